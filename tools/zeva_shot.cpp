@@ -23,19 +23,16 @@
 #include "shell/shell.h"
 #include "testdata/zeva.h"
 #include "ui/device.h"
-#include "ui/font.h"
 #include "ui/graphics.h"
 #include "ui/keys.h"
 #include "ui/kit.h"
 #include "ui/png.h"
+#include "ui/render.h"
 
 namespace {
 
 using zeva::ui::Event;
 using zeva::ui::Screen;
-
-constexpr uint32_t kVga[16] = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
-                               0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
 
 const std::map<std::string, uint16_t>& KeyNames() {
   namespace ui = zeva::ui;
@@ -62,36 +59,6 @@ std::vector<Event> EventsOf(const std::string& item) {
   std::vector<Event> events;
   for (char c : zeva::Utf8ToCp437(item)) events.push_back(Event::Key(zeva::ui::KeyOfChar(static_cast<uint8_t>(c))));
   return events;
-}
-
-// Draws one 8x16 glyph at pixel (x0, y0) of a picture w pixels wide.
-void DrawGlyph(std::vector<uint32_t>& rgb, int w, int x0, int y0, uint8_t ch, uint32_t fg, uint32_t bg) {
-  for (int dy = 0; dy < 16; ++dy) {
-    const uint8_t bits = zeva::ui::kFont8x16[ch][dy];
-    for (int dx = 0; dx < 8; ++dx) rgb[static_cast<size_t>((y0 + dy) * w + x0 + dx)] = (bits & (0x80 >> dx)) ? fg : bg;
-  }
-}
-
-// The screen as a picture: text mode 640x400 (the blink bit shows as the
-// plain background), graphics mode 640x480.
-std::vector<uint32_t> Picture(const Screen& s, int& w, int& h) {
-  w = Screen::kWidth;
-  std::vector<uint32_t> rgb;
-  if (s.mode == Screen::Mode::Graphics) {
-    h = Screen::kHeight;
-    rgb.resize(s.pixels.size());
-    for (size_t i = 0; i < s.pixels.size(); ++i) rgb[i] = zeva::ui::PixelRgb(s, s.pixels[i]);
-    return rgb;
-  }
-  h = Screen::kRows * 16;
-  rgb.resize(static_cast<size_t>(w * h));
-  for (int r = 1; r <= Screen::kRows; ++r) {
-    for (int c = 1; c <= Screen::kCols; ++c) {
-      const zeva::ui::Cell cell = s.Get(r, c);
-      DrawGlyph(rgb, w, (c - 1) * 8, (r - 1) * 16, cell.ch, kVga[cell.attr & 15], kVga[(cell.attr >> 4) & 7]);
-    }
-  }
-  return rgb;
 }
 
 // The screen's text as UTF-8, one line a row, trailing blanks dropped.
@@ -188,9 +155,9 @@ int main(int argc, char** argv) {
   const Screen& screen = kit.screen();
   bool ok = true;
   if (!pngFile.empty()) {
-    int w = 0, h = 0;
-    const std::vector<uint32_t> rgb = Picture(screen, w, h);
-    ok = WriteFile(pngFile, zeva::ui::EncodePng(rgb.data(), w, h)) && ok;
+    // Blinking text shown, no cursor: the picture of a still moment.
+    const zeva::ui::Picture p = zeva::ui::RenderScreen(screen, {.textOn = true, .cursorOn = false});
+    ok = WriteFile(pngFile, zeva::ui::EncodePng(p.rgb.data(), p.width, p.height)) && ok;
   }
   if (!textFile.empty()) ok = WriteFile(textFile, Text(screen)) && ok;
   if (pngFile.empty() && textFile.empty()) std::cout << Text(screen);

@@ -1,26 +1,24 @@
 // zeva-install: copies the installation medium into a folder of the user's choice.
 #include <cstdio>
 #include <exception>
+#include <memory>
 
 #include "installer/installer.h"
+#include "ui/device_choice.h"
 #include "ui/kit.h"
-#include "ui/terminal.h"
 
 int main() {
-  zeva::ui::TerminalDevice device(0, 1);
+  std::unique_ptr<zeva::ui::Device> device;
   try {
     const auto medium = zeva::installer::MediumFolder();
     const auto home = zeva::installer::HomeFolder();
-    device.Open();
-    zeva::ui::Kit kit(device);
+    device = zeva::ui::OpenDevice("ZEVA-Installation");
+    zeva::ui::Kit kit(*device);
     zeva::installer::RunInstaller(kit, medium, home);
-    device.Close();
-  } catch (const zeva::ui::TerminalClosed&) {
-    // The terminal went away: nothing left to show.
-    device.Close();
-    return 0;
+  } catch (const zeva::ui::DeviceClosed&) {
+    // The terminal went away or the window was closed: nothing left to show.
   } catch (const std::exception& e) {
-    device.Close();
+    device.reset();  // the terminal restored before the message
     std::fprintf(stderr, "zeva-install: Fehler: %s\n", e.what());
     return 1;
   }

@@ -1,26 +1,25 @@
 // ZEVA: evaluation of a marked class test.
 #include <cstdio>
 #include <exception>
+#include <memory>
 
 #include "shell/shell.h"
 #include "testdata/zeva.h"
+#include "ui/device_choice.h"
 #include "ui/kit.h"
-#include "ui/terminal.h"
 
 int main() {
-  zeva::ui::TerminalDevice device(0, 1);
+  std::unique_ptr<zeva::ui::Device> device;
   try {
-    device.Open();
-    zeva::ui::Kit kit(device);
+    device = zeva::ui::OpenDevice("ZEVA");
+    zeva::ui::Kit kit(*device);
     zeva::Zeva z(kit);
     zeva::RunZeva(z);
-    device.Close();
-  } catch (const zeva::ui::TerminalClosed&) {
-    // The terminal went away: nothing left to show.
-    device.Close();
-    return 0;
+  } catch (const zeva::ui::DeviceClosed&) {
+    // The terminal went away or the window was closed: the program ends as
+    // by "Beenden".
   } catch (const std::exception& e) {
-    device.Close();
+    device.reset();  // the terminal restored before the message
     std::fprintf(stderr, "zeva: %s\n", e.what());
     return 1;
   }

@@ -38,6 +38,12 @@ class Device {
   virtual bool EventWaiting() { return false; }
 };
 
+// Thrown by a device when no more input can come: the terminal went away or
+// the window was closed. The program ends as by its own menu.
+struct DeviceClosed : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
 // Thrown by the headless device when its script is used up.
 struct ScriptEnd {};
 

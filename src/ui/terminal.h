@@ -19,8 +19,8 @@ namespace zeva::ui {
 
 // Thrown by WaitEvent when the terminal's input has ended (end of file or a
 // hang-up): no more keys can come.
-struct TerminalClosed : std::runtime_error {
-  TerminalClosed() : std::runtime_error("terminal input closed") {}
+struct TerminalClosed : DeviceClosed {
+  TerminalClosed() : DeviceClosed("terminal input closed") {}
 };
 
 class TerminalDevice : public Device {

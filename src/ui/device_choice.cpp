@@ -1,0 +1,39 @@
+#include "ui/device_choice.h"
+
+#include <unistd.h>
+
+#include <stdexcept>
+
+#include "ui/terminal.h"
+#ifdef ZEVA_HAVE_SDL
+#include "ui/sdl_device.h"
+#endif
+
+namespace zeva::ui {
+
+DeviceKind ChooseDevice(bool inputIsTerminal, bool outputIsTerminal) {
+  return inputIsTerminal && outputIsTerminal ? DeviceKind::Terminal : DeviceKind::Window;
+}
+
+std::unique_ptr<Device> OpenDevice(const std::string& windowTitle) {
+  if (ChooseDevice(isatty(0) == 1, isatty(1) == 1) == DeviceKind::Terminal) {
+    auto terminal = std::make_unique<TerminalDevice>(0, 1);
+    terminal->Open();
+    return terminal;
+  }
+#ifdef ZEVA_HAVE_SDL
+  auto window = std::make_unique<SdlDevice>(windowTitle);
+  try {
+    window->Open();
+  } catch (const std::runtime_error& e) {
+    throw std::runtime_error(std::string("kein Terminal an Ein- und Ausgabe, und kein Fenster möglich (") +
+                             e.what() + ")");
+  }
+  return window;
+#else
+  (void)windowTitle;
+  throw std::runtime_error("kein Terminal an Ein- und Ausgabe (ohne SDL2 gebaut: kein Fenster möglich)");
+#endif
+}
+
+}  // namespace zeva::ui

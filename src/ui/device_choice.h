@@ -1,0 +1,22 @@
+// Which device a program runs on: a terminal on standard input and output
+// means the terminal; otherwise (started from a desktop, or with its input or
+// output redirected) a window.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "ui/device.h"
+
+namespace zeva::ui {
+
+enum class DeviceKind { Terminal, Window };
+
+DeviceKind ChooseDevice(bool inputIsTerminal, bool outputIsTerminal);
+
+// Opens the device ChooseDevice picks for this process's standard input and
+// output. Throws std::runtime_error with the reason (in German) when it cannot
+// be opened.
+std::unique_ptr<Device> OpenDevice(const std::string& windowTitle);
+
+}  // namespace zeva::ui

@@ -1,0 +1,114 @@
+#include "ui/render.h"
+
+#include "ui/font.h"
+#include "ui/graphics.h"
+
+namespace zeva::ui {
+
+namespace {
+
+constexpr uint32_t kVga[16] = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
+                               0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
+
+constexpr int kCellW = 8;
+constexpr int kCellH = 16;
+constexpr int kCursorFirstLine = 13;  // 0-based lines 13 and 14 of the cell
+constexpr int kCursorLastLine = 14;
+
+int64_t FrameAt(int64_t ms) { return ms < 0 ? 0 : ms * 70 / 1000; }
+
+// Draws the text cells into rgb (w pixels wide) from pixel row top.
+void DrawText(const Screen& s, BlinkPhase phase, uint32_t* rgb, int w, int top) {
+  const bool cursor = s.cursorVisible && phase.cursorOn && Screen::Inside(s.cursorRow, s.cursorCol);
+  for (int r = 1; r <= Screen::kRows; ++r) {
+    for (int c = 1; c <= Screen::kCols; ++c) {
+      const Cell cell = s.Get(r, c);
+      const uint32_t fg = kVga[cell.attr & 15];
+      const uint32_t bg = kVga[(cell.attr >> 4) & 7];
+      const bool hidden = (cell.attr & 0x80) != 0 && !phase.textOn;
+      const bool hasCursor = cursor && r == s.cursorRow && c == s.cursorCol;
+      for (int dy = 0; dy < kCellH; ++dy) {
+        uint8_t bits = hidden ? 0 : kFont8x16[cell.ch][dy];
+        if (hasCursor && dy >= kCursorFirstLine && dy <= kCursorLastLine) bits = 0xFF;
+        uint32_t* line = rgb + static_cast<size_t>(top + (r - 1) * kCellH + dy) * static_cast<size_t>(w) +
+                         static_cast<size_t>((c - 1) * kCellW);
+        for (int dx = 0; dx < kCellW; ++dx) line[dx] = (bits & (0x80 >> dx)) ? fg : bg;
+      }
+    }
+  }
+}
+
+void DrawGraphics(const Screen& s, uint32_t* rgb) {
+  uint32_t colours[16];
+  for (int i = 0; i < 16; ++i) colours[i] = PixelRgb(s, i);
+  for (size_t i = 0; i < s.pixels.size(); ++i) rgb[i] = colours[s.pixels[i] & 15];
+}
+
+}  // namespace
+
+uint32_t VgaRgb(int index) { return kVga[index & 15]; }
+
+BlinkPhase PhaseAt(int64_t ms) {
+  const int64_t frame = FrameAt(ms);
+  return BlinkPhase{(frame & 16) == 0, (frame & 8) == 0};
+}
+
+int64_t MsToNextPhase(int64_t ms) {
+  if (ms < 0) ms = 0;
+  const int64_t next = (FrameAt(ms) / 8 + 1) * 8;  // the next frame where bit 3 or 4 turns
+  // The first millisecond that counts as that frame.
+  const int64_t at = (next * 1000 + 69) / 70;
+  return at > ms ? at - ms : 1;
+}
+
+Picture RenderScreen(const Screen& screen, BlinkPhase phase) {
+  Picture p;
+  p.width = Screen::kWidth;
+  if (screen.mode == Screen::Mode::Graphics) {
+    p.height = Screen::kHeight;
+    p.rgb.resize(screen.pixels.size());
+    DrawGraphics(screen, p.rgb.data());
+  } else {
+    p.height = Screen::kRows * kCellH;
+    p.rgb.resize(static_cast<size_t>(p.width) * static_cast<size_t>(p.height));
+    DrawText(screen, phase, p.rgb.data(), p.width, 0);
+  }
+  return p;
+}
+
+void RenderFrame(const Screen& screen, BlinkPhase phase, Picture& frame) {
+  frame.width = kFrameWidth;
+  frame.height = kFrameHeight;
+  frame.rgb.assign(static_cast<size_t>(kFrameWidth) * kFrameHeight, 0);
+  if (screen.mode == Screen::Mode::Graphics) {
+    DrawGraphics(screen, frame.rgb.data());
+  } else {
+    DrawText(screen, phase, frame.rgb.data(), kFrameWidth, kTextTop);
+  }
+}
+
+bool DependsOnPhase(const Screen& screen) {
+  if (screen.mode != Screen::Mode::Text) return false;
+  if (screen.cursorVisible && Screen::Inside(screen.cursorRow, screen.cursorCol)) return true;
+  for (int r = 1; r <= Screen::kRows; ++r) {
+    for (int c = 1; c <= Screen::kCols; ++c) {
+      if (screen.Get(r, c).attr & 0x80) return true;
+    }
+  }
+  return false;
+}
+
+bool CellOfFramePixel(Screen::Mode mode, int x, int y, int& row, int& col) {
+  if (x < 0 || x >= kFrameWidth) return false;
+  if (mode == Screen::Mode::Graphics) {
+    if (y < 0 || y >= kFrameHeight) return false;
+    row = y / kCellH + 1;
+  } else {
+    if (y < kTextTop || y >= kTextTop + Screen::kRows * kCellH) return false;
+    row = (y - kTextTop) / kCellH + 1;
+  }
+  col = x / kCellW + 1;
+  return true;
+}
+
+}  // namespace zeva::ui
