@@ -4,16 +4,24 @@
 #   make test   build with sanitizers and run every test
 #   make bench  build and run the benchmarks
 #   make fuzz   build the fuzz targets with clang and run each for a minute
+#   make install  build and install under PREFIX (default /usr/local; DESTDIR is honoured)
 
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all build run test bench clean fuzz fuzz-build fuzz-smoke
+PREFIX ?= /usr/local
+
+.PHONY: all build run test bench clean fuzz fuzz-build fuzz-smoke install
 
 all: build
 
 build:
 	cmake -S . -B build -DCMAKE_BUILD_TYPE=Release
 	cmake --build build -j $(JOBS)
+
+install:
+	cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=$(PREFIX)
+	cmake --build build -j $(JOBS)
+	cmake --install build
 
 run: build
 	@mkdir -p run

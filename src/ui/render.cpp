@@ -1,5 +1,7 @@
 #include "ui/render.h"
 
+#include <algorithm>
+
 #include "ui/font.h"
 #include "ui/graphics.h"
 
@@ -85,6 +87,11 @@ void RenderFrame(const Screen& screen, BlinkPhase phase, Picture& frame) {
   } else {
     DrawText(screen, phase, frame.rgb.data(), kFrameWidth, kTextTop);
   }
+}
+
+int FitScale(int w, int h) {
+  const int k = std::min(w / kFrameWidth, (h - kFrameMargin) / kFrameHeight);
+  return k < 1 ? 1 : k;
 }
 
 bool DependsOnPhase(const Screen& screen) {

@@ -45,6 +45,11 @@ inline constexpr int kFrameWidth = Screen::kWidth;
 inline constexpr int kFrameHeight = Screen::kHeight;
 inline constexpr int kTextTop = (Screen::kHeight - Screen::kRows * 16) / 2;  // 40
 
+// The largest whole scale at which the frame and a title bar (kFrameMargin
+// pixels) fit into a usable display area of w x h pixels; at least 1.
+inline constexpr int kFrameMargin = 40;
+int FitScale(int w, int h);
+
 // True when the screen's look depends on the blink phase: text mode with a
 // visible cursor or a cell with the blink bit.
 bool DependsOnPhase(const Screen& screen);

@@ -17,8 +17,6 @@ namespace {
 constexpr int kBeepHz = 800;
 constexpr int kBeepMs = 250;
 constexpr int kSampleRate = 22050;
-// Room for a title bar and the window frame around the picture.
-constexpr int kFrameMargin = 40;
 
 uint16_t ScanOnly(uint8_t ch) { return static_cast<uint16_t>(KeyScan(KeyOfChar(ch)) << 8); }
 
@@ -27,11 +25,6 @@ bool IsLetterKey(int32_t sym) { return sym >= SDLK_a && sym <= SDLK_z; }
 std::runtime_error SdlError(const char* what) { return std::runtime_error(std::string(what) + ": " + SDL_GetError()); }
 
 }  // namespace
-
-int FitScale(int w, int h) {
-  const int k = std::min(w / kFrameWidth, (h - kFrameMargin) / kFrameHeight);
-  return std::max(k, 1);
-}
 
 std::optional<uint16_t> KeyOfSdlKey(int32_t sym, uint16_t mod) {
   const bool shift = (mod & KMOD_SHIFT) != 0;

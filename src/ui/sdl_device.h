@@ -21,10 +21,6 @@ struct WindowClosed : DeviceClosed {
   WindowClosed() : DeviceClosed("window closed") {}
 };
 
-// The largest scale at which the 640x480 frame and a title bar fit into a
-// usable display area of w x h pixels; at least 1.
-int FitScale(int w, int h);
-
 // The PC key code of a key pressed in the window (an SDL key code and
 // modifier bits), for the keys that deliver no text: Enter, Esc, Tab,
 // Backspace, F1..F10, the cursor block, the keypad without Num Lock, Ctrl and

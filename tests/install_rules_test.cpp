@@ -1,0 +1,101 @@
+// make install: what lands where, and the desktop launcher that starts ZEVA in
+// the user's ZEVA folder.
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "base/fileio.h"
+#include "harness.h"
+
+namespace zeva {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Runs a program with stdin from /dev/null and stdout and stderr into a file;
+// returns its exit status (-1 when it could not run).
+int RunProgram(const std::vector<std::string>& argv, const std::vector<std::string>& env, const fs::path& output) {
+  const pid_t pid = fork();
+  if (pid == 0) {
+    const int in = open("/dev/null", O_RDONLY);
+    const int out = open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (in < 0 || out < 0) _exit(126);
+    dup2(in, 0);
+    dup2(out, 1);
+    dup2(out, 2);
+    std::vector<char*> args, envp;
+    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    for (const std::string& e : env) envp.push_back(const_cast<char*>(e.c_str()));
+    envp.push_back(nullptr);
+    execve(args[0], args.data(), envp.data());
+    _exit(127);
+  }
+  int status = 0;
+  if (pid < 0 || waitpid(pid, &status, 0) != pid) return -1;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+std::string Read(const fs::path& p) {
+  std::string data;
+  EXPECT_EQ(ReadWholeFile(p, data), 0) << p;
+  return data;
+}
+
+TEST(InstallRules, ProgramsSettingsDesktopEntryAndIcon) {
+  testing::TempDir tmp;
+  const fs::path prefix = tmp.path() / "prefix";
+  const fs::path log = tmp.path() / "install.log";
+  ASSERT_EQ(RunProgram({"/usr/bin/env", "cmake", "--install", ZEVA_BUILD_DIR, "--prefix", prefix.string()},
+                       {"PATH=/usr/local/bin:/usr/bin:/bin"}, log),
+            0)
+      << Read(log);
+
+  for (const char* program : {"bin/zeva", "bin/zeva-install", "bin/zeva-desktop"}) {
+    const fs::path p = prefix / program;
+    ASSERT_TRUE(fs::is_regular_file(p)) << program;
+    EXPECT_EQ(access(p.c_str(), X_OK), 0) << program;
+  }
+  const fs::path dist = fs::path(ZEVA_SOURCE_DIR) / "dist";
+  EXPECT_EQ(Read(prefix / "share/zeva/NUTZER40.DAT"), Read(dist / "NUTZER40.DAT"));
+  EXPECT_TRUE(fs::is_regular_file(prefix / "share/icons/hicolor/scalable/apps/zeva.svg"));
+
+  const std::string entry = Read(prefix / "share/applications/zeva.desktop");
+  for (const char* line : {"[Desktop Entry]\n", "\nType=Application\n", "\nExec=zeva-desktop\n", "\nIcon=zeva\n",
+                           "\nTerminal=false\n", "\nName=ZEVA\n"}) {
+    EXPECT_NE(entry.find(line), std::string::npos) << line;
+  }
+  if (access("/usr/bin/desktop-file-validate", X_OK) == 0) {
+    EXPECT_EQ(RunProgram({"/usr/bin/desktop-file-validate", (prefix / "share/applications/zeva.desktop").string()},
+                         {}, log),
+              0)
+        << Read(log);
+  }
+
+  // The launcher: the first start creates ~/zevaprog with the shipped
+  // settings and starts ZEVA there. Without a terminal and without a display
+  // ZEVA says why it cannot run.
+  const fs::path home = tmp.path() / "home";
+  fs::create_directories(home);
+  const std::vector<std::string> env = {"HOME=" + home.string(), "PATH=/usr/bin:/bin", "SDL_VIDEODRIVER=x11",
+                                        "SDL_AUDIODRIVER=dummy"};
+  EXPECT_EQ(RunProgram({(prefix / "bin/zeva-desktop").string()}, env, log), 1);
+  EXPECT_NE(Read(log).find("zeva: kein Terminal an Ein- und Ausgabe, und kein Fenster"), std::string::npos)
+      << Read(log);
+  EXPECT_EQ(Read(home / "zevaprog/NUTZER40.DAT"), Read(dist / "NUTZER40.DAT"));
+
+  // A settings file of the user's, in whatever case, stays as it is.
+  fs::remove(home / "zevaprog/NUTZER40.DAT");
+  WriteFileAtomic(home / "zevaprog/nutzer40.dat", "mine\r\n");
+  EXPECT_EQ(RunProgram({(prefix / "bin/zeva-desktop").string()}, env, log), 1);
+  EXPECT_EQ(Read(home / "zevaprog/nutzer40.dat"), "mine\r\n");
+  EXPECT_FALSE(fs::exists(home / "zevaprog/NUTZER40.DAT"));
+}
+
+}  // namespace
+}  // namespace zeva
