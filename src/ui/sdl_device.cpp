@@ -151,7 +151,7 @@ SDL_Surface* MakeIcon() {
       const bool frame = x < 2 || y < 2 || x >= kSize - 2 || y >= kSize - 2;
       const int gx = (x - 8) / 2;
       const int gy = y / 2;
-      const bool ink = x >= 8 && x < 24 && (kFont8x16['Z'][gy] & (0x80 >> gx)) != 0;
+      const bool ink = x >= 8 && x < 24 && (kFont8x16[static_cast<uint8_t>('Z')][gy] & (0x80 >> gx)) != 0;
       px[y * pitch + x] = frame ? 0xFF00AAAA : ink ? 0xFFFFFFFF : 0xFF00AA00;
     }
   }

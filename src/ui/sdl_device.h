@@ -79,7 +79,6 @@ class SdlDevice : public Device {
 
   Screen wanted_;
   bool haveScreen_ = false;
-  uint64_t shownVersion_ = 0;
   BlinkPhase shownPhase_{};
   bool dirty_ = true;
   Picture frame_;
