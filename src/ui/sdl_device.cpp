@@ -165,6 +165,9 @@ void SdlDevice::Open() {
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
   SDL_SetHint("SDL_APP_NAME", title_.c_str());
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+  // A click that brings the window to the front also counts, as everywhere
+  // else on the screen.
+  SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
   if (SDL_Init(SDL_INIT_VIDEO) != 0) throw SdlError("SDL_Init");
   sdl_->video = true;
 
@@ -172,8 +175,16 @@ void SdlDevice::Open() {
   if (SDL_GetDisplayUsableBounds(0, &usable) != 0) SDL_GetDisplayBounds(0, &usable);
   scale_ = FitScale(usable.w, usable.h);
 
-  SDL_Window* window = SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                        kFrameWidth * scale_, kFrameHeight * scale_, SDL_WINDOW_RESIZABLE);
+  // An OpenGL window from the start, so the renderer need not make the
+  // window anew; without OpenGL a plain one for the software renderer.
+  const int w = kFrameWidth * scale_;
+  const int h = kFrameHeight * scale_;
+  SDL_Window* window = SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+                                        SDL_WINDOW_RESIZABLE | SDL_WINDOW_OPENGL);
+  if (!window) {
+    window = SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+                              SDL_WINDOW_RESIZABLE);
+  }
   if (!window) {
     const std::runtime_error e = SdlError("SDL_CreateWindow");
     Close();

@@ -1,0 +1,581 @@
+// The built program in its desktop window on a virtual X server of the
+// test's own (Xvfb): keys and clicks go in through the X keyboard and pointer
+// (xdotool), the window's pixels are read back from the server and must be
+// those of the headless screen after the same events, scaled by the window's
+// whole-number scale.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+namespace zeva {
+namespace {
+
+// CI wants the window tested: there a missing piece is a failure, not a skip.
+bool WindowRequired() {
+  const char* v = std::getenv("ZEVA_REQUIRE_WINDOW");
+  return v && std::string(v) == "1";
+}
+
+}  // namespace
+}  // namespace zeva
+
+#if defined(ZEVA_HAVE_X11)
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <sstream>
+#include <thread>
+#include <vector>
+
+#include "base/cp437.h"
+#include "base/fileio.h"
+#include "eval_fixture.h"
+#include "harness.h"
+#include "shell/shell.h"
+#include "ui/keys.h"
+#include "ui/png.h"
+#include "ui/render.h"
+#include "xserver.h"
+
+namespace zeva {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::Child;
+using testing::WindowPicture;
+using ui::Event;
+
+// How long the window may take to show what is expected: the tests' zeva is
+// a sanitizer build.
+constexpr int kShowMs = 15000;
+
+const fs::path kSettings = fs::path(ZEVA_SOURCE_DIR) / "dist" / "NUTZER40.DAT";
+const fs::path kTestFile = fs::path(ZEVA_SOURCE_DIR) / "tests" / "fixtures" / "three_columns.seq";
+
+// One thing the user does at the window, and the events the headless device
+// gets for it.
+struct Input {
+  enum class Kind { Keys, Text, Click };
+  Kind kind = Kind::Keys;
+  std::string x;       // xdotool key names, blank-separated (Keys), or the text (Text)
+  int fx = 0, fy = 0;  // the frame pixel clicked at (Click)
+  std::vector<Event> events;
+};
+
+Input Key(const std::string& xnames, std::vector<uint16_t> codes) {
+  Input in{Input::Kind::Keys, xnames, 0, 0, {}};
+  for (uint16_t c : codes) in.events.push_back(Event::Key(c));
+  return in;
+}
+Input Key(const std::string& xname, uint16_t code) { return Key(xname, std::vector<uint16_t>{code}); }
+
+// Alt with a letter: the letter key's scan code alone, as on the PC.
+Input Alt(char letter) {
+  const auto code = static_cast<uint16_t>(ui::KeyScan(ui::KeyOfChar(static_cast<uint8_t>(letter))) << 8);
+  return Key(std::string("alt+") + letter, code);
+}
+
+Input Typed(const std::string& utf8) {
+  Input in{Input::Kind::Text, utf8, 0, 0, {}};
+  for (char c : Utf8ToCp437(utf8)) in.events.push_back(Event::Key(ui::KeyOfChar(static_cast<uint8_t>(c))));
+  return in;
+}
+
+// A left click at a frame pixel with the events it should make.
+Input ClickAt(int fx, int fy, std::vector<Event> events) { return Input{Input::Kind::Click, "", fx, fy, events}; }
+
+// A left click in the middle of a text cell.
+Input Click(int row, int col) {
+  return ClickAt((col - 1) * 8 + 4, ui::kTextTop + (row - 1) * 16 + 8, {Event::Down(row, col), Event::Up(row, col)});
+}
+
+// Inputs, then what the window should show: the headless screen after all
+// inputs so far.
+struct Step {
+  std::string what;
+  std::vector<Input> inputs;
+};
+
+// The files the program finds in its folder.
+using Files = std::function<void(const fs::path&)>;
+
+void SettingsOnly(const fs::path& dir) { fs::copy_file(kSettings, dir / "NUTZER40.DAT"); }
+void SettingsAndTest(const fs::path& dir) {
+  SettingsOnly(dir);
+  fs::copy_file(kTestFile, dir / "MATHE.SEQ");
+}
+
+// The ways to the grade distribution: the test file read in through
+// Dateiverwaltung, then "1) Noten" of Auswertung.
+const std::vector<Step> kToTheChooser = {
+    {"Alt+D opens Dateiverwaltung", {Alt('d')}},
+    {"Enter on Einlesen shows the chooser", {Key("Return", ui::kKeyEnter)}},
+};
+const std::vector<Step> kToTheGrades = {
+    kToTheChooser[0],
+    kToTheChooser[1],
+    {"Enter reads MATHE.SEQ", {Key("Return", ui::kKeyEnter)}},
+    {"Alt+A opens Auswertung", {Alt('a')}},
+    {"Enter on 1) Noten shows the grade distribution", {Key("Return", ui::kKeyEnter)}},
+};
+const std::vector<Step> kToTheForm = {
+    {"Enter on Grundgrößen opens its form", {Key("Return", ui::kKeyEnter)}},
+    {"a name with umlauts", {Typed("Müller ß")}},
+};
+
+std::string Hex(uint32_t rgb) {
+  char buf[8];
+  std::snprintf(buf, sizeof buf, "#%06X", rgb & 0xFFFFFF);
+  return buf;
+}
+
+void WriteFile(const fs::path& p, const std::string& bytes) {
+  std::ofstream f(p, std::ios::binary | std::ios::trunc);
+  f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+// How a window picture differs from a frame scaled by k.
+struct Difference {
+  long pixels = 0;
+  int x = -1, y = -1;  // the first differing window pixel
+};
+
+Difference Compare(const WindowPicture& win, const ui::Picture& frame, int k) {
+  Difference d;
+  for (int y = 0; y < win.height; ++y) {
+    const uint32_t* want = frame.rgb.data() + static_cast<size_t>(y / k) * static_cast<size_t>(frame.width);
+    const uint32_t* got = win.rgb.data() + static_cast<size_t>(y) * static_cast<size_t>(win.width);
+    for (int x = 0; x < win.width; ++x) {
+      if (got[x] != want[x / k]) {
+        if (d.pixels++ == 0) {
+          d.x = x;
+          d.y = y;
+        }
+      }
+    }
+  }
+  return d;
+}
+
+// The frame scaled by k, nearest neighbour: what the window should hold.
+std::vector<uint32_t> Scaled(const ui::Picture& frame, int k) {
+  std::vector<uint32_t> out(static_cast<size_t>(frame.width * k) * static_cast<size_t>(frame.height * k));
+  for (int y = 0; y < frame.height * k; ++y)
+    for (int x = 0; x < frame.width * k; ++x)
+      out[static_cast<size_t>(y) * static_cast<size_t>(frame.width * k) + static_cast<size_t>(x)] =
+          frame.rgb[static_cast<size_t>(y / k) * static_cast<size_t>(frame.width) + static_cast<size_t>(x / k)];
+  return out;
+}
+
+// The frames a screen can show: one, or one for each blink phase.
+std::vector<ui::Picture> FramesOf(const ui::Screen& s) {
+  std::vector<ui::BlinkPhase> phases{ui::BlinkPhase{}};
+  if (ui::DependsOnPhase(s)) phases = {{true, true}, {true, false}, {false, true}, {false, false}};
+  std::vector<ui::Picture> frames(phases.size());
+  for (size_t i = 0; i < phases.size(); ++i) ui::RenderFrame(s, phases[i], frames[i]);
+  return frames;
+}
+
+std::string LogOf(const fs::path& p) {
+  std::error_code ec;
+  if (!fs::exists(p, ec)) return "(no log)";
+  std::string text = ReadFileBytes(p);
+  if (text.size() > 4000) text = "..." + text.substr(text.size() - 4000);
+  return text.empty() ? "(empty log)" : text;
+}
+
+class WindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string missing;
+    xvfbPath_ = testing::FindOnPath("Xvfb");
+    xdotoolPath_ = testing::FindOnPath("xdotool");
+    if (xvfbPath_.empty()) missing = "Xvfb is not on PATH (Debian package xvfb)";
+    else if (xdotoolPath_.empty()) missing = "xdotool is not on PATH (Debian package xdotool)";
+    if (!missing.empty()) {
+      if (WindowRequired()) FAIL() << missing << "; ZEVA_REQUIRE_WINDOW=1 wants the window tested";
+      GTEST_SKIP() << missing;
+    }
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string name = std::string(info->test_suite_name()) + "." + info->name();
+    for (char& c : name)
+      if (c == '/') c = '_';
+    out_ = fs::temp_directory_path() / ("zeva-window-" + name + "-" + std::to_string(::getpid()));
+    fs::remove_all(out_);
+    fs::create_directories(out_);
+  }
+
+  void TearDown() override {
+    zeva_.Kill();
+    x_.reset();
+    xvfb_.Stop();
+    // What a failure leaves to look at stays; else nothing remains.
+    if (!out_.empty() && !HasFailure()) {
+      std::error_code ec;
+      fs::remove_all(out_, ec);
+    }
+  }
+
+  // An X server with one screen of w x h, then ZEVA in its window.
+  void Start(const Files& files, int w = 1280, int h = 1024) {
+    files_ = files;
+    ASSERT_TRUE(xvfb_.Start(xvfbPath_, w, h, out_ / "xvfb.log")) << xvfb_.error() << "\n" << LogOf(out_ / "xvfb.log");
+    x_ = std::make_unique<testing::XClient>(xvfb_.display());
+    ASSERT_TRUE(x_->connected()) << "cannot connect to " << xvfb_.display();
+    // The server's keyboard is a US one; the German letters go on free keys,
+    // with their capitals on Shift as on a German keyboard, so xdotool types
+    // them with the keys they have rather than by remapping a key each time.
+    ASSERT_TRUE(x_->AddKeys({{XK_adiaeresis, XK_Adiaeresis},
+                             {XK_odiaeresis, XK_Odiaeresis},
+                             {XK_udiaeresis, XK_Udiaeresis},
+                             {XK_ssharp, XK_question}}))
+        << "no free keys for the umlauts";
+
+    files_(work_.path());
+    // In the sanitizer build the leak check at exit would report what the
+    // system's libraries under SDL keep (D-Bus, the GL driver it unloads) and
+    // turn the exit status to 1. Address errors still end the program;
+    // ZEVA's own code is leak-checked by the in-process tests.
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    const std::string asanOptions = std::string(asan && *asan ? std::string(asan) + ":" : "") + "detect_leaks=0";
+    ASSERT_TRUE(zeva_.Start(ZEVA_BINARY, {}, work_.path(),
+                            {{"DISPLAY", xvfb_.display()},
+                             {"ASAN_OPTIONS", asanOptions},
+                             {"SDL_AUDIODRIVER", "dummy"},
+                             {"SDL_VIDEODRIVER", "x11"},
+                             {"WAYLAND_DISPLAY", ""}},
+                            out_ / "zeva.log"));
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kShowMs);
+    while ((window_ = x_->FindByName("ZEVA")) == 0) {
+      ASSERT_TRUE(zeva_.Running()) << "zeva ended with status " << zeva_.ExitStatus().value_or(-1)
+                                   << " before its window showed:\n"
+                                   << LogOf(out_ / "zeva.log");
+      ASSERT_LT(std::chrono::steady_clock::now(), end)
+          << "no window named ZEVA on " << xvfb_.display() << " within " << kShowMs << " ms:\n"
+          << LogOf(out_ / "zeva.log");
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    // SDL may make the window anew for its renderer, so the window to use is
+    // the one that shows the title screen (ExpectShows finds it again by its
+    // name); only that one gets the keyboard, which without a window manager
+    // nothing hands over.
+    ASSERT_NO_FATAL_FAILURE(ExpectShows("the start"));
+    x_->Focus(window_);
+  }
+
+  // Runs xdotool on the test's display.
+  void Xdotool(std::vector<std::string> args) {
+    Child tool;
+    ASSERT_TRUE(tool.Start(xdotoolPath_, args, work_.path(), {{"DISPLAY", xvfb_.display()}}, out_ / "xdotool.log"));
+    const std::optional<int> status = tool.Wait(10000);
+    ASSERT_TRUE(status.has_value()) << "xdotool did not end";
+    std::string line;
+    for (const std::string& a : args) line += " " + a;
+    ASSERT_EQ(*status, 0) << "xdotool" << line << ":\n" << LogOf(out_ / "xdotool.log");
+  }
+
+  void Do(const Input& in) {
+    switch (in.kind) {
+      case Input::Kind::Keys: {
+        std::vector<std::string> args{"key"};
+        std::istringstream names(in.x);
+        for (std::string n; names >> n;) args.push_back(n);
+        Xdotool(args);
+        break;
+      }
+      case Input::Kind::Text:
+        Xdotool({"type", in.x});
+        break;
+      case Input::Kind::Click: {
+        // The middle of the frame pixel's k x k block.
+        const int x = in.fx * scale_ + scale_ / 2;
+        const int y = in.fy * scale_ + scale_ / 2;
+        Xdotool({"mousemove", "--window", std::to_string(window_), "--sync", std::to_string(x), std::to_string(y),
+                 "click", "1"});
+        break;
+      }
+    }
+    events_.insert(events_.end(), in.events.begin(), in.events.end());
+  }
+
+  // The headless screen after all events so far, from the same files.
+  void Headless(ui::Screen& out) {
+    testing::Harness h;
+    files_(h.tmp.path());
+    for (const Event& e : events_) h.dev.Push(e);
+    ASSERT_TRUE(h.Run([&] { RunZeva(h.z); })) << "the headless program ended before its events did";
+    out = h.kit.screen();
+  }
+
+  // Polls the window until it shows the headless screen (in any blink
+  // phase); on failure says where it differs and keeps both pictures.
+  void ExpectShows(const std::string& what) {
+    ++checks_;
+    ui::Screen screen;
+    ASSERT_NO_FATAL_FAILURE(Headless(screen));
+    const std::vector<ui::Picture> frames = FramesOf(screen);
+    WindowPicture pic, shown;  // the picture read last, the last one of the right size
+    Difference best;
+    size_t bestFrame = 0;
+    bool grabbed = false;
+    int misfitW = 0, misfitH = 0;  // a window size that is no whole multiple of the frame
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kShowMs);
+    for (;;) {
+      ASSERT_TRUE(zeva_.Running()) << "zeva ended with status " << zeva_.ExitStatus().value_or(-1) << " waiting for \""
+                                   << what << "\":\n"
+                                   << LogOf(out_ / "zeva.log");
+      if (!x_->Grab(window_, pic)) {
+        window_ = x_->FindByName("ZEVA");  // not there yet, or made anew
+      } else if (const int k = pic.width / ui::kFrameWidth;
+                 k < 1 || pic.width != ui::kFrameWidth * k || pic.height != ui::kFrameHeight * k) {
+        misfitW = pic.width;
+        misfitH = pic.height;
+      } else {
+        grabbed = true;
+        width_ = pic.width;
+        height_ = pic.height;
+        scale_ = k;
+        best = Difference{static_cast<long>(pic.rgb.size()) + 1};
+        for (size_t i = 0; i < frames.size(); ++i) {
+          const Difference d = Compare(pic, frames[i], scale_);
+          if (d.pixels == 0) return;
+          if (d.pixels < best.pixels) {
+            best = d;
+            bestFrame = i;
+          }
+        }
+        std::swap(pic, shown);
+      }
+      if (std::chrono::steady_clock::now() > end) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    }
+    ASSERT_TRUE(grabbed) << "waiting for \"" << what << "\": "
+                         << (misfitW ? "the window of " + std::to_string(misfitW) + " x " + std::to_string(misfitH) +
+                                           " is not 640k x 480k for a whole number k"
+                                     : std::string("no window named ZEVA could be read"));
+
+    const std::string stem = "check" + std::to_string(checks_);
+    const fs::path got = out_ / (stem + "-window.png");
+    const fs::path want = out_ / (stem + "-expected.png");
+    WriteFile(got, ui::EncodePng(shown.rgb.data(), width_, height_));
+    const std::vector<uint32_t> scaled = Scaled(frames[bestFrame], scale_);
+    WriteFile(want, ui::EncodePng(scaled.data(), width_, height_));
+    const int fx = best.x / scale_, fy = best.y / scale_;
+    int row = 0, col = 0;
+    const bool inCell = ui::CellOfFramePixel(screen.mode, fx, fy, row, col);
+    std::ostringstream where;
+    where << "window pixel (" << best.x << ", " << best.y << "), frame pixel (" << fx << ", " << fy << ")";
+    if (inCell) where << ", cell row " << row << " column " << col;
+    else where << ", outside the cells";
+    where << ": window " << Hex(shown.rgb[static_cast<size_t>(best.y) * static_cast<size_t>(width_) +
+                                        static_cast<size_t>(best.x)])
+          << ", expected " << Hex(frames[bestFrame].rgb[static_cast<size_t>(fy) * ui::kFrameWidth +
+                                                         static_cast<size_t>(fx)]);
+    if (inCell && screen.mode == ui::Screen::Mode::Text) where << "\nexpected row " << row << ": " << screen.RowText(row);
+    FAIL() << "after \"" << what << "\" the window does not show the headless screen within " << kShowMs
+           << " ms: " << best.pixels << " of " << shown.rgb.size() << " pixels differ (at scale " << scale_
+           << "); the first at " << where.str() << "\npictures: " << got.string() << " and " << want.string();
+  }
+
+  // Each step's inputs, then the window checked against the headless screen.
+  // A step must change that screen, else the window could pass without its
+  // inputs having arrived.
+  void Play(const std::vector<Step>& steps) {
+    for (const Step& s : steps) {
+      ui::Screen before;
+      ASSERT_NO_FATAL_FAILURE(Headless(before));
+      for (const Input& in : s.inputs) ASSERT_NO_FATAL_FAILURE(Do(in));
+      ui::Screen after;
+      ASSERT_NO_FATAL_FAILURE(Headless(after));
+      ui::Picture a, b;
+      ui::RenderFrame(before, {}, a);
+      ui::RenderFrame(after, {}, b);
+      EXPECT_NE(a.rgb, b.rgb) << "\"" << s.what << "\" leaves the headless screen as it was";
+      ASSERT_NO_FATAL_FAILURE(ExpectShows(s.what));
+    }
+  }
+
+  fs::path out_;  // logs and failure pictures, kept when the test fails
+  testing::TempDir work_;  // the program's folder
+  std::string xvfbPath_, xdotoolPath_;
+  testing::Xvfb xvfb_;
+  std::unique_ptr<testing::XClient> x_;
+  Child zeva_;
+  Files files_;
+  ::Window window_ = 0;
+  int width_ = 0, height_ = 0, scale_ = 0;
+  std::vector<Event> events_;
+  int checks_ = 0;
+};
+
+// --- The window and its scale ------------------------------------------------
+
+struct ScreenSize {
+  int w, h;
+  int scale;  // the largest whole scale that leaves room for a title bar
+};
+
+void PrintTo(const ScreenSize& s, std::ostream* os) { *os << s.w << "x" << s.h; }
+
+class WindowScaleTest : public WindowTest, public ::testing::WithParamInterface<ScreenSize> {};
+
+TEST_P(WindowScaleTest, OpensAtTheLargestScaleThatFitsAndShowsTheTitleScreen) {
+  const ScreenSize d = GetParam();
+  // Start has found the window by its name, checked that it is a whole
+  // multiple of the frame and compared it with the title screen.
+  ASSERT_NO_FATAL_FAILURE(Start(SettingsOnly, d.w, d.h));
+  EXPECT_EQ(scale_, d.scale) << "window of " << width_ << " x " << height_ << " on " << d.w << " x " << d.h;
+  EXPECT_TRUE(x_->TakesDelete(window_)) << "the window does not take WM_DELETE_WINDOW";
+}
+
+INSTANTIATE_TEST_SUITE_P(Displays, WindowScaleTest,
+                         ::testing::Values(ScreenSize{1280, 1024, 2}, ScreenSize{800, 600, 1}, ScreenSize{2560, 1600, 3}),
+                         [](const ::testing::TestParamInfo<ScreenSize>& i) {
+                           return std::to_string(i.param.w) + "x" + std::to_string(i.param.h);
+                         });
+
+// --- Keys ----------------------------------------------------------------------
+
+TEST_F(WindowTest, KeysReadAFileAndShowTheGradeDistribution) {
+  ASSERT_NO_FATAL_FAILURE(Start(SettingsAndTest));
+  ASSERT_NO_FATAL_FAILURE(Play(kToTheGrades));
+  // Not two screens alike by chance: both show the chart of the file read.
+  ui::Screen s;
+  ASSERT_NO_FATAL_FAILURE(Headless(s));
+  ASSERT_EQ(s.mode, ui::Screen::Mode::Graphics);
+  EXPECT_EQ(testing::GText(s, 2, 13, 55), "Auswertung : Notenspiegel ; Durchschnitt ; Anteil 5 & 6");
+  EXPECT_EQ(testing::GText(s, 5, 5, 15), "Schülerzahl : 2");
+  // Any key leads back to the title screen.
+  ASSERT_NO_FATAL_FAILURE(Play({{"a key ends the chart", {Typed("x")}}}));
+}
+
+// The keys without text, each where it changes the screen: in the menu, in
+// its help box and in a form's fields.
+TEST_F(WindowTest, CursorEditAndFunctionKeysAsOnThePc) {
+  ASSERT_NO_FATAL_FAILURE(Start(SettingsOnly));
+  ASSERT_NO_FATAL_FAILURE(Play({
+      {"Right to Maßstab", {Key("Right", ui::kKeyRight)}},
+      {"Down", {Key("Down", ui::kKeyDown)}},
+      {"Up", {Key("Up", ui::kKeyUp)}},
+      {"End", {Key("End", ui::kKeyEnd)}},
+      {"Home", {Key("Home", ui::kKeyHome)}},
+      {"Left to Eingabe", {Key("Left", ui::kKeyLeft)}},
+      {"Page Down to Beenden", {Key("Next", ui::kKeyPgDn)}},
+      {"Page Up to Eingabe", {Key("Prior", ui::kKeyPgUp)}},
+      {"Escape shows the help box", {Key("Escape", ui::kKeyEsc)}},
+      {"Enter closes it", {Key("Return", ui::kKeyEnter)}},
+      {"Enter on Grundgrößen", {Key("Return", ui::kKeyEnter)}},
+      {"typed", {Typed("Abcdef")}},
+      {"Left Left BackSpace", {Key("Left Left BackSpace", {ui::kKeyLeft, ui::kKeyLeft, ui::kKeyBackspace})}},
+      {"Home Delete", {Key("Home Delete", {ui::kKeyHome, ui::kKeyDel})}},
+      {"Right, typed", {Key("Right", ui::kKeyRight), Typed("x")}},
+      {"End, typed", {Key("End", ui::kKeyEnd), Typed("y")}},
+      {"Insert, Home, typed", {Key("Insert Home", {ui::kKeyIns, ui::kKeyHome}), Typed("z")}},
+      {"Tab to the next field", {Key("Tab", ui::kKeyTab)}},
+      {"Shift+Tab back", {Key("shift+Tab", ui::kKeyShiftTab)}},
+      {"Enter to the next field", {Key("Return", ui::kKeyEnter)}},
+      {"F1 restarts at the title", {Key("F1", ui::kKeyF1)}},
+  }));
+}
+
+TEST_F(WindowTest, TypedUmlautsReachAFieldAsOnTheTerminal) {
+  ASSERT_NO_FATAL_FAILURE(Start(SettingsOnly));
+  ASSERT_NO_FATAL_FAILURE(Play(kToTheForm));
+  ASSERT_NO_FATAL_FAILURE(Play({
+      {"Enter to the next field", {Key("Return", ui::kKeyEnter)}},
+      {"capitals and small umlauts", {Typed("ÄÖÜ äöü")}},
+  }));
+  ui::Screen s;
+  ASSERT_NO_FATAL_FAILURE(Headless(s));
+  EXPECT_NE(s.RowText(6).find("Müller ß"), std::string::npos) << s.RowText(6);
+  EXPECT_NE(s.RowText(8).find("ÄÖÜ äöü"), std::string::npos) << s.RowText(8);
+}
+
+// --- Mouse ---------------------------------------------------------------------
+
+TEST_F(WindowTest, ClicksOnTitlesAndItemsAsOnTheTerminal) {
+  ASSERT_NO_FATAL_FAILURE(Start(SettingsOnly));
+  ASSERT_NO_FATAL_FAILURE(Play({
+      {"a click on Maßstab opens its list", {Click(1, 19)}},
+      // Above "Hinweise" in the black band: no cell, so no click; the Down
+      // after it shows the list still open.
+      {"a click in the band above the text, then Down",
+       {ClickAt((60 - 1) * 8 + 4, ui::kTextTop / 2, {}), Key("Down", ui::kKeyDown)}},
+      {"a click on the title Auswertung", {Click(1, 30)}},
+      {"a click on the title Maßstab again", {Click(1, 18)}},
+      {"a click on the item Betrachten: refused without basic data", {Click(4, 20)}},
+  }));
+  ui::Screen s;
+  ASSERT_NO_FATAL_FAILURE(Headless(s));
+  bool refused = false;
+  for (int r = 1; r <= ui::Screen::kRows; ++r)
+    refused = refused || s.RowText(r).find("Zuerst müssen die Grundgrößen bekannt sein !") != std::string::npos;
+  EXPECT_TRUE(refused) << "the click on the item did not choose it";
+}
+
+// --- Closing -------------------------------------------------------------------
+
+struct Closing {
+  const char* name;
+  bool withTestFile;  // MATHE.SEQ beside the settings
+  std::vector<Step> steps;
+  bool closeWindow;  // else the steps end the program themselves
+};
+
+void PrintTo(const Closing& c, std::ostream* os) { *os << c.name; }
+
+class WindowCloseTest : public WindowTest, public ::testing::WithParamInterface<Closing> {};
+
+TEST_P(WindowCloseTest, EndsWithStatusZeroAndLeavesTheSettings) {
+  const Closing& c = GetParam();
+  ASSERT_NO_FATAL_FAILURE(Start(c.withTestFile ? SettingsAndTest : SettingsOnly));
+  ASSERT_NO_FATAL_FAILURE(Play(c.steps));
+  if (c.closeWindow) {
+    x_->SendDelete(window_);
+  } else {
+    for (const Input& in : {Key("Next", ui::kKeyPgDn), Key("Return", ui::kKeyEnter)}) ASSERT_NO_FATAL_FAILURE(Do(in));
+  }
+  const std::optional<int> status = zeva_.Wait(kShowMs);
+  ASSERT_TRUE(status.has_value()) << "zeva still runs";
+  EXPECT_EQ(*status, 0) << LogOf(out_ / "zeva.log");
+  EXPECT_EQ(ReadFileBytes(work_.path() / "NUTZER40.DAT"), ReadFileBytes(kSettings));
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(work_.path())) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  std::vector<std::string> expected{"NUTZER40.DAT"};
+  if (c.withTestFile) expected.insert(expected.begin(), "MATHE.SEQ");
+  EXPECT_EQ(names, expected) << "closing left files behind";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ClosingTheWindow, WindowCloseTest,
+    ::testing::Values(Closing{"BeendenByKeys", false, {}, false},
+                      Closing{"AtTheMenu", false, {}, true},
+                      Closing{"InAForm", false, kToTheForm, true},
+                      Closing{"InTheFileChooser", true, kToTheChooser, true},
+                      Closing{"AtTheGradeDistribution", true, kToTheGrades, true}),
+    [](const ::testing::TestParamInfo<Closing>& i) { return std::string(i.param.name); });
+
+}  // namespace
+}  // namespace zeva
+
+#else
+
+namespace zeva {
+namespace {
+
+TEST(WindowTest, NeedsX11AndSdl2) {
+  if (WindowRequired()) FAIL() << "built without X11 or SDL2; ZEVA_REQUIRE_WINDOW=1 wants the window tested";
+  GTEST_SKIP() << "built without X11 or SDL2: no window to test";
+}
+
+}  // namespace
+}  // namespace zeva
+
+#endif
