@@ -61,11 +61,12 @@ const fs::path kTestFile = fs::path(ZEVA_SOURCE_DIR) / "tests" / "fixtures" / "t
 // One thing the user does at the window, and the events the headless device
 // gets for it.
 struct Input {
-  enum class Kind { Keys, Text, Click };
+  enum class Kind { Keys, Text, Click, Drag };
   Kind kind = Kind::Keys;
   std::string x;       // xdotool key names, blank-separated (Keys), or the text (Text)
-  int fx = 0, fy = 0;  // the frame pixel clicked at (Click)
+  int fx = 0, fy = 0;  // the frame pixel clicked at (Click), or where a drag starts
   std::vector<Event> events;
+  int tx = 0, ty = 0;  // the frame pixel where a drag ends
 };
 
 Input Key(const std::string& xnames, std::vector<uint16_t> codes) {
@@ -93,6 +94,20 @@ Input ClickAt(int fx, int fy, std::vector<Event> events) { return Input{Input::K
 // A left click in the middle of a text cell.
 Input Click(int row, int col) {
   return ClickAt((col - 1) * 8 + 4, ui::kTextTop + (row - 1) * 16 + 8, {Event::Down(row, col), Event::Up(row, col)});
+}
+
+// The middle of a text cell as a frame pixel.
+int CellX(int col) { return (col - 1) * 8 + 4; }
+int CellY(int row) { return ui::kTextTop + (row - 1) * 16 + 8; }
+
+// The left button pressed on one cell, the mouse moved by way of another to
+// the frame pixel (tx, ty), released there; events the cells it should make.
+Input DragTo(int row, int col, int viaRow, int viaCol, int tx, int ty, std::vector<Event> events) {
+  Input in{Input::Kind::Drag, "", CellX(col), CellY(row), std::move(events)};
+  in.x = std::to_string(CellX(viaCol)) + " " + std::to_string(CellY(viaRow));
+  in.tx = tx;
+  in.ty = ty;
+  return in;
 }
 
 // Inputs, then what the window should show: the headless screen after all
@@ -298,6 +313,24 @@ class WindowTest : public ::testing::Test {
         const int y = in.fy * scale_ + scale_ / 2;
         Xdotool({"mousemove", "--window", std::to_string(window_), "--sync", std::to_string(x), std::to_string(y),
                  "click", "1"});
+        break;
+      }
+      case Input::Kind::Drag: {
+        std::istringstream via(in.x);
+        int vx = 0, vy = 0;
+        via >> vx >> vy;
+        const auto at = [&](int fx, int fy) {
+          // No --sync: the server takes the moves in order anyway, and a
+          // sync on a position the pointer already has would wait forever.
+          return std::vector<std::string>{"mousemove", "--window", std::to_string(window_),
+                                          std::to_string(fx * scale_ + scale_ / 2),
+                                          std::to_string(fy * scale_ + scale_ / 2)};
+        };
+        std::vector<std::string> args = at(in.fx, in.fy);
+        args.insert(args.end(), {"mousedown", "1"});
+        for (const auto& part : {at(vx, vy), at(in.tx, in.ty)}) args.insert(args.end(), part.begin(), part.end());
+        args.insert(args.end(), {"mouseup", "1"});
+        Xdotool(args);
         break;
       }
     }
@@ -517,6 +550,20 @@ TEST_F(WindowTest, ClicksOnTitlesAndItemsAsOnTheTerminal) {
   for (int r = 1; r <= ui::Screen::kRows; ++r)
     refused = refused || s.RowText(r).find("Zuerst müssen die Grundgrößen bekannt sein !") != std::string::npos;
   EXPECT_TRUE(refused) << "the click on the item did not choose it";
+}
+
+TEST_F(WindowTest, AWindowIsDraggedByItsTopBorder) {
+  ASSERT_NO_FATAL_FAILURE(Start(SettingsOnly));
+  ASSERT_NO_FATAL_FAILURE(Play({
+      {"Enter on Grundgrößen opens its form", {Key("Return", ui::kKeyEnter)}},
+      {"the top border dragged down and to the left",
+       {DragTo(4, 40, 6, 38, CellX(30), CellY(9), {Event::Down(4, 40), Event::Drag(6, 38), Event::Drag(9, 30),
+                                                   Event::Up(9, 30)})}},
+      // Beyond the bottom of the picture the mouse holds at the last row.
+      {"dragged on into the black band below the text",
+       {DragTo(9, 30, 12, 30, CellX(35), ui::kTextTop + 25 * 16 + 20,
+               {Event::Down(9, 30), Event::Drag(12, 30), Event::Drag(25, 35), Event::Up(25, 35)})}},
+  }));
 }
 
 // --- Closing -------------------------------------------------------------------
