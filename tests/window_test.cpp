@@ -416,6 +416,36 @@ class WindowTest : public ::testing::Test {
            << "); the first at " << where.str() << "\npictures: " << got.string() << " and " << want.string();
   }
 
+  // Watches the window until it has shown the headless screen both with and
+  // without the blinking text (text) or the cursor (else).
+  void ExpectBlinks(const std::string& what, bool text) {
+    ui::Screen screen;
+    ASSERT_NO_FATAL_FAILURE(Headless(screen));
+    ASSERT_TRUE(ui::DependsOnPhase(screen)) << what << ": nothing on the headless screen blinks";
+    const ui::BlinkPhase phases[] = {{true, true}, {true, false}, {false, true}, {false, false}};
+    bool seenOn = false, seenOff = false;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kShowMs);
+    WindowPicture pic;
+    while (!(seenOn && seenOff) && std::chrono::steady_clock::now() < end) {
+      if (!x_->Grab(window_, pic) || pic.width != ui::kFrameWidth * scale_) {
+        window_ = x_->FindByName("ZEVA");
+        continue;
+      }
+      for (const ui::BlinkPhase& phase : phases) {
+        ui::Picture frame;
+        ui::RenderFrame(screen, phase, frame);
+        if (Compare(pic, frame, scale_).pixels == 0) {
+          (text ? phase.textOn : phase.cursorOn) ? seenOn = true : seenOff = true;
+          break;
+        }
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    EXPECT_TRUE(seenOn && seenOff) << what << ": within " << kShowMs << " ms the window showed the "
+                                   << (text ? "blinking text" : "cursor") << (seenOn ? "" : " never on")
+                                   << (seenOff ? "" : " never off");
+  }
+
   // Each step's inputs, then the window checked against the headless screen.
   // A step must change that screen, else the window could pass without its
   // inputs having arrived.
@@ -528,6 +558,20 @@ TEST_F(WindowTest, TypedUmlautsReachAFieldAsOnTheTerminal) {
   ASSERT_NO_FATAL_FAILURE(Headless(s));
   EXPECT_NE(s.RowText(6).find("Müller ß"), std::string::npos) << s.RowText(6);
   EXPECT_NE(s.RowText(8).find("ÄÖÜ äöü"), std::string::npos) << s.RowText(8);
+}
+
+// --- Blinking ------------------------------------------------------------------
+
+TEST_F(WindowTest, TheErrorBoxBlinksAndTheCursorInAField) {
+  // Without a settings file the start shows error 53 in the blinking box.
+  ASSERT_NO_FATAL_FAILURE(Start([](const fs::path&) {}));
+  ASSERT_NO_FATAL_FAILURE(ExpectBlinks("the error box of error 53", true));
+  ASSERT_NO_FATAL_FAILURE(Play({
+      {"a key ends the error box", {Key("Return", ui::kKeyEnter)}},
+      kToTheForm[0],
+      kToTheForm[1],
+  }));
+  ASSERT_NO_FATAL_FAILURE(ExpectBlinks("the first field of Grundgrößen", false));
 }
 
 // --- Mouse ---------------------------------------------------------------------
