@@ -20,6 +20,7 @@
 #include "ui/device.h"
 #include "ui/keys.h"
 #include "ui/kit.h"
+#include "ui/render.h"
 #include "ui/term_output.h"
 
 namespace {
@@ -173,6 +174,36 @@ void BM_GradeScreen(benchmark::State& state) {
   state.counters["bytes"] = static_cast<double>(bytes);
 }
 BENCHMARK(BM_GradeScreen)->Arg(0)->Arg(1)->Arg(2)->ArgName("cells0_sixel1_kitty2")->Unit(benchmark::kMillisecond);
+
+// The window's frame: the screen turned into the 640x480 picture it shows
+// (text mode with a visible cursor, the graphics screen), per present and per
+// change of the blink phase.
+void BM_WindowFrame(benchmark::State& state) {
+  ui::Screen s;
+  if (state.range(0) == 1) {
+    ui::HeadlessDevice dev;
+    ui::Kit kit(dev);
+    Zeva z(kit);
+    FillClass(z.test);
+    dev.Push(ui::Event::Key(ui::kKeyEsc));
+    try {
+      GradeDistribution(z);
+    } catch (const ui::ScriptEnd&) {
+    }
+    s = dev.presented();
+  } else {
+    s.SetColor(15, 1);
+    s.Clear();
+    for (int r = 1; r <= ui::Screen::kRows; ++r) s.Print("Auswertungsprogramm f\x81r Klausuren und Klassenarbeiten");
+    s.cursorVisible = true;
+  }
+  ui::Picture frame;
+  for (auto _ : state) {
+    ui::RenderFrame(s, ui::PhaseAt(0), frame);
+    benchmark::DoNotOptimize(frame.rgb.data());
+  }
+}
+BENCHMARK(BM_WindowFrame)->Arg(0)->Arg(1)->ArgName("text0_graphics1")->Unit(benchmark::kMicrosecond);
 
 // The built program in a pseudo-terminal: exec to the title text on the terminal.
 void BM_StartupProcess(benchmark::State& state) {
