@@ -596,6 +596,43 @@ TEST_F(WindowTest, ClicksOnTitlesAndItemsAsOnTheTerminal) {
   EXPECT_TRUE(refused) << "the click on the item did not choose it";
 }
 
+// A window resized by the user shows the frame at the largest whole scale
+// that fits, centred on black, and clicks still find their cells.
+TEST_F(WindowTest, AResizedWindowCentresThePictureAndKeepsTheMouse) {
+  ASSERT_NO_FATAL_FAILURE(Start(SettingsOnly));
+  constexpr int kW = 1000, kH = 800;  // scale 1, the frame at (180, 160)
+  constexpr int kLeft = (kW - ui::kFrameWidth) / 2, kTop = (kH - ui::kFrameHeight) / 2;
+  ASSERT_NO_FATAL_FAILURE(Xdotool({"windowsize", std::to_string(window_), std::to_string(kW), std::to_string(kH)}));
+  // A click on the title Maßstab, at its place in the centred frame.
+  ASSERT_NO_FATAL_FAILURE(Xdotool({"mousemove", "--window", std::to_string(window_), "--sync",
+                                   std::to_string(kLeft + CellX(19)), std::to_string(kTop + CellY(1)), "click",
+                                   "1"}));
+  events_ = {Event::Down(1, 19), Event::Up(1, 19)};
+  ui::Screen screen;
+  ASSERT_NO_FATAL_FAILURE(Headless(screen));
+  ui::Picture frame;
+  ui::RenderFrame(screen, {}, frame);
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kShowMs);
+  WindowPicture pic;
+  long differ = -1;
+  while (std::chrono::steady_clock::now() < end) {
+    if (x_->Grab(window_, pic) && pic.width == kW && pic.height == kH) {
+      differ = 0;
+      for (int y = 0; y < kH; ++y) {
+        for (int x = 0; x < kW; ++x) {
+          const bool inside = x >= kLeft && x < kLeft + ui::kFrameWidth && y >= kTop && y < kTop + ui::kFrameHeight;
+          const uint32_t want = inside ? frame.rgb[static_cast<size_t>((y - kTop) * ui::kFrameWidth + (x - kLeft))] : 0;
+          differ += pic.rgb[static_cast<size_t>(y * kW + x)] != want;
+        }
+      }
+      if (differ == 0) break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+  }
+  EXPECT_EQ(differ, 0) << "the resized window of " << pic.width << " x " << pic.height
+                       << " does not show the frame centred at scale 1 with the Maßstab list open";
+}
+
 TEST_F(WindowTest, AWindowIsDraggedByItsTopBorder) {
   ASSERT_NO_FATAL_FAILURE(Start(SettingsOnly));
   ASSERT_NO_FATAL_FAILURE(Play({
