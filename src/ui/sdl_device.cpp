@@ -17,6 +17,7 @@ namespace {
 constexpr int kBeepHz = 800;
 constexpr int kBeepMs = 250;
 constexpr int kSampleRate = 22050;
+constexpr int kAudioCheckMs = 100;  // how soon after a tone the sound is let go
 
 uint16_t ScanOnly(uint8_t ch) { return static_cast<uint16_t>(KeyScan(KeyOfChar(ch)) << 8); }
 
@@ -126,6 +127,8 @@ std::vector<uint16_t> KeysOfText(std::string_view utf8, int& refused) {
 struct SdlDevice::Sdl {
   SDL_Renderer* renderer = nullptr;
   SDL_Texture* texture = nullptr;
+  bool audioTried = false;
+  bool audioOn = false;  // the device plays (a tone is queued or just ended)
   SDL_AudioDeviceID audio = 0;
   std::vector<int16_t> tone;
   uint64_t start = 0;
@@ -179,8 +182,12 @@ void SdlDevice::Open() {
   // window anew; without OpenGL a plain one for the software renderer.
   const int w = kFrameWidth * scale_;
   const int h = kFrameHeight * scale_;
-  SDL_Window* window = SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
-                                        SDL_WINDOW_RESIZABLE | SDL_WINDOW_OPENGL);
+  // (SDL_RENDER_DRIVER=software asks for no OpenGL at all.)
+  const char* driver = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+  const bool software = driver && SDL_strcasecmp(driver, "software") == 0;
+  SDL_Window* window = software ? nullptr
+                                : SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w,
+                                                   h, SDL_WINDOW_RESIZABLE | SDL_WINDOW_OPENGL);
   if (!window) {
     window = SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
                               SDL_WINDOW_RESIZABLE);
@@ -215,29 +222,6 @@ void SdlDevice::Open() {
     throw e;
   }
 
-  // The beep: a short tone where there is sound, else the window flashes.
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
-    SDL_AudioSpec want{};
-    want.freq = kSampleRate;
-    want.format = AUDIO_S16SYS;
-    want.channels = 1;
-    want.samples = 512;
-    SDL_AudioSpec have{};
-    sdl_->audio = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
-    if (sdl_->audio != 0) {
-      const int n = kSampleRate * kBeepMs / 1000;
-      const int fade = kSampleRate / 200;  // 5 ms in and out, no clicks
-      sdl_->tone.resize(static_cast<size_t>(n));
-      for (int i = 0; i < n; ++i) {
-        const double t = static_cast<double>(i) / kSampleRate;
-        const double square = std::sin(2 * M_PI * kBeepHz * t) >= 0 ? 1.0 : -1.0;
-        const double envelope = std::min({1.0, static_cast<double>(i) / fade, static_cast<double>(n - i) / fade});
-        sdl_->tone[static_cast<size_t>(i)] = static_cast<int16_t>(square * envelope * 4000);
-      }
-      SDL_PauseAudioDevice(sdl_->audio, 0);
-    }
-  }
-
   SDL_StartTextInput();
   sdl_->start = SDL_GetTicks64();
   dirty_ = true;
@@ -250,6 +234,8 @@ void SdlDevice::Close() {
   if (!sdl_) return;
   if (sdl_->audio != 0) SDL_CloseAudioDevice(sdl_->audio);
   sdl_->audio = 0;
+  sdl_->audioOn = false;
+  sdl_->audioTried = false;
   if (sdl_->texture) SDL_DestroyTexture(sdl_->texture);
   sdl_->texture = nullptr;
   if (sdl_->renderer) SDL_DestroyRenderer(sdl_->renderer);
@@ -396,9 +382,11 @@ Event SdlDevice::WaitEvent() {
       events_.pop_front();
       return e;
     }
-    const int timeout = haveScreen_ && DependsOnPhase(wanted_) ? static_cast<int>(MsToNextPhase(Now())) : -1;
+    int timeout = haveScreen_ && DependsOnPhase(wanted_) ? static_cast<int>(MsToNextPhase(Now())) : -1;
+    if (sdl_->audioOn) timeout = timeout < 0 ? kAudioCheckMs : std::min(timeout, kAudioCheckMs);
     Pump(timeout);
     Draw(false);
+    QuietAudio();
   }
 }
 
@@ -418,18 +406,54 @@ void SdlDevice::Pause(int ms) {
     if (left <= 0) break;
     int64_t timeout = left;
     if (haveScreen_ && DependsOnPhase(wanted_)) timeout = std::min(timeout, MsToNextPhase(Now()));
+    if (sdl_->audioOn) timeout = std::min<int64_t>(timeout, kAudioCheckMs);
     Pump(static_cast<int>(timeout));
     Draw(false);
+    QuietAudio();
+  }
+}
+
+// The sound device is opened at the first beep and plays only while a tone
+// sounds, so a ZEVA that never beeps never holds the sound.
+void SdlDevice::OpenAudio() {
+  sdl_->audioTried = true;
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
+  SDL_AudioSpec want{};
+  want.freq = kSampleRate;
+  want.format = AUDIO_S16SYS;
+  want.channels = 1;
+  want.samples = 512;
+  SDL_AudioSpec have{};
+  sdl_->audio = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+  if (sdl_->audio == 0) return;
+  const int n = kSampleRate * kBeepMs / 1000;
+  const int fade = kSampleRate / 200;  // 5 ms in and out, no clicks
+  sdl_->tone.resize(static_cast<size_t>(n));
+  for (int i = 0; i < n; ++i) {
+    const double t = static_cast<double>(i) / kSampleRate;
+    const double square = std::sin(2 * M_PI * kBeepHz * t) >= 0 ? 1.0 : -1.0;
+    const double envelope = std::min({1.0, static_cast<double>(i) / fade, static_cast<double>(n - i) / fade});
+    sdl_->tone[static_cast<size_t>(i)] = static_cast<int16_t>(square * envelope * 4000);
+  }
+}
+
+void SdlDevice::QuietAudio() {
+  if (sdl_->audioOn && SDL_GetQueuedAudioSize(sdl_->audio) == 0) {
+    SDL_PauseAudioDevice(sdl_->audio, 1);
+    sdl_->audioOn = false;
   }
 }
 
 void SdlDevice::Beep() {
   ++beeps_;
+  if (!sdl_->audioTried) OpenAudio();
   if (sdl_->audio != 0) {
     // One tone at a time: a beep while one sounds adds nothing.
     if (SDL_GetQueuedAudioSize(sdl_->audio) == 0) {
       SDL_QueueAudio(sdl_->audio, sdl_->tone.data(), static_cast<Uint32>(sdl_->tone.size() * sizeof(int16_t)));
     }
+    SDL_PauseAudioDevice(sdl_->audio, 0);
+    sdl_->audioOn = true;
   } else if (window_) {
     SDL_FlashWindow(static_cast<SDL_Window*>(window_), SDL_FLASH_BRIEFLY);
   }

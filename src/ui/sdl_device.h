@@ -44,8 +44,8 @@ class SdlDevice : public Device {
   SdlDevice& operator=(const SdlDevice&) = delete;
 
   // Opens the window on the display (throws std::runtime_error with SDL's
-  // reason when there is none) and the sound for the beep (the window
-  // flashes instead where there is no sound).
+  // reason when there is none). The beep is a short tone; where there is no
+  // sound the window flashes instead.
   void Open();
   void Close();
   bool isOpen() const { return window_ != nullptr; }
@@ -69,6 +69,8 @@ class SdlDevice : public Device {
   void Take(const void* sdlEvent);
   void Pump(int timeoutMs);
   void ToggleFullScreen();
+  void OpenAudio();
+  void QuietAudio();
 
   std::string title_;
   void* window_ = nullptr;  // SDL_Window*
