@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -73,6 +74,13 @@ struct Harness {
   Zeva z{kit};
   ui::MemoryPrinter* printer = nullptr;
 };
+
+// CI wants the window tested (ZEVA_REQUIRE_WINDOW=1): there a missing piece
+// for it is a failure, not a skip.
+inline bool WindowRequired() {
+  const char* v = std::getenv("ZEVA_REQUIRE_WINDOW");
+  return v && std::string(v) == "1";
+}
 
 // Copies the shipped settings file into the harness's folder.
 inline void ShipSettings(Harness& h) {

@@ -6,16 +6,7 @@
 #include <cstdlib>
 #include <string>
 
-namespace zeva {
-namespace {
-
-bool WindowRequired() {
-  const char* v = std::getenv("ZEVA_REQUIRE_WINDOW");
-  return v && std::string(v) == "1";
-}
-
-}  // namespace
-}  // namespace zeva
+#include "harness.h"
 
 #if defined(ZEVA_HAVE_X11) && defined(ZEVA_HAVE_SDL)
 
@@ -29,7 +20,6 @@ bool WindowRequired() {
 #include <vector>
 
 #include "base/fileio.h"
-#include "harness.h"
 #include "ui/keys.h"
 #include "ui/sdl_device.h"
 #include "xserver.h"
@@ -44,7 +34,7 @@ class SdlDeviceTest : public ::testing::Test {
   void SetUp() override {
     const std::string xvfb = testing::FindOnPath("Xvfb");
     if (xvfb.empty()) {
-      if (WindowRequired()) FAIL() << "Xvfb is not on PATH; ZEVA_REQUIRE_WINDOW=1 wants the window tested";
+      if (testing::WindowRequired()) FAIL() << "Xvfb is not on PATH; ZEVA_REQUIRE_WINDOW=1 wants the window tested";
       GTEST_SKIP() << "Xvfb is not on PATH (Debian package xvfb)";
     }
     ASSERT_TRUE(server_.Start(xvfb, 1280, 1024, tmp_.path() / "xvfb.log")) << server_.error();
@@ -215,7 +205,7 @@ TEST_F(SdlDeviceTest, AltAltGrCtrlAndTextAsTheKeyboardSendsThem) {
 #else
 
 TEST(SdlDeviceTest, NeedsX11AndSdl2) {
-  if (zeva::WindowRequired()) FAIL() << "built without SDL2 or X11; ZEVA_REQUIRE_WINDOW=1 wants the window tested";
+  if (zeva::testing::WindowRequired()) FAIL() << "built without SDL2 or X11; ZEVA_REQUIRE_WINDOW=1 wants the window tested";
   GTEST_SKIP() << "built without SDL2 or X11";
 }
 

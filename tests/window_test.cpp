@@ -8,17 +8,7 @@
 #include <cstdlib>
 #include <string>
 
-namespace zeva {
-namespace {
-
-// CI wants the window tested: there a missing piece is a failure, not a skip.
-bool WindowRequired() {
-  const char* v = std::getenv("ZEVA_REQUIRE_WINDOW");
-  return v && std::string(v) == "1";
-}
-
-}  // namespace
-}  // namespace zeva
+#include "harness.h"
 
 #if defined(ZEVA_HAVE_X11)
 
@@ -36,7 +26,6 @@ bool WindowRequired() {
 #include "base/cp437.h"
 #include "base/fileio.h"
 #include "eval_fixture.h"
-#include "harness.h"
 #include "shell/shell.h"
 #include "ui/keys.h"
 #include "ui/png.h"
@@ -214,7 +203,7 @@ class WindowTest : public ::testing::Test {
     if (xvfbPath_.empty()) missing = "Xvfb is not on PATH (Debian package xvfb)";
     else if (xdotoolPath_.empty()) missing = "xdotool is not on PATH (Debian package xdotool)";
     if (!missing.empty()) {
-      if (WindowRequired()) FAIL() << missing << "; ZEVA_REQUIRE_WINDOW=1 wants the window tested";
+      if (testing::WindowRequired()) FAIL() << missing << "; ZEVA_REQUIRE_WINDOW=1 wants the window tested";
       GTEST_SKIP() << missing;
     }
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
@@ -699,7 +688,7 @@ namespace zeva {
 namespace {
 
 TEST(WindowTest, NeedsX11AndSdl2) {
-  if (WindowRequired()) FAIL() << "built without X11 or SDL2; ZEVA_REQUIRE_WINDOW=1 wants the window tested";
+  if (testing::WindowRequired()) FAIL() << "built without X11 or SDL2; ZEVA_REQUIRE_WINDOW=1 wants the window tested";
   GTEST_SKIP() << "built without X11 or SDL2: no window to test";
 }
 

@@ -168,6 +168,8 @@ void SdlDevice::Open() {
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
   SDL_SetHint("SDL_APP_NAME", title_.c_str());
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+  // An office program: the screen saver and the screen lock stay as they are.
+  SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
   // A click that brings the window to the front also counts, as everywhere
   // else on the screen.
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
@@ -179,10 +181,10 @@ void SdlDevice::Open() {
   scale_ = FitScale(usable.w, usable.h);
 
   // An OpenGL window from the start, so the renderer need not make the
-  // window anew; without OpenGL a plain one for the software renderer.
+  // window anew; without OpenGL (or with SDL_RENDER_DRIVER=software) a plain
+  // one for the software renderer.
   const int w = kFrameWidth * scale_;
   const int h = kFrameHeight * scale_;
-  // (SDL_RENDER_DRIVER=software asks for no OpenGL at all.)
   const char* driver = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
   const bool software = driver && SDL_strcasecmp(driver, "software") == 0;
   SDL_Window* window = software ? nullptr
