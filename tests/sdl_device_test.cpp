@@ -185,6 +185,9 @@ TEST_F(SdlDeviceTest, AltAltGrCtrlAndTextAsTheKeyboardSendsThem) {
     PushText("\xE2\x82\xAC");  // the euro sign: refused with a beep
     PushKey(SDLK_TAB, KMOD_LSHIFT);
     PushText("\xC3\x9F");  // ß
+    PushKey(SDLK_UP, KMOD_LALT);      // the plain key, as a terminal sends it
+    PushKey(SDLK_F2, KMOD_RALT);
+    PushKey(SDLK_RETURN, KMOD_LALT);  // nothing, as in the terminal
     PushKey(SDLK_KP_ENTER, 0);
 
     EXPECT_EQ(next(), 0x1000);  // Alt-Q
@@ -194,6 +197,8 @@ TEST_F(SdlDeviceTest, AltAltGrCtrlAndTextAsTheKeyboardSendsThem) {
     EXPECT_EQ(next(), ui::kKeyShiftTab);
     EXPECT_EQ(dev.beeps(), 1);
     EXPECT_EQ(next(), 0x0CE1);  // ß on its German key
+    EXPECT_EQ(next(), ui::kKeyUp);
+    EXPECT_EQ(next(), ui::kKeyF2);
     EXPECT_EQ(next(), ui::kKeyEnter);
     EXPECT_FALSE(dev.EventWaiting());
   });

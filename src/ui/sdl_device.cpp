@@ -313,9 +313,20 @@ void SdlDevice::Take(const void* sdlEvent) {
       const std::string_view typed = textFollows ? std::string_view(next.text.text) : std::string_view();
       if ((mod & KMOD_ALT) != 0 && (mod & KMOD_CTRL) == 0) {
         if (!IsAltLetter(sym, mod, typed)) break;  // AltGr: the typed character counts
-        if (textFollows) SDL_PeepEvents(&next, 1, SDL_GETEVENT, SDL_TEXTINPUT, SDL_TEXTINPUT);
-        if (IsLetterKey(sym)) events_.push_back(Event::Key(static_cast<uint16_t>(*KeyOfSdlKey(sym, mod))));
-        // Alt with a digit or a sign: no key of ours.
+        if (textFollows) {
+          // Alt with a letter is the letter's scan code; with a digit or a
+          // sign no key of ours.
+          SDL_PeepEvents(&next, 1, SDL_GETEVENT, SDL_TEXTINPUT, SDL_TEXTINPUT);
+          if (IsLetterKey(sym)) events_.push_back(Event::Key(*KeyOfSdlKey(sym, mod)));
+          break;
+        }
+        // As in the terminal: the function keys and the cursor block with Alt
+        // are the plain keys; Enter, Tab, Esc and Backspace with Alt nothing.
+        const std::optional<uint16_t> code = KeyOfSdlKey(sym, mod);
+        if (code && *code != kKeyEnter && *code != kKeyTab && *code != kKeyShiftTab && *code != kKeyEsc &&
+            *code != kKeyBackspace) {
+          events_.push_back(Event::Key(*code));
+        }
         break;
       }
       if (std::optional<uint16_t> code = KeyOfSdlKey(sym, mod)) {
