@@ -17,13 +17,16 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr std::string_view kExtension = ".seq";
+constexpr std::string_view kTestFileExtensions[] = {".seq"};
 
-// Test files are "*.seq" in any letter case; entries beginning with a point
-// are hidden and not listed.
-bool IsTestFileName(const std::string& name) {
-  if (name.empty() || name[0] == '.' || name.size() < kExtension.size()) return false;
-  return strcasecmp(name.c_str() + name.size() - kExtension.size(), kExtension.data()) == 0;
+// Names ending in one of the extensions in any letter case; entries
+// beginning with a point are hidden and not listed.
+bool IsListedName(const std::string& name, std::span<const std::string_view> extensions) {
+  if (name.empty() || name[0] == '.') return false;
+  for (std::string_view ext : extensions)
+    if (name.size() >= ext.size() && strcasecmp(name.c_str() + name.size() - ext.size(), std::string(ext).c_str()) == 0)
+      return true;
+  return false;
 }
 
 }  // namespace
@@ -48,7 +51,9 @@ fs::path EntryPath(const fs::path& dir, const std::string& entry) {
   return utf8;
 }
 
-void GatherFiles(Zeva& z) {
+void GatherFiles(Zeva& z) { GatherFiles(z, kTestFileExtensions); }
+
+void GatherFiles(Zeva& z, std::span<const std::string_view> extensions) {
   z.FileList.fill(std::string());
   std::vector<std::string> found;
   std::error_code ec;
@@ -57,7 +62,7 @@ void GatherFiles(Zeva& z) {
   for (; it != fs::directory_iterator(); it.increment(ec)) {
     if (ec) FailErrno(ec.value());
     const std::string name = it->path().filename().string();
-    if (!IsTestFileName(name)) continue;
+    if (!IsListedName(name, extensions)) continue;
     std::error_code sec;
     const fs::file_status st = it->status(sec);
     if (sec) continue;  // a dangling link
@@ -75,8 +80,10 @@ void GatherFiles(Zeva& z) {
   for (size_t i = 0; i < found.size(); ++i) z.FileList[static_cast<int>(i)] = std::move(found[i]);
 }
 
-int PickFile(Zeva& z, std::string_view title) {
-  GatherFiles(z);
+int PickFile(Zeva& z, std::string_view title) { return PickFile(z, title, kTestFileExtensions); }
+
+int PickFile(Zeva& z, std::string_view title, std::span<const std::string_view> extensions) {
+  GatherFiles(z, extensions);
   return PickFromList(z, 5, 20, title, std::span<const std::string>(z.FileList.begin(), z.FileList.end()), 0);
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <filesystem>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -15,10 +16,15 @@ namespace zeva {
 // the chosen entry (1 = z.FileList[0]), 0 when cancelled or nothing listed.
 int PickFile(Zeva& z, std::string_view title);
 
+// The same for the files whose names end in one of the extensions (any
+// letter case), for instance {".txt", ".csv"}.
+int PickFile(Zeva& z, std::string_view title, std::span<const std::string_view> extensions);
+
 // Gathers the entries of the chooser into z.FileList without showing it:
 // every element emptied, then at most 3001 entries sorted by their bytes.
 // A file is listed by its name, a subdirectory as " <NAME> ".
 void GatherFiles(Zeva& z);
+void GatherFiles(Zeva& z, std::span<const std::string_view> extensions);
 
 // True for a chooser entry that stands for a subdirectory.
 bool IsFolderEntry(std::string_view entry);

@@ -2,13 +2,18 @@
 #include <cstdio>
 #include <exception>
 #include <memory>
+#include <span>
 
+#include "shell/export_command.h"
 #include "shell/shell.h"
 #include "testdata/zeva.h"
 #include "ui/device_choice.h"
 #include "ui/kit.h"
 
-int main() {
+int main(int argc, char** argv) {
+  // An export from the command line needs no screen.
+  if (auto status = zeva::RunExportCommand(std::span<const char* const>(argv + 1, argc - 1), stdout, stderr))
+    return *status;
   std::unique_ptr<zeva::ui::Device> device;
   try {
     device = zeva::ui::OpenDevice("ZEVA");

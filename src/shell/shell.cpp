@@ -4,8 +4,10 @@
 
 #include "base/error.h"
 #include "evaluation/evaluation.h"
+#include "files/class_list.h"
 #include "files/settings.h"
 #include "files/settings_form.h"
+#include "files/table_export.h"
 #include "files/test_file.h"
 #include "scales/scale_screens.h"
 #include "testdata/basic_data.h"
@@ -78,13 +80,15 @@ void BuildMenu(Zeva& z) {
     const char* items;
   };
   static constexpr Def kMenu[] = {
-      {"^Eingabe", "^Grundgrößen:^Anwenderdatei:^Neueingabe eines Schülers:^Verändern eines Schülers:"},
+      {"^Eingabe", "^Grundgrößen:^Anwenderdatei:^Neueingabe eines Schülers:^Verändern eines Schülers:"
+                   "^Klassenliste einlesen:"},
       {"^Maßstab", "^Auswählen und Bearbeiten:^Betrachten:"},
       {"^Auswertung",
        "^1) Noten:^2) Aufgaben:^3) Schülerliste nach Punkten:^4) Schülerliste nach Eingabe:"
        "^5) Schülerliste nach Alphabet:^6) Karteikasten:^7) Ursachen:^8) Drucken einer Auswertung:"
        "^9) Deckblatt ausdrucken:"},
-      {"^Dateiverwaltung", "^Einlesen einer Datei:^Abspeichern einer Datei:^Löschen einer Datei:"},
+      {"^Dateiverwaltung", "^Einlesen einer Datei:^Abspeichern einer Datei:^Löschen einer Datei:"
+                           "^Tabelle (CSV) ausgeben:"},
       {"^Hinweise", "^Hinweise:"},
       {"^Beenden", "^ZEVA beenden:"},
   };
@@ -103,7 +107,8 @@ void Dispatch(Zeva& z, int title, int item) {
       if (item == 1) BasicData(z);
       else if (item == 2) SettingsForm(z);
       else if (item == 3) NewStudent(z);
-      else ChangeStudent(z);
+      else if (item == 4) ChangeStudent(z);
+      else ImportClassList(z);
       return;
     case 2:
       if (item == 1) ScaleChooser(z);
@@ -115,7 +120,8 @@ void Dispatch(Zeva& z, int title, int item) {
     case 4:
       if (item == 1) OpenTest(z);
       else if (item == 2) SaveTest(z);
-      else DeleteTest(z);
+      else if (item == 3) DeleteTest(z);
+      else ExportTable(z);
       return;
     case 5:
       Tips(z);

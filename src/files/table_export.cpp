@@ -1,0 +1,61 @@
+#include "files/table_export.h"
+
+#include <system_error>
+
+#include "base/error.h"
+#include "base/fileio.h"
+#include "base/numtext.h"
+#include "files/csv_export.h"
+#include "files/file_chooser.h"
+#include "shell/messages.h"
+#include "ui/kit.h"
+
+namespace zeva {
+
+using ui::Cp;
+
+namespace {
+
+// The name is typed inside the box, whose interior ends in column 62.
+constexpr int kNameInputLastCol = 62;
+constexpr int kBoxWidth = 46;  // the box's inner columns from 17 on
+
+// Waits for "j" (true) or "n" / Esc (false); other keys are ignored.
+bool AskYes(Zeva& z) {
+  for (;;) {
+    const std::string key = WaitKey(z);
+    if (key == "j") return true;
+    if (key == "n" || key == "\x1b") return false;
+  }
+}
+
+}  // namespace
+
+void ExportTable(Zeva& z) {
+  ui::Kit& kit = z.kit;
+  if (z.test.TotalPoints == 0) Refuse(z, Cp("Bitte erst die Grundgrößen eingeben !"));
+  kit.Box(14, 14, 7, 50, 0x4F, 2, 2, -1);
+  kit.PrintAt(15, 17, "Name der Tabellendatei (ohne Endung .csv) ?");
+  kit.screen().Locate(16, 17);
+  z.FileName = kit.LineInput("? ", kNameInputLastCol);
+  const bool empty = z.FileName.empty();
+  z.FileName += ".csv";
+  z.Caption = Cp("Vollständiger Name : ") + z.FileName;
+  kit.PrintAt(18, 17, z.Caption.substr(0, kBoxWidth));
+  if (empty) Fail(kErrBadFileName);  // ".csv" alone names no file
+
+  const std::filesystem::path path = EntryPath(z.dir, z.FileName);
+  std::error_code ec;
+  if (std::filesystem::exists(std::filesystem::symlink_status(path, ec))) {
+    kit.PrintAt(19, 17, Cp("Die Datei gibt es schon. Ersetzen >j/n< ?"));
+    if (!AskYes(z)) return;
+  }
+  // Everything is computed before the file is touched.
+  WriteFileAtomic(path, CsvExportBytes(z.test));
+  z.Caption = "Tabelle mit" + NumText(static_cast<int>(z.test.StudentCount)) + Cp(" Schülern abgespeichert !");
+  z.Caption.resize(kBoxWidth, ' ');
+  kit.PrintAt(19, 17, z.Caption);
+  WaitContinue(z);
+}
+
+}  // namespace zeva

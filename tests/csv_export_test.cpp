@@ -1,0 +1,397 @@
+// The results as a CSV file: written from the file menu and from the
+// command line, read back with Python's csv module and compared with what
+// the screens show.
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <csignal>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "base/cp437.h"
+#include "base/fileio.h"
+#include "csv_test_util.h"
+#include "eval_fixture.h"
+#include "files/csv_export.h"
+#include "files/table_export.h"
+#include "files/test_file.h"
+#include "harness.h"
+#include "shell/shell.h"
+
+namespace zeva {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::CsvRows;
+using testing::CsvValue;
+using testing::Harness;
+using testing::Numbers;
+using testing::RunZevaCommand;
+
+const fs::path kClass24 = fs::path(ZEVA_SOURCE_DIR) / "tests" / "fixtures" / "class_24.seq";
+const fs::path kThree = fs::path(ZEVA_SOURCE_DIR) / "tests" / "fixtures" / "three_columns.seq";
+
+std::vector<std::string> Entries(const fs::path& dir) {
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+std::string Trimmed(std::string s) {
+  while (!s.empty() && s.back() == ' ') s.pop_back();
+  while (!s.empty() && s.front() == ' ') s.erase(s.begin());
+  return s;
+}
+
+// Keys from the title screen.
+void OpenFirstTestFile(Harness& h) {  // Dateiverwaltung / Einlesen, the first file
+  h.Keys({ui::kKeyLeft, ui::kKeyLeft, ui::kKeyLeft, ui::kKeyEnter, ui::kKeyEnter});
+}
+void ChooseExport(Harness& h) {  // Dateiverwaltung / Tabelle (CSV) ausgeben
+  h.Keys({ui::kKeyLeft, ui::kKeyLeft, ui::kKeyLeft});
+  h.Type("t");
+}
+void Evaluation(Harness& h, const char* item) {
+  h.Keys({ui::kKeyRight, ui::kKeyRight});
+  h.Type(item);
+}
+
+// The row whose first field is label, from row from on.
+size_t Find(const CsvRows& rows, const std::string& label, size_t from = 0) {
+  for (size_t i = from; i < rows.size(); ++i)
+    if (!rows[i].empty() && rows[i][0] == label) return i;
+  ADD_FAILURE() << "no row " << label;
+  return rows.size();
+}
+size_t FindSecond(const CsvRows& rows, const std::string& label) {
+  for (size_t i = 0; i < rows.size(); ++i)
+    if (rows[i].size() > 1 && rows[i][1] == label) return i;
+  ADD_FAILURE() << "no row " << label;
+  return rows.size();
+}
+
+// A class of 24 with a bonus task, half points and umlauts: opened and
+// exported through the menus, the file read by Python's csv module, every
+// field compared with the screen that shows it.
+TEST(CsvExport, RoundTripShowsWhatTheScreensShow) {
+  Harness h;
+  testing::ShipSettings(h);
+  fs::copy_file(kClass24, h.tmp.path() / "klasse.seq");
+  OpenFirstTestFile(h);
+  ChooseExport(h);
+  h.Type("noten");
+  h.Keys({ui::kKeyEnter, ui::kKeyEnter});  // the name, "Weiter..."
+  ASSERT_TRUE(h.Run([&] { RunZeva(h.z); }));
+  ASSERT_EQ(h.z.test.StudentCount, 24);
+  const int columns = h.z.test.ColumnCount();
+  ASSERT_EQ(columns, 5);
+
+  const fs::path file = h.tmp.path() / "noten.csv";
+  const std::string bytes = ReadFileBytes(file);
+  ASSERT_TRUE(bytes.starts_with("\xEF\xBB\xBF"));
+  for (size_t i = 0; i < bytes.size(); ++i)
+    if (bytes[i] == '\n') { ASSERT_TRUE(i > 0 && bytes[i - 1] == '\r') << "a line ends without CR at " << i; }
+  EXPECT_TRUE(bytes.ends_with("\r\n"));
+  // The topic holds the separator and quotation marks: quoted, quotes doubled.
+  EXPECT_NE(bytes.find("Thema der Arbeit;\"Brüche; \"\"Prozente\"\"\"\r\n"), std::string::npos);
+
+  const CsvRows rows = testing::ReadCsvWithPython(file);
+  auto field = [&](const std::string& label) { return rows[Find(rows, label)].at(1); };
+  EXPECT_EQ(field("Name der Arbeit"), "Klassenarbeit 3");
+  EXPECT_EQ(field("Thema der Arbeit"), "Brüche; \"Prozente\"");
+  EXPECT_EQ(field("Datum der Arbeit"), "12.03.26");
+  EXPECT_EQ(field("Name der Klasse"), "7b");
+  EXPECT_EQ(field("Maßstab"), Cp437ToUtf8(h.z.test.ScaleName));
+  const char* limits[] = {"92", "81", "67", "50", "30"};
+  for (int g = 1; g <= 5; ++g) EXPECT_EQ(field("Note " + std::to_string(g) + " ab %"), limits[g - 1]);
+
+  const size_t head = Find(rows, "Nr.");
+  const std::vector<std::string> expectedHead = {"Nr.", "Nachname", "Vorname", "Aufgabe 1", "Aufgabe 2", "Aufgabe 3",
+                                                 "Aufgabe 4", "Zusatzaufgabe", "Punktsumme", "Anteil in %", "Note"};
+  EXPECT_EQ(rows[head], expectedHead);
+  const std::vector<std::string> expectedMax = {"", "erreichbare Punkte", "", "10", "12", "8", "15", "5", "45"};
+  EXPECT_EQ(rows[head + 1], expectedMax);
+
+  for (int s = 1; s <= 24; ++s) {
+    SCOPED_TRACE("student " + std::to_string(s));
+    const std::vector<std::string>& row = rows.at(head + 1 + static_cast<size_t>(s));
+    ASSERT_EQ(row.size(), 11u);
+    EXPECT_EQ(row[0], std::to_string(s));
+
+    // The change screen lists the points of each task.
+    h.Type("v");
+    for (int i = 1; i < s; ++i) h.Keys({ui::kKeyDown});
+    h.Keys({ui::kKeyEnter});
+    ASSERT_TRUE(h.Run([&] { ShowTitle(h.z); }));
+    EXPECT_EQ(Numbers(h.Row(3, 15, 20)).at(0), s);
+    for (int c = 1; c <= columns; ++c) {
+      const std::vector<double> shown = Numbers(h.Row(c + 6, 15, 40));
+      ASSERT_EQ(shown.size(), 2u) << h.Row(c + 6);
+      EXPECT_EQ(CsvValue(row[2 + static_cast<size_t>(c)]), shown[1]) << "task " << c;
+    }
+
+    // The card shows the names, the sum, the share and the grade.
+    Evaluation(h, "6");
+    h.Type("e");
+    for (int i = 1; i < s; ++i) h.Type("n");
+    ASSERT_TRUE(h.Run([&] { ShowTitle(h.z); }));
+    EXPECT_EQ(row[1], Trimmed(h.Row(10, 30, 25)));
+    EXPECT_EQ(row[2], Trimmed(h.Row(11, 30, 25)));
+    const std::vector<double> card = Numbers(h.Row(12, 19, 50));
+    ASSERT_EQ(card.size(), 3u) << h.Row(12);
+    EXPECT_EQ(CsvValue(row[8]), card[0]);
+    EXPECT_EQ(CsvValue(row[9]), card[2]);
+    EXPECT_EQ(row[10], Trimmed(h.Row(14, 26, 3)));
+  }
+
+  // The grade distribution: counts and the mean grade.
+  Evaluation(h, "1");
+  ASSERT_TRUE(h.Run([&] { ShowTitle(h.z); }));
+  const ui::Screen& screen = h.kit.screen();
+  const size_t counts = Find(rows, "Note");
+  EXPECT_EQ(rows[counts].at(1), "Anzahl");
+  int counted = 0;
+  for (int g = 1; g <= 6; ++g) {
+    const std::vector<double> shown = Numbers(testing::GText(screen, g + 6, 5, 30));
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(rows[counts + static_cast<size_t>(g)], (std::vector<std::string>{std::to_string(g), std::to_string(static_cast<int>(shown[1]))}));
+    counted += static_cast<int>(shown[1]);
+  }
+  EXPECT_EQ(counted, 24);
+  EXPECT_EQ(CsvValue(field("Durchschnitt")), Numbers(testing::GText(screen, 14, 5, 30)).at(0));
+
+  // The task statistics: sums and shares under their columns.
+  Evaluation(h, "2");
+  ASSERT_TRUE(h.Run([&] { ShowTitle(h.z); }));
+  const std::vector<std::string>& sums = rows[FindSecond(rows, "Punktsumme")];
+  const std::vector<std::string>& shares = rows[FindSecond(rows, "Anteil in %")];
+  ASSERT_EQ(sums.size(), 9u);
+  ASSERT_EQ(shares.size(), 9u);
+  for (int c = 1; c <= columns; ++c) {
+    EXPECT_EQ(CsvValue(sums[2 + static_cast<size_t>(c)]), Numbers(testing::GText(screen, c + 5, 18, 16)).at(0));
+    EXPECT_EQ(CsvValue(shares[2 + static_cast<size_t>(c)]), Numbers(testing::GText(screen, c + 5, 34, 14)).at(0));
+  }
+  const std::vector<double> whole = Numbers(testing::GText(screen, 22, 19, 50));
+  ASSERT_EQ(whole.size(), 2u);
+  EXPECT_EQ(CsvValue(sums[8]), whole[0]);
+  EXPECT_EQ(CsvValue(shares[8]), whole[1]);
+}
+
+// Texts a spreadsheet would run as a formula stay texts; separators and
+// quotation marks are quoted.
+TEST(CsvExport, FormulaGuardAndQuoting) {
+  struct Case {
+    const char* text;
+    const char* field;
+  } cases[] = {
+      {"=HYPERLINK(\"x\")", "\"'=HYPERLINK(\"\"x\"\")\""},
+      {"+49 170", "'+49 170"},
+      {"-Anna", "'-Anna"},
+      {"@home", "'@home"},
+      {"\tTab", "'\tTab"},
+      {"\rCR", "\"'\rCR\""},
+      {"Semi;kolon", "\"Semi;kolon\""},
+      {"Zitat\"e", "\"Zitat\"\"e\""},
+      {"Anne-Marie", "Anne-Marie"},
+      {"O'Neill", "O'Neill"},
+      {"", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(CsvText(c.text), c.field) << c.text;
+}
+
+TEST(CsvExport, NumbersForAGermanSpreadsheet) {
+  struct Case {
+    double value;
+    const char* text;
+  } cases[] = {{0, "0"}, {-0.0, "0"}, {7.5, "7,5"}, {0.5, "0,5"}, {12, "12"}, {74.44, "74,44"}, {999.9, "999,9"},
+               {1234, "1234"}, {100.0 / 3.0, "33,3333333333333"}};
+  for (const Case& c : cases) EXPECT_EQ(CsvNumber(c.value), c.text) << c.value;
+}
+
+// Names that would be formulas, written by the command line and read back by
+// Python: the apostrophe in front, the rest as it was.
+TEST(CsvExport, GuardedNamesReadBackAsText) {
+  testing::TempDir dir;
+  TestData t = ParseTestFile(ReadFileBytes(kThree));
+  t.FirstName[1] = "=1+1";
+  t.LastName[1] = "@SUMME(A1)";
+  t.FirstName[2] = Utf8ToCp437("-Jörg");
+  t.LastName[2] = Utf8ToCp437("Wei;ß");
+  WriteFileAtomic(dir.path() / "g.seq", TestFileBytes(t));
+  const testing::ProgramRun run = RunZevaCommand(dir.path(), {"--export", "g.seq"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  const CsvRows rows = testing::ReadCsvWithPython(dir.path() / "g.csv");
+  const size_t head = Find(rows, "Nr.");
+  EXPECT_EQ(rows.at(head + 2).at(1), "'@SUMME(A1)");
+  EXPECT_EQ(rows.at(head + 2).at(2), "'=1+1");
+  EXPECT_EQ(rows.at(head + 3).at(1), "Wei;ß");
+  EXPECT_EQ(rows.at(head + 3).at(2), "'-Jörg");
+}
+
+// Files this process (and the programs it starts) writes may not grow past
+// a size, as on a full disk; the signal for it is ignored so write() fails.
+void LimitFileSize(rlim_t bytes) {
+  signal(SIGXFSZ, SIG_IGN);
+  rlimit lim{};
+  getrlimit(RLIMIT_FSIZE, &lim);
+  lim.rlim_cur = bytes;
+  setrlimit(RLIMIT_FSIZE, &lim);
+}
+
+// Another user than root, for whom a folder without write permission is one.
+void NotRoot() {
+  if (geteuid() == 0) {
+    if (setgid(65534) != 0 || setuid(65534) != 0) _exit(125);
+  }
+}
+
+TEST(CsvExportCommand, ExitCodesAndNoHalfFile) {
+  const std::string old = "alte Tabelle\r\n";
+  const std::string good = CsvExportBytes(ParseTestFile(ReadFileBytes(kThree)));
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    const char* oldCsv;  // a file "alt.csv" there before, with old
+    std::function<void()> before;
+    int status;
+    const char* message;  // part of the one line on stderr
+    std::vector<std::string> after;  // the folder's entries afterwards
+    const char* written;  // the file that holds the export, or nullptr
+  };
+  const std::vector<Case> cases = {
+      {"default name", {"--export", "t.seq"}, nullptr, {}, 0, nullptr, {"t.csv", "t.seq"}, "t.csv"},
+      {"-o replaces", {"--export", "t.seq", "-o", "alt.csv"}, "alt.csv", {}, 0, nullptr, {"alt.csv", "t.seq"}, "alt.csv"},
+      {"-o first", {"-o", "neu.csv", "--export", "t.seq"}, nullptr, {}, 0, nullptr, {"neu.csv", "t.seq"}, "neu.csv"},
+      {"default name exists", {"--export", "t.seq"}, "t.csv", {}, 1, "gibt es schon", {"t.csv", "t.seq"}, nullptr},
+      {"missing file", {"--export", "fehlt.seq"}, nullptr, {}, 1, "fehlt.seq: Datei nicht gefunden", {"t.seq"}, nullptr},
+      {"bad file", {"--export", "kaputt.seq"}, nullptr, {}, 1, "keine gültige Testdatei", {"kaputt.seq", "t.seq"}, nullptr},
+      {"a folder", {"--export", "ordner.seq"}, nullptr, {}, 1, "ordner.seq:", {"ordner.seq", "t.seq"}, nullptr},
+      {"no basic data", {"--export", "leer.seq"}, nullptr, {}, 1, "keine Grundgrößen", {"leer.seq", "t.seq"}, nullptr},
+      {"output is the test file", {"--export", "t.seq", "-o", "t.seq"}, nullptr, {}, 1, "Testdatei selbst", {"t.seq"}, nullptr},
+      {"full disk, new file", {"--export", "t.seq"}, nullptr, [] { LimitFileSize(100); }, 1, "Datenträger voll", {"t.seq"}, nullptr},
+      {"full disk, old file", {"--export", "t.seq", "-o", "alt.csv"}, "alt.csv", [] { LimitFileSize(100); }, 1,
+       "Datenträger voll", {"alt.csv", "t.seq"}, nullptr},
+      {"unwritable folder", {"--export", "t.seq", "-o", "zu/t.csv"}, nullptr, NotRoot, 1, "keine Schreibberechtigung",
+       {"t.seq", "zu"}, nullptr},
+      {"missing folder", {"--export", "t.seq", "-o", "nicht/da.csv"}, nullptr, {}, 1, "nicht/da.csv: Ordner fehlt",
+       {"t.seq"}, nullptr},
+      {"no file named", {"--export"}, nullptr, {}, 2, "Aufruf: zeva --export DATEI.seq [-o AUS.csv]", {"t.seq"}, nullptr},
+      {"unknown option", {"--export", "t.seq", "-x"}, nullptr, {}, 2, "Aufruf:", {"t.seq"}, nullptr},
+      {"two inputs", {"--export", "t.seq", "--export", "t.seq"}, nullptr, {}, 2, "Aufruf:", {"t.seq"}, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing::TempDir dir;
+    const fs::path d = dir.path();
+    fs::permissions(d, fs::perms::all);  // the other user reads the test file
+    fs::copy_file(kThree, d / "t.seq");
+    if (c.oldCsv) std::ofstream(d / c.oldCsv, std::ios::binary) << old;
+    std::ofstream(d / "kaputt.seq", std::ios::binary) << "Name\r\nThema\r\n";
+    fs::create_directory(d / "ordner.seq");
+    std::ofstream(d / "leer.seq", std::ios::binary)
+        << "\r\n\r\n\r\n\r\n 0 \r\n 0 \r\n 0 \r\n 0 \r\n 90 \r\n 80 \r\n 70 \r\n 60 \r\n 50 \r\nS\r\n";
+    fs::create_directory(d / "zu");
+    fs::permissions(d / "zu", fs::perms::owner_read | fs::perms::owner_exec | fs::perms::others_read |
+                                  fs::perms::others_exec);
+    const testing::ProgramRun run = RunZevaCommand(d, c.args, c.before);
+    EXPECT_EQ(run.status, c.status) << run.err;
+    if (c.message) {
+      EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+      EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+    } else {
+      EXPECT_EQ(run.err, "");
+      EXPECT_NE(run.out.find("geschrieben"), std::string::npos) << run.out;
+    }
+    if (!std::string(c.name).starts_with("a folder")) fs::remove(d / "ordner.seq");
+    if (!std::string(c.name).starts_with("bad file")) fs::remove(d / "kaputt.seq");
+    if (!std::string(c.name).starts_with("no basic")) fs::remove(d / "leer.seq");
+    if (!std::string(c.name).starts_with("unwritable")) fs::remove(d / "zu");
+    EXPECT_EQ(Entries(d), c.after);
+    if (std::string(c.name).starts_with("unwritable")) { EXPECT_TRUE(fs::is_empty(d / "zu")); }
+    if (c.written) { EXPECT_EQ(ReadFileBytes(d / c.written), good); }
+    if (c.oldCsv && !c.written) { EXPECT_EQ(ReadFileBytes(d / c.oldCsv), old) << "the old file is kept"; }
+    EXPECT_EQ(ReadFileBytes(d / "t.seq"), ReadFileBytes(kThree));
+  }
+}
+
+// The menu's export: a file that is there is replaced only after "j"; a
+// full disk leaves it as it was and shows the error.
+TEST(CsvExportMenu, AsksBeforeReplacingAndKeepsTheOldFileOnFailure) {
+  const std::string old = "alte Tabelle\r\n";
+  struct Case {
+    const char* name;
+    const char* answer;  // nullptr: no file there, no question
+    bool diskFull;
+    bool replaced;
+  } cases[] = {
+      {"new file", nullptr, false, true},
+      {"answer n", "n", false, false},
+      {"answer Esc", "\x1b", false, false},
+      {"answer j", "j", false, true},
+      {"full disk", "j", true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Harness h;
+    testing::ShipSettings(h);
+    fs::copy_file(kThree, h.tmp.path() / "t.seq");
+    if (c.answer) std::ofstream(h.tmp.path() / "mathe.csv", std::ios::binary) << old;
+    OpenFirstTestFile(h);
+    ChooseExport(h);
+    h.Type("mathe");
+    h.Keys({ui::kKeyEnter});
+    if (c.answer) {
+      h.Type("x");  // other keys leave the question standing
+      if (std::string(c.answer) == "\x1b")
+        h.Keys({ui::kKeyEsc});
+      else
+        h.Type(c.answer);
+    }
+    {
+      std::optional<struct rlimit> saved;
+      struct sigaction ignore {}, oldAction {};
+      if (c.diskFull) {
+        ignore.sa_handler = SIG_IGN;
+        sigaction(SIGXFSZ, &ignore, &oldAction);
+        saved.emplace();
+        getrlimit(RLIMIT_FSIZE, &*saved);
+        rlimit lim = *saved;
+        lim.rlim_cur = 100;
+        setrlimit(RLIMIT_FSIZE, &lim);
+      }
+      // The first run opens the file; the export runs from the title screen.
+      ASSERT_TRUE(h.Run([&] { RunZeva(h.z); }));
+      if (saved) {
+        setrlimit(RLIMIT_FSIZE, &*saved);
+        sigaction(SIGXFSZ, &oldAction, nullptr);
+      }
+    }
+    const std::string now = ReadFileBytes(h.tmp.path() / "mathe.csv");
+    if (c.replaced) {
+      EXPECT_EQ(now, CsvExportBytes(ParseTestFile(ReadFileBytes(kThree))));
+      EXPECT_EQ(h.Row(19, 17, 38), "Tabelle mit 2 Schülern abgespeichert !");
+    } else {
+      EXPECT_EQ(now, old);
+    }
+    if (c.answer && !c.replaced && !c.diskFull) { EXPECT_EQ(h.Row(1, 1, 4), "Zeva") << "back at the menu"; }
+    if (c.diskFull) { EXPECT_NE(h.Row(7, 1, 80).find("Fehler Nr. 61"), std::string::npos) << h.Row(7); }
+    EXPECT_EQ(Entries(h.tmp.path()), (std::vector<std::string>{"NUTZER40.DAT", "mathe.csv", "t.seq"}));
+  }
+}
+
+TEST(CsvExportMenu, RefusedWithoutBasicData) {
+  Harness h;
+  testing::ShipSettings(h);
+  ChooseExport(h);
+  ASSERT_TRUE(h.Run([&] { RunZeva(h.z); }));
+  EXPECT_NE(h.Row(7).find("Bitte erst die Grundgrößen eingeben !"), std::string::npos) << h.Row(7);
+  EXPECT_EQ(Entries(h.tmp.path()), std::vector<std::string>{"NUTZER40.DAT"});
+}
+
+}  // namespace
+}  // namespace zeva
