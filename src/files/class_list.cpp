@@ -106,7 +106,10 @@ std::string Decode(std::string_view bytes, TextEncoding& encoding) {
   std::string out;
   for (char c : bytes) {
     const auto b = static_cast<uint8_t>(c);
-    AppendUtf8(out, encoding == TextEncoding::Cp437 ? Cp437ToUnicode(b) : FromWindows1252(b));
+    if (b < 0x80)
+      out += c;  // ASCII, the line ends included, in both
+    else
+      AppendUtf8(out, encoding == TextEncoding::Cp437 ? Cp437ToUnicode(b) : FromWindows1252(b));
   }
   return out;
 }
