@@ -66,6 +66,7 @@ inline std::vector<double> Numbers(const std::string& text) {
 
 // A number of the CSV file ("7,5").
 inline double CsvValue(std::string field) {
+  EXPECT_EQ(field.find('.'), std::string::npos) << "a decimal point instead of a comma: " << field;
   for (char& c : field)
     if (c == ',') c = '.';
   size_t used = 0;
