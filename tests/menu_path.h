@@ -40,8 +40,10 @@ inline void EnterBasicData(Harness& h, const std::string& name, const std::vecto
 }
 
 // "Eingabe / Neueingabe eines Schülers": one student with the points typed
-// as given into the columns, then "zum Hauptmenü".
-inline void EnterStudent(Harness& h, const std::string& first, const std::vector<std::string>& points) {
+// as given into the columns, then "zum Hauptmenü" (unless toMenu is false:
+// then the check window stays).
+inline void EnterStudent(Harness& h, const std::string& first, const std::vector<std::string>& points,
+                         bool toMenu = true) {
   ChooseItem(h, 1, 3);
   h.Type(first);
   h.Keys({ui::kKeyEnter});
@@ -51,7 +53,7 @@ inline void EnterStudent(Harness& h, const std::string& first, const std::vector
     h.Type(p);
     h.Keys({ui::kKeyEnter});
   }
-  h.Type("b");  // "zum Hauptmenü"
+  if (toMenu) h.Type("b");  // "zum Hauptmenü"
 }
 
 }  // namespace zeva::testing
