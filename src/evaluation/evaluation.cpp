@@ -198,8 +198,11 @@ void TaskStatistics(Zeva& z) {
   ui::GraphicsColor(s, 1, 14);
   for (int t = 1; t <= columns; ++t) {
     Put(s, t + 5, 5, "Aufgabe " + PrintText(t) + ":");
-    Put(s, t + 5, 18, PrintText(z.TaskSum[t]) + " von " + PrintText(static_cast<long>(z.TaskMaxTotal[t])));
-    Put(s, t + 5, 34, " P.=" + PrintText(z.TaskShare[t]) + "%");
+    const std::string points = PrintText(z.TaskSum[t]) + " von " + PrintText(static_cast<long>(z.TaskMaxTotal[t]));
+    Put(s, t + 5, 18, points);
+    // The share stands at column 34; after a long sum or maximum it starts
+    // on the blank behind the maximum instead of covering its digits.
+    Put(s, t + 5, std::max(34, 17 + static_cast<int>(points.size())), " P.=" + PrintText(z.TaskShare[t]) + "%");
   }
 
   const int32_t maxTotal = int32_t{test.TotalPoints} * test.StudentCount;
