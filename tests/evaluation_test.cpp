@@ -558,5 +558,45 @@ TEST(TaskStatistics, LongSumsAndMaximaAreShownWhole) {
     EXPECT_EQ(Shown(Scr(h), row, 18, text), text);
 }
 
+// The chart of an evaluation item after one task of 10 points and the
+// students' points typed through the menu.
+ui::Screen ChartAfter(int item, const std::vector<std::string>& points) {
+  Harness h;
+  testing::ShipSettings(h);
+  testing::EnterBasicData(h, "Arbeit", {"10"});
+  for (const std::string& p : points) testing::EnterStudent(h, "A", {p});
+  testing::ChooseItem(h, 3, item);
+  EXPECT_TRUE(h.Run([&] { RunZeva(h.z); }));
+  EXPECT_EQ(h.kit.screen().mode, ui::Screen::Mode::Graphics);
+  return h.kit.screen();
+}
+
+// The pixels of the rectangle are the same on both screens.
+void ExpectSameAbove(const ui::Screen& a, const ui::Screen& b, int x0, int x1, int lastY) {
+  int differing = 0;
+  for (int y = 0; y <= lastY; ++y)
+    for (int x = x0; x <= x1; ++x) differing += PixelAt(a, x, y) != PixelAt(b, x, y) ? 1 : 0;
+  EXPECT_EQ(differing, 0);
+}
+
+TEST(Charts, BarsAreClippedToTheirChart) {
+  // A typo such as 95 for 9.5 points is 950 % of the task: the bar ends at
+  // the top of the task chart, which looks above it as with a bar of 100 %.
+  const ui::Screen typo = ChartAfter(2, {"95"});
+  const ui::Screen full = ChartAfter(2, {"10"});
+  ExpectSameAbove(typo, full, 0, 639, 74);
+  EXPECT_EQ(PixelAt(typo, 412, 85), 14);  // the bar of task 1 reaches up there
+  EXPECT_EQ(PixelAt(full, 412, 85), 1);
+
+  // 36 equal grades make a grade bar 216 pixels tall (the unit 200 / 36
+  // rounds to 6): it ends inside the grade chart, above which the screen
+  // looks as with one student.
+  const ui::Screen many = ChartAfter(1, std::vector<std::string>(36, "10"));
+  const ui::Screen one = ChartAfter(1, {"10"});
+  ExpectSameAbove(many, one, 330, 639, 68);
+  EXPECT_EQ(PixelAt(many, 374, 76), 14);
+  EXPECT_EQ(PixelAt(one, 374, 76), 1);
+}
+
 }  // namespace
 }  // namespace zeva

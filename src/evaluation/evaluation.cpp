@@ -45,7 +45,10 @@ void GradeChart(Zeva& z) {
   for (int i = 1; i <= 6; ++i) {
     const int x = 330 + 32 * i;
     const int count = z.GradeCount[i];
-    const int t = 284 - z.BarUnit * count;
+    // The unit is rounded, so the largest bar can be up to 16 pixels taller
+    // than 200; it is clipped so that its top face (5 pixels higher) stays
+    // inside the chart's filled area, which begins at y = 69.
+    const int t = std::max(74, 284 - z.BarUnit * count);
     z.BarTop = static_cast<int16_t>(t);
     ui::FillBox(s, x, 284, x + 24, t, 15 - i);
 
