@@ -12,6 +12,8 @@
 #include "evaluation/evaluation.h"
 #include "eval_fixture.h"
 #include "harness.h"
+#include "shell/shell.h"
+#include "menu_path.h"
 #include "scales/grade.h"
 #include "ui/graphics.h"
 
@@ -296,8 +298,8 @@ TEST(AnalysisVerdicts, FullColumnsAboveG80AndTheTwoDigitColumns) {
   EXPECT_EQ(Shown(s, 8, 3, " Das entspricht pro Schüler 90 P.( 90 %)."), " Das entspricht pro Schüler 90 P.( 90 %).");
   EXPECT_EQ(Shown(s, 10, 3, " Nr. 1 : 100% -> sehr gut ! "), " Nr. 1 : 100% -> sehr gut ! ");
   EXPECT_EQ(Shown(s, 14, 3, " Nr. 5 : 0  % -> sehr schlecht ! "), " Nr. 5 : 0  % -> sehr schlecht ! ");
-  // Column 10: the verdict covers the last digit of 100.
-  EXPECT_EQ(GText(s, 19, 3, 28), " Nr. 10 : 10% -> sehr gut ! ");
+  // Column 10: the verdict moves behind the third digit of 100.
+  EXPECT_EQ(GText(s, 19, 3, 29), " Nr. 10 : 100% -> sehr gut ! ");
 }
 
 // --- Losses -------------------------------------------------------------------------------
@@ -369,6 +371,38 @@ TEST(AnalysisCharts, BarsBeyondTheLastColumnAreFlatOnEveryScreen) {
     const int top = 300 - static_cast<int>(static_cast<double>(1.6f) * share[keys]);
     EXPECT_EQ(PixelAt(s, 422 + 6, top), 8) << keys;
     EXPECT_EQ(PixelAt(s, 422 + 6, top + 2), 13) << keys;
+  }
+}
+
+TEST(AnalysisRows, LongNumbersAreShownWhole) {
+  // Through the menu. The middle screen: two students with 600 and 600.5 of
+  // 999 points in each task, an average of 600.25, a share of 60.09 %.
+  {
+    Harness h;
+    testing::ShipSettings(h);
+    testing::EnterBasicData(h, "Arbeit", {"999", "999"});
+    testing::EnterStudent(h, "A", {"999", "998,5"});
+    testing::EnterStudent(h, "B", {"600", "600,5"});
+    testing::EnterStudent(h, "C", {"600,5", "600"});
+    testing::ChooseItem(h, 3, 7);
+    h.Type("x");  // past the good screen
+    ASSERT_TRUE(h.Run([&] { RunZeva(h.z); }));
+    ASSERT_EQ(h.z.MiddleCount, 2);
+    for (const auto& [row, text] : {std::pair{10, " Nr. 1 : 600.25 P.von 999P.-> 60.09 % "},
+                                    std::pair{11, " Nr. 2 : 600.25 P.von 999P.-> 60.09 % "}})
+      EXPECT_EQ(Shown(Scr(h), row, 3, text), text);
+  }
+  // The good screen: a full tenth column is 100 %, not 10 %.
+  {
+    Harness h;
+    testing::ShipSettings(h);
+    testing::EnterBasicData(h, "Arbeit", std::vector<std::string>(10, "1"));
+    testing::EnterStudent(h, "A", std::vector<std::string>(10, "1"));
+    testing::ChooseItem(h, 3, 7);
+    ASSERT_TRUE(h.Run([&] { RunZeva(h.z); }));
+    ASSERT_EQ(h.z.GoodCount, 1);
+    const char* row = " Nr. 10 : 100% -> sehr gut ! ";
+    EXPECT_EQ(Shown(Scr(h), 19, 3, row), row);
   }
 }
 

@@ -8,6 +8,8 @@
 #include "base/error.h"
 #include "base/numtext.h"
 #include "harness.h"
+#include "menu_path.h"
+#include "shell/shell.h"
 #include "testdata/basic_data.h"
 
 namespace zeva {
@@ -363,18 +365,23 @@ TEST(BasicData, CheckBoxActsOnlyOnItsTwoKeysAndButtons) {
 
 // The sums follow the accepted columns; points beyond them stay in memory.
 TEST(BasicData, SumsFollowTheAcceptedColumns) {
+  // Task points beyond the columns stay for a later layout; a column that
+  // becomes the bonus column starts at 0 points (it held task points), and
+  // the user is told in the message box.
   struct Case {
     const char* tasks;
     const char* bonus;
     int columns;
     double sum1, sum2;
+    std::vector<double> points1;
+    bool told;
   };
   const Case cases[] = {
-      {"2", "", 2, 3, 11},   // fewer tasks
-      {"2", "5", 3, 6, 18},  // fewer tasks, a bonus column over old points
-      {"4", "", 4, 10, 26},  // unchanged
-      {"4", "5", 5, 19, 26}, // a bonus column where stale points lie
-      {"6", "", 6, 19, 26},
+      {"2", "", 2, 3, 11, {1, 2, 3, 4, 9}, false},   // fewer tasks
+      {"2", "5", 3, 3, 11, {1, 2, 0, 4, 9}, true},   // fewer tasks, a bonus column over task 3
+      {"4", "", 4, 10, 26, {1, 2, 3, 4, 9}, false},  // unchanged
+      {"4", "5", 5, 10, 26, {1, 2, 3, 4, 0}, true},  // a bonus column where stale points lay
+      {"6", "", 6, 19, 26, {1, 2, 3, 4, 9}, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.tasks) + "+" + c.bonus);
@@ -387,13 +394,18 @@ TEST(BasicData, SumsFollowTheAcceptedColumns) {
     const int n = std::stoi(c.tasks);
     for (int i = 1; i <= n; ++i) Fields(h, {i > 4 ? "3" : ""});
     h.Keys({kKeyA});
-    ASSERT_TRUE(Completes(h));
+    if (c.told) {
+      h.Keys({ui::kKeyEnter});  // the message box
+      EXPECT_THROW(BasicData(h.z), Restart);
+      EXPECT_EQ(h.z.ErrorText, ui::Cp(" Die Zusatzaufgabe beginnt bei allen mit 0 P. ! "));
+    } else {
+      ASSERT_TRUE(Completes(h));
+    }
     EXPECT_EQ(t.ColumnCount(), c.columns);
     EXPECT_EQ(t.PointSum[1], c.sum1);
     EXPECT_EQ(t.PointSum[2], c.sum2);
     ExpectConsistent(t);
-    const double points1[] = {1, 2, 3, 4, 9};
-    for (int i = 1; i <= 5; ++i) EXPECT_EQ(t.Points[1][i], points1[i - 1]) << i;
+    for (int i = 1; i <= 5; ++i) EXPECT_EQ(t.Points[1][i], c.points1[static_cast<size_t>(i - 1)]) << i;
     EXPECT_EQ(t.StudentCount, 2);
     EXPECT_EQ(t.FirstName[2], "Vorname2");
   }
@@ -523,6 +535,81 @@ TEST(BasicData, FormsOpenWhereTheyWereLeft) {
   EXPECT_EQ(h.Row(6, 10, 1), "╔");
   EXPECT_NE(h.Row(6).find("Grundgrößen"), std::string::npos);
   EXPECT_EQ(h.Row(14, 12, 15), "Name der Klasse");
+}
+
+TEST(BasicData, AFormerBonusColumnStartsAsATaskWithoutPoints) {
+  // Through the menu: 2 tasks of 5 and a bonus of 3, a student with 5, 5
+  // and 3 bonus points; then the basic data changed to 3 tasks without
+  // bonus.
+  Harness h;
+  testing::ShipSettings(h);
+  testing::EnterBasicData(h, "Arbeit", {"5", "5"}, 3);
+  testing::EnterStudent(h, "Anna", {"5", "5", "3"});
+  testing::ChooseItem(h, 1, 1);
+  Fields(h, {"", "", "", "", "3", "0"});
+  ASSERT_TRUE(h.Run([&] { RunZeva(h.z); }));
+  // The maxima form: task 3 is asked afresh, not offered the bonus's 3.
+  EXPECT_EQ(h.Row(6, 40, 18), "(bisher  5 Punkte)");
+  EXPECT_EQ(h.Row(8, 9, 26), "Punkte für Nr. 3:       0 ");
+  EXPECT_EQ(h.Row(8, 40, 18), std::string(18, ' '));
+
+  testing::EnterBasicData(h, "Arbeit", {"5", "5", "4"});
+  ASSERT_TRUE(h.Run([&] { RunZeva(h.z); }));
+  const std::string told = " Zusatzpunkte gelöscht, Aufgabe 3 mit 0 P. ! ";
+  EXPECT_NE(h.Row(7).find(told), std::string::npos) << h.Row(7);
+  EXPECT_EQ(h.z.test.TotalPoints, 14);
+  EXPECT_EQ(h.z.test.Points[1][3], 0);
+  EXPECT_EQ(h.z.test.PointSum[1], 10);
+
+  // 10 of 14 points are 71.4 %: a 3 under 92/81/67/50/30 (13 points would
+  // be a 1). Run again from the title screen.
+  testing::ChooseItem(h, 3, 1);
+  ASSERT_TRUE(h.Run([&] { RunZeva(h.z); }));
+  EXPECT_EQ(h.z.GradeCount[3], 1);
+  EXPECT_EQ(h.z.GradeCount[1], 0);
+}
+
+TEST(BasicData, BonusPointsFollowTheBonusColumn) {
+  struct Case {
+    const char* what;
+    int tasks, bonus;  // before
+    std::vector<double> points;
+    const char* newTasks;
+    const char* newBonus;
+    std::vector<std::string> maxima;  // typed; "" keeps the field
+    std::vector<double> after;
+    const char* told;  // "" for no message
+  };
+  const Case cases[] = {
+      {"bonus moves up", 2, 3, {5, 5, 3}, "3", "3", {"", "", "4"}, {5, 5, 0, 3},
+       " Zusatzpunkte jetzt bei Nr. 4, Aufgabe 3 mit 0 P. ! "},
+      {"bonus moves down", 3, 3, {5, 5, 4, 3}, "2", "3", {"", ""}, {5, 5, 3, 0},
+       " Die Zusatzpunkte stehen jetzt bei Nr. 3 ! "},
+      {"bonus removed", 2, 3, {5, 5, 3}, "2", "0", {"", ""}, {5, 5, 0}, " Die Zusatzpunkte aller Schüler wurden gelöscht ! "},
+      {"bonus changed in its place", 2, 3, {5, 5, 3}, "2", "4", {"", ""}, {5, 5, 3}, ""},
+      {"no bonus points given", 2, 3, {5, 5, 0}, "3", "0", {"", "", "4"}, {5, 5, 0}, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Harness h;
+    TestData& t = h.z.test;
+    SetTest(t, std::vector<int>(static_cast<size_t>(c.tasks), 5), c.bonus);
+    AddStudent(t, c.points);
+    Structure(h, c.newTasks, c.newBonus);
+    Fields(h, c.maxima);
+    h.Keys({kKeyA});
+    if (*c.told) {
+      h.Keys({ui::kKeyEnter});
+      EXPECT_THROW(BasicData(h.z), Restart);
+      EXPECT_EQ(h.z.ErrorText, ui::Cp(c.told));
+    } else {
+      ASSERT_TRUE(Completes(h));
+    }
+    ExpectConsistent(t);
+    for (size_t i = 0; i < c.after.size(); ++i) EXPECT_EQ(t.Points[1][static_cast<int>(i) + 1], c.after[i]) << i;
+    // A column that is no longer the bonus keeps no maximum from it.
+    for (int col = t.ColumnCount() + 1; col <= c.tasks + 1; ++col) EXPECT_EQ(t.MaxPoints(col), 0) << col;
+  }
 }
 
 }  // namespace

@@ -8,7 +8,9 @@
 #include "evaluation/evaluation.h"
 #include "files/settings.h"
 #include "harness.h"
+#include "menu_path.h"
 #include "printing/cover_sheet.h"
+#include "shell/shell.h"
 
 namespace zeva {
 namespace {
@@ -43,12 +45,44 @@ void SetTest(Harness& h, int total, int limit1, const std::vector<double>& sums)
   h.z.settings.SchoolCity = "12345 Musterstadt";
 }
 
+// Runs the title screen's menu with the keys already queued: the item
+// chosen, then the keys of the cover sheet.
 bool RunItem9(Harness& h) {
-  h.z.Current = 9;
-  return h.Run([&] { Evaluate(h.z, 9); });
+  return h.Run([&] { ShowTitle(h.z); });
 }
 
 std::vector<std::string> Lines(const Harness& h, size_t job) { return SplitLines(h.printer->jobs().at(job)); }
+
+// True when some row of the screen shows text.
+bool ScreenShows(const Harness& h, const std::string& text) {
+  for (int r = 1; r <= 25; ++r)
+    if (h.Row(r).find(text) != std::string::npos) return true;
+  return false;
+}
+
+TEST(CoverSheet, MenuItemsLeadToTheirOwnPrintoutWhateverCameBefore) {
+  // Entering the 9th student (or choosing the 9th file) leaves a 9 behind in
+  // the entry screens' work fields, entering the basic data a 0; neither may
+  // decide which printout the menu item opens.
+  struct Case {
+    int students;
+    int item;
+    bool cover;
+  };
+  const Case cases[] = {{1, 9, true}, {9, 9, true}, {9, 8, false}, {1, 8, false}};
+  for (const Case& c : cases) {
+    Harness h;
+    testing::ShipSettings(h);
+    testing::EnterBasicData(h, "Mathe", {"10"});
+    for (int s = 1; s <= c.students; ++s) testing::EnterStudent(h, "S" + std::to_string(s), {"5"});
+    testing::ChooseItem(h, 3, c.item);
+    ASSERT_TRUE(h.Run([&] { RunZeva(h.z); }));
+    ASSERT_EQ(h.z.test.StudentCount, c.students);
+    EXPECT_EQ(ScreenShows(h, "Unterprogramm >Deckblatt"), c.cover) << c.students << " " << c.item;
+    EXPECT_EQ(ScreenShows(h, "Geben jetzt Sie bitte die Namen der fehlenden Schüler ein !"), !c.cover)
+        << c.students << " " << c.item;
+  }
+}
 
 TEST(CoverSheet, SheetByteForByte) {
   Harness h;
@@ -56,6 +90,7 @@ TEST(CoverSheet, SheetByteForByte) {
   // The dates are kept from an earlier sheet of the run.
   h.z.ReturnDate = "19.03.24";
   h.z.SheetDate = "20.03.24";
+  testing::ChooseItem(h, 3, 9);
   h.Type("Mathe");
   h.Keys({ui::kKeyEnter, ui::kKeyEnter});
   h.Type("90");
@@ -72,6 +107,7 @@ TEST(CoverSheet, SheetByteForByte) {
 TEST(CoverSheet, EmptyFieldsPrintTheirLabelsAndTheFormFeedComesLast) {
   Harness h;
   SetTest(h, 45, 90, {45});
+  testing::ChooseItem(h, 3, 9);
   h.Keys({ui::kKeyEsc});
   EXPECT_FALSE(RunItem9(h));
   ASSERT_EQ(h.printer->jobs().size(), 1u);
@@ -101,6 +137,7 @@ TEST(CoverSheet, GradeOneLimitAndCounts) {
   for (const Case& c : cases) {
     Harness h;
     SetTest(h, c.total, c.limit1, c.sums);
+    testing::ChooseItem(h, 3, 9);
     h.Keys({ui::kKeyEsc});
     EXPECT_FALSE(RunItem9(h));
     ASSERT_EQ(h.printer->jobs().size(), 1u);
@@ -117,6 +154,7 @@ TEST(CoverSheet, CorrectedSchoolReachesTheFileOnlyWithTheNextWrite) {
   const std::string shipped = ReadFileBytes(h.z.dir / "NUTZER40.DAT");
   SetTest(h, 45, 90, {45});
   // Field 7, the city: erase "Musterstadt" and type a new one.
+  testing::ChooseItem(h, 3, 9);
   h.Keys({ui::kKeyEnter, ui::kKeyEnter, ui::kKeyEnter, ui::kKeyEnter, ui::kKeyEnter, ui::kKeyEnter});
   for (int i = 0; i < 11; ++i) h.Keys({ui::kKeyBackspace});
   h.Type("Neustadt");
@@ -125,6 +163,7 @@ TEST(CoverSheet, CorrectedSchoolReachesTheFileOnlyWithTheNextWrite) {
   // The next sheet of the run shows the corrected address and the other
   // fields as last entered.
   h.z.Subject = "Physik";
+  testing::ChooseItem(h, 3, 9);
   h.Keys({ui::kKeyEsc});
   EXPECT_FALSE(RunItem9(h));
   ASSERT_EQ(h.printer->jobs().size(), 2u);

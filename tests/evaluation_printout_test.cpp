@@ -8,7 +8,9 @@
 #include "base/fileio.h"
 #include "evaluation/evaluation.h"
 #include "harness.h"
+#include "menu_path.h"
 #include "printing/evaluation_printout.h"
+#include "shell/shell.h"
 
 namespace zeva {
 namespace {
@@ -56,10 +58,10 @@ void SetTest(Harness& h, std::vector<int> maxima, const std::vector<Student>& st
   }
 }
 
-// Runs item 8 through the evaluation entry with the keys already queued.
+// Runs the title screen's menu with the keys already queued: the item
+// chosen, then the keys of the printout.
 bool RunItem8(Harness& h) {
-  h.z.Current = 8;
-  return h.Run([&] { Evaluate(h.z, 8); });
+  return h.Run([&] { ShowTitle(h.z); });
 }
 
 TEST(EvaluationPrintout, ThreeStudentsNamesOnlyTheFirstThreeGrades) {
@@ -71,6 +73,7 @@ TEST(EvaluationPrintout, ThreeStudentsNamesOnlyTheFirstThreeGrades) {
   t.TestDate = "12.03.24";
   t.ClassName = "6b";
   t.ScaleName = "IHK";
+  testing::ChooseItem(h, 3, 8);
   h.Keys({ui::kKeyEnter});  // no absent students: "keine"
   h.Type("o");
   EXPECT_FALSE(RunItem8(h));
@@ -91,6 +94,7 @@ TEST(EvaluationPrintout, SevenStudentsInTheMiddleOfTheSheet) {
                     {"Fritz", "Falk", {6}},
                     {"Gina", "Gold", {8}}});
   // Leading blanks are dropped, Backspace works, the comma is kept.
+  testing::ChooseItem(h, 3, 8);
   h.Type("  Max;Moritz, Klauss");
   h.Keys({ui::kKeyBackspace, ui::kKeyEnter});
   h.Type("OxE");  // upper case and other keys are ignored
@@ -110,6 +114,7 @@ TEST(EvaluationPrintout, SevenStudentsInTheMiddleOfTheSheet) {
 TEST(EvaluationPrintout, EPrintsNothing) {
   Harness h;
   SetTest(h, {10}, {{"Anna", "Alt", {4}}});
+  testing::ChooseItem(h, 3, 8);
   h.Keys({ui::kKeyEnter});
   h.Type("e");
   EXPECT_FALSE(RunItem8(h));
@@ -143,6 +148,7 @@ TEST(EvaluationPrintout, RoundedValuesOfSingleLines) {
   for (const Case& c : cases) {
     Harness h;
     SetTest(h, c.maxima, c.students);
+    testing::ChooseItem(h, 3, 8);
     h.Keys({ui::kKeyEnter});
     h.Type("o");
     EXPECT_FALSE(RunItem8(h)) << c.what;
@@ -182,10 +188,10 @@ TEST(EvaluationPrintout, PrinterFailureIsError25) {
   Harness h;
   SetTest(h, {10}, {{"Anna", "Alt", {4}}});
   h.kit.SetPrinter(std::make_unique<Failing>());
+  testing::ChooseItem(h, 3, 8);
   h.Keys({ui::kKeyEnter});
   h.Type("o");
-  h.z.Current = 8;
-  EXPECT_EQ(testing::ErrorOf([&] { Evaluate(h.z, 8); }), 25);
+  EXPECT_EQ(testing::ErrorOf([&] { ShowTitle(h.z); }), 25);
 }
 
 // A device on which typed keys are already waiting during a pause.

@@ -13,6 +13,7 @@
 #include "evaluation/task_chart.h"
 #include "eval_fixture.h"
 #include "harness.h"
+#include "menu_path.h"
 #include "shell/messages.h"
 #include "shell/shell.h"
 #include "ui/graphics.h"
@@ -320,8 +321,8 @@ TEST(TaskStatistics, TaskMaximaOfALargeClassIn32Bits) {
   SetTest(h.z, {911}, std::vector<std::vector<double>>(36, {455.5}));
   ShowItem(h, 2);
   EXPECT_EQ(h.z.TaskMaxTotal[1], 32796);
-  // The share at column 34 covers the end of a five-digit maximum.
-  EXPECT_EQ(GText(Scr(h), 6, 18, 25), " 16398  von  327 P.= 50 %");
+  // A five-digit maximum is shown whole, the share behind it.
+  EXPECT_EQ(GText(Scr(h), 6, 18, 28), " 16398  von  32796 P.= 50 % ");
   EXPECT_EQ(Shown(Scr(h), 22, 19, "Gesamtpunktsumme :  16398  =  50 % "), "Gesamtpunktsumme :  16398  =  50 % ");
   const char* max = "Max. Punktsumme  :  36 Schüler x  911 P.= insg. 32796 P.";
   EXPECT_EQ(Shown(Scr(h), 23, 19, max), max);
@@ -532,6 +533,69 @@ TEST(PressAnyKey, PanelTextAndKey) {
   h.Type("r");
   EXPECT_FALSE(h.Run([&] { PressAnyKey(h.z); }));
   EXPECT_EQ(h.dev.remaining(), 1u);
+}
+
+// Two tasks of 999 points, entered through the menu for three students:
+// class maxima of four digits. The first student is good, the other two
+// middle under the shipped 92/81/67/50/30.
+void EnterLargeTasks(Harness& h) {
+  testing::ShipSettings(h);
+  testing::EnterBasicData(h, "Arbeit", {"999", "999"});
+  testing::EnterStudent(h, "A", {"999", "998,5"});
+  testing::EnterStudent(h, "B", {"600", "600,5"});
+  testing::EnterStudent(h, "C", {"600,5", "600"});
+}
+
+TEST(TaskStatistics, LongSumsAndMaximaAreShownWhole) {
+  Harness h;
+  EnterLargeTasks(h);
+  testing::ChooseItem(h, 3, 2);
+  ASSERT_TRUE(h.Run([&] { RunZeva(h.z); }));
+  ASSERT_EQ(Scr(h).mode, ui::Screen::Mode::Graphics);
+  // 2199.5 and 2199 of 3 x 999 = 2997 points: 73.39 % and 73.37 %.
+  for (const auto& [row, text] : {std::pair{6, " 2199.5  von  2997 P.= 73.39 % "},
+                                  std::pair{7, " 2199  von  2997 P.= 73.37 % "}})
+    EXPECT_EQ(Shown(Scr(h), row, 18, text), text);
+}
+
+// The chart of an evaluation item after one task of 10 points and the
+// students' points typed through the menu.
+ui::Screen ChartAfter(int item, const std::vector<std::string>& points) {
+  Harness h;
+  testing::ShipSettings(h);
+  testing::EnterBasicData(h, "Arbeit", {"10"});
+  for (const std::string& p : points) testing::EnterStudent(h, "A", {p});
+  testing::ChooseItem(h, 3, item);
+  EXPECT_TRUE(h.Run([&] { RunZeva(h.z); }));
+  EXPECT_EQ(h.kit.screen().mode, ui::Screen::Mode::Graphics);
+  return h.kit.screen();
+}
+
+// The pixels of the rectangle are the same on both screens.
+void ExpectSameAbove(const ui::Screen& a, const ui::Screen& b, int x0, int x1, int lastY) {
+  int differing = 0;
+  for (int y = 0; y <= lastY; ++y)
+    for (int x = x0; x <= x1; ++x) differing += PixelAt(a, x, y) != PixelAt(b, x, y) ? 1 : 0;
+  EXPECT_EQ(differing, 0);
+}
+
+TEST(Charts, BarsAreClippedToTheirChart) {
+  // A typo such as 95 for 9.5 points is 950 % of the task: the bar ends at
+  // the top of the task chart, which looks above it as with a bar of 100 %.
+  const ui::Screen typo = ChartAfter(2, {"95"});
+  const ui::Screen full = ChartAfter(2, {"10"});
+  ExpectSameAbove(typo, full, 0, 639, 74);
+  EXPECT_EQ(PixelAt(typo, 412, 85), 14);  // the bar of task 1 reaches up there
+  EXPECT_EQ(PixelAt(full, 412, 85), 1);
+
+  // 36 equal grades make a grade bar 216 pixels tall (the unit 200 / 36
+  // rounds to 6): it ends inside the grade chart, above which the screen
+  // looks as with one student.
+  const ui::Screen many = ChartAfter(1, std::vector<std::string>(36, "10"));
+  const ui::Screen one = ChartAfter(1, {"10"});
+  ExpectSameAbove(many, one, 330, 639, 68);
+  EXPECT_EQ(PixelAt(many, 374, 76), 14);
+  EXPECT_EQ(PixelAt(one, 374, 76), 1);
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // The grade rule and the point limits.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "base/error.h"
 #include "scales/grade.h"
 
@@ -64,19 +66,34 @@ TEST(Grade, ShareOfZeroTotalIsDivisionError) {
   }
 }
 
-TEST(Grade, PointLimitsRoundUpToHalfPoints) {
+TEST(Grade, PointLimitsRoundUpToTenths) {
   struct Case {
     int total, limit;
     double exact, points;
   };
   const Case cases[] = {
-      {47, 85, 39.95, 40}, {45, 90, 40.5, 40.5}, {40, 50, 20, 20}, {29, 60, 17.4, 17.5},
-      {30, 92, 27.6, 28},  {10, 25, 2.5, 2.5},   {10, 26, 2.6, 3},  {0, 50, 0, 0},
-      {10, -5, -0.5, -0.5}, {10, -7, -0.7, -0.5},
+      {47, 85, 39.95, 40},  {47, 70, 32.9, 32.9},  {45, 65, 29.25, 29.3}, {45, 90, 40.5, 40.5},
+      {40, 50, 20, 20},     {29, 60, 17.4, 17.4},  {30, 92, 27.6, 27.6},  {10, 26, 2.6, 2.6},
+      {3, 33, .99, 1},      {0, 50, 0, 0},         {10, -5, -0.5, -0.5},  {10, -7, -0.7, -0.7},
+      {7, -3, -0.21, -0.2},
   };
   for (const Case& c : cases) {
     EXPECT_DOUBLE_EQ(ExactLimit(c.total, c.limit), c.exact) << c.total << " " << c.limit;
     EXPECT_DOUBLE_EQ(PointLimit(c.total, c.limit), c.points) << c.total << " " << c.limit;
+  }
+}
+
+TEST(Grade, PointLimitIsTheFewestTenthsThatReachTheLimit) {
+  // The limit shown agrees with the grade rule at the precision points are
+  // entered in: the limit reaches, a tenth less does not.
+  for (int total = 1; total <= 400; ++total) {
+    for (int limit = 1; limit <= 100; ++limit) {
+      const double points = PointLimit(total, limit);
+      const double tenths = points * 10;
+      ASSERT_EQ(tenths, std::round(tenths)) << total << " " << limit;
+      ASSERT_TRUE(Reaches(Share(points, total), limit)) << total << " " << limit;
+      ASSERT_FALSE(Reaches(Share((std::round(tenths) - 1) / 10, total), limit)) << total << " " << limit;
+    }
   }
 }
 

@@ -305,7 +305,15 @@ INSTANTIATE_TEST_SUITE_P(
         FieldCase{"left right", 'T', 20, 0, "ac", "", {ui::kKeyLeft, 0x3062, ui::kKeyRight, 0x2064}, "abcd"},
         FieldCase{"first digit replaces", 'N', 5, 1, " 0.0", "4", {}, "4"},
         FieldCase{"decimals", 'N', 5, 1, " 0.0", "12.55", {}, "12.5"},
-        FieldCase{"no point without decimals", 'N', 3, 0, "", "1.2", {}, "12"},
+        // A decimal mark is refused where no decimals are allowed, and the
+        // fraction after it with it; the next other key ends the refusal.
+        FieldCase{"no point without decimals", 'N', 3, 0, "", "1.2", {}, "1"},
+        FieldCase{"no comma without decimals", 'N', 3, 0, "", "7,55", {}, "7"},
+        FieldCase{"digits again after another key", 'N', 3, 0, "", "7,5", {ui::kKeyEnd, 0x0433}, "73"},
+        FieldCase{"refused fraction ends with the field", 'N', 3, 0, " 5", ",", {ui::kKeyTab, ui::kKeyTab, 0x0433}, "3"},
+        FieldCase{"comma is the decimal point", 'N', 5, 1, " 0.0", "5,5", {}, "5.5"},
+        FieldCase{"comma after a point refused", 'N', 5, 1, " 0.0", "1.2,3", {}, "1.2"},
+        FieldCase{"comma only once", 'N', 5, 1, " 0.0", "1,,2", {}, "1.2"},
         FieldCase{"whole part leaves room for decimals", 'N', 5, 1, " 0.0", "99999.9", {}, "999.9"},
         FieldCase{"whole digits counted before the point", 'N', 5, 1, "", "12.3", {ui::kKeyHome, 0x0837, 0x0938}, "712.3"},
         FieldCase{"no sign", 'N', 3, 0, "", "-7", {}, "7"},

@@ -4,7 +4,11 @@
 #include <cstring>
 
 #include "base/error.h"
+#include "base/fileio.h"
+#include "eval_fixture.h"
 #include "harness.h"
+#include "menu_path.h"
+#include "shell/shell.h"
 #include "scales/scale_screens.h"
 
 namespace zeva {
@@ -303,19 +307,19 @@ TEST(ScaleView, PointLimitsOfTheTest) {
   const Case cases[] = {
       {45,
        {90, 80, 65, 50, 0},
-       {40.5, 36, 29.5, 22.5, 0},
-       {"Note 1 ab 40.5 P.( 40.5)", "Note 2 ab 36 P.( 36)", "Note 3 ab 29.5 P.( 29.25)",
+       {40.5, 36, 29.3, 22.5, 0},
+       {"Note 1 ab 40.5 P.( 40.5)", "Note 2 ab 36 P.( 36)", "Note 3 ab 29.3 P.( 29.25)",
         "Note 4 ab 22.5 P.( 22.5)", "Note 5 ab 0 P.( 0)"}},
       {47,
        {85, 70, 55, 40, 20},
-       {40, 33, 26, 19, 9.5},
-       {"Note 1 ab 40 P.( 39.95)", "Note 2 ab 33 P.( 32.9)", "Note 3 ab 26 P.( 25.85)", "Note 4 ab 19 P.( 18.8)",
-        "Note 5 ab 9.5 P.( 9.4)"}},
+       {40, 32.9, 25.9, 18.8, 9.4},
+       {"Note 1 ab 40 P.( 39.95)", "Note 2 ab 32.9 P.( 32.9)", "Note 3 ab 25.9 P.( 25.85)", "Note 4 ab 18.8 P.( 18.8)",
+        "Note 5 ab 9.4 P.( 9.4)"}},
       {1,
        {100, 60, 50, 10, -10},
-       {1, 1, .5, .5, 0},
-       {"Note 1 ab 1 P.( 1)", "Note 2 ab 1 P.( .6)", "Note 3 ab .5 P.( .5)", "Note 4 ab .5 P.( .1)",
-        "Note 5 ab 0 P.(-.1)"}},
+       {1, .6, .5, .1, -.1},
+       {"Note 1 ab 1 P.( 1)", "Note 2 ab .6 P.( .6)", "Note 3 ab .5 P.( .5)", "Note 4 ab .1 P.( .1)",
+        "Note 5 ab-.1 P.(-.1)"}},
   };
   for (const Case& c : cases) {
     Harness h;
@@ -379,6 +383,67 @@ TEST(ScaleView, OtherKeysAndClicksKeepWaiting) {
   h.dev.Push(Event::Down(20, 41));  // between the buttons
   ASSERT_TRUE(h.Run([&] { ScaleView(h.z); }));
   EXPECT_EQ(h.Row(9, 26, 20), "Note 1 ab 36 P.( 36)");
+}
+
+TEST(ScaleView, LimitsShownAndPrintedAgreeWithTheGradesGiven) {
+  // 47 points under "Oberstufe" (85/70/55/40/20), all through the menu: a
+  // student with exactly the limit shown gets the grade, one with a tenth
+  // less the next one. 70 % of 47 is 32.9 points, not 33.
+  struct Limit {
+    const char* shown;   // the scale view's line
+    const char* printed;  // the scale printout's and the cover sheet's line
+    const char* reaches;
+    const char* misses;
+  };
+  const Limit limits[] = {
+      {"Note 1 ab 40 P.( 39.95)", "     Note 1 ab  40 P.", "40", "39,9"},
+      {"Note 2 ab 32.9 P.( 32.9)", "     Note 2 ab  32.9 P.", "32,9", "32,8"},
+      {"Note 3 ab 25.9 P.( 25.85)", "     Note 3 ab  25.9 P.", "25,9", "25,8"},
+      {"Note 4 ab 18.8 P.( 18.8)", "     Note 4 ab  18.8 P.", "18,8", "18,7"},
+      {"Note 5 ab 9.4 P.( 9.4)", "     Note 5 ab  9.4 P.", "9,4", "9,3"},
+  };
+  Harness h;
+  testing::ShipSettings(h);
+  testing::ChooseItem(h, 2, 1);
+  h.Type("3j");
+  testing::EnterBasicData(h, "Arbeit", {"47"});
+  for (const Limit& l : limits) {
+    testing::EnterStudent(h, "A", {l.reaches});
+    testing::EnterStudent(h, "B", {l.misses});
+  }
+  testing::ChooseItem(h, 2, 2);
+  ASSERT_TRUE(h.Run([&] { RunZeva(h.z); }));
+  ASSERT_EQ(h.z.test.StudentCount, 10);
+  for (int g = 1; g <= 5; ++g) {
+    const std::string line = limits[g - 1].shown;
+    EXPECT_EQ(h.Row(g + 8, 26, static_cast<int>(line.size())), line);
+  }
+
+  // The scale printout, then the cover sheet.
+  testing::ChooseItem(h, 2, 2);
+  h.Type("m");
+  EXPECT_FALSE(h.Run([&] { ShowTitle(h.z); }));
+  testing::ChooseItem(h, 3, 9);
+  h.Keys({ui::kKeyEsc});
+  EXPECT_FALSE(h.Run([&] { ShowTitle(h.z); }));
+  ASSERT_EQ(h.printer->jobs().size(), 2u);
+  const std::vector<std::string> scale = SplitLines(h.printer->jobs()[0]);
+  const std::vector<std::string> cover = SplitLines(h.printer->jobs()[1]);
+  ASSERT_GE(scale.size(), 8u);
+  ASSERT_GE(cover.size(), 26u);
+  for (int g = 1; g <= 5; ++g) {
+    EXPECT_EQ(scale[static_cast<size_t>(g + 2)], limits[g - 1].printed);
+    EXPECT_EQ(cover[static_cast<size_t>(g + 20)], limits[g - 1].printed);
+  }
+
+  // The grades given: each limit's pair splits between two grades.
+  testing::ChooseItem(h, 3, 1);
+  ASSERT_TRUE(h.Run([&] { ShowTitle(h.z); }));
+  const int counts[] = {1, 2, 2, 2, 2, 1};
+  for (int g = 1; g <= 6; ++g) {
+    const std::string line = "Note  " + std::to_string(g) + "  : " + std::to_string(counts[g - 1]) + "  x ";
+    EXPECT_EQ(testing::Shown(h.kit.screen(), g + 6, 5, line), line);
+  }
 }
 
 }  // namespace

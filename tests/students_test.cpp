@@ -8,6 +8,8 @@
 
 #include "base/error.h"
 #include "harness.h"
+#include "menu_path.h"
+#include "shell/shell.h"
 #include "testdata/students.h"
 
 namespace zeva {
@@ -589,6 +591,33 @@ TEST(Students, PickListLayout) {
   ASSERT_EQ(Drive(wide, [&] { PickFromList(wide.z, 3, 5, "T", list, 40); }), End::ScriptUsedUp);
   EXPECT_EQ(wide.Row(3, 54, 1), "╗");  // 50 columns
   EXPECT_EQ(wide.Row(15, 5 + 14, 10), "    Ok    ");
+}
+
+TEST(Students, CommaIsTheDecimalMarkInPointsAndRefusedInMaxima) {
+  // Through the menu: a maximum typed as "7,5" (no decimals there) and a
+  // student's points "5,5" and "9,5".
+  Harness h;
+  testing::ShipSettings(h);
+  testing::EnterBasicData(h, "Mathe", {"7,5", "10"});
+  testing::EnterStudent(h, "Anna", {"5,5", "9,5"}, false);
+  ASSERT_TRUE(h.Run([&] { RunZeva(h.z); }));
+  // The comma and the 5 after it beep; the maximum is 7, not 75.
+  EXPECT_EQ(h.dev.beeps(), 2);
+  EXPECT_EQ(h.z.test.MaxPoints(1), 7);
+  EXPECT_EQ(h.z.test.TotalPoints, 17);
+  EXPECT_DOUBLE_EQ(h.z.test.Points[1][1], 5.5);
+  EXPECT_DOUBLE_EQ(h.z.test.Points[1][2], 9.5);
+  // The check window: 15 of 17 points are 88.24 %, a 2 under 92/81/67/50/30.
+  const struct {
+    int row, col;
+    std::string text;
+  } shown[] = {{7, 10, " 1 .Aufgabe : 5.5 Punkte "},
+               {8, 10, " 2 .Aufgabe : 9.5 Punkte "},
+               {7, 37, " Punktsumme : 15  "},
+               {8, 37, " Punkteanteil: 88.24 % "},
+               {10, 37, " vorläufige Note : 2 "}};
+  for (const auto& line : shown)
+    EXPECT_EQ(h.Row(line.row, line.col, static_cast<int>(testing::Cells(line.text))), line.text);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "evaluation/analysis.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 
@@ -54,16 +55,20 @@ constexpr GroupScreen kScreens[] = {
     {5, "Auswertung der Schüler mit Note 5 und 6 !", "Es wurden noch keine Schüler mit 5 und 6 registriert !"},
 };
 
+// The column of a text that follows `written` (put at column 3): `usual`,
+// or the blank behind `written` where that reaches further, so that no
+// digit of it is covered.
+int After(const std::string& written, int usual) { return std::max(usual, 2 + static_cast<int>(written.size())); }
+
 // Per column of the good group: its whole percentage and the verdict on it.
-// A share of 100 is three digits wide, so from column 10 on the verdict
-// covers its last digit.
 void GoodRows(Zeva& z) {
   const TestData& test = z.test;
   ui::Screen& s = z.kit.screen();
   for (int t = 1; t <= test.ColumnCount(); ++t) {
     z.TaskValue = RoundHalfUp(100 * z.GroupTaskSum[1][t] / ColumnMax(test, t, z.GoodCount));
-    Put(s, t + 9, 3, " Nr." + PrintText(t) + ":" + PrintText(z.TaskValue));
-    Put(s, t + 9, 15, Cp(GoodVerdict(z.TaskValue, z.GroupPercent[1])));
+    const std::string share = " Nr." + PrintText(t) + ":" + PrintText(z.TaskValue);
+    Put(s, t + 9, 3, share);
+    Put(s, t + 9, After(share, 15), Cp(GoodVerdict(z.TaskValue, z.GroupPercent[1])));
     z.TaskShare[t] = z.TaskValue;
   }
 }
@@ -77,9 +82,10 @@ void AverageRows(Zeva& z, int g) {
   for (int t = 1; t <= test.ColumnCount(); ++t) {
     z.TaskValue = 100 * z.GroupTaskSum[g][t] / ColumnMax(test, t, n);
     const int max = test.MaxPoints(t);
-    Put(s, t + 9, 3,
-        " Nr." + PrintText(t) + ":" + PrintText(Round(max * z.TaskValue / 100, 2)) + "P.von" + PrintText(max));
-    Put(s, t + 9, 27, "P.->" + PrintText(Round(z.TaskValue, 2)) + "%");
+    const std::string points =
+        " Nr." + PrintText(t) + ":" + PrintText(Round(max * z.TaskValue / 100, 2)) + "P.von" + PrintText(max);
+    Put(s, t + 9, 3, points);
+    Put(s, t + 9, After(points, 27), "P.->" + PrintText(Round(z.TaskValue, 2)) + "%");
     z.TaskShare[t] = z.TaskValue;
   }
 }

@@ -45,7 +45,10 @@ void GradeChart(Zeva& z) {
   for (int i = 1; i <= 6; ++i) {
     const int x = 330 + 32 * i;
     const int count = z.GradeCount[i];
-    const int t = 284 - z.BarUnit * count;
+    // The unit is rounded, so the largest bar can be up to 16 pixels taller
+    // than 200; it is clipped so that its top face (5 pixels higher) stays
+    // inside the chart's filled area, which begins at y = 69.
+    const int t = std::max(74, 284 - z.BarUnit * count);
     z.BarTop = static_cast<int16_t>(t);
     ui::FillBox(s, x, 284, x + 24, t, 15 - i);
 
@@ -106,7 +109,7 @@ void Evaluate(Zeva& z, int item) {
       GroupAnalysis(z);
       return;
     default:
-      PrintEntry(z);
+      PrintEntry(z, item);
       return;
   }
 }
@@ -198,8 +201,11 @@ void TaskStatistics(Zeva& z) {
   ui::GraphicsColor(s, 1, 14);
   for (int t = 1; t <= columns; ++t) {
     Put(s, t + 5, 5, "Aufgabe " + PrintText(t) + ":");
-    Put(s, t + 5, 18, PrintText(z.TaskSum[t]) + " von " + PrintText(static_cast<long>(z.TaskMaxTotal[t])));
-    Put(s, t + 5, 34, " P.=" + PrintText(z.TaskShare[t]) + "%");
+    const std::string points = PrintText(z.TaskSum[t]) + " von " + PrintText(static_cast<long>(z.TaskMaxTotal[t]));
+    Put(s, t + 5, 18, points);
+    // The share stands at column 34; after a long sum or maximum it starts
+    // on the blank behind the maximum instead of covering its digits.
+    Put(s, t + 5, std::max(34, 17 + static_cast<int>(points.size())), " P.=" + PrintText(z.TaskShare[t]) + "%");
   }
 
   const int32_t maxTotal = int32_t{test.TotalPoints} * test.StudentCount;

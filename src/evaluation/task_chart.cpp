@@ -1,5 +1,7 @@
 #include "evaluation/task_chart.h"
 
+#include <algorithm>
+
 #include "base/numtext.h"
 #include "evaluation/graphics_routines.h"
 #include "ui/graphics.h"
@@ -7,6 +9,10 @@
 namespace zeva {
 
 namespace {
+
+// The highest bar top: its top face (3 pixels higher) stays inside the
+// chart's filled area, which begins at y = 75.
+constexpr int kTopmostBar = 79;
 
 // The hand-drawn labels "100%" and "50%" right of their level lines.
 void LevelLabels(ui::Screen& s) {
@@ -48,7 +54,9 @@ void TaskChart(Zeva& z) {
   for (int t = 1; t <= 12; ++t) {
     const int x = 390 + 16 * t;
     const double share = z.TaskShare[t];
-    const int top = 300 - static_cast<int>(Int(pixelsPerPercent * share));
+    // Clipped to the chart: a share above 100 % (points typed beyond the
+    // maximum) ends just below the chart's top edge, a negative one lies flat.
+    const int top = std::clamp(300 - static_cast<int>(Int(pixelsPerPercent * share)), kTopmostBar, 300);
     z.BarTop = static_cast<int16_t>(top);
     ui::FillBox(s, x, 300, x + 13, top, 15 - t);
 

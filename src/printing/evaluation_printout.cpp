@@ -31,14 +31,14 @@ std::vector<int> Ranking(const TestData& test) {
 
 }  // namespace
 
-void PrintEntry(Zeva& z) {
+void PrintEntry(Zeva& z, int item) {
   ui::Kit& kit = z.kit;
   ui::Screen& s = kit.screen();
   s.SetColor(1, 14);
   s.Clear();
   kit.Box(2, 20, 3, 40, 0x1E, 2, 2, -1);
   kit.PrintAt(3, 28, "Unterprogramm >Druck< !");
-  if (z.Current == 9) {
+  if (item == 9) {
     PrintCoverSheet(z);
     return;
   }

@@ -27,17 +27,14 @@ double ExactLimit(int totalPoints, int limit) {
 }
 
 double PointLimit(int totalPoints, int limit) {
-  // Whole numbers: the product in hundredths, split into whole points and rest.
+  // Points are entered in tenths: the limit is the smallest number of tenths
+  // t with 100 x (t / 10) / totalPoints >= limit, i.e. 10 t >= totalPoints x
+  // limit (whole numbers, no floating error). A student with exactly this
+  // limit reaches the grade, one with a tenth less does not.
   const int64_t n = int64_t{totalPoints} * limit;
-  int64_t whole = n / 100;
-  int64_t rest = n % 100;
-  if (rest < 0) {
-    rest += 100;
-    whole -= 1;
-  }
-  if (rest == 0) return static_cast<double>(whole);
-  if (rest <= 50) return static_cast<double>(whole) + 0.5;
-  return static_cast<double>(whole + 1);
+  int64_t tenths = n / 10;
+  if (n % 10 > 0) tenths += 1;  // division truncates towards 0: a negative n is already rounded up
+  return static_cast<double>(tenths) / 10.0;
 }
 
 }  // namespace zeva

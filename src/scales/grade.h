@@ -28,7 +28,9 @@ int GradeOf(const TestData& test, int s);
 // TotalPoints x limit / 100, exactly as a decimal value can be held.
 double ExactLimit(int totalPoints, int limit);
 
-// The point limit: TotalPoints x limit / 100 rounded up to the next half point.
+// The point limit: the fewest points, in the tenths points are entered in,
+// that reach the limit under the grade rule (TotalPoints x limit / 100
+// rounded up to the next tenth).
 double PointLimit(int totalPoints, int limit);
 
 }  // namespace zeva

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "base/numtext.h"
+#include "shell/messages.h"
 #include "testdata/run_form.h"
 #include "ui/kit.h"
 
@@ -146,11 +147,48 @@ void RecomputeSums(TestData& test) {
   for (int s = 1; s <= test.StudentCount; ++s) test.PointSum[s] = sums[static_cast<size_t>(s - 1)];
 }
 
+// The column of the bonus task, 0 without one.
+int BonusColumn(const TestData& test) { return test.BonusPoints() > 0 ? test.TaskCount() + 1 : 0; }
+
+// When the bonus column is not where it was, the bonus points follow it:
+// they move to the new bonus column (whatever that held goes), the old
+// column starts at 0 points for every student, and a maximum it keeps from
+// being the bonus is forgotten. Returns the message that tells the user,
+// empty when no student's points changed.
+std::string MoveBonusPoints(TestData& test, int oldColumn, int newColumn) {
+  if (oldColumn == newColumn) return "";
+  bool changed = false;
+  for (int s = 1; s <= test.StudentCount; ++s) {
+    const double bonus = oldColumn > 0 ? test.Points[s][oldColumn] : 0;
+    if (newColumn > 0) {
+      changed = changed || test.Points[s][newColumn] != 0 || bonus != 0;
+      test.Points[s][newColumn] = bonus;
+    }
+    if (oldColumn > 0) {
+      changed = changed || bonus != 0;
+      test.Points[s][oldColumn] = 0;
+    }
+  }
+  if (oldColumn > test.TaskCount()) test.MaxPoints(oldColumn) = 0;
+  if (!changed) return "";
+  const bool nowTask = oldColumn > 0 && oldColumn <= test.TaskCount();
+  const std::string task = "Aufgabe" + NumText(oldColumn) + " mit 0 P. ! ";
+  if (newColumn > 0 && oldColumn > 0)
+    return nowTask ? " Zusatzpunkte jetzt bei Nr." + NumText(newColumn) + ", " + task
+                   : " Die Zusatzpunkte stehen jetzt bei Nr." + NumText(newColumn) + " ! ";
+  if (newColumn > 0) return Cp(" Die Zusatzaufgabe beginnt bei allen mit 0 P. ! ");
+  return nowTask ? Cp(" Zusatzpunkte gelöscht, ") + task : Cp(" Die Zusatzpunkte aller Schüler wurden gelöscht ! ");
+}
+
 }  // namespace
 
 void BasicData(Zeva& z) {
   TestData& test = z.test;
   TaskStructureGuard guard(test);
+  // Where the bonus points stand when the sequence begins, and whether the
+  // user has already given that column a maximum as a task.
+  const int oldBonusColumn = test.TotalPoints > 0 ? BonusColumn(test) : 0;
+  bool oldBonusColumnAsked = false;
   for (;;) {
     if (test.TotalPoints > 0) {
       test.TaskCountText = NumText(test.TaskCount());
@@ -168,10 +206,19 @@ void BasicData(Zeva& z) {
       z.kit.Beep();
     }
     if (test.TaskCount() == 0) return;  // the guard puts the old layout back
+    // The former bonus column as a task: its maximum is asked afresh, not
+    // offered from the bonus.
+    const bool oldBonusIsTask = oldBonusColumn > 0 && oldBonusColumn <= test.TaskCount();
+    if (oldBonusIsTask && !oldBonusColumnAsked) test.MaxPoints(oldBonusColumn) = 0;
     EnterMaxPoints(z);
-    if (CheckBox(z)) {
+    oldBonusColumnAsked = oldBonusIsTask;
+    const bool accepted = CheckBox(z);
+    if (BonusColumn(test) == oldBonusColumn) oldBonusColumnAsked = false;  // the bonus is back in it
+    if (accepted) {
+      const std::string message = MoveBonusPoints(test, oldBonusColumn, BonusColumn(test));
       RecomputeSums(test);
       guard.Dismiss();
+      if (!message.empty()) Refuse(z, message);
       return;
     }
   }

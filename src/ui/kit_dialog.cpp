@@ -211,6 +211,7 @@ void Kit::EnterField(Field& f) {
       f.cursor = static_cast<int>(f.var->size());
       f.view = 0;
       f.fresh = true;
+      f.fraction = false;
       break;
     case Field::Kind::Date:
       f.cursor = 0;
@@ -223,7 +224,7 @@ void Kit::EnterField(Field& f) {
 // Applies an editing key to the current field. Returns false when the key
 // means nothing there.
 bool Kit::EditField(Field& f, uint16_t key) {
-  const uint8_t ch = KeyChar(key);
+  uint8_t ch = KeyChar(key);
   static std::string none;
   std::string& text = f.var ? *f.var : none;
   int len = static_cast<int>(text.size());
@@ -231,6 +232,9 @@ bool Kit::EditField(Field& f, uint16_t key) {
     case Field::Kind::Text:
     case Field::Kind::Numeric: {
       const bool numeric = f.kind == Field::Kind::Numeric;
+      // Any key but a digit ends a refused fraction.
+      const bool inRefusedFraction = f.fraction;
+      f.fraction = false;
       if (key == kKeyLeft) { f.cursor = std::max(0, f.cursor - 1); f.fresh = false; return true; }
       if (key == kKeyRight) { f.cursor = std::min(len, f.cursor + 1); f.fresh = false; return true; }
       if (key == kKeyHome) { f.cursor = 0; f.fresh = false; return true; }
@@ -252,6 +256,22 @@ bool Kit::EditField(Field& f, uint16_t key) {
       }
       if (ch < 0x20 || key == kKeyTab) return false;
       if (numeric) {
+        // The comma is the decimal mark as much as the point; the field
+        // holds a point, as the number texts do.
+        const bool mark = ch == '.' || ch == ',';
+        if (mark && f.decimals == 0) {
+          // Refused, and with it the fraction that follows: "7,5" must not
+          // become 75.
+          Beep();
+          f.fraction = true;
+          return true;
+        }
+        if (IsDigit(ch) && inRefusedFraction) {
+          Beep();
+          f.fraction = true;
+          return true;
+        }
+        if (mark) ch = '.';
         bool ok = IsDigit(ch) || (ch == '.' && f.decimals > 0);
         if (!ok) { Beep(); return true; }
         if (f.fresh) {

@@ -106,6 +106,9 @@ struct Kit::Field {
   int cursor = 0;
   int view = 0;
   bool fresh = false;
+  // A decimal mark was refused in a field without decimals: the digits
+  // typed directly after it are its fraction and are refused too.
+  bool fraction = false;
   // list
   std::vector<std::string> entries;
   int* selection = nullptr;
