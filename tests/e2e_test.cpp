@@ -11,7 +11,10 @@
 #include <fstream>
 #include <string>
 
+#include "base/fileio.h"
+#include "files/test_file.h"
 #include "harness.h"
+#include "shell/shell.h"
 
 namespace zeva {
 namespace {
@@ -163,6 +166,44 @@ TEST(EndToEnd, SigtermRestoresTheTerminal) {
   int code = p.WaitExit();
   EXPECT_EQ(code, 128 + SIGTERM);
   EXPECT_NE(p.output().substr(before).find("\x1b[?1049l"), std::string::npos);
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / kRescueName)) << "nothing unsaved, nothing rescued";
+}
+
+// A test typed in and not saved, then SIGTERM or SIGHUP to the real process:
+// RETTUNG.seq holds the very bytes the same keys leave on the headless device,
+// the terminal is restored and the program ends by that signal.
+TEST(EndToEnd, ASignalRescuesTheUnsavedTest) {
+  testing::Harness h;
+  testing::ShipSettings(h);
+  h.Keys({ui::kKeyEnter});
+  h.Type("Mathe ä");
+  h.dev.PushSignal(SIGTERM);
+  EXPECT_THROW(RunZeva(h.z), ui::EndSignal);
+  const std::string expected = ReadFileBytes(h.tmp.path() / kRescueName);
+  ASSERT_NE(expected.find("Mathe \x84"), std::string::npos);
+
+  for (int sig : {SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(strsignal(sig));
+    testing::TempDir dir;
+    ShipSettingsTo(dir.path());
+    Program p(dir.path());
+    ASSERT_TRUE(p.started());
+    ASSERT_TRUE(p.WaitFor("Notenblick V 4.0"));
+    p.Send("\r");
+    ASSERT_TRUE(p.WaitFor("Name der Arbeit")) << p.output();
+    // Each key shows only its own cell: wait for each to be drawn.
+    for (const char* key : {"M", "a", "t", "h", "e", " ", "\xc3\xa4"}) {
+      p.Send(key);
+      ASSERT_TRUE(p.WaitForMore()) << key;
+    }
+    ASSERT_TRUE(p.WaitFor("\xc3\xa4"));
+    const size_t at = p.output().size();
+    p.Signal(sig);
+    EXPECT_EQ(p.WaitExit(), 128 + sig);
+    EXPECT_NE(p.output().substr(at).rfind("\x1b[?1049l"), std::string::npos) << "alternate screen not left";
+    ASSERT_TRUE(std::filesystem::exists(dir.path() / kRescueName));
+    EXPECT_EQ(ReadFileBytes(dir.path() / kRescueName), expected);
+  }
 }
 
 // Student names full of terminal controls: an OSC title change, a screen clear,

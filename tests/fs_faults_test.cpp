@@ -97,6 +97,7 @@ TEST(FileSystemFaults, ScreensReportTheErrorAndKeepTheOldFile) {
     if (!c.print) {
       h.Type("alt");
       h.Keys({ui::kKeyEnter});  // the name; the fault comes before "weiter"
+      if (c.oldFile) h.Keys({testing::kKeyJa});  // replace it
     }
     int code = 0;
     {
@@ -134,7 +135,9 @@ TEST(FileSystemFaults, ScreensReportTheErrorAndKeepTheOldFile) {
       EXPECT_NE(ReadFileBytes(folder / "ZEVA.PRN").find("Note 1 ab"), std::string::npos);
     } else {
       h.Type("alt");
-      h.Keys({ui::kKeyEnter, ui::kKeyEnter});
+      h.Keys({ui::kKeyEnter});
+      if (c.oldFile) h.Keys({testing::kKeyJa});
+      h.Keys({ui::kKeyEnter});
       EXPECT_EQ(ErrorOf([&] { EXPECT_FALSE(h.Run([&] { SaveTest(h.z); })) << "ended by the last key"; }), 0);
       EXPECT_NE(h.Row(19, 17, 45).find("abgespeichert"), std::string::npos);
       EXPECT_EQ(ReadFileBytes(folder / "alt.seq"), ReadFileBytes(kFixture));

@@ -20,6 +20,10 @@
 
 namespace zeva::testing {
 
+// The answers of a question box.
+inline constexpr uint16_t kKeyJa = 0x246A;    // "j"
+inline constexpr uint16_t kKeyNein = 0x316E;  // "n"
+
 class TempDir {
  public:
   TempDir() {

@@ -159,9 +159,13 @@ TEST_F(SdlDeviceTest, TheCloseRequestEndsTheWaitAndThePause) {
       close.type = SDL_WINDOWEVENT;
       close.window.event = SDL_WINDOWEVENT_CLOSE;
       Push(close);
-      EXPECT_THROW(dev.Pause(5000), ui::WindowClosed);
+      // The close button is a request, reported once, ahead of the key
+      // before it; the program may still ask and go on.
+      EXPECT_THROW(dev.Pause(5000), ui::CloseRequest);
       EXPECT_TRUE(dev.EventWaiting());
-      EXPECT_THROW(dev.WaitEvent(), ui::WindowClosed);  // a key before it is no reason to go on
+      EXPECT_EQ(dev.WaitEvent().kind, ui::Event::Kind::Key);
+      Push(close);
+      EXPECT_THROW(dev.WaitEvent(), ui::CloseRequest);
     }
   });
 }

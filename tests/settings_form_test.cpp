@@ -76,8 +76,9 @@ TEST(SettingsForm, WritesTheEditedTextsWhateverEndsTheDialog) {
       {"Enter on the last field",
        join({keys("Gymnasium"), enter, keys("Hauptstraße 1"), enter, keys("12345 Köln"), enter}), "Gymnasium",
        "Hauptstraße 1", "12345 Köln"},
-      {"Esc", join({keys("Realschule"), enter, keys("Weg 2"), {Event::Key(ui::kKeyEsc)}}), "Realschule", "Weg 2", ""},
-      {"close box", join({keys("Schule"), {Event::Down(12, 7)}}), "Schule", "", ""},
+      {"Esc, then j", join({keys("Realschule"), enter, keys("Weg 2"), {Event::Key(ui::kKeyEsc)}, keys("j")}),
+       "Realschule", "Weg 2", ""},
+      {"close box, then j", join({keys("Schule"), {Event::Down(12, 7)}, keys("j")}), "Schule", "", ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -106,10 +107,67 @@ TEST(SettingsForm, WritesUnderTheNameTheFileWasFoundUnder) {
                              h.tmp.path() / "nutzer40.dat");
   ReadSettings(h.z.settings, h.z.dir);
   h.Type("X");
-  h.Keys({ui::kKeyEsc});
+  h.Keys({ui::kKeyEsc, testing::kKeyJa});
   ASSERT_FALSE(h.Run([&] { SettingsForm(h.z); }));
   EXPECT_EQ(Entries(h.tmp.path()), std::vector<std::string>{"nutzer40.dat"});
   EXPECT_EQ(FileLines(h.tmp.path() / "nutzer40.dat")[0], "X");
+}
+
+// Esc after a change asks: "n" leaves file and settings as they were, Esc
+// goes back into the form with the texts as typed; Esc without a change
+// leaves without a question.
+TEST(SettingsForm, EscAfterAChangeAsksWhetherToKeepIt) {
+  {
+    Harness h;
+    ShippedSettings(h);
+    const std::string before = ReadFileBytes(h.tmp.path() / "NUTZER40.DAT");
+    h.Type("Tippfehler");
+    h.Keys({ui::kKeyEsc});
+    ASSERT_TRUE(h.Run([&] { SettingsForm(h.z); }));
+    EXPECT_EQ(h.Row(5, 31, 18), " ZEVA-Rückfrage ! ");
+    EXPECT_NE(h.Row(7).find("Die Änderungen übernehmen ? (j/n)"), std::string::npos) << h.Row(7);
+    EXPECT_EQ(ReadFileBytes(h.tmp.path() / "NUTZER40.DAT"), before);
+  }
+  {
+    Harness h;
+    ShippedSettings(h);
+    const std::string before = ReadFileBytes(h.tmp.path() / "NUTZER40.DAT");
+    const std::string school = h.z.settings.SchoolName;
+    h.Type("Tippfehler");
+    h.Keys({ui::kKeyEsc, testing::kKeyNein});
+    ASSERT_FALSE(h.Run([&] { SettingsForm(h.z); }));
+    EXPECT_EQ(ReadFileBytes(h.tmp.path() / "NUTZER40.DAT"), before);
+    EXPECT_EQ(h.z.settings.SchoolName, school);
+    EXPECT_EQ(h.kit.WindowCount(), 0);
+  }
+  {
+    // Esc on the question: the form again, the text typed still in it; a
+    // second Esc asks again, and "j" keeps it.
+    Harness h;
+    ShippedSettings(h);
+    h.Type("Schule am See");
+    h.Keys({ui::kKeyEsc, ui::kKeyEsc});
+    ASSERT_TRUE(h.Run([&] { SettingsForm(h.z); }));
+    EXPECT_EQ(h.Row(14, 7, 15), "Name der Schule");
+    EXPECT_EQ(h.Row(14, 30, 13), "Schule am See");
+    EXPECT_EQ(h.kit.WindowCount(), 1) << "the form, the question closed";
+    Harness k;
+    ShippedSettings(k);
+    k.Type("Schule am See");
+    k.Keys({ui::kKeyEsc, ui::kKeyEsc});
+    k.Type(" 2");
+    k.Keys({ui::kKeyEsc, testing::kKeyJa});
+    ASSERT_FALSE(k.Run([&] { SettingsForm(k.z); }));
+    EXPECT_EQ(FileLines(k.tmp.path() / "NUTZER40.DAT")[0], "Schule am See 2");
+  }
+  {
+    Harness h;
+    ShippedSettings(h);
+    h.Keys({ui::kKeyEsc});
+    ASSERT_FALSE(h.Run([&] { SettingsForm(h.z); }));
+    EXPECT_EQ(h.dev.remaining(), 0u);
+    EXPECT_EQ(h.kit.WindowCount(), 0);
+  }
 }
 
 TEST(SettingsForm, OpensWhereItWasLeft) {
@@ -185,7 +243,7 @@ TEST(SettingsForm, AFailedWriteIsARunTimeErrorAndKeepsTheOldFile) {
                                                                       std::filesystem::perms::others_read);
     }
     h.Type("Neue Schule");
-    h.Keys({ui::kKeyEsc});
+    h.Keys({ui::kKeyEsc, testing::kKeyJa});
     int code = 0;
     try {
       if (c.target == Target::DiskFull) {

@@ -364,7 +364,13 @@ TEST(Students, ChangeScreenKeys) {
     const char* text;
   };
   const Case cases[] = {
-      {{ui::kKeyEnter}, End::ScriptUsedUp, 2, 23, 28, "A.Meier wurde gelöscht !"},
+      // Löschen asks first; "n" and Esc go back to the three buttons.
+      {{ui::kKeyEnter}, End::ScriptUsedUp, 3, 7, 24, "A.Meier wirklich löschen ? (j/n)"},
+      {{ui::kKeyEnter, testing::kKeyJa}, End::ScriptUsedUp, 2, 23, 28, "A.Meier wurde gelöscht !"},
+      {{ui::kKeyEnter, testing::kKeyNein}, End::ScriptUsedUp, 3, 3, 15, "Sie haben die Nr. 3 (A.Meier) gewählt !"},
+      {{ui::kKeyEnter, ui::kKeyEsc, 0x0837}, End::Returned, 3, 3, 15, "                    "},
+      {{ui::kKeyEnter, ui::kKeyEnter, ui::kKeyEnter}, End::ScriptUsedUp, 3, 3, 15,
+       "Sie haben die Nr. 3 (A.Meier) gewählt !"},
       {{0x0A39}, End::ScriptUsedUp, 3, 2, 23, "Nachträgliches Ändern von A.Meier !"},
       {{0x0837}, End::Returned, 3, 3, 15, "                    "},  // the window closed
       {{0x0938, 0x1E61, 0x0A28}, End::ScriptUsedUp, 3, 3, 15, "Sie haben die Nr. 3 (A.Meier) gewählt !"},
@@ -382,6 +388,7 @@ TEST(Students, ChangeScreenKeys) {
   Harness h;
   PickAnna(h);
   h.dev.Push(Event::Down(23, 65));
+  h.Keys({testing::kKeyJa});
   ASSERT_EQ(Drive(h, [&] { ChangeStudent(h.z); }), End::ScriptUsedUp);
   EXPECT_EQ(h.z.test.StudentCount, 2);
 }

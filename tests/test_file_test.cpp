@@ -140,10 +140,14 @@ void Save(Harness& h, const std::string& name) {
 }
 
 // Opens the file on line `line` of the chooser.
+// A test in memory that was not saved is given up with "j".
 void Open(Harness& h, int line = 1) {
+  const bool asks = TestChanged(h.z);
   for (int i = 1; i < line; ++i) h.Keys({ui::kKeyDown});
   h.Keys({ui::kKeyEnter});
+  if (asks) h.Keys({testing::kKeyJa});
   EXPECT_FALSE(h.Run([&] { OpenTest(h.z); }));
+  EXPECT_EQ(h.dev.remaining(), 0u);
 }
 
 // --- Saving ---------------------------------------------------------------
@@ -253,13 +257,38 @@ TEST(TestFile, UmlautNameIsUtf8OnDisk) {
   ExpectAt(h, 18, 17, "Vollständiger Name : Prüfung.seq");
 }
 
-TEST(TestFile, SavingReplacesAnOlderFile) {
-  Harness h;
-  WriteBytes(h.tmp.path() / "alt.seq", "old content\r\n");
-  h.z.test = FixtureTest();
-  Save(h, "alt");
-  EXPECT_EQ(ReadFileBytes(h.tmp.path() / "alt.seq"), ReadFileBytes(kFixture));
-  EXPECT_EQ(Entries(h.tmp.path()), std::vector<std::string>{"alt.seq"});
+// Saving under the name of an existing file asks first: "j" replaces it,
+// "n" and Esc leave it and return without the success message.
+TEST(TestFile, SavingOverAnOlderFileAsksFirst) {
+  {
+    Harness h;
+    WriteBytes(h.tmp.path() / "alt.seq", "old content\r\n");
+    h.z.test = FixtureTest();
+    h.Type("alt");
+    h.Keys({ui::kKeyEnter, ui::kKeyF10});  // F10: a key the question ignores
+    ASSERT_TRUE(h.Run([&] { SaveTest(h.z); }));
+    EXPECT_EQ(h.Row(5, 31, 18), " ZEVA-Rückfrage ! ");
+    EXPECT_NE(h.Row(7).find("Die Datei alt.seq gibt es schon. Ersetzen ? (j/n)"), std::string::npos) << h.Row(7);
+    EXPECT_EQ(ReadFileBytes(h.tmp.path() / "alt.seq"), "old content\r\n") << "replaced before the answer";
+  }
+  struct Case {
+    uint16_t answer;
+    bool replaced;
+  };
+  for (const Case& c : {Case{testing::kKeyJa, true}, Case{testing::kKeyNein, false}, Case{ui::kKeyEsc, false}}) {
+    SCOPED_TRACE(c.answer);
+    Harness h;
+    WriteBytes(h.tmp.path() / "alt.seq", "old content\r\n");
+    h.z.test = FixtureTest();
+    h.Type("alt");
+    h.Keys({ui::kKeyEnter, c.answer, ui::kKeyEnter});  // the name, the answer, "Weiter..."
+    EXPECT_FALSE(h.Run([&] { SaveTest(h.z); }));
+    EXPECT_EQ(ReadFileBytes(h.tmp.path() / "alt.seq"), c.replaced ? ReadFileBytes(kFixture) : "old content\r\n");
+    EXPECT_EQ(Entries(h.tmp.path()), std::vector<std::string>{"alt.seq"});
+    EXPECT_EQ(TestChanged(h.z), !c.replaced);
+    EXPECT_EQ(h.dev.remaining(), c.replaced ? 0u : 1u) << "Weiter... only after a save";
+    EXPECT_EQ(h.kit.WindowCount(), 0);
+  }
 }
 
 // Writes beyond a few bytes fail as on a full disk while it lives.
@@ -287,7 +316,7 @@ TEST(TestFile, FailedWriteLeavesTheOldFileAndNoTemporaryFile) {
   WriteBytes(h.tmp.path() / "alt.seq", "old content\r\n");
   h.z.test = FixtureTest();
   h.Type("alt");
-  h.Keys({ui::kKeyEnter, ui::kKeyEnter});
+  h.Keys({ui::kKeyEnter, testing::kKeyJa, ui::kKeyEnter});
   int code = 0;
   {
     FileSizeLimit full(64);
@@ -425,7 +454,7 @@ TEST_P(TestFileBad, ErrorOrLoadedTest) {
   WriteBytes(h.tmp.path() / "hand.seq", c.bytes());
   h.z.test = FullTest();
   const TestData before = h.z.test;
-  h.Keys({ui::kKeyEnter});
+  h.Keys({ui::kKeyEnter, testing::kKeyJa});
   const int code = ErrorOf([&] { h.Run([&] { OpenTest(h.z); }); });
   EXPECT_EQ(code, c.error);
   if (c.error != 0) {
@@ -607,7 +636,7 @@ TEST(TestFile, FileVanishingBetweenChooserAndOpen) {
   fs::copy_file(kFixture, dir.path() / "k.seq");
   z.test = FullTest();
   dev.beforeLast = [&] { fs::remove(dir.path() / "k.seq"); };
-  dev.PushKeys({ui::kKeyEnter});
+  dev.PushKeys({ui::kKeyEnter, testing::kKeyJa});
   EXPECT_EQ(ErrorOf([&] { OpenTest(z); }), kErrFileNotFound);
   EXPECT_EQ(z.FileList[0], "k.seq");
   ExpectSameTest(z.test, FullTest());
@@ -628,10 +657,27 @@ TEST(TestFile, ChosenSubdirectoryCannotBeOpenedOrDeleted) {
 
 // --- Deleting -------------------------------------------------------------
 
-TEST(TestFile, DeletingTakesEffectAtOnceOnTheChosenFile) {
+TEST(TestFile, DeletingAsksThenDeletesTheChosenFile) {
+  const std::vector<std::string> all{"a.seq", "b.seq", "c.seq"};
+  {
+    Harness h;
+    for (const std::string& n : all) WriteBytes(h.tmp.path() / n, "x\r\n");
+    h.Keys({ui::kKeyDown, ui::kKeyEnter});
+    ASSERT_TRUE(h.Run([&] { DeleteTest(h.z); }));
+    EXPECT_NE(h.Row(7).find("Die Datei b.seq wirklich löschen ? (j/n)"), std::string::npos) << h.Row(7);
+    EXPECT_EQ(Entries(h.tmp.path()), all) << "deleted before the answer";
+  }
+  for (uint16_t answer : {testing::kKeyNein, ui::kKeyEsc}) {
+    Harness h;
+    for (const std::string& n : all) WriteBytes(h.tmp.path() / n, "x\r\n");
+    h.Keys({ui::kKeyDown, ui::kKeyEnter, answer});
+    EXPECT_FALSE(h.Run([&] { DeleteTest(h.z); }));
+    EXPECT_EQ(Entries(h.tmp.path()), all);
+    EXPECT_EQ(h.kit.WindowCount(), 0);
+  }
   Harness h;
-  for (const char* n : {"a.seq", "b.seq", "c.seq"}) WriteBytes(h.tmp.path() / n, "x\r\n");
-  h.Keys({ui::kKeyDown, ui::kKeyEnter});
+  for (const std::string& n : all) WriteBytes(h.tmp.path() / n, "x\r\n");
+  h.Keys({ui::kKeyDown, ui::kKeyEnter, testing::kKeyJa});
   EXPECT_FALSE(h.Run([&] { DeleteTest(h.z); }));
   EXPECT_EQ(Entries(h.tmp.path()), (std::vector<std::string>{"a.seq", "c.seq"}));
   EXPECT_EQ(h.z.FileName, "b.seq");
@@ -649,7 +695,7 @@ TEST(TestFile, DeletingAVanishedFileIsError53) {
   z.dir = dir.path();
   WriteBytes(dir.path() / "a.seq", "x\r\n");
   dev.beforeLast = [&] { fs::remove(dir.path() / "a.seq"); };
-  dev.PushKeys({ui::kKeyEnter});
+  dev.PushKeys({ui::kKeyEnter, testing::kKeyJa});
   EXPECT_EQ(ErrorOf([&] { DeleteTest(z); }), kErrFileNotFound);
 }
 

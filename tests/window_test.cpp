@@ -643,6 +643,7 @@ struct Closing {
   bool withTestFile;  // MATHE.SEQ beside the settings
   std::vector<Step> steps;
   bool closeWindow;  // else the steps end the program themselves
+  bool asks = false;  // something typed: the close button asks, "j" ends
 };
 
 void PrintTo(const Closing& c, std::ostream* os) { *os << c.name; }
@@ -655,6 +656,11 @@ TEST_P(WindowCloseTest, EndsWithStatusZeroAndLeavesTheSettings) {
   ASSERT_NO_FATAL_FAILURE(Play(c.steps));
   if (c.closeWindow) {
     x_->SendDelete(window_);
+    if (c.asks) {
+      // The question is shown before anything ends; "j" gives up the test.
+      ASSERT_FALSE(zeva_.Wait(300).has_value()) << "ended without asking";
+      ASSERT_NO_FATAL_FAILURE(Do(Key("j", testing::kKeyJa)));
+    }
   } else {
     for (const Input& in : {Key("Next", ui::kKeyPgDn), Key("Return", ui::kKeyEnter)}) ASSERT_NO_FATAL_FAILURE(Do(in));
   }
@@ -674,7 +680,7 @@ INSTANTIATE_TEST_SUITE_P(
     ClosingTheWindow, WindowCloseTest,
     ::testing::Values(Closing{"BeendenByKeys", false, {}, false},
                       Closing{"AtTheMenu", false, {}, true},
-                      Closing{"InAForm", false, kToTheForm, true},
+                      Closing{"InAForm", false, kToTheForm, true, true},
                       Closing{"InTheFileChooser", true, kToTheChooser, true},
                       Closing{"AtTheGradeDistribution", true, kToTheGrades, true}),
     [](const ::testing::TestParamInfo<Closing>& i) { return std::string(i.param.name); });

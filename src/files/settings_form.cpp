@@ -1,6 +1,7 @@
 #include "files/settings_form.h"
 
 #include "files/settings.h"
+#include "shell/messages.h"
 #include "testdata/run_form.h"
 #include "ui/kit.h"
 
@@ -13,14 +14,30 @@ void SettingsForm(Zeva& z) {
     z.SettingsRow = 12;
     z.SettingsCol = 5;
   }
-  kit.FieldViewMax = 30;
-  kit.DlgBegin(z.SettingsRow, z.SettingsCol, 11, 66, "Unterprogramm >Benutzerdatei<", -1);
-  kit.DlgText(2, 2, "Name der Schule", 2, 25, 30, s.SchoolName);
-  kit.DlgText(4, 2, ui::Cp("Straße und Hausnummer"), 4, 25, 30, s.SchoolStreet);
-  kit.DlgText(6, 2, "PLZ und Ort", 6, 25, 30, s.SchoolCity);
-  RunForm(z);
-  // Esc does not cancel: the texts as edited are kept. A failed write is a
-  // run-time error for the error box; the old file stays as it was.
+  const std::string name = s.SchoolName, street = s.SchoolStreet, city = s.SchoolCity;
+  for (;;) {
+    kit.FieldViewMax = 30;
+    kit.DlgBegin(z.SettingsRow, z.SettingsCol, 11, 66, "Unterprogramm >Benutzerdatei<", -1);
+    kit.DlgText(2, 2, "Name der Schule", 2, 25, 30, s.SchoolName);
+    kit.DlgText(4, 2, ui::Cp("Straße und Hausnummer"), 4, 25, 30, s.SchoolStreet);
+    kit.DlgText(6, 2, "PLZ und Ort", 6, 25, 30, s.SchoolCity);
+    RunForm(z);
+    // Enter on the last field keeps the texts as edited; Esc after a change
+    // asks, so a stray key does not land in the file unseen.
+    const bool changed = s.SchoolName != name || s.SchoolStreet != street || s.SchoolCity != city;
+    if (kit.LastKey() != ui::kKeyEsc || !changed) break;
+    const Answer answer = Ask(z, ui::Cp("Die Änderungen übernehmen ? (j/n)"));
+    if (answer == Answer::Yes) break;
+    if (answer == Answer::No) {
+      s.SchoolName = name;
+      s.SchoolStreet = street;
+      s.SchoolCity = city;
+      return;
+    }
+    // Back: the form again, with the texts as edited.
+  }
+  // A failed write is a run-time error for the error box; the old file stays
+  // as it was.
   WriteSettings(s, z.dir);
 }
 

@@ -154,6 +154,38 @@ void ReplaceTest(Zeva& z, TestData&& loaded) {
   t = std::move(loaded);
 }
 
+namespace {
+
+// The stored form of a test without its scale.
+std::string KeptForm(const TestData& t) {
+  TestData bare = t;
+  for (int g = 1; g <= 5; ++g) bare.GradeLimit(g) = 0;
+  bare.ScaleName.clear();
+  return TestFileBytes(bare);
+}
+
+}  // namespace
+
+bool TestChanged(const Zeva& z) {
+  try {
+    return KeptForm(z.test) != (z.KeptTest.empty() ? KeptForm(TestData{}) : z.KeptTest);
+  } catch (const RuntimeError&) {
+    return true;  // a test that cannot even be written out is not kept
+  }
+}
+
+void KeepTest(Zeva& z) { z.KeptTest = KeptForm(z.test); }
+
+bool WriteRescue(Zeva& z) noexcept {
+  try {
+    if (!TestChanged(z)) return false;
+    WriteFileAtomic(z.dir / kRescueName, TestFileBytes(z.test));
+    return true;
+  } catch (...) {
+    return false;
+  }
+}
+
 // The name is typed inside the box, whose interior ends in column 62.
 constexpr int kNameInputLastCol = 62;
 
@@ -175,7 +207,15 @@ void SaveTest(Zeva& z) {
   kit.PrintAt(18, 17, z.Caption);
   if (empty) Fail(kErrBadFileName);  // ".seq" alone names no file
 
-  WriteFileAtomic(EntryPath(z.dir, z.FileName), TestFileBytes(z.test));
+  const std::filesystem::path path = EntryPath(z.dir, z.FileName);
+  std::error_code ec;
+  const std::filesystem::file_status st = std::filesystem::symlink_status(path, ec);
+  // A folder of that name cannot be replaced: the write reports it.
+  if (std::filesystem::exists(st) && !std::filesystem::is_directory(st) &&
+      Ask(z, "Die Datei " + z.FileName + " gibt es schon. Ersetzen ? (j/n)") != Answer::Yes)
+    return;
+  WriteFileAtomic(path, TestFileBytes(z.test));
+  KeepTest(z);
   z.ValueCount = TestFileLines(z.test);
   z.Caption = "Datei mit " + NumText(z.ValueCount) + " Werten abgespeichert !";
   kit.PrintAt(19, 17, z.Caption);
@@ -187,9 +227,13 @@ void OpenTest(Zeva& z) {
   z.Current = PickFile(z, z.Caption);
   if (z.Current < 1) return;
   z.FileName = z.FileList[z.Current - 1];
+  const std::filesystem::path path = ChosenFile(z);
+  if (TestChanged(z) && Ask(z, Cp("Der Test ist nicht gespeichert. Trotzdem einlesen ? (j/n)")) != Answer::Yes)
+    return;
   // Read and check everything before the test in memory is touched.
-  TestData loaded = ParseTestFile(ReadFileBytes(ChosenFile(z)));
+  TestData loaded = ParseTestFile(ReadFileBytes(path));
   ReplaceTest(z, std::move(loaded));
+  KeepTest(z);
 }
 
 void DeleteTest(Zeva& z) {
@@ -198,6 +242,7 @@ void DeleteTest(Zeva& z) {
   if (z.Current < 1) return;
   z.FileName = z.FileList[z.Current - 1];
   const std::filesystem::path path = ChosenFile(z);
+  if (Ask(z, "Die Datei " + z.FileName + Cp(" wirklich löschen ? (j/n)")) != Answer::Yes) return;
   if (::unlink(path.c_str()) != 0) FailErrno(errno);
 }
 

@@ -25,8 +25,26 @@ void SaveTest(Zeva& z);
 // active scale as they were.
 void OpenTest(Zeva& z);
 
-// "Löschen einer Datei": deletes the chosen file at once.
+// "Löschen einer Datei": deletes the chosen file after asking.
 void DeleteTest(Zeva& z);
+
+// The file that holds an unsaved test when the program had to end without
+// asking (a signal, the window gone, an error that ends the program).
+inline constexpr const char* kRescueName = "RETTUNG.seq";
+
+// True when the test in memory holds something that was neither saved nor
+// opened: it is compared in its stored form with the test as last saved or
+// opened (at start: the empty test), so every screen that changes the test
+// counts without marking anything. The active scale is not counted: it is
+// a setting of the moment, not something entered.
+bool TestChanged(const Zeva& z);
+
+// Takes the test in memory as saved (after a save or an open).
+void KeepTest(Zeva& z);
+
+// Writes the test to kRescueName in z.dir when it has unsaved changes.
+// Never throws: it runs on the way out. True when the file was written.
+bool WriteRescue(Zeva& z) noexcept;
 
 // The bytes of the file for test t.
 std::string TestFileBytes(const TestData& t);

@@ -1,4 +1,5 @@
 // ZEVA: evaluation of a marked class test.
+#include <csignal>
 #include <cstdio>
 #include <exception>
 #include <memory>
@@ -9,6 +10,7 @@
 #include "testdata/zeva.h"
 #include "ui/device_choice.h"
 #include "ui/kit.h"
+#include "ui/terminal.h"
 
 int main(int argc, char** argv) {
   // An export from the command line needs no screen.
@@ -16,10 +18,18 @@ int main(int argc, char** argv) {
     return *status;
   std::unique_ptr<zeva::ui::Device> device;
   try {
+    zeva::ui::HoldEndSignals(true);  // an unsaved test is rescued first
     device = zeva::ui::OpenDevice("ZEVA");
     zeva::ui::Kit kit(*device);
     zeva::Zeva z(kit);
     zeva::RunZeva(z);
+  } catch (const zeva::ui::EndSignal& e) {
+    // SIGTERM or SIGHUP, held back until the unsaved test was rescued: the
+    // terminal restored, then the program ends by that signal.
+    device.reset();
+    std::signal(e.signal, SIG_DFL);
+    std::raise(e.signal);
+    return 128 + e.signal;
   } catch (const zeva::ui::DeviceClosed&) {
     // The terminal went away or the window was closed: the program ends as
     // by "Beenden".

@@ -28,6 +28,38 @@ void ErrorBox(Zeva& z) {
   throw Restart{};
 }
 
+Answer Ask(Zeva& z, std::string_view text) {
+  constexpr uint16_t kKeyYes = 0x246A;  // "j"
+  constexpr uint16_t kKeyNo = 0x316E;   // "n"
+  ui::Kit& kit = z.kit;
+  kit.WinOpen(5, 10, 5, 60, 0x4F, 2, 2);
+  kit.WinCloseBox();
+  kit.WinTitle(2, ui::Cp(" ZEVA-Rückfrage ! "), 0x4F);
+  const int col = static_cast<int>(Round((60.0 - static_cast<double>(text.size())) / 2.0 + 10.0, 0));
+  kit.PrintAt(7, col, text);
+  Answer answer = Answer::Back;
+  for (;;) {
+    const uint16_t key = kit.GetKey(-1);
+    if (key == kKeyYes) answer = Answer::Yes;
+    else if (key == kKeyNo) answer = Answer::No;
+    else if (key != ui::kKeyEsc) continue;
+    break;
+  }
+  kit.WinClose();
+  return answer;
+}
+
+void Notice(Zeva& z, std::string_view line1, std::string_view line2) {
+  ui::Kit& kit = z.kit;
+  kit.WinOpen(5, 10, 6, 60, 0x4F, 2, 2);
+  kit.WinCloseBox();
+  kit.WinTitle(2, " ZEVA-Hinweis ! ", 0x4F);
+  kit.PrintAt(7, 13, line1);
+  kit.PrintAt(8, 13, line2);
+  kit.GetKey(-1);
+  kit.WinClose();
+}
+
 void Refuse(Zeva& z, std::string text) {
   z.ErrorText = std::move(text);
   ErrorBox(z);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "base/error.h"
 #include "testdata/zeva.h"
@@ -16,6 +17,17 @@ namespace zeva {
 
 // Sets the message and shows it (a refused function).
 [[noreturn]] void Refuse(Zeva& z, std::string text);
+
+// The answer to a question box.
+enum class Answer { Yes, No, Back };
+
+// Asks a question in a small box in the program's style: "j" answers yes,
+// "n" no, Esc or a click on the close box goes back. Other keys are ignored.
+// The box is closed again, the screen under it restored.
+Answer Ask(Zeva& z, std::string_view text);
+
+// Shows a message of two lines in a small box and waits for a key or a click.
+void Notice(Zeva& z, std::string_view line1, std::string_view line2);
 
 // Waits for a key without mouse support; an ordinary key as one character,
 // a function or cursor key as a zero character and the scan code.

@@ -1,5 +1,10 @@
 #include "shell/shell.h"
 
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <ctime>
+#include <exception>
 #include <optional>
 
 #include "base/error.h"
@@ -101,6 +106,22 @@ void BuildMenu(Zeva& z) {
 
 namespace {
 
+std::string QuitQuestion() { return Cp("Der Test ist nicht gespeichert. Trotzdem beenden ? (j/n)"); }
+
+// At start: a test that an earlier run had to leave unsaved is in the rescue
+// file; say so, with the date and time it was written.
+void RescueNotice(Zeva& z) {
+  struct stat st {};
+  if (::stat((z.dir / kRescueName).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return;
+  std::tm when{};
+  const std::time_t t = st.st_mtime;
+  localtime_r(&t, &when);
+  char stamp[64];
+  std::snprintf(stamp, sizeof stamp, "Test vom %02d.%02d.%04d um %02d:%02d Uhr.", when.tm_mday, when.tm_mon + 1,
+                when.tm_year + 1900, when.tm_hour, when.tm_min);
+  Notice(z, Cp("Die Datei ") + kRescueName + Cp(" enthält den nicht gespeicherten"), stamp);
+}
+
 void Dispatch(Zeva& z, int title, int item) {
   switch (title) {
     case 1:
@@ -127,7 +148,8 @@ void Dispatch(Zeva& z, int title, int item) {
       Tips(z);
       return;
     case 6:
-      throw Quit{};
+      if (!TestChanged(z) || Ask(z, QuitQuestion()) == Answer::Yes) throw Quit{};
+      return;
     default:
       return;
   }
@@ -157,25 +179,54 @@ void MainMenu(Zeva& z) {
 void RunZeva(Zeva& z) {
   std::optional<RuntimeError> pending;
   bool starting = true;
-  for (;;) {
-    try {
-      if (pending) {
-        RuntimeError e = *pending;
-        pending.reset();
-        z.kit.Reset();
-        ErrorTrap(z, e);
+  bool notice = true;
+  bool closing = false;  // the window's close button: ask as "Beenden" does
+  try {
+    for (;;) {
+      try {
+        if (closing) {
+          z.kit.Reset();
+          ui::TextMode(z.kit.screen());
+          if (Ask(z, QuitQuestion()) == Answer::Yes) return;
+          closing = false;
+        }
+        if (pending) {
+          RuntimeError e = *pending;
+          pending.reset();
+          z.kit.Reset();
+          ErrorTrap(z, e);
+        }
+        if (starting) {
+          starting = false;
+          Startup(z);
+        }
+        if (notice) {
+          notice = false;
+          RescueNotice(z);
+        }
+        ShowTitle(z);
+      } catch (const Restart&) {
+        closing = false;
+      } catch (const RuntimeError& e) {
+        closing = false;
+        pending = e;
+      } catch (const Quit&) {
+        return;
+      } catch (const ui::CloseRequest&) {
+        // Closed again while the question is open: the window cannot ask.
+        if (closing) {
+          WriteRescue(z);
+          return;
+        }
+        if (!TestChanged(z)) return;
+        closing = true;
       }
-      if (starting) {
-        starting = false;
-        Startup(z);
-      }
-      ShowTitle(z);
-    } catch (const Restart&) {
-    } catch (const RuntimeError& e) {
-      pending = e;
-    } catch (const Quit&) {
-      return;
     }
+  } catch (const std::exception&) {
+    // The terminal or window gone, a signal, an error the trap cannot go on
+    // from: nothing can be asked any more, so an unsaved test is rescued.
+    WriteRescue(z);
+    throw;
   }
 }
 

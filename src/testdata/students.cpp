@@ -226,8 +226,12 @@ void ChangeStudent(Zeva& z) {
   kit.Button(23, 22, Cp("Verändern       "), kKeyChange);
   kit.Button(23, 62, Cp("Löschen         "), ui::kKeyEnter);
   uint16_t key = 0;
-  do key = kit.GetKey(-1);
-  while (key != kKeyBackToMenu && key != kKeyChange && key != ui::kKeyEnter);
+  for (;;) {
+    key = kit.GetKey(-1);
+    if (key == kKeyBackToMenu || key == kKeyChange) break;
+    // The Enter that confirmed the pick, pressed once more, must not delete.
+    if (key == ui::kKeyEnter && Ask(z, ShortName(t, s) + Cp(" wirklich löschen ? (j/n)")) == Answer::Yes) break;
+  }
   kit.WinClose();
   if (key == kKeyBackToMenu) return;
   if (key == ui::kKeyEnter) {

@@ -53,6 +53,10 @@ struct Zeva {
   Bounded<std::string, 0, 3000> FileList;
   int ValueCount = 0;
 
+  // The test as last saved or opened, in its stored form without the scale
+  // (see TestChanged); empty until the first save or open.
+  std::string KeptTest;
+
   // Per-student value of the task evaluation.
   Bounded<double, 0, 99> TaskShare;
 

@@ -44,6 +44,20 @@ struct DeviceClosed : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// Thrown by a device whose user asked to end the program (the window's close
+// button) while the device still works: the program may still ask.
+struct CloseRequest : DeviceClosed {
+  CloseRequest() : DeviceClosed("close requested") {}
+};
+
+// Thrown by a device when the program was told to end by a signal (SIGTERM,
+// SIGHUP) that the device holds back; the program ends after the rescue by
+// raising the signal again.
+struct EndSignal : DeviceClosed {
+  explicit EndSignal(int sig) : DeviceClosed("ended by a signal"), signal(sig) {}
+  int signal;
+};
+
 // Thrown by the headless device when its script is used up.
 struct ScriptEnd {};
 
@@ -59,7 +73,13 @@ class HeadlessDevice : public Device {
   }
   Event WaitEvent() override {
     if (next_ >= script_.size()) throw ScriptEnd{};
-    return script_[next_++];
+    const size_t at = next_++;
+    for (const Stop& stop : stops_) {
+      if (stop.at != at) continue;
+      if (stop.signal == 0) throw CloseRequest{};
+      throw EndSignal(stop.signal);
+    }
+    return script_[at];
   }
   void Beep() override { ++beeps_; }
   // Tests never sleep: a pause is only counted.
@@ -69,6 +89,10 @@ class HeadlessDevice : public Device {
   void PushKeys(std::initializer_list<uint16_t> keys) {
     for (uint16_t k : keys) script_.push_back(Event::Key(k));
   }
+  // At this point of the script the user closes the window.
+  void PushClose() { PushStop(0); }
+  // At this point of the script the program receives the signal sig.
+  void PushSignal(int sig) { PushStop(sig); }
   int beeps() const { return beeps_; }
   int presents() const { return presents_; }
   int pauses() const { return pauses_; }
@@ -76,7 +100,17 @@ class HeadlessDevice : public Device {
   const Screen& presented() const { return last_; }
 
  private:
+  struct Stop {
+    size_t at;
+    int signal;  // 0: the close button
+  };
+  void PushStop(int signal) {
+    stops_.push_back(Stop{script_.size(), signal});
+    script_.push_back(Event{});
+  }
+
   std::vector<Event> script_;
+  std::vector<Stop> stops_;
   size_t next_ = 0;
   int beeps_ = 0;
   int presents_ = 0;

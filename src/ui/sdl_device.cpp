@@ -173,6 +173,9 @@ void SdlDevice::Open() {
   // A click that brings the window to the front also counts, as everywhere
   // else on the screen.
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+  // The close button is a request to the program, not an SDL_QUIT; SDL_QUIT
+  // (a signal, the session ending) ends it.
+  SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
   if (SDL_Init(SDL_INIT_VIDEO) != 0) throw SdlError("SDL_Init");
   sdl_->video = true;
 
@@ -228,6 +231,7 @@ void SdlDevice::Open() {
   sdl_->start = SDL_GetTicks64();
   dirty_ = true;
   closed_ = false;
+  closeRequested_ = false;
   events_.clear();
   dragging_ = false;
 }
@@ -285,7 +289,8 @@ void SdlDevice::Take(const void* sdlEvent) {
       closed_ = true;
       break;
     case SDL_WINDOWEVENT:
-      if (e.window.event == SDL_WINDOWEVENT_CLOSE) closed_ = true;
+      // The close button: the program may still ask before it ends.
+      if (e.window.event == SDL_WINDOWEVENT_CLOSE) closeRequested_ = true;
       dirty_ = true;  // exposed, resized, restored: draw again
       break;
     case SDL_RENDER_DEVICE_RESET:
@@ -390,6 +395,10 @@ Event SdlDevice::WaitEvent() {
   if (!window_) throw std::logic_error("the window is not open");
   for (;;) {
     if (closed_) throw WindowClosed();
+    if (closeRequested_) {
+      closeRequested_ = false;
+      throw CloseRequest();
+    }
     if (!events_.empty()) {
       const Event e = events_.front();
       events_.pop_front();
@@ -407,7 +416,7 @@ bool SdlDevice::EventWaiting() {
   if (!window_) return false;
   SDL_Event e;
   while (SDL_PollEvent(&e)) Take(&e);
-  return closed_ || !events_.empty();
+  return closed_ || closeRequested_ || !events_.empty();
 }
 
 void SdlDevice::Pause(int ms) {
@@ -415,6 +424,10 @@ void SdlDevice::Pause(int ms) {
   const int64_t deadline = Now() + ms;
   for (;;) {
     if (closed_) throw WindowClosed();
+    if (closeRequested_) {
+      closeRequested_ = false;
+      throw CloseRequest();
+    }
     const int64_t left = deadline - Now();
     if (left <= 0) break;
     int64_t timeout = left;

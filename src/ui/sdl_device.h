@@ -78,6 +78,7 @@ class SdlDevice : public Device {
   int scale_ = 1;
   int beeps_ = 0;
   bool closed_ = false;
+  bool closeRequested_ = false;  // the close button, not yet reported
 
   Screen wanted_;
   bool haveScreen_ = false;

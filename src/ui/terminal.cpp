@@ -89,7 +89,19 @@ void RaiseDefault(int sig) {
   raise(sig);
 }
 
+// SIGTERM and SIGHUP held for the main loop (HoldEndSignals): the first one
+// is only noted and the main loop woken; a second one ends at once.
+volatile sig_atomic_t gHoldEnd = 0;
+volatile sig_atomic_t gHeldSignal = 0;
+
+void Notify(char what);
+
 void OnEndSignal(int sig) {
+  if (gHoldEnd && (sig == SIGTERM || sig == SIGHUP) && gHeldSignal == 0) {
+    gHeldSignal = sig;
+    Notify('E');
+    return;
+  }
   RestoreFromSignal();
   RaiseDefault(sig);
   // A fault signal returns here only if it was sent from outside; returning
@@ -143,6 +155,8 @@ void RemoveHandlers() {
 
 }  // namespace
 
+void HoldEndSignals(bool hold) { gHoldEnd = hold ? 1 : 0; }
+
 TerminalDevice::TerminalDevice(int inFd, int outFd)
     : in_(inFd), out_(outFd), writer_(ColorModeFor(std::getenv("TERM"), std::getenv("COLORTERM"))) {}
 
@@ -162,6 +176,7 @@ void TerminalDevice::Open() {
   gOriginal = original_;
   gHaveTermios = haveTermios_;
   gOwner = this;
+  gHeldSignal = 0;
   InstallHandlers();
 
   SetRaw();
@@ -363,6 +378,7 @@ void TerminalDevice::Pause(int ms) {
   using Clock = std::chrono::steady_clock;
   const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(ms);
   for (;;) {
+    if (gHeldSignal != 0) throw EndSignal(gHeldSignal);
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
     if (left <= 0) break;
     pollfd p{in_, POLLIN, 0};
@@ -382,12 +398,14 @@ void TerminalDevice::Pause(int ms) {
 
 Event TerminalDevice::WaitEvent() {
   using Clock = std::chrono::steady_clock;
+  if (gHeldSignal != 0) throw EndSignal(gHeldSignal);
   if (!ahead_.empty()) {
     Event e = ahead_.front();
     ahead_.pop_front();
     return e;
   }
   for (;;) {
+    if (gHeldSignal != 0) throw EndSignal(gHeldSignal);
     while (std::optional<Event> e = parser_.Next()) {
       Event ev = *e;
       if (Accept(ev)) return ev;

@@ -23,6 +23,12 @@ struct TerminalClosed : DeviceClosed {
   TerminalClosed() : DeviceClosed("terminal input closed") {}
 };
 
+// With hold set, SIGTERM and SIGHUP no longer end the program in the
+// handler: the open device's WaitEvent and Pause throw EndSignal, so the
+// program can rescue its data and then end by the signal itself. A second
+// such signal ends at once, as without hold.
+void HoldEndSignals(bool hold);
+
 class TerminalDevice : public Device {
  public:
   // Reads from inFd and writes to outFd; the colour mode follows TERM and

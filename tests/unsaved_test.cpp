@@ -1,0 +1,268 @@
+// Nothing entered is lost: the questions before quitting or opening over an
+// unsaved test, the window's close button, signals and the rescue file,
+// driven from the title screen through the whole program.
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <csignal>
+#include <ctime>
+
+#include "base/fileio.h"
+#include "files/test_file.h"
+#include "harness.h"
+#include "shell/shell.h"
+
+namespace zeva {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::Harness;
+using testing::kKeyJa;
+using testing::kKeyNein;
+
+const fs::path kMathe = fs::path(ZEVA_SOURCE_DIR) / "tools" / "shots" / "mathe7b.seq";
+
+// A program in a folder with the settings and mathe7b.seq.
+struct Program : Harness {
+  Program() {
+    testing::ShipSettings(*this);
+    fs::copy_file(kMathe, tmp.path() / "mathe7b.seq");
+  }
+  // True when the program ended by itself ("Beenden", the window closed).
+  bool Ended() {
+    try {
+      RunZeva(z);
+    } catch (const ui::ScriptEnd&) {
+      return false;
+    }
+    return true;
+  }
+  bool HasRescue() const { return fs::exists(tmp.path() / kRescueName); }
+  // The question box on row 7, empty when none is shown.
+  std::string Question() const {
+    if (Row(5).find(" ZEVA-Rückfrage ! ") == std::string::npos) return "";
+    const std::string row = Row(7, 11, 58);
+    const size_t from = row.find_first_not_of(' '), to = row.find_last_not_of(' ');
+    return from == std::string::npos ? "" : row.substr(from, to - from + 1);
+  }
+  bool AtTitle() const { return Row(17, 15, 32) == "                Notenblick V 4.0"; }
+
+  // Types a test name into the basic data form and leaves it with F1: the
+  // name stays in the test, which now holds something unsaved.
+  void ChangeTest(std::string_view name = "Mathe") {
+    Keys({ui::kKeyEnter});
+    Type(name);
+    Keys({ui::kKeyF1});
+  }
+  void ToQuit() { Keys({ui::kKeyPgDn, ui::kKeyEnter}); }
+  void ToFiles(int item) {
+    Keys({ui::kKeyLeft, ui::kKeyLeft, ui::kKeyLeft});
+    for (int i = 1; i < item; ++i) Keys({ui::kKeyDown});
+    Keys({ui::kKeyEnter});
+  }
+};
+
+const char kQuitQuestion[] = "Der Test ist nicht gespeichert. Trotzdem beenden ? (j/n)";
+const char kOpenQuestion[] = "Der Test ist nicht gespeichert. Trotzdem einlesen ? (j/n)";
+
+TEST(Unsaved, BeendenAsksOnlyForAnUnsavedTest) {
+  {
+    Program p;
+    p.ToQuit();
+    EXPECT_TRUE(p.Ended()) << "a fresh test: no question";
+  }
+  {
+    Program p;
+    p.ChangeTest();
+    p.ToQuit();
+    ASSERT_FALSE(p.Ended());
+    EXPECT_EQ(p.Question(), kQuitQuestion);
+    EXPECT_EQ(p.Attr(7, 20), 0x4F);
+  }
+  struct Case {
+    uint16_t answer;
+    bool ends;
+  };
+  for (const Case& c : {Case{kKeyJa, true}, Case{kKeyNein, false}, Case{ui::kKeyEsc, false}}) {
+    SCOPED_TRACE(c.answer);
+    Program p;
+    p.ChangeTest();
+    p.ToQuit();
+    p.Keys({ui::kKeyEnter, c.answer});  // Enter: ignored by the question
+    EXPECT_EQ(p.Ended(), c.ends);
+    if (!c.ends) {
+      EXPECT_TRUE(p.AtTitle());
+      EXPECT_EQ(p.Question(), "");
+      EXPECT_EQ(p.z.test.TestName, "Mathe");
+    }
+    EXPECT_FALSE(p.HasRescue()) << "the user said so: nothing rescued";
+  }
+}
+
+TEST(Unsaved, SavedOrOpenedTestsQuitWithoutAQuestion) {
+  {
+    Program p;
+    p.ChangeTest();
+    p.ToFiles(2);
+    p.Type("neu");
+    p.Keys({ui::kKeyEnter, ui::kKeyEnter});  // the name, "Weiter..."
+    p.ToQuit();
+    EXPECT_TRUE(p.Ended());
+    EXPECT_TRUE(fs::exists(p.tmp.path() / "neu.seq"));
+  }
+  {
+    // Opened, then a student deleted: changed again.
+    Program p;
+    p.ToFiles(1);
+    p.Keys({ui::kKeyEnter});
+    p.ToQuit();
+    EXPECT_TRUE(p.Ended());
+    EXPECT_EQ(p.z.test.StudentCount, 24);
+    Program d;
+    d.ToFiles(1);
+    d.Keys({ui::kKeyEnter});
+    d.Keys({ui::kKeyDown, ui::kKeyDown, ui::kKeyDown, ui::kKeyEnter});  // Verändern eines Schülers
+    d.Keys({ui::kKeyEnter, ui::kKeyEnter, kKeyJa, ui::kKeyEsc});  // pick, Löschen, j, the list
+    d.ToQuit();
+    ASSERT_FALSE(d.Ended());
+    EXPECT_EQ(d.z.test.StudentCount, 23);
+    EXPECT_EQ(d.Question(), kQuitQuestion);
+  }
+}
+
+TEST(Unsaved, EinlesenAsksBeforeReplacingAnUnsavedTest) {
+  {
+    Program p;
+    p.ChangeTest("Physik");
+    p.ToFiles(1);
+    p.Keys({ui::kKeyEnter});
+    ASSERT_FALSE(p.Ended());
+    EXPECT_EQ(p.Question(), kOpenQuestion);
+    EXPECT_EQ(p.z.test.TestName, "Physik");
+  }
+  struct Case {
+    uint16_t answer;
+    bool opened;
+  };
+  for (const Case& c : {Case{kKeyJa, true}, Case{kKeyNein, false}, Case{ui::kKeyEsc, false}}) {
+    SCOPED_TRACE(c.answer);
+    Program p;
+    p.ChangeTest("Physik");
+    p.ToFiles(1);
+    p.Keys({ui::kKeyEnter, c.answer});
+    ASSERT_FALSE(p.Ended());
+    EXPECT_TRUE(p.AtTitle());
+    EXPECT_EQ(p.z.test.StudentCount, c.opened ? 24 : 0);
+    EXPECT_EQ(p.z.test.TestName == "Physik", !c.opened);
+    EXPECT_EQ(TestChanged(p.z), !c.opened);
+  }
+}
+
+// The rescue file holds exactly the bytes that saving the test would write,
+// and "Einlesen" opens it back to that test.
+void ExpectRescueOf(Program& p) {
+  ASSERT_TRUE(p.HasRescue());
+  const std::string bytes = ReadFileBytes(p.tmp.path() / kRescueName);
+  EXPECT_EQ(bytes, TestFileBytes(p.z.test));
+  Harness o;
+  o.z.dir = p.tmp.path();
+  o.Keys({ui::kKeyEnter});  // the chooser's first entry: RETTUNG.seq before mathe7b.seq
+  ASSERT_FALSE(o.Run([&] { OpenTest(o.z); }));
+  EXPECT_EQ(o.z.FileName, kRescueName);
+  EXPECT_EQ(TestFileBytes(o.z.test), bytes);
+}
+
+TEST(Unsaved, TheCloseButtonAsksAndRescuesWhenItCannotAsk) {
+  {
+    Program p;
+    p.dev.PushClose();
+    EXPECT_TRUE(p.Ended());
+    EXPECT_FALSE(p.HasRescue());
+  }
+  {
+    Program p;
+    p.ChangeTest();
+    p.Keys({ui::kKeyRight});  // the menu on "Maßstab"
+    p.dev.PushClose();
+    ASSERT_FALSE(p.Ended());
+    EXPECT_EQ(p.Question(), kQuitQuestion);
+  }
+  for (uint16_t answer : {kKeyJa, kKeyNein, ui::kKeyEsc}) {
+    SCOPED_TRACE(answer);
+    Program p;
+    p.ChangeTest();
+    p.Keys({ui::kKeyRight});
+    p.dev.PushClose();
+    p.Keys({answer});
+    EXPECT_EQ(p.Ended(), answer == kKeyJa);
+    if (answer != kKeyJa) EXPECT_TRUE(p.AtTitle());
+    EXPECT_FALSE(p.HasRescue());
+  }
+  // Closed again while the question is open: no answer can come.
+  Program p;
+  p.ChangeTest();
+  p.dev.PushClose();
+  p.dev.PushClose();
+  EXPECT_TRUE(p.Ended());
+  ExpectRescueOf(p);
+}
+
+TEST(Unsaved, ASignalRescuesAnUnsavedTest) {
+  for (int sig : {SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(sig);
+    {
+      Program p;
+      p.ToFiles(1);
+      p.Keys({ui::kKeyEnter});
+      p.dev.PushSignal(sig);
+      try {
+        p.Ended();
+        ADD_FAILURE() << "the signal did not end the program";
+      } catch (const ui::EndSignal& e) {
+        EXPECT_EQ(e.signal, sig);
+      }
+      EXPECT_FALSE(p.HasRescue()) << "an opened test is saved already";
+    }
+    // In the middle of the basic data form, the name half typed.
+    Program p;
+    p.Keys({ui::kKeyEnter});
+    p.Type("Chemie");
+    p.dev.PushSignal(sig);
+    EXPECT_THROW(p.Ended(), ui::EndSignal);
+    ExpectRescueOf(p);
+    EXPECT_EQ(p.z.test.TestName, "Chemie");
+  }
+}
+
+TEST(Unsaved, TheNextStartTellsOfTheRescueFile) {
+  Program p;
+  fs::copy_file(kMathe, p.tmp.path() / kRescueName);
+  std::tm when{};
+  when.tm_year = 2026 - 1900;
+  when.tm_mon = 2;
+  when.tm_mday = 12;
+  when.tm_hour = 14;
+  when.tm_min = 5;
+  when.tm_isdst = -1;
+  const timespec times[2] = {{std::mktime(&when), 0}, {std::mktime(&when), 0}};
+  ASSERT_EQ(utimensat(AT_FDCWD, (p.tmp.path() / kRescueName).c_str(), times, 0), 0);
+  ASSERT_FALSE(p.Ended());
+  EXPECT_NE(p.Row(5).find(" ZEVA-Hinweis ! "), std::string::npos) << p.Row(5);
+  EXPECT_EQ(p.Row(7, 13, 53), "Die Datei RETTUNG.seq enthält den nicht gespeicherten");
+  EXPECT_EQ(p.Row(8, 13, 33), "Test vom 12.03.2026 um 14:05 Uhr.");
+  // Started again: the message again (the file is still there); a key, then
+  // the title screen.
+  p.Keys({ui::kKeyEsc});
+  ASSERT_FALSE(p.Ended());
+  EXPECT_TRUE(p.AtTitle());
+  EXPECT_EQ(p.Row(5).find("ZEVA-Hinweis"), std::string::npos);
+
+  Program none;
+  ASSERT_FALSE(none.Ended());
+  EXPECT_TRUE(none.AtTitle());
+  EXPECT_EQ(none.Row(5).find("ZEVA-Hinweis"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace zeva
