@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -667,6 +669,25 @@ TEST(TestFile, FileVanishingBetweenChooserAndOpen) {
   dev.PushKeys({ui::kKeyEnter});
   EXPECT_EQ(ErrorOf([&] { OpenTest(z); }), kErrFileNotFound);
   EXPECT_EQ(z.FileList[0], "k.seq");
+  ExpectSameTest(z.test, FullTest());
+}
+
+TEST(TestFile, AFileThatBecameAFifoIsAnErrorNotAHang) {
+  TempDir dir;
+  HookDevice dev;
+  ui::Kit kit(dev);
+  Zeva z(kit);
+  z.dir = dir.path();
+  fs::copy_file(kFixture, dir.path() / "k.seq");
+  z.test = FullTest();
+  dev.beforeLast = [&] {
+    fs::remove(dir.path() / "k.seq");
+    ASSERT_EQ(mkfifo((dir.path() / "k.seq").c_str(), 0644), 0);
+  };
+  dev.PushKeys({ui::kKeyEnter});
+  alarm(20);  // a hang in open() ends the test
+  EXPECT_EQ(ErrorOf([&] { OpenTest(z); }), kErrPathAccess);
+  alarm(0);
   ExpectSameTest(z.test, FullTest());
 }
 
