@@ -127,15 +127,17 @@ TEST(EndToEnd, TitleScreenThenBeendenRestoresTheTerminal) {
   EXPECT_NE(tail.find("\x1b[?1000l"), std::string::npos) << "mouse left on";
 }
 
-TEST(EndToEnd, MissingSettingsShowError53ThenTheTitleScreen) {
+TEST(EndToEnd, MissingSettingsAreMadeAnewThenTheTitleScreen) {
   testing::TempDir dir;
   Program p(dir.path());
   ASSERT_TRUE(p.started());
-  ASSERT_TRUE(p.WaitFor("Es ist der Fehler Nr. 53 in Z.")) << p.output();
+  ASSERT_TRUE(p.WaitFor("NUTZER40.DAT fehlte: mit den Grundwerten neu angelegt !")) << p.output();
   p.Send("\r");
   ASSERT_TRUE(p.WaitFor("Notenblick V 4.0"));
   p.Send("\x1b[6~\r");
   EXPECT_EQ(p.WaitExit(), 0);
+  EXPECT_EQ(ReadFileBytes(dir.path() / "NUTZER40.DAT"),
+            ReadFileBytes(std::filesystem::path(ZEVA_SOURCE_DIR) / "dist" / "NUTZER40.DAT"));
 }
 
 TEST(EndToEnd, MouseChoosesFromTheMenu) {

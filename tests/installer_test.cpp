@@ -106,7 +106,7 @@ void ExpectMediumIn(const fs::path& dir) {
 std::vector<std::string> LeftOvers(const fs::path& root) {
   std::vector<std::string> names;
   for (const auto& e : fs::recursive_directory_iterator(root))
-    if (e.path().filename().string().find(".tmp-") != std::string::npos) names.push_back(e.path().string());
+    if (e.path().filename().string().starts_with(".")) names.push_back(e.path().string());
   return names;
 }
 
@@ -165,6 +165,34 @@ TEST(InstallerScreens, ExplanationShowsTheTypedPath) {
   EXPECT_EQ(b.Line(1), "");
   EXPECT_EQ(b.Row(24, 10, 14), " Installieren ");
   EXPECT_EQ(b.Row(24, 30, 14), " Abbrechen    ");
+}
+
+// A long path is shortened in the middle so that both rows stay inside
+// their box; a path that fits is shown whole.
+TEST(InstallerScreens, ALongPathStaysInsideTheBoxes) {
+  const std::string start = "/srv/schule/verwaltung";
+  const std::string end = "/lehrer/zevaprog";
+  const std::string path = start + "/" + std::string(40, 'x') + end;  // 79 characters
+  Bench b;
+  b.RetypePath("/h", path);
+  b.dev.PushKeys({ui::kKeyEnter});
+  ASSERT_TRUE(b.RunInstaller("/h"));
+  for (int row : {6, 17}) {
+    SCOPED_TRACE(row);
+    EXPECT_EQ(b.Row(row, 77, 1), "║");
+    EXPECT_EQ(b.Row(row, 78, 3), "   ");
+    const std::string text = b.Row(row, 4, 73);
+    const std::string tail = row == 6 ? " angelegt." : " wechseln !";
+    const size_t at = text.find(tail);
+    ASSERT_NE(at, std::string::npos) << text;
+    EXPECT_NE(text.find("..."), std::string::npos) << text;
+    EXPECT_NE(text.find("/srv/"), std::string::npos) << text;
+    EXPECT_NE(text.find("zevaprog" + tail), std::string::npos) << text;
+  }
+  EXPECT_NE(b.Row(6, 4, 73).find(end + " angelegt."), std::string::npos) << b.Row(6, 4, 73);
+  EXPECT_EQ(ShortPath(path, 51).size(), 51u);
+  EXPECT_EQ(ShortPath(path, 79), path);
+  EXPECT_EQ(ShortPath("/kurz", 24), "/kurz");
 }
 
 TEST(InstallerPathDialog, EscEnterAndCloseBoxEndItKeepingThePath) {
@@ -253,6 +281,28 @@ TEST(InstallerCopy, InstallCopiesTheTopFolderIntoANewFolder) {
   }
 }
 
+// Installed twice into the same folder: the settings changed in between
+// stay, the program is replaced.
+TEST(InstallerCopy, ASecondInstallKeepsTheChangedSettings) {
+  Bench first;
+  first.dev.PushKeys({ui::kKeyEnter, kKeyInstall, ui::kKeyEnter});
+  EXPECT_FALSE(first.RunInstaller(first.home().string()));
+  const fs::path target = first.home() / "zevaprog";
+  ExpectMediumIn(target);
+  WriteBytes(target / "NUTZER40.DAT", "Gymnasium am See\r\n");
+  WriteBytes(target / "PROGRAMM.BIN", "alt");
+
+  Bench second;
+  second.dev.PushKeys({ui::kKeyEnter, kKeyInstall});
+  ASSERT_TRUE(second.RunInstaller(first.home().string()));  // waits on the copy's lines
+  EXPECT_EQ(second.Line(1), "PROGRAMM.BIN");
+  EXPECT_EQ(second.Line(2), "NUTZER40.DAT ist schon vorhanden und bleibt erhalten (eigene Einstellungen)");
+  EXPECT_EQ(second.Line(3), "1 Datei(en) kopiert");
+  EXPECT_EQ(Bytes(target / "NUTZER40.DAT"), "Gymnasium am See\r\n");
+  EXPECT_EQ(Bytes(target / "PROGRAMM.BIN"), Bytes(kMedium / "PROGRAMM.BIN"));
+  EXPECT_EQ(LeftOvers(target), std::vector<std::string>{});
+}
+
 TEST(InstallerCopy, EndsAfterAKeyOnTheCopyScreen) {
   Bench b;
   b.dev.PushKeys({ui::kKeyEnter, kKeyInstall, ui::kKeyF1, ui::kKeyEsc});
@@ -267,7 +317,7 @@ TEST(InstallerCopy, Targets) {
     const char* name;
     std::function<void(const fs::path& root)> setup;
     std::string typed;  // "{root}" is the temporary folder
-    std::vector<std::string> lines;
+    std::vector<std::string> lines;  // the screen's rows
     const char* copiedTo;  // under the temporary folder; nullptr: nowhere
     std::function<void(const fs::path& root)> check;
     const char* medium = nullptr;  // under the temporary folder; nullptr: the fixture
@@ -279,16 +329,35 @@ TEST(InstallerCopy, Targets) {
   auto none = [](const fs::path&) {};
   const Case cases[] = {
       {"new folder with its parents", none, "{root}/a/b/c", {"NUTZER40.DAT", "PROGRAMM.BIN", count2}, "a/b/c", none},
-      {"existing file replaced",
+      {"existing program replaced, own settings kept",
        [](const fs::path& r) {
          fs::create_directories(r / "t");
-         WriteBytes(r / "t" / "NUTZER40.DAT", "alt, viel l\xe4nger als die neue Datei ...............\r\n");
+         WriteBytes(r / "t" / "NUTZER40.DAT", "eigene Einstellungen\r\n");
+         WriteBytes(r / "t" / "PROGRAMM.BIN", "alt, viel l\xe4nger als die neue Datei ...............\r\n");
          WriteBytes(r / "t" / "EIGENES.TXT", "bleibt");
        },
        "{root}/t",
-       {"NUTZER40.DAT", "PROGRAMM.BIN", count2},
-       "t",
-       [](const fs::path& r) { EXPECT_EQ(Bytes(r / "t" / "EIGENES.TXT"), "bleibt"); }},
+       {"PROGRAMM.BIN", "NUTZER40.DAT ist schon vorhanden und bleibt erhalten (eigene Einstellungen)",
+        "1 Datei(en) kopiert"},
+       nullptr,
+       [](const fs::path& r) {
+         EXPECT_EQ(Bytes(r / "t" / "PROGRAMM.BIN"), Bytes(kMedium / "PROGRAMM.BIN"));
+         EXPECT_EQ(Bytes(r / "t" / "NUTZER40.DAT"), "eigene Einstellungen\r\n");
+         EXPECT_EQ(Bytes(r / "t" / "EIGENES.TXT"), "bleibt");
+       }},
+      {"own settings in another letter case",
+       [](const fs::path& r) {
+         fs::create_directories(r / "t");
+         WriteBytes(r / "t" / "Nutzer40.dat", "eigene\r\n");
+       },
+       "{root}/t",
+       {"PROGRAMM.BIN", "Nutzer40.dat ist schon vorhanden und bleibt erhalten (eigene Einstellungen)",
+        "1 Datei(en) kopiert"},
+       nullptr,
+       [](const fs::path& r) {
+         EXPECT_EQ(Bytes(r / "t" / "Nutzer40.dat"), "eigene\r\n");
+         EXPECT_FALSE(fs::exists(r / "t" / "NUTZER40.DAT")) << "no second settings file";
+       }},
       {"trailing separator", none, "{root}/t/", {"NUTZER40.DAT", "PROGRAMM.BIN", count2}, "t", none},
       {"doubled trailing separator", none, "{root}/t//", {"NUTZER40.DAT", "PROGRAMM.BIN", count2}, "t", none},
       {"home folder", none, "~/x", {"NUTZER40.DAT", "PROGRAMM.BIN", count2}, "home/x", none},
@@ -296,19 +365,19 @@ TEST(InstallerCopy, Targets) {
       {"a file where the folder should be",
        [](const fs::path& r) { WriteBytes(r / "f", "Datei"); },
        "{root}/f",
-       {cannotCreate + "dort liegt eine Datei gleichen Namens", count0},
+       {cannotCreate + "dort liegt eine Datei", "gleichen Namens", count0},
        nullptr,
        [](const fs::path& r) { EXPECT_EQ(Bytes(r / "f"), "Datei"); }},
       {"a file in the path",
        [](const fs::path& r) { WriteBytes(r / "f", "Datei"); },
        "{root}/f/sub",
-       {cannotCreate + "ein Teil des Pfades ist kein Verzeichnis", count0},
+       {cannotCreate + "ein Teil des Pfades ist kein", "Verzeichnis", count0},
        nullptr,
        [](const fs::path& r) { EXPECT_EQ(Bytes(r / "f"), "Datei"); }},
       {"a folder in place of a file",
        [](const fs::path& r) { fs::create_directories(r / "t" / "NUTZER40.DAT"); },
        "{root}/t",
-       {"Fehler: NUTZER40.DAT kann nicht kopiert werden: dort liegt ein Verzeichnis gleichen Namens", count0},
+       {"Fehler: NUTZER40.DAT kann nicht kopiert werden: dort liegt ein Verzeichnis", "gleichen Namens", count0},
        nullptr,
        [](const fs::path& r) {
          EXPECT_TRUE(fs::is_directory(r / "t" / "NUTZER40.DAT"));
@@ -333,10 +402,8 @@ TEST(InstallerCopy, Targets) {
     if (size_t at = typed.find("{root}"); at != std::string::npos) typed.replace(at, 6, root.string());
     const fs::path medium = c.medium ? root / c.medium : kMedium;
     ASSERT_TRUE(b.Run([&] { Install(b.kit, ui::Cp(typed), medium, b.home().string()); }));
-    // Lines longer than the screen go on in the next row.
-    std::vector<std::string> rows;
-    for (const std::string& line : c.lines)
-      for (size_t at = 0; at == 0 || at < line.size(); at += 80) rows.push_back(line.substr(at, 80));
+    // Lines longer than the screen go on in the next row after a whole word.
+    std::vector<std::string> rows = c.lines;
     rows.push_back("");
     rows.push_back("Weiter mit einer beliebigen Taste ...");
     for (size_t i = 0; i < rows.size(); ++i) EXPECT_EQ(b.Line(static_cast<int>(i) + 1), rows[i]) << i;

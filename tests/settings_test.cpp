@@ -5,13 +5,19 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <algorithm>
 #include <fstream>
+#include <optional>
 
 #include "base/error.h"
 #include "base/fileio.h"
 #include "base/numtext.h"
 #include "files/settings.h"
 #include "harness.h"
+#include "shell/shell.h"
+
+#include <csignal>
+#include <sys/resource.h>
 
 namespace zeva {
 namespace {
@@ -164,6 +170,150 @@ TEST(Settings, FullDiskKeepsTheOldFile) {
               FailErrno(err);
             }),
             kErrDiskFull);
+}
+
+// --- At start-up and through the menu ---------------------------------------
+
+const std::filesystem::path kShipped = std::filesystem::path(ZEVA_SOURCE_DIR) / "dist" / "NUTZER40.DAT";
+
+std::vector<std::string> Entries(const std::filesystem::path& dir) {
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(dir)) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// No file may grow past `bytes` while it lives (SIGXFSZ ignored, so the
+// write fails as on a full disk).
+class SizeLimit {
+ public:
+  explicit SizeLimit(rlim_t bytes) {
+    oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+    getrlimit(RLIMIT_FSIZE, &old_);
+    rlimit lim = old_;
+    lim.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &lim);
+  }
+  ~SizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &old_);
+    std::signal(SIGXFSZ, oldHandler_);
+  }
+
+ private:
+  rlimit old_{};
+  void (*oldHandler_)(int) = nullptr;
+};
+
+TEST(SettingsAtStart, AMissingFileIsMadeFromTheShippedOneAndSaidSo) {
+  struct Case {
+    const char* name;
+    bool diskFull;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"folder writable", false, "NUTZER40.DAT fehlte: mit den Grundwerten neu angelegt !"},
+      {"disk full", true, "NUTZER40.DAT fehlt, Anlegen scheitert mit Fehler Nr. 61 !"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing::Harness h;
+    {
+      std::optional<SizeLimit> full;
+      if (c.diskFull) full.emplace(0);
+      ASSERT_TRUE(h.Run([&] { RunZeva(h.z); }));  // waits in the message box
+    }
+    EXPECT_NE(h.Row(7).find(c.message), std::string::npos) << h.Row(7);
+    EXPECT_EQ(h.Row(5, 29, 22), " ZEVA-Fehlermeldung ! ");
+    // The program goes on with the shipped scales either way.
+    EXPECT_EQ(h.z.test.GradeLimit(1), 92);
+    EXPECT_EQ(h.z.test.GradeLimit(5), 30);
+    EXPECT_EQ(h.z.test.ScaleName, ui::Cp("IHK-Schlüssel"));
+    EXPECT_EQ(h.z.settings.ModelLimit[3][5], 20);
+    if (c.diskFull) {
+      EXPECT_EQ(Entries(h.tmp.path()), std::vector<std::string>{});
+    } else {
+      EXPECT_EQ(Entries(h.tmp.path()), std::vector<std::string>{"NUTZER40.DAT"});
+      EXPECT_EQ(ReadFileBytes(h.tmp.path() / "NUTZER40.DAT"), ReadFileBytes(kShipped));
+    }
+    // Said once: a key leads to the title screen; the next start reads the file.
+    testing::Harness again;
+    if (!c.diskFull) std::filesystem::copy_file(h.tmp.path() / "NUTZER40.DAT", again.tmp.path() / "NUTZER40.DAT");
+    if (c.diskFull) again.Keys({ui::kKeyEsc});  // the message again, still no file
+    ASSERT_TRUE(again.Run([&] { RunZeva(again.z); }));
+    EXPECT_EQ(again.Row(17, 31, 16), "Notenblick V 4.0");
+    EXPECT_EQ(again.z.test.GradeLimit(1), 92);
+    EXPECT_EQ(again.dev.beeps(), c.diskFull ? 3 : 0);
+  }
+}
+
+// A file that breaks part-way keeps the lines that were not read when the
+// school data are written through "Anwenderdatei".
+TEST(SettingsAtStart, ADamagedFileKeepsItsUnreadLinesWhenTheSchoolDataAreSaved) {
+  std::vector<std::string> whole = SplitLines(ReadFileBytes(kShipped));
+  whole[0] = "Schule";
+  struct Case {
+    const char* name;
+    std::vector<std::string> lines;
+    int code;
+  };
+  std::vector<std::string> overflow = whole;
+  overflow[11] = " 99999 ";
+  const std::vector<std::string> cut(whole.begin(), whole.begin() + 10);
+  const Case cases[] = {
+      {"a limit beyond 16 bits", overflow, kErrOverflow},
+      {"ends after ten lines", cut, kErrInputPastEnd},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing::Harness h;
+    std::string bytes;
+    for (const std::string& l : c.lines) bytes += l + "\r\n";
+    WriteBytes(h.tmp.path() / "NUTZER40.DAT", bytes);
+    // The error box, then "Anwenderdatei": a street typed, left with Esc.
+    h.Keys({ui::kKeyEsc, ui::kKeyDown, ui::kKeyEnter, ui::kKeyDown});
+    h.Type("Weg 1");
+    h.Keys({ui::kKeyEsc});
+    ASSERT_TRUE(h.Run([&] { RunZeva(h.z); }));
+    EXPECT_EQ(h.Row(17, 31, 16), "Notenblick V 4.0") << "back at the title screen";
+    std::vector<std::string> want = c.lines;
+    want[1] = "Weg 1";
+    EXPECT_EQ(SplitLines(ReadFileBytes(h.tmp.path() / "NUTZER40.DAT")), want);
+    // Run-time error shown at the start was the damage's.
+    testing::Harness show;
+    WriteBytes(show.tmp.path() / "NUTZER40.DAT", bytes);
+    ASSERT_TRUE(show.Run([&] { RunZeva(show.z); }));
+    EXPECT_NE(show.Row(7).find("Fehler Nr." + NumText(c.code) + " in Z."), std::string::npos) << show.Row(7);
+  }
+}
+
+TEST(Settings, AnUnreadValueChangedSinceIsWrittenAndNothingIsMadeUp) {
+  std::vector<std::string> lines = SplitLines(ReadFileBytes(kShipped));
+  lines[11] = "99999 Punkte";
+  std::string bytes;
+  for (const std::string& l : lines) bytes += l + "\r\n";
+  Settings s;
+  EXPECT_EQ(ErrorOf([&] { ParseSettings(bytes, s); }), kErrOverflow);
+  EXPECT_EQ(s.ValuesRead, 11);
+  EXPECT_EQ(s.FileLines.size(), 22u);
+  s.ModelLimit[1][3] = 60;  // line 13, as the scale editor would
+  std::vector<std::string> want = lines;
+  want[12] = " 60 ";
+  EXPECT_EQ(SplitLines(SettingsBytes(s)), want);
+
+  // A short file: lines after its end are written only while the values
+  // there were changed; a gap ends the file as it ended before.
+  const std::string shortFile = bytes.substr(0, bytes.find("\r\n 85 \r\n") + 2);  // 8 lines
+  Settings t;
+  EXPECT_EQ(ErrorOf([&] { ParseSettings(shortFile, t); }), kErrInputPastEnd);
+  t.ModelLimit[3][1] = 77;  // line 9, right after the end
+  t.ModelLimit[3][2] = 55;  // line 12, after a gap
+  const std::vector<std::string> got = SplitLines(SettingsBytes(t));
+  ASSERT_EQ(got.size(), 9u);
+  EXPECT_EQ(got[8], " 77 ");
+  // A whole file read without fault is written from memory alone.
+  Settings u;
+  ParseSettings(ReadFileBytes(kShipped), u);
+  EXPECT_EQ(SettingsBytes(u), ReadFileBytes(kShipped));
 }
 
 }  // namespace

@@ -68,25 +68,6 @@ TEST(Shell, BeendenEndsAtOnce) {
   EXPECT_EQ(h.dev.remaining(), 1u);
 }
 
-TEST(Shell, MissingSettingsShowError53Once) {
-  Harness h;
-  RunProgram(h);  // waits in the error box
-  EXPECT_EQ(h.Row(5, 10, 1), "╔");
-  EXPECT_EQ(h.Row(5, 29, 22), " ZEVA-Fehlermeldung ! ");
-  const std::string prefix = "Es ist der Fehler Nr. 53 in Z.";
-  EXPECT_NE(h.Row(7).find(prefix), std::string::npos) << h.Row(7);
-  EXPECT_EQ(h.Attr(7, 40), 0xCF);
-  EXPECT_EQ(h.dev.beeps(), 3);
-  Harness h2;
-  h2.Keys({ui::kKeyEsc});
-  RunProgram(h2);
-  EXPECT_EQ(h2.Row(17, 31, 16), "Notenblick V 4.0");
-  EXPECT_EQ(h2.Row(7).find(prefix), std::string::npos);
-  EXPECT_EQ(h2.dev.beeps(), 3);
-  EXPECT_EQ(h2.z.test.GradeLimit(1), 0);
-  EXPECT_EQ(h2.z.settings.ModelName[1], "");
-}
-
 TEST(Shell, ErrorBoxCentresTheMessage) {
   struct Case {
     size_t length;

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -12,7 +14,9 @@
 #include "base/error.h"
 #include "base/fileio.h"
 #include "files/test_file.h"
+#include "base/numtext.h"
 #include "harness.h"
+#include "shell/shell.h"
 
 namespace zeva {
 namespace {
@@ -516,17 +520,16 @@ INSTANTIATE_TEST_SUITE_P(
                 }},
         BadCase{"NoColumnsWithStudents", [] { return CountsFile(" 0 ", " 2 ", 0, 2); }, kErrDivisionByZero,
                 nullptr},
-        BadCase{"ThirteenColumns", [] { return CountsFile(" 13 ", " 2 ", 13, 2); }, 0,
+        BadCase{"TwelveColumns", [] { return CountsFile(" 12 ", " 2 ", 12, 2); }, 0,
                 [](const TestData& t) {
-                  EXPECT_EQ(t.ColumnCount(), 13);
-                  EXPECT_EQ(t.TotalPoints, 65);
-                  EXPECT_EQ(t.PointSum[2], 19.5);
+                  EXPECT_EQ(t.ColumnCount(), 12);
+                  EXPECT_EQ(t.TotalPoints, 60);
+                  EXPECT_EQ(t.PointSum[2], 18);
+                  EXPECT_EQ(t.Points[2][12], 1.5);
                 }},
-        BadCase{"TwentyColumns", [] { return CountsFile(" 20 ", " 1 ", 20, 1); }, 0,
-                [](const TestData& t) {
-                  EXPECT_EQ(t.TotalPoints, 100);
-                  EXPECT_EQ(t.Points[1][20], 1.5);
-                }},
+        // More columns than the basic data can enter would not fit the task screens.
+        BadCase{"ThirteenColumns", [] { return CountsFile(" 13 ", " 2 ", 13, 2); }, kErrSubscript, nullptr},
+        BadCase{"TwentyColumns", [] { return CountsFile(" 20 ", " 1 ", 20, 1); }, kErrSubscript, nullptr},
         BadCase{"TwentyOneColumns", [] { return CountsFile(" 21 ", " 1 ", 21, 1); }, kErrSubscript, nullptr},
         BadCase{"ThirtySevenStudents", [] { return CountsFile(" 2 ", " 37 ", 2, 37); }, 0,
                 [](const TestData& t) {
@@ -604,12 +607,68 @@ INSTANTIATE_TEST_SUITE_P(
                 },
                 kErrOverflow, nullptr},
         BadCase{"MaximumOfZero", [] { return FixtureWith(16, " 0 "); }, kErrDivisionByZero, nullptr},
+        // A number line without a number text is damage, never 0.
+        BadCase{"LettersAsTheStudentCount", [] { return FixtureWith(8, " abc "); }, kErrTypeMismatch, nullptr},
+        BadCase{"EmptyMaximumLine", [] { return FixtureWith(15, ""); }, kErrTypeMismatch, nullptr},
+        BadCase{"BlanksAsALimit", [] { return FixtureWith(9, "   "); }, kErrTypeMismatch, nullptr},
+        BadCase{"NanAsPoints", [] { return FixtureWith(20, "nan"); }, kErrTypeMismatch, nullptr},
+        BadCase{"InfAsPoints", [] { return FixtureWith(21, " inf "); }, kErrTypeMismatch, nullptr},
+        BadCase{"LettersAfterTheNumber", [] { return FixtureWith(22, " 2.5x "); }, kErrTypeMismatch, nullptr},
+        BadCase{"TwoNumbersOnALine", [] { return FixtureWith(20, " 1 0 "); }, kErrTypeMismatch, nullptr},
+        BadCase{"PointAlone", [] { return FixtureWith(21, " . "); }, kErrTypeMismatch, nullptr},
+        BadCase{"ExponentWithoutDigits", [] { return FixtureWith(22, " 2E "); }, kErrTypeMismatch, nullptr},
+        BadCase{"NumberFormsAsWrittenOrTyped",
+                [] {
+                  std::vector<std::string> l = SplitLines(ReadFileBytes(kFixture));
+                  l[19] = "\t+3.\t";
+                  l[20] = "-.5";
+                  l[21] = " 0.25e1 ";
+                  return Lines(l);
+                },
+                0,
+                [](const TestData& t) {
+                  EXPECT_EQ(t.Points[1][1], 3);
+                  EXPECT_EQ(t.Points[1][2], -0.5);
+                  EXPECT_EQ(t.Points[1][3], 2.5);
+                }},
         BadCase{"NonWholeCountIsRounded", [] { return FixtureWith(15, " 9.6 "); }, 0,
                 [](const TestData& t) {
                   EXPECT_EQ(t.MaxPoints(1), 10);
                   EXPECT_EQ(t.TotalPoints, 22);
                 }}),
     [](const ::testing::TestParamInfo<BadCase>& info) { return std::string(info.param.name); });
+
+// From the title screen: a good file opened, then a damaged one; the error
+// box shows the damage and the test in memory stays the good one.
+TEST(TestFile, ADamagedFileOpenedFromTheMenuLeavesTheTestInMemory) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    int code;
+  };
+  const Case cases[] = {
+      {"letters as the student count", FixtureWith(8, " abc "), kErrTypeMismatch},
+      {"nan as points", FixtureWith(20, "nan"), kErrTypeMismatch},
+      {"thirteen task columns", CountsFile(" 13 ", " 2 ", 13, 2), kErrSubscript},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Harness h;
+    testing::ShipSettings(h);
+    fs::copy_file(kFixture, h.tmp.path() / "a.seq");
+    WriteBytes(h.tmp.path() / "b.seq", c.bytes);
+    const std::initializer_list<uint16_t> open = {ui::kKeyRight, ui::kKeyRight, ui::kKeyRight, ui::kKeyEnter};
+    h.Keys(open);
+    h.Keys({ui::kKeyEnter});  // a.seq
+    h.Keys(open);
+    h.Keys({ui::kKeyDown, ui::kKeyEnter});  // b.seq
+    ASSERT_TRUE(h.Run([&] { RunZeva(h.z); }));
+    EXPECT_EQ(h.z.FileName, "b.seq");
+    EXPECT_EQ(h.Row(5, 29, 22), " ZEVA-Fehlermeldung ! ");
+    EXPECT_NE(h.Row(7).find("Es ist der Fehler Nr." + NumText(c.code) + " in Z."), std::string::npos) << h.Row(7);
+    ExpectSameTest(h.z.test, FixtureTest());
+  }
+}
 
 TEST(TestFile, ParsedFixtureIsTheTest) { ExpectSameTest(ParseTestFile(ReadFileBytes(kFixture)), FixtureTest()); }
 
@@ -639,6 +698,25 @@ TEST(TestFile, FileVanishingBetweenChooserAndOpen) {
   dev.PushKeys({ui::kKeyEnter, testing::kKeyJa});
   EXPECT_EQ(ErrorOf([&] { OpenTest(z); }), kErrFileNotFound);
   EXPECT_EQ(z.FileList[0], "k.seq");
+  ExpectSameTest(z.test, FullTest());
+}
+
+TEST(TestFile, AFileThatBecameAFifoIsAnErrorNotAHang) {
+  TempDir dir;
+  HookDevice dev;
+  ui::Kit kit(dev);
+  Zeva z(kit);
+  z.dir = dir.path();
+  fs::copy_file(kFixture, dir.path() / "k.seq");
+  z.test = FullTest();
+  dev.beforeLast = [&] {
+    fs::remove(dir.path() / "k.seq");
+    ASSERT_EQ(mkfifo((dir.path() / "k.seq").c_str(), 0644), 0);
+  };
+  dev.PushKeys({ui::kKeyEnter});
+  alarm(20);  // a hang in open() ends the test
+  EXPECT_EQ(ErrorOf([&] { OpenTest(z); }), kErrPathAccess);
+  alarm(0);
   ExpectSameTest(z.test, FullTest());
 }
 

@@ -12,6 +12,7 @@ enum ErrorCode : int {
   kErrOverflow = 6,
   kErrSubscript = 9,
   kErrDivisionByZero = 11,
+  kErrTypeMismatch = 13,
   kErrDeviceFault = 25,
   kErrOutOfPaper = 27,
   kErrFileNotFound = 53,

@@ -1,6 +1,8 @@
 #include "base/fileio.h"
 
 #include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -37,8 +39,16 @@ class Fd {
 }  // namespace
 
 int ReadWholeFile(const std::filesystem::path& path, std::string& out) {
-  Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  // Opened without waiting: a FIFO in the file's place would block open()
+  // until some writer came. Only a regular file is read.
+  Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
   if (fd.get() < 0) return errno;
+  struct stat st {};
+  if (::fstat(fd.get(), &st) != 0) return errno;
+  if (S_ISDIR(st.st_mode)) return EISDIR;
+  if (!S_ISREG(st.st_mode)) return kNotARegularFile;
+  const int flags = ::fcntl(fd.get(), F_GETFL);
+  if (flags < 0 || ::fcntl(fd.get(), F_SETFL, flags & ~O_NONBLOCK) != 0) return errno;
   out.clear();
   char buf[65536];
   for (;;) {
@@ -58,7 +68,66 @@ std::string ReadFileBytes(const std::filesystem::path& path, SourceLocation wher
   return out;
 }
 
-int ReplaceFile(const std::filesystem::path& path, std::string_view bytes, unsigned mode) {
+void IgnoreFileSizeSignal() {
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  ::sigaction(SIGXFSZ, &ignore, nullptr);
+}
+
+int FollowLinks(const std::filesystem::path& path, std::filesystem::path& target) {
+  target = path;
+  for (int hops = 0;; ++hops) {
+    struct stat st {};
+    if (::lstat(target.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return 0;
+    if (hops == 40) return ELOOP;
+    std::error_code ec;
+    std::filesystem::path next = std::filesystem::read_symlink(target, ec);
+    if (ec) return ec.value();
+    target = next.is_absolute() ? next : target.parent_path() / next;
+  }
+}
+
+namespace {
+
+// The signals that end the program from outside are held back while a file
+// is replaced, so that an end never leaves the temporary file behind: they
+// take effect once the new file is in place (or the attempt is undone).
+class HoldEndSignals {
+ public:
+  HoldEndSignals() {
+    sigset_t hold;
+    sigemptyset(&hold);
+    for (int sig : {SIGTERM, SIGHUP, SIGINT, SIGQUIT}) sigaddset(&hold, sig);
+    ::pthread_sigmask(SIG_BLOCK, &hold, &old_);
+  }
+  ~HoldEndSignals() { ::pthread_sigmask(SIG_SETMASK, &old_, nullptr); }
+  HoldEndSignals(const HoldEndSignals&) = delete;
+  HoldEndSignals& operator=(const HoldEndSignals&) = delete;
+
+ private:
+  sigset_t old_{};
+};
+
+// Flushes a folder's entries, so that a rename survives a power cut. A
+// folder that cannot be flushed (some file systems refuse it) changes
+// nothing: the new file is in place already.
+void SyncFolder(const std::filesystem::path& dir) {
+  const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  [[maybe_unused]] int ignored = ::fsync(fd);
+  ::close(fd);
+}
+
+}  // namespace
+
+int ReplaceFile(const std::filesystem::path& linkOrFile, std::string_view bytes, unsigned mode) {
+  // A file beyond the size limit fails with EFBIG instead of ending the program.
+  IgnoreFileSizeSignal();
+  // Through a symbolic link the file it names is replaced, in its own
+  // folder, and the link stays.
+  std::filesystem::path path;
+  if (int err = FollowLinks(linkOrFile, path); err != 0) return err;
   std::filesystem::path dir = path.parent_path();
   if (dir.empty()) dir = ".";
   std::string base = ".";
@@ -67,6 +136,7 @@ int ReplaceFile(const std::filesystem::path& path, std::string_view bytes, unsig
   std::string tmpl = (dir / base).string();
   std::vector<char> name(tmpl.begin(), tmpl.end());
   name.push_back('\0');
+  HoldEndSignals hold;
   Fd fd(::mkstemp(name.data()));
   if (fd.get() < 0) return errno;
   auto fail = [&](int err) {
@@ -95,6 +165,7 @@ int ReplaceFile(const std::filesystem::path& path, std::string_view bytes, unsig
     ::unlink(name.data());
     return err;
   }
+  SyncFolder(dir);
   return 0;
 }
 

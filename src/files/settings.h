@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/bounded.h"
 
@@ -24,6 +25,12 @@ struct Settings {
   // The name the file was found under in the current directory; the file
   // is written back under it.
   std::string FileName;
+
+  // How many of the 22 values the file gave. A file that broke part-way
+  // keeps its lines from there on: they are written back as they were
+  // (FileLines holds the file's lines), unless the value was changed since.
+  int ValuesRead = 22;
+  std::vector<std::string> FileLines;
 };
 
 inline constexpr const char* kSettingsFileName = "NUTZER40.DAT";
@@ -33,10 +40,17 @@ inline constexpr int kSettingsValues = 22;
 // failure stay; a missing file is error 53, a short one error 62.
 void ReadSettings(Settings& s, const std::filesystem::path& dir = ".");
 
+// Reads the settings file in dir, or, when there is none, makes it from the
+// shipped one and takes its values. Returns the message that tells the user
+// so (CP437), empty when the file was there.
+std::string ReadOrCreateSettings(Settings& s, const std::filesystem::path& dir = ".");
+
 // Reads the 22 values from the bytes of a settings file, as ReadSettings.
 void ParseSettings(std::string_view bytes, Settings& s);
 
-// The bytes WriteSettings writes for s.
+// The bytes WriteSettings writes for s: the values in memory, except those
+// a damaged file did not give and that were not changed since, which keep
+// their lines of the file.
 std::string SettingsBytes(const Settings& s);
 
 // Writes the 22 values; the old file stays intact when the write fails.

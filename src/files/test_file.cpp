@@ -19,11 +19,37 @@ using ui::Cp;
 
 namespace {
 
-constexpr int kMaxFileColumns = 20;   // the bounds of the points array
 constexpr int kMaxFileStudents = 40;
 constexpr size_t kMaxNameLength = 8;
 // The largest value whose 15-digit number text reads back as a double.
 constexpr double kMaxStoredPoint = 1.79769313486231e308;
+
+// A number text as the program writes it, blanks around it allowed: a sign,
+// digits with or without a point (at least one digit), and an exponent
+// with E or D.
+bool IsNumberLine(std::string_view line) {
+  auto blank = [](char c) { return c == ' ' || c == '\t'; };
+  auto digit = [](char c) { return c >= '0' && c <= '9'; };
+  size_t i = 0, end = line.size();
+  while (i < end && blank(line[i])) ++i;
+  while (end > i && blank(line[end - 1])) --end;
+  if (i < end && (line[i] == '+' || line[i] == '-')) ++i;
+  size_t digits = 0;
+  while (i < end && digit(line[i])) ++i, ++digits;
+  if (i < end && line[i] == '.') {
+    ++i;
+    while (i < end && digit(line[i])) ++i, ++digits;
+  }
+  if (digits == 0) return false;
+  if (i < end && (line[i] == 'E' || line[i] == 'e' || line[i] == 'D' || line[i] == 'd')) {
+    ++i;
+    if (i < end && (line[i] == '+' || line[i] == '-')) ++i;
+    size_t exponent = 0;
+    while (i < end && digit(line[i])) ++i, ++exponent;
+    if (exponent == 0) return false;
+  }
+  return i == end;
+}
 
 // The values of a file, one a line, in order.
 class LineReader {
@@ -34,11 +60,11 @@ class LineReader {
     if (next_ >= lines_.size()) Fail(kErrInputPastEnd);
     return lines_[next_++];
   }
-  int16_t Integer() { return ToInt16(Val(Text())); }
+  int16_t Integer() { return ToInt16(Number()); }
   // A point value is saved as a number text of 15 digits, which would round
   // the largest doubles past the range: such a file could not be read again.
   double Point() {
-    const double value = Val(Text());
+    const double value = Number();
     if (std::fabs(value) > kMaxStoredPoint) Fail(kErrOverflow);
     return value;
   }
@@ -46,6 +72,14 @@ class LineReader {
  private:
   std::vector<std::string> lines_;
   size_t next_ = 0;
+
+  // A line that must hold a number and holds anything else (no digits,
+  // letters after the number, "nan") makes the file damaged, not 0.
+  double Number() {
+    const std::string& line = Text();
+    if (!IsNumberLine(line)) Fail(kErrTypeMismatch);
+    return Val(line);
+  }
 };
 
 // The file or folder a chooser entry names; a folder cannot be opened or
@@ -111,7 +145,9 @@ TestData ParseTestFile(std::string_view bytes) {
   t.ColumnCount() = in.Integer();
   t.StudentCount = in.Integer();
   const int columns = t.ColumnCount(), students = t.StudentCount;
-  if (columns < 0 || columns > kMaxFileColumns || students < 0 || students > kMaxFileStudents) Fail(kErrSubscript);
+  // More columns than the basic data can enter would not fit the task
+  // screens; such a file is refused like a count beyond the arrays.
+  if (columns < 0 || columns > kMaxColumns || students < 0 || students > kMaxFileStudents) Fail(kErrSubscript);
   for (int g = 1; g <= 5; ++g) t.GradeLimit(g) = in.Integer();
   t.ScaleName = in.Text();
 

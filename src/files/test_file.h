@@ -54,8 +54,9 @@ int TestFileLines(const TestData& t);
 
 // Reads a whole file into a new test, with TotalPoints and every PointSum
 // rebuilt. Run-time errors: 62 when the file ends before its counts say,
-// 9 for a column count outside 0..20 or a student count outside 0..40,
-// 6 for a number that does not fit, 11 for a column maximum of 0 or a test
+// 9 for a column count outside 0..12 (what the basic data can enter) or a
+// student count outside 0..40, 13 for a number line that holds no number
+// text, 6 for a number that does not fit, 11 for a column maximum of 0 or a test
 // with students whose TotalPoints is 0 (both would divide by zero later).
 TestData ParseTestFile(std::string_view bytes);
 

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <pwd.h>
+#include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -63,16 +64,28 @@ int CopyOne(const fs::path& from, const fs::path& to) {
 class Console {
  public:
   explicit Console(ui::Screen& s) : s_(s) {}
+  // A line longer than the screen goes on in the next row, broken after
+  // the last word that fits (a word longer than a row is cut).
   void Line(std::string_view text) {
+    const size_t width = ui::Screen::kCols;
+    while (text.size() > width) {
+      size_t cut = text.rfind(' ', width);
+      size_t next = cut + 1;
+      if (cut == std::string_view::npos || cut == 0) cut = next = width;
+      Row(text.substr(0, cut));
+      text = text.substr(next);
+    }
+    Row(text);
+  }
+
+ private:
+  void Row(std::string_view text) {
     for (char c : text) {
-      if (s_.cursorCol > ui::Screen::kCols) NewLine();
       s_.Put(s_.cursorRow, s_.cursorCol, static_cast<uint8_t>(c), s_.color);
       ++s_.cursorCol;
     }
     NewLine();
   }
-
- private:
   void NewLine() {
     s_.cursorCol = 1;
     if (s_.cursorRow < ui::Screen::kRows) {
@@ -101,7 +114,30 @@ auto IgnoringF1(Fn&& fn) {
   }
 }
 
+constexpr const char* kSettingsName = "NUTZER40.DAT";
+
+// The entry of dir whose name is name in any letter case and that is a
+// regular file (or a link to one); empty when there is none.
+std::string ExistingFile(const fs::path& dir, const std::string& name) {
+  std::error_code ec;
+  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string entry = it->path().filename().string();
+    std::error_code kind;
+    if (strcasecmp(entry.c_str(), name.c_str()) == 0 && it->is_regular_file(kind)) return entry;
+  }
+  return {};
+}
+
 }  // namespace
+
+std::string ShortPath(const std::string& path, size_t room) {
+  if (path.size() <= room) return path;
+  if (room < 5) return path.substr(0, room);
+  // The end names the folder itself, so it gets the larger part.
+  const size_t head = (room - 3) / 3;
+  const size_t tail = room - 3 - head;
+  return path.substr(0, head) + "..." + path.substr(path.size() - tail);
+}
 
 std::string HomeFolder() {
   if (const char* home = std::getenv("HOME"); home && *home) return home;
@@ -153,6 +189,14 @@ CopyOutcome CopyMedium(const fs::path& medium, const fs::path& target) {
     return out;
   }
   for (const fs::path& from : files) {
+    // The teacher's own settings stay: an existing NUTZER40.DAT, in any
+    // letter case, is not replaced by the shipped one.
+    if (strcasecmp(from.filename().c_str(), kSettingsName) == 0) {
+      if (std::string own = ExistingFile(target, kSettingsName); !own.empty()) {
+        out.kept.push_back(Utf8ToCp437(own));
+        continue;
+      }
+    }
     if (int err = CopyOne(from, target / from.filename()); err != 0) {
       out.error = Cp("Fehler: ") + NameOf(from) + Cp(" kann nicht kopiert werden: ") + Reason(err);
       return out;
@@ -197,13 +241,15 @@ void ShowExplanation(ui::Kit& kit, const std::string& targetDir) {
   kit.Box(2, 2, 10, 76, 0x2F, 2, 2, -1);
   kit.PrintAt(3, 4, Cp("O.K. Eingabe abgeschlossen !"));
   kit.PrintAt(5, 4, Cp("Nach dem Anklicken des linken Mausbuttons wird auf der Festplatte das"));
-  kit.PrintAt(6, 4, Cp("Verzeichnis ") + targetDir + Cp(" angelegt."));
+  // Both boxes end in column 76 inside; a long path is shortened to fit.
+  kit.PrintAt(6, 4, Cp("Verzeichnis ") + ShortPath(targetDir, 73 - 12 - 10) + Cp(" angelegt."));
   kit.PrintAt(7, 4, Cp("In dieses Verzeichnis werden danach u.a.folgende Dateien kopiert :"));
   kit.PrintAt(9, 4, Cp("ZEVA.EXE      - ausführendes Programm"));
   kit.PrintAt(10, 4, Cp("NUTZER40.DAT  - Abspeicherung bestimmter Daten."));
   kit.Box(14, 2, 8, 76, 0x2F, 2, 2, -1);
   kit.PrintAt(15, 4, Cp("Nach der Installation kann man das Programm folgendermaßen  starten :"));
-  kit.PrintAt(17, 4, Cp("                1  In das Verzeichnis ") + targetDir + Cp(" wechseln !"));
+  kit.PrintAt(17, 4, Cp("                1  In das Verzeichnis ") + ShortPath(targetDir, 73 - 38 - 11) +
+                        Cp(" wechseln !"));
   kit.PrintAt(18, 4, Cp("                2. >zeva< und >ENTER< eintippen !"));
   kit.PrintAt(20, 4, Cp("Viel Spaß wünscht Ihnen der Programmautor !"));
 }
@@ -231,6 +277,8 @@ void Install(ui::Kit& kit, const std::string& targetDir, const fs::path& medium,
   } else {
     CopyOutcome copy = CopyMedium(medium, target);
     for (const std::string& name : copy.files) out.Line(name);
+    for (const std::string& name : copy.kept)
+      out.Line(name + Cp(" ist schon vorhanden und bleibt erhalten (eigene Einstellungen)"));
     if (!copy.error.empty()) out.Line(copy.error);
     out.Line(std::to_string(copy.files.size()) + Cp(" Datei(en) kopiert"));
   }

@@ -45,6 +45,7 @@ std::filesystem::path TargetPath(const std::string& typed, const std::string& ho
 // they were copied, and the error that stopped it (CP437, empty when none).
 struct CopyOutcome {
   std::vector<std::string> files;
+  std::vector<std::string> kept;  // settings files in target that stayed as they were
   std::string error;
 };
 
@@ -52,8 +53,12 @@ struct CopyOutcome {
 // target, which is created with its parents when missing. Each file goes to
 // a temporary file in target first and is then renamed over the old one, so
 // a failed copy never leaves a half file under the real name. Stops at the
-// first failure.
+// first failure. An existing NUTZER40.DAT in target (in any letter case)
+// is kept, not replaced.
 CopyOutcome CopyMedium(const std::filesystem::path& medium, const std::filesystem::path& target);
+
+// path (CP437) shortened to room characters by "..." in its middle.
+std::string ShortPath(const std::string& path, size_t room);
 
 // The screens, in the order the program shows them.
 void Welcome(ui::Kit& kit, Installer& in, const std::string& home);

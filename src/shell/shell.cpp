@@ -30,9 +30,11 @@ void Startup(Zeva& z) {
   ui::Screen& s = z.kit.screen();
   s.SetColor(1, 3);
   s.Clear();
-  ReadSettings(z.settings, z.dir);
+  const std::string notice = ReadOrCreateSettings(z.settings, z.dir);
   for (int g = 1; g <= 5; ++g) z.test.GradeLimit(g) = z.settings.ModelLimit[1][g];
   z.test.ScaleName = z.settings.ModelName[1];
+  // A settings file made anew is said once, in the message box.
+  if (!notice.empty()) Refuse(z, notice);
 }
 
 void DrawTitleBox(Zeva& z) {

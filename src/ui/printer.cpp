@@ -7,15 +7,26 @@
 #include <cerrno>
 
 #include "base/error.h"
+#include "base/fileio.h"
 
 namespace zeva::ui {
 
 void FilePrinter::Print(std::string_view job, SourceLocation where) {
+  IgnoreFileSizeSignal();
   // Every failure of the printer, whatever its cause, is a device fault.
-  const int fd = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+  // Opened without waiting (a FIFO without a reader fails at once); only a
+  // regular file or a device (ZEVA.PRN as a link to a printer) is printed to.
+  const int fd = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NONBLOCK, 0644);
   if (fd < 0) Fail(kErrDeviceFault, where);
   struct stat before {};
   const bool sized = ::fstat(fd, &before) == 0;
+  const bool regular = sized && S_ISREG(before.st_mode);
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (!sized || !(regular || S_ISCHR(before.st_mode) || S_ISBLK(before.st_mode)) || flags < 0 ||
+      ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+    ::close(fd);
+    Fail(kErrDeviceFault, where);
+  }
   size_t done = 0;
   bool ok = true;
   while (ok && done < job.size()) {
@@ -24,10 +35,11 @@ void FilePrinter::Print(std::string_view job, SourceLocation where) {
     if (n <= 0) ok = false;
     else done += static_cast<size_t>(n);
   }
-  if (ok && ::fsync(fd) != 0) ok = false;
+  // A device has nothing to flush to a disk.
+  if (ok && regular && ::fsync(fd) != 0) ok = false;
   // A job that did not get out whole is taken back, so the file never ends
   // in half a printout.
-  if (!ok && done > 0 && sized && S_ISREG(before.st_mode)) {
+  if (!ok && done > 0 && regular) {
     [[maybe_unused]] int ignored = ::ftruncate(fd, before.st_size);
   }
   if (::close(fd) != 0) ok = false;

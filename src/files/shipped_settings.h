@@ -1,0 +1,11 @@
+// The settings file as it is shipped (dist/NUTZER40.DAT), built into the
+// program.
+#pragma once
+
+#include <string_view>
+
+namespace zeva {
+
+std::string_view ShippedSettingsBytes();
+
+}  // namespace zeva
