@@ -273,6 +273,7 @@ TEST(SettingsAtStart, ADamagedFileKeepsItsUnreadLinesWhenTheSchoolDataAreSaved) 
     h.Keys({ui::kKeyEsc, ui::kKeyDown, ui::kKeyEnter, ui::kKeyDown});
     h.Type("Weg 1");
     h.Keys({ui::kKeyEsc});
+    h.Type("j");  // keep the change
     ASSERT_TRUE(h.Run([&] { RunZeva(h.z); }));
     EXPECT_EQ(h.Row(17, 31, 16), "Notenblick V 4.0") << "back at the title screen";
     std::vector<std::string> want = c.lines;

@@ -173,10 +173,13 @@ TEST(SpecialFiles, SavingThroughALinkKeepsTheLink) {
   h.Keys({ui::kKeyRight, ui::kKeyRight, ui::kKeyRight, ui::kKeyEnter, ui::kKeyEnter});
   h.Keys({ui::kKeyRight, ui::kKeyRight, ui::kKeyRight, ui::kKeyDown, ui::kKeyEnter});
   h.Type("neu");
-  h.Keys({ui::kKeyEnter, ui::kKeyEnter});
+  h.Keys({ui::kKeyEnter});
+  h.Type("j");  // replace the file the name stands for
+  h.Keys({ui::kKeyEnter});
   h.Keys({ui::kKeyDown, ui::kKeyEnter});
   h.Type("Gymnasium");
   h.Keys({ui::kKeyEsc});
+  h.Type("j");  // keep the change
   ASSERT_TRUE(h.Run([&] { RunZeva(h.z); }));
   EXPECT_EQ(h.Row(17, 31, 16), "Notenblick V 4.0");
   ASSERT_TRUE(fs::is_symlink(d / "neu.seq"));

@@ -713,7 +713,7 @@ TEST(TestFile, AFileThatBecameAFifoIsAnErrorNotAHang) {
     fs::remove(dir.path() / "k.seq");
     ASSERT_EQ(mkfifo((dir.path() / "k.seq").c_str(), 0644), 0);
   };
-  dev.PushKeys({ui::kKeyEnter});
+  dev.PushKeys({ui::kKeyEnter, testing::kKeyJa});
   alarm(20);  // a hang in open() ends the test
   EXPECT_EQ(ErrorOf([&] { OpenTest(z); }), kErrPathAccess);
   alarm(0);

@@ -196,7 +196,9 @@ TEST(Unsaved, TheCloseButtonAsksAndRescuesWhenItCannotAsk) {
     p.dev.PushClose();
     p.Keys({answer});
     EXPECT_EQ(p.Ended(), answer == kKeyJa);
-    if (answer != kKeyJa) EXPECT_TRUE(p.AtTitle());
+    if (answer != kKeyJa) {
+      EXPECT_TRUE(p.AtTitle());
+    }
     EXPECT_FALSE(p.HasRescue());
   }
   // Closed again while the question is open: no answer can come.
