@@ -167,7 +167,7 @@ void BM_GradeScreen(benchmark::State& state) {
     Zeva z(kit);
     FillClass(z.test);
     try {
-      GradeDistribution(z);
+      GradeDistribution(z, Results(z.test));
     } catch (const Stop&) {
     }
   }
@@ -187,7 +187,7 @@ void BM_WindowFrame(benchmark::State& state) {
     FillClass(z.test);
     dev.Push(ui::Event::Key(ui::kKeyEsc));
     try {
-      GradeDistribution(z);
+      GradeDistribution(z, Results(z.test));
     } catch (const ui::ScriptEnd&) {
     }
     s = dev.presented();

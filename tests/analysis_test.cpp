@@ -9,6 +9,7 @@
 #include "base/cp437.h"
 #include "base/numtext.h"
 #include "evaluation/analysis.h"
+#include "core/results.h"
 #include "evaluation/evaluation.h"
 #include "eval_fixture.h"
 #include "harness.h"
@@ -68,41 +69,38 @@ void ExpectFlatBar(const ui::Screen& s, int t) {
 TEST(AnalysisGroups, ClassifiedOnPointsWithSums) {
   Harness h;
   ThreeGroups(h.z);
-  ClassifyGroups(h.z);
-  const Zeva& z = h.z;
-  EXPECT_EQ(z.GoodCount, 2);
-  EXPECT_EQ(z.MiddleCount, 3);
-  EXPECT_EQ(z.WeakCount, 2);
-  EXPECT_DOUBLE_EQ(z.GroupSum[1], 50);
-  EXPECT_DOUBLE_EQ(z.GroupSum[3], 58);
-  EXPECT_DOUBLE_EQ(z.GroupSum[5], 32.9);
-  EXPECT_EQ(z.GroupMax[1], 60);
-  EXPECT_EQ(z.GroupMax[3], 90);
-  EXPECT_EQ(z.GroupMax[5], 60);
-  EXPECT_DOUBLE_EQ(z.GroupPercent[1], 83);  // 83.33
-  EXPECT_DOUBLE_EQ(z.GroupPercent[3], 64);  // 64.44
-  EXPECT_DOUBLE_EQ(z.GroupPercent[5], 55);  // 54.83
-  EXPECT_DOUBLE_EQ(z.GroupTaskSum[1][1], 20);
-  EXPECT_DOUBLE_EQ(z.GroupTaskSum[1][3], 11);
-  EXPECT_DOUBLE_EQ(z.GroupTaskSum[3][2], 21);
-  EXPECT_DOUBLE_EQ(z.GroupTaskSum[5][3], 14.9);
+  const Results r(h.z.test);
+  EXPECT_EQ(r.GroupCount(kGoodGroup), 2);
+  EXPECT_EQ(r.GroupCount(kMiddleGroup), 3);
+  EXPECT_EQ(r.GroupCount(kWeakGroup), 2);
+  EXPECT_DOUBLE_EQ(r.GroupSum(1), 50);
+  EXPECT_DOUBLE_EQ(r.GroupSum(3), 58);
+  EXPECT_DOUBLE_EQ(r.GroupSum(5), 32.9);
+  EXPECT_EQ(r.GroupMax(1), 60);
+  EXPECT_EQ(r.GroupMax(3), 90);
+  EXPECT_EQ(r.GroupMax(5), 60);
+  EXPECT_DOUBLE_EQ(RoundHalfUp(r.GroupShare(1)), 83);  // 83.33
+  EXPECT_DOUBLE_EQ(RoundHalfUp(r.GroupShare(3)), 64);  // 64.44
+  EXPECT_DOUBLE_EQ(RoundHalfUp(r.GroupShare(5)), 55);  // 54.83
+  EXPECT_DOUBLE_EQ(r.GroupTaskSum(1, 1), 20);
+  EXPECT_DOUBLE_EQ(r.GroupTaskSum(1, 3), 11);
+  EXPECT_DOUBLE_EQ(r.GroupTaskSum(3, 2), 21);
+  EXPECT_DOUBLE_EQ(r.GroupTaskSum(5, 3), 14.9);
 }
 
-TEST(AnalysisGroups, RebuiltAtEveryStartAndHalfPercentRoundsUp) {
+TEST(AnalysisGroups, BonusPointsAndHalfPercentRoundsUp) {
   Harness h;
-  ThreeGroups(h.z);
-  ClassifyGroups(h.z);
-  // One student of 10 + 5 bonus points over 8 regular ones: 15 of 8 = 187.5 %.
+  // One student of 10 + 5 bonus points over 8 regular ones: 13 of 8 = 162.5 %.
   SetTest(h.z, {3, 5, 5}, {{3, 5, 5}, {0, 0, 0}}, 5);
-  ClassifyGroups(h.z);
-  EXPECT_EQ(h.z.GoodCount, 1);
-  EXPECT_EQ(h.z.MiddleCount, 0);
-  EXPECT_EQ(h.z.WeakCount, 1);
-  EXPECT_DOUBLE_EQ(h.z.GroupSum[1], 13);
-  EXPECT_EQ(h.z.GroupMax[1], 8);
-  EXPECT_DOUBLE_EQ(h.z.GroupPercent[1], 163);  // 162.5 rounds up
-  EXPECT_DOUBLE_EQ(h.z.GroupTaskSum[3][1], 0);
-  EXPECT_DOUBLE_EQ(h.z.GroupSum[3], 0);
+  const Results r(h.z.test);
+  EXPECT_EQ(r.GroupCount(kGoodGroup), 1);
+  EXPECT_EQ(r.GroupCount(kMiddleGroup), 0);
+  EXPECT_EQ(r.GroupCount(kWeakGroup), 1);
+  EXPECT_DOUBLE_EQ(r.GroupSum(1), 13);
+  EXPECT_EQ(r.GroupMax(1), 8);
+  EXPECT_DOUBLE_EQ(RoundHalfUp(r.GroupShare(1)), 163);  // 162.5 rounds up
+  EXPECT_DOUBLE_EQ(r.GroupTaskSum(3, 1), 0);
+  EXPECT_DOUBLE_EQ(r.GroupSum(3), 0);
 }
 
 TEST(AnalysisGroups, SumOfTenthsAtALimitStaysInTheBetterGroup) {
@@ -112,9 +110,10 @@ TEST(AnalysisGroups, SumOfTenthsAtALimitStaysInTheBetterGroup) {
   SetTest(h.z, {10, 10, 5, 4}, {{4.6, 9.7, 5.0, 3.9}, {6.6, 9.7, 0.2, 0.9}, {6.6, 9.7, 0.2, 0.8}});
   ASSERT_LT(h.z.test.PointSum[1], 29 * 80 / 100.0);
   ASSERT_LT(h.z.test.PointSum[2], 29 * 60 / 100.0);
-  EXPECT_EQ(GroupOf(h.z.test, 1), 1);
-  EXPECT_EQ(GroupOf(h.z.test, 2), 3);
-  EXPECT_EQ(GroupOf(h.z.test, 3), 5);  // 17.3
+  const Results r(h.z.test);
+  EXPECT_EQ(r.GroupOf(1), 1);
+  EXPECT_EQ(r.GroupOf(2), 3);
+  EXPECT_EQ(r.GroupOf(3), 5);  // 17.3
   // The same students as the grade rule sees them.
   EXPECT_EQ(GradeOf(h.z.test, 1), 2);
   EXPECT_EQ(GradeOf(h.z.test, 2), 4);
@@ -126,7 +125,6 @@ TEST(AnalysisGroups, MaximaOfALargeGroupIn32Bits) {
   // 36 students x 911 points is 32796, beyond 16 bits.
   SetTest(h.z, {911}, std::vector<std::vector<double>>(36, {911}));
   ShowScreen(h, 0);
-  EXPECT_EQ(h.z.GroupMax[1], 32796);
   const char* sum = " insg.erreichte Punkte :  32796  von  32796 ";
   EXPECT_EQ(Shown(Scr(h), 7, 3, sum), sum);
   EXPECT_EQ(Shown(Scr(h), 10, 3, " Nr. 1 : 100% -> sehr gut ! "), " Nr. 1 : 100% -> sehr gut ! ");
@@ -156,9 +154,6 @@ TEST(AnalysisScreens, GoodScreen) {
   EXPECT_EQ(GText(s, 13, 3, 30), std::string(30, ' '));
   // No loss rows on the good screen.
   EXPECT_EQ(GText(s, 14, 3, 30), std::string(30, ' '));
-  EXPECT_DOUBLE_EQ(h.z.TaskShare[1], 100);
-  EXPECT_DOUBLE_EQ(h.z.TaskShare[2], 95);
-  EXPECT_DOUBLE_EQ(h.z.TaskShare[3], 55);
   // The chart: bar 1 reaches the 100 % line, the prompt waits.
   EXPECT_EQ(PixelAt(s, 406 + 6, 140), 8);
   EXPECT_EQ(PixelAt(s, 406 + 6, 141), 14);
@@ -182,14 +177,12 @@ TEST(AnalysisScreens, MiddleScreenWithLossesAgainstTheGood) {
   EXPECT_EQ(GText(s, 10, 3, 35), " Nr. 1 : 7 P.von 10     P.-> 70 %  ");
   EXPECT_EQ(GText(s, 12, 3, 22), " Nr. 3 : 5.33 P.von 10");
   EXPECT_EQ(GText(s, 12, 27, 12), "P.-> 53.33 %");
-  EXPECT_NEAR(h.z.TaskShare[3], 100 * 16 / 30.0, 1e-12);  // unrounded
   // Losses: -3 and -2.5 points per student; task 3 only -0.17.
   EXPECT_EQ(Shown(s, 14, 3, " Hohe Verlußte gegenüber den besten Schülern :"),
             " Hohe Verlußte gegenüber den besten Schülern :");
   EXPECT_EQ(GText(s, 15, 3, 14), " Nr. 1 :-3 P. ");
   EXPECT_EQ(GText(s, 16, 3, 16), " Nr. 2 :-2.5 P. ");
   EXPECT_EQ(GText(s, 17, 3, 30), std::string(30, ' '));
-  EXPECT_EQ(h.z.LossCount, 2);
   EXPECT_EQ(GText(s, 27, 53, 17), ">Beliebige Taste<");
 }
 
@@ -209,7 +202,6 @@ TEST(AnalysisScreens, WeakScreenAndBackToTheTitle) {
             " Hohe Verlußte gegenüber den mittl.Schülern :");
   EXPECT_EQ(GText(s, 15, 3, 16), " Nr. 1 :-3.5 P. ");
   EXPECT_EQ(GText(s, 16, 3, 30), std::string(30, ' '));
-  EXPECT_EQ(h.z.LossCount, 1);
 
   Harness back;
   ThreeGroups(back.z);
@@ -322,11 +314,11 @@ TEST(AnalysisLosses, ThresholdOfOneAndAHalfPoints) {
     for (double p : c.middle) points.push_back({p, 6});
     SetTest(h.z, {10, 10}, points);
     ShowScreen(h, 1);
-    ASSERT_EQ(h.z.MiddleCount, static_cast<int>(c.middle.size()));
+    ASSERT_EQ(Results(h.z.test).GroupCount(kMiddleGroup), static_cast<int>(c.middle.size()));
     const ui::Screen& s = Scr(h);
     EXPECT_EQ(Shown(s, 13, 3, " Hohe Verlußte gegenüber den besten Schülern :"),
               " Hohe Verlußte gegenüber den besten Schülern :");
-    EXPECT_EQ(h.z.LossCount, c.loss ? 1 : 0) << c.middle.size();
+    EXPECT_EQ(Results(h.z.test).Losses(kMiddleGroup).size(), c.loss ? 1u : 0u) << c.middle.size();
     if (c.loss) {
       EXPECT_EQ(Shown(s, 14, 3, c.row), c.row);
       EXPECT_EQ(GText(s, 15, 3, 21), std::string(21, ' '));
@@ -351,7 +343,7 @@ TEST(AnalysisLosses, TwelveColumnsShowFiveLosses) {
     EXPECT_EQ(GText(s, 23 + i, 3, static_cast<int>(row.size())), row) << i;
   }
   EXPECT_EQ(GText(s, 29, 3, 20), std::string(20, ' '));
-  EXPECT_EQ(h.z.LossCount, 12);
+  EXPECT_EQ(Results(h.z.test).Losses(kMiddleGroup).size(), 12u);
 }
 
 // --- The charts -----------------------------------------------------------------------------
@@ -360,11 +352,9 @@ TEST(AnalysisCharts, BarsBeyondTheLastColumnAreFlatOnEveryScreen) {
   for (int keys = 0; keys <= 2; ++keys) {
     Harness h;
     ThreeGroups(h.z);
-    for (int t = 1; t <= 12; ++t) h.z.TaskShare[t] = 90;  // left by an earlier evaluation
     ShowScreen(h, keys);
     const ui::Screen& s = Scr(h);
     for (int t = 4; t <= 12; ++t) ExpectFlatBar(s, t);
-    for (int t = 4; t <= 12; ++t) EXPECT_DOUBLE_EQ(h.z.TaskShare[t], 0) << t;
     // The group's own bars stand: task 2 of the good (95 %), the middle
     // (70 %) and the weak (55 %) group.
     const double share[] = {95, 70, 55};
@@ -387,7 +377,7 @@ TEST(AnalysisRows, LongNumbersAreShownWhole) {
     testing::ChooseItem(h, 3, 7);
     h.Type("x");  // past the good screen
     ASSERT_TRUE(h.Run([&] { RunZeva(h.z); }));
-    ASSERT_EQ(h.z.MiddleCount, 2);
+    ASSERT_EQ(Results(h.z.test).GroupCount(kMiddleGroup), 2);
     for (const auto& [row, text] : {std::pair{10, " Nr. 1 : 600.25 P.von 999P.-> 60.09 % "},
                                     std::pair{11, " Nr. 2 : 600.25 P.von 999P.-> 60.09 % "}})
       EXPECT_EQ(Shown(Scr(h), row, 3, text), text);
@@ -400,7 +390,7 @@ TEST(AnalysisRows, LongNumbersAreShownWhole) {
     testing::EnterStudent(h, "A", std::vector<std::string>(10, "1"));
     testing::ChooseItem(h, 3, 7);
     ASSERT_TRUE(h.Run([&] { RunZeva(h.z); }));
-    ASSERT_EQ(h.z.GoodCount, 1);
+    ASSERT_EQ(Results(h.z.test).GroupCount(kGoodGroup), 1);
     const char* row = " Nr. 10 : 100% -> sehr gut ! ";
     EXPECT_EQ(Shown(Scr(h), 19, 3, row), row);
   }

@@ -7,6 +7,7 @@
 
 #include "base/error.h"
 #include "base/numtext.h"
+#include "eval_fixture.h"
 #include "harness.h"
 #include "menu_path.h"
 #include "shell/shell.h"
@@ -565,8 +566,8 @@ TEST(BasicData, AFormerBonusColumnStartsAsATaskWithoutPoints) {
   // be a 1). Run again from the title screen.
   testing::ChooseItem(h, 3, 1);
   ASSERT_TRUE(h.Run([&] { RunZeva(h.z); }));
-  EXPECT_EQ(h.z.GradeCount[3], 1);
-  EXPECT_EQ(h.z.GradeCount[1], 0);
+  EXPECT_EQ(testing::GText(h.kit.screen(), 9, 5, 16), "Note  3  : 1  x ");
+  EXPECT_EQ(testing::GText(h.kit.screen(), 7, 5, 16), "Note  1  : 0  x ");
 }
 
 TEST(BasicData, BonusPointsFollowTheBonusColumn) {

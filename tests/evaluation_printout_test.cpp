@@ -7,6 +7,7 @@
 #include "base/error.h"
 #include "base/fileio.h"
 #include "evaluation/evaluation.h"
+#include "core/results.h"
 #include "harness.h"
 #include "menu_path.h"
 #include "printing/evaluation_printout.h"
@@ -165,18 +166,19 @@ TEST(EvaluationPrintout, GradeCountsUseTheExactRule) {
   // floating-point share comes out just below it.
   SetTest(h, {29}, {{"A", "B", {17.4}}});
   h.z.test.GradeLimit(4) = 60;
-  ComputeEvaluation(h.z);
-  EXPECT_EQ(h.z.GradeCount[4], 1);
-  EXPECT_EQ(h.z.GradeCount[5], 0);
+  const Results r(h.z.test);
+  EXPECT_EQ(r.GradeCount(4), 1);
+  EXPECT_EQ(r.GradeCount(5), 0);
+  EXPECT_EQ(SplitLines(EvaluationJob(h.z.test, r, "keine").bytes())[9], "     Note 4 : 1 ");
 }
 
 TEST(EvaluationPrintout, LargeTaskTotalsDoNotOverflow) {
   Harness h;
   std::vector<Student> students(36, Student{"A", "B", {1000}});
   SetTest(h, {1000}, students);
-  ComputeEvaluation(h.z);
-  EXPECT_EQ(h.z.TaskMaxTotal[1], 36000);
-  EXPECT_EQ(SplitLines(EvaluationJob(h.z, "keine").bytes())[15],
+  const Results r(h.z.test);
+  EXPECT_EQ(r.TaskMaxTotal(1), 36000);
+  EXPECT_EQ(SplitLines(EvaluationJob(h.z.test, r, "keine").bytes())[15],
             "     Aufgabe  1 : 36000  von  36000  P.=\t 100 %");
 }
 

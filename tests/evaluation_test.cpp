@@ -12,6 +12,7 @@
 #include "evaluation/graphics_routines.h"
 #include "evaluation/task_chart.h"
 #include "eval_fixture.h"
+#include "core/results.h"
 #include "harness.h"
 #include "menu_path.h"
 #include "shell/messages.h"
@@ -100,7 +101,7 @@ TEST(EvaluationEntry, MenuLeadsToTheChartAndAKeyBackToTheTitle) {
   h.Keys({ui::kKeyRight, ui::kKeyRight, ui::kKeyEnter});
   h.Type("x");
   ASSERT_TRUE(h.Run([&] { RunZeva(h.z); }));
-  EXPECT_EQ(h.z.GradeCount[10], 1);
+  EXPECT_EQ(Results(h.z.test).LargestCount(), 1);
   EXPECT_EQ(h.dev.presented().mode, ui::Screen::Mode::Text);
   EXPECT_EQ(h.Row(17, 15, 32), "                Notenblick V 4.0");
   EXPECT_EQ(h.Attr(24, 5), 0x34);
@@ -145,11 +146,12 @@ TEST(GradeDistribution, TextsAtTheirPlaces) {
   EXPECT_EQ(GText(s, 27, 19, 14), "[Anteil 5 % 6]");
   EXPECT_EQ(s.palette0, 14);
 
-  EXPECT_EQ(h.z.GradeCount[1], 2);
-  EXPECT_EQ(h.z.GradeCount[2], 3);
-  EXPECT_EQ(h.z.GradeCount[10], 3);
-  EXPECT_DOUBLE_EQ(h.z.Average, 2.125);
-  EXPECT_DOUBLE_EQ(h.z.GradeShare[7], 62.5);
+  const Results r(h.z.test);
+  EXPECT_EQ(r.GradeCount(1), 2);
+  EXPECT_EQ(r.GradeCount(2), 3);
+  EXPECT_EQ(r.LargestCount(), 3);
+  EXPECT_DOUBLE_EQ(r.Average(), 2.125);
+  EXPECT_DOUBLE_EQ(r.GradeShare(1), 62.5);
   EXPECT_EQ(h.dev.beeps(), 0);
 }
 
@@ -198,16 +200,14 @@ TEST(GradeDistribution, ShareRoundsHalfToEven) {
   ShowItem(h, 1);
   EXPECT_EQ(Shown(Scr(h), 18, 5, "Anteil 5 und 6 : 3.12 % "), "Anteil 5 und 6 : 3.12 % ");
   EXPECT_EQ(Shown(Scr(h), 16, 5, "Anteil 1 und 2 : 96.88 % "), "Anteil 1 und 2 : 96.88 % ");
-  EXPECT_DOUBLE_EQ(h.z.GradeShare[9], 3.12);
 }
 
 TEST(GradeDistribution, ExactShareDecidesTheGrade) {
   Harness h;
   SetTest(h.z, {29}, {{17.4}, {29}});  // 17.4 of 29 is 60 %: grade 4
   ShowItem(h, 1);
-  EXPECT_EQ(h.z.GradeCount[4], 1);
-  EXPECT_EQ(h.z.GradeCount[5], 0);
   EXPECT_EQ(GText(Scr(h), 10, 5, 16), "Note  4  : 1  x ");
+  EXPECT_EQ(GText(Scr(h), 11, 5, 16), "Note  5  : 0  x ");
 }
 
 // --- Grade distribution: the bar chart ----------------------------------------
@@ -219,7 +219,6 @@ TEST(GradeChart, OneStudentReachesTheAxisTip) {
   SetGrades(h.z, {3});
   ShowItem(h, 1);
   const ui::Screen& s = Scr(h);
-  EXPECT_EQ(h.z.BarUnit, 200);
   const int x = BarLeft(3);
   EXPECT_EQ(PixelAt(s, x + 12, 84), 8);   // front edge of the top face
   EXPECT_EQ(PixelAt(s, x + 12, 85), 12);  // front face, grade 3 light red
@@ -257,7 +256,6 @@ TEST(GradeChart, ThreeInTheLargestGradeGive67PixelsEach) {
   SetGrades(h.z, {2, 2, 2, 5});
   ShowItem(h, 1);
   const ui::Screen& s = Scr(h);
-  EXPECT_EQ(h.z.BarUnit, 67);
   // 201 pixels: the top at y = 83, one above the tip of the y axis.
   EXPECT_EQ(PixelAt(s, BarLeft(2) + 12, 83), 8);
   EXPECT_EQ(PixelAt(s, BarLeft(2) + 12, 84), 13);
@@ -300,8 +298,6 @@ TEST(TaskStatistics, TextsWithTheBonusColumnLast) {
   EXPECT_EQ(Shown(s, 23, 19, max), max);
   EXPECT_EQ(GText(s, 20, 52, 20), "1 2 3 4 5 6 7 8 9 10");
   EXPECT_EQ(GText(s, 27, 19, 18), "[vergebene Punkte]");
-  EXPECT_EQ(h.z.TaskMaxTotal[3], 10);
-  EXPECT_DOUBLE_EQ(h.z.GivenTotal, 55);
 }
 
 TEST(TaskStatistics, OverallShareAboveHundredWithBonusPoints) {
@@ -320,7 +316,6 @@ TEST(TaskStatistics, TaskMaximaOfALargeClassIn32Bits) {
   // 36 students x 911 points is 32796, beyond 16 bits.
   SetTest(h.z, {911}, std::vector<std::vector<double>>(36, {455.5}));
   ShowItem(h, 2);
-  EXPECT_EQ(h.z.TaskMaxTotal[1], 32796);
   // A five-digit maximum is shown whole, the share behind it.
   EXPECT_EQ(GText(Scr(h), 6, 18, 28), " 16398  von  32796 P.= 50 % ");
   EXPECT_EQ(Shown(Scr(h), 22, 19, "Gesamtpunktsumme :  16398  =  50 % "), "Gesamtpunktsumme :  16398  =  50 % ");
@@ -336,15 +331,14 @@ TEST(TaskStatistics, SharesRoundHalfToEven) {
   SetTest(h.z, {1}, points);
   ShowItem(h, 2);
   EXPECT_EQ(GText(Scr(h), 6, 34, 11), " P.= 3.12 %");
-  EXPECT_DOUBLE_EQ(h.z.TaskShare[1], 3.12);
 }
 
 // Draws TaskChart with the given shares on a fresh graphics screen.
 void Chart(Harness& h, const std::vector<double>& shares) {
   ui::GraphicsMode(h.kit.screen());
-  for (int t = 1; t <= 12; ++t)
-    h.z.TaskShare[t] = t <= static_cast<int>(shares.size()) ? shares[static_cast<size_t>(t - 1)] : 0;
-  TaskChart(h.z);
+  TaskBars bars{};
+  for (int t = 1; t <= 12; ++t) bars[static_cast<size_t>(t)] = t <= static_cast<int>(shares.size()) ? shares[static_cast<size_t>(t - 1)] : 0;
+  TaskChart(h.kit.screen(), bars);
 }
 
 int TaskLeft(int t) { return 390 + 16 * t; }

@@ -15,6 +15,7 @@
 #include "base/error.h"
 #include "base/fileio.h"
 #include "files/test_file.h"
+#include "core/results.h"
 #include "harness.h"
 #include "printing/scale_printout.h"
 #include "ui/printer.h"
@@ -106,7 +107,7 @@ TEST(FileSystemFaults, ScreensReportTheErrorAndKeepTheOldFile) {
       code = ErrorOf([&] {
         h.Run([&] {
           if (c.print) {
-            PrintScale(h.z);
+            PrintScale(h.z, Results(h.z.test));
           } else {
             SaveTest(h.z);
           }
@@ -131,7 +132,7 @@ TEST(FileSystemFaults, ScreensReportTheErrorAndKeepTheOldFile) {
       h.kit.SetPrinter(std::make_unique<ui::FilePrinter>(folder));
     }
     if (c.print) {
-      EXPECT_EQ(ErrorOf([&] { PrintScale(h.z); }), 0);
+      EXPECT_EQ(ErrorOf([&] { PrintScale(h.z, Results(h.z.test)); }), 0);
       EXPECT_NE(ReadFileBytes(folder / "ZEVA.PRN").find("Note 1 ab"), std::string::npos);
     } else {
       h.Type("alt");

@@ -12,6 +12,7 @@
 #include "base/fileio.h"
 #include "files/settings_form.h"
 #include "files/test_file.h"
+#include "core/results.h"
 #include "harness.h"
 #include "printing/cover_sheet.h"
 #include "printing/evaluation_printout.h"
@@ -194,7 +195,7 @@ std::vector<Screen> Screens() {
                                    {"SchoolCity", &z.settings.SchoolCity, 30}};
        }},
       // Pastes into the absent students prompt (what it keeps: AbsentNamesStayInsideTheirBox).
-      {"absent students prompt", true, {}, PrintEvaluation, [](Zeva&) { return std::vector<Bound>{}; }},
+      {"absent students prompt", true, {}, [](Zeva& z) { PrintEvaluation(z, Results(z.test)); }, [](Zeva&) { return std::vector<Bound>{}; }},
       {"scale editor", false, {}, [](Zeva& z) { ScaleEditor(z, 2); },
        [](Zeva& z) {
          std::vector<Bound> b;
@@ -254,7 +255,7 @@ TEST(OddInput, AbsentNamesStayInsideTheirBox) {
   h.z.test.PointSum[1] = 5;
   h.Type(std::string(10000, 'x'));
   h.Keys({ui::kKeyEnter, ui::KeyOfChar('o')});
-  EXPECT_FALSE(h.Run([&] { PrintEvaluation(h.z); }));
+  EXPECT_FALSE(h.Run([&] { PrintEvaluation(h.z, Results(h.z.test)); }));
   ASSERT_EQ(h.printer->jobs().size(), 1u);
   bool seen = false;
   for (const std::string& line : SplitLines(h.printer->jobs()[0])) {

@@ -6,6 +6,7 @@
 #include "base/error.h"
 #include "base/fileio.h"
 #include "eval_fixture.h"
+#include "core/results.h"
 #include "harness.h"
 #include "menu_path.h"
 #include "shell/shell.h"
@@ -325,7 +326,6 @@ TEST(ScaleView, PointLimitsOfTheTest) {
     Harness h;
     h.z.test.TotalPoints = static_cast<int16_t>(c.total);
     SetScale(h, Cp("Linearer Maßstab"), c.limits);
-    h.z.PointLimit[1] = 99;
     ASSERT_TRUE(h.Run([&] { ScaleView(h.z); }));
     EXPECT_EQ(h.kit.screen().color, 0x5F);
     EXPECT_EQ(h.Attr(1, 1), 0x5F);
@@ -339,7 +339,7 @@ TEST(ScaleView, PointLimitsOfTheTest) {
       const std::string line = c.lines[g - 1];
       EXPECT_EQ(h.Row(g + 8, 26, static_cast<int>(line.size()) + 1), line + " ") << c.total << " " << g;
       EXPECT_EQ(h.Attr(g + 8, 26), 0x2F);
-      EXPECT_DOUBLE_EQ(h.z.PointLimit[g], c.points[static_cast<size_t>(g - 1)]) << c.total << " " << g;
+      EXPECT_DOUBLE_EQ(Results(h.z.test).PointLimit(g), c.points[static_cast<size_t>(g - 1)]) << c.total << " " << g;
     }
     EXPECT_EQ(h.Row(20, 22, 19), " Maßstab drucken  ▄");
     EXPECT_EQ(h.Row(20, 42, 19), " zum Hauptmenü    ▄");

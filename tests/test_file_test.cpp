@@ -382,14 +382,11 @@ TEST(TestFile, OpeningReplacesTheTestAndRestoresTheStoredScale) {
   TestData& t = h.z.test;
   t = FullTest();
   t.ScaleName = "Vorher";
-  for (int s = 1; s <= 36; ++s) h.z.TaskShare[s] = 50;
   Open(h);
   ExpectSameTest(t, FixtureTest());
   EXPECT_EQ(t.GradeLimit(1), 92);
   EXPECT_EQ(t.ScaleName, Cp("IHK-Schlüssel"));
   EXPECT_EQ(t.TotalPoints, 22);  // the bonus column does not count
-  EXPECT_EQ(h.z.TaskShare[3], 0);
-  EXPECT_EQ(h.z.TaskShare[36], 0);
   EXPECT_EQ(h.z.FileName, "k.seq");
 }
 
@@ -408,11 +405,9 @@ TEST(TestFile, CancellingTheChooserChangesNothing) {
   Harness h;
   fs::copy_file(kFixture, h.tmp.path() / "k.seq");
   h.z.test = FullTest();
-  h.z.TaskShare[1] = 12.5;
   h.Keys({ui::kKeyEsc});
   EXPECT_FALSE(h.Run([&] { OpenTest(h.z); }));
   ExpectSameTest(h.z.test, FullTest());
-  EXPECT_EQ(h.z.TaskShare[1], 12.5);
   EXPECT_EQ(h.z.Current, 0);
   EXPECT_EQ(h.kit.WindowCount(), 0);
 }

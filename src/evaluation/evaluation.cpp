@@ -26,12 +26,8 @@ namespace {
 void Put(ui::Screen& s, int row, int col, const std::string& text) { ui::GraphicsPrintAt(s, row, col, text); }
 
 // The bar chart of the grade counts.
-void GradeChart(Zeva& z) {
-  ui::Screen& s = z.kit.screen();
-  int16_t largest = z.GradeCount[1];
-  for (int g = 2; g <= 6; ++g) largest = std::max(largest, z.GradeCount[g]);
-  z.GradeCount[10] = largest;
-  z.BarUnit = static_cast<int16_t>(RoundHalfUp(200.0 / z.GradeCount[10]));
+void GradeChart(ui::Screen& s, const Results& r) {
+  const int barUnit = static_cast<int16_t>(RoundHalfUp(200.0 / r.LargestCount()));
 
   ui::FillBox(s, 350, 69, 570, 294, 1);
   DrawPanel(s, 345, 64, 230, 258);
@@ -44,12 +40,11 @@ void GradeChart(Zeva& z) {
 
   for (int i = 1; i <= 6; ++i) {
     const int x = 330 + 32 * i;
-    const int count = z.GradeCount[i];
+    const int count = r.GradeCount(i);
     // The unit is rounded, so the largest bar can be up to 16 pixels taller
     // than 200; it is clipped so that its top face (5 pixels higher) stays
     // inside the chart's filled area, which begins at y = 69.
-    const int t = std::max(74, 284 - z.BarUnit * count);
-    z.BarTop = static_cast<int16_t>(t);
+    const int t = std::max(74, 284 - barUnit * count);
     ui::FillBox(s, x, 284, x + 24, t, 15 - i);
 
     ui::Line(s, x, t, x + 5, t - 5, 8);
@@ -90,133 +85,102 @@ void Evaluate(Zeva& z, int item) {
   ui::TextMode(s);
   s.SetColor(1, 15);
   s.Clear();
+  const Results results(z.test);
   switch (item) {
     case 1:
-      GradeDistribution(z);
+      GradeDistribution(z, results);
       return;
     case 2:
-      TaskStatistics(z);
+      TaskStatistics(z, results);
       return;
     case 3:
     case 4:
     case 5:
-      StudentList(z, item);
+      StudentList(z, results, item);
       return;
     case 6:
-      CardIndex(z);
+      CardIndex(z, results);
       return;
     case 7:
-      GroupAnalysis(z);
+      GroupAnalysis(z, results);
       return;
     default:
-      PrintEntry(z, item);
+      PrintEntry(z, results, item);
       return;
   }
 }
 
-void CountGrades(Zeva& z) {
-  for (int g = 1; g <= 6; ++g) z.GradeCount[g] = 0;
-  for (int st = 1; st <= z.test.StudentCount; ++st) ++z.GradeCount[GradeOf(z.test, st)];
-}
-
-void SumTasks(Zeva& z) {
-  const TestData& test = z.test;
-  const int columns = test.ColumnCount();
-  for (int t = 1; t <= columns; ++t) z.TaskSum[t] = 0;
-  for (int st = 1; st <= test.StudentCount; ++st)
-    for (int t = 1; t <= columns; ++t) z.TaskSum[t] += test.Points[st][t];
-  z.GivenTotal = 0;
-  for (int t = 1; t <= columns; ++t) {
-    // 32 bits: a full class with a large task exceeds 16 bits.
-    z.TaskMaxTotal[t] = int32_t{test.StudentCount} * test.MaxPoints(t);
-    if (z.TaskMaxTotal[t] == 0) Fail(kErrDivisionByZero);
-    z.GivenTotal += z.TaskSum[t];
-  }
-}
-
-void GradeDistribution(Zeva& z) {
+void GradeDistribution(Zeva& z, const Results& r) {
   const TestData& test = z.test;
   ui::Screen& s = z.kit.screen();
   ui::GraphicsMode(s);
-
-  for (int g = 1; g <= 6; ++g) z.GradeCount[g] = 0;
-  z.GradeCount[10] = 0;
-  int classified = 0;
 
   DrawPanel(s, 10, 6, 620, 460);
   DrawTitle(s, "Auswertung : Notenspiegel ; Durchschnitt ; Anteil 5 & 6");
   ui::GraphicsColor(s, 1, 14);
 
-  for (int st = 1; st <= test.StudentCount; ++st) {
-    const int grade = GradeOf(test, st);
-    ++z.GradeCount[grade];
-    ++classified;
-    Put(s, 5, 5, Cp("Schülerzahl :") + PrintText(classified));
+  // The count grows student by student, as the students are classified.
+  for (int st = 1; st <= r.StudentCount(); ++st) {
+    (void)r.Grade(st);
+    Put(s, 5, 5, Cp("Schülerzahl :") + PrintText(st));
     Put(s, 20, 5, "Bewertung nach : " + test.ScaleName);
   }
 
   for (int g = 1; g <= 6; ++g)
-    Put(s, g + 6, 5, "Note " + PrintText(g) + " :" + PrintText(static_cast<int>(z.GradeCount[g])) + " x ");
+    Put(s, g + 6, 5, "Note " + PrintText(g) + " :" + PrintText(r.GradeCount(g)) + " x ");
 
-  const double n = test.StudentCount;
-  double weighted = 0;
-  for (int g = 1; g <= 6; ++g) weighted += g * z.GradeCount[g];
-  z.Average = weighted / n;
-  Put(s, 14, 5, "Durchschnitt :" + PrintText(RoundHalfUp(100 * z.Average) / 100) + " ");
+  const double average = r.Average();
+  Put(s, 14, 5, "Durchschnitt :" + PrintText(RoundHalfUp(100 * average) / 100) + " ");
 
   Put(s, 23, 19, "Die " + test.TestName + " ist");
-  Put(s, 23, static_cast<int>(test.TestName.size()) + 28, Cp(AverageVerdict(z.Average)));
+  Put(s, 23, static_cast<int>(test.TestName.size()) + 28, Cp(AverageVerdict(average)));
 
+  double weakShare = 0;
   for (int pair = 0; pair < 3; ++pair) {
-    const int both = z.GradeCount[2 * pair + 1] + z.GradeCount[2 * pair + 2];
-    z.GradeShare[7 + pair] = Round(100.0 * both / n, 2);
+    const double share = Round(r.GradeShare(2 * pair + 1), 2);
     const std::string label = "Anteil " + std::to_string(2 * pair + 1) + " und " + std::to_string(2 * pair + 2) + " :";
-    Put(s, 16 + pair, 5, label + PrintText(z.GradeShare[7 + pair]) + "% ");
+    Put(s, 16 + pair, 5, label + PrintText(share) + "% ");
+    weakShare = share;
   }
 
-  if (z.GradeShare[9] >= 33) z.kit.Beep();
-  Put(s, 24, 19, "Der Anteil von 5 & 6 ist " + Cp(ShareVerdict(z.GradeShare[9])));
+  if (weakShare >= 33) z.kit.Beep();
+  Put(s, 24, 19, "Der Anteil von 5 & 6 ist " + Cp(ShareVerdict(weakShare)));
 
-  GradeChart(z);
-  DrawPie(s, "Anteil 5 % 6", z.GradeShare[9]);
+  GradeChart(s, r);
+  DrawPie(s, "Anteil 5 % 6", weakShare);
   PressAnyKey(z);
 }
 
-void TaskStatistics(Zeva& z) {
+void TaskStatistics(Zeva& z, const Results& r) {
   const TestData& test = z.test;
   ui::Screen& s = z.kit.screen();
   ui::GraphicsMode(s);
 
-  z.GivenTotal = 0;
   DrawPanel(s, 10, 6, 624, 460);
-  for (int t = 1; t <= 12; ++t) {
-    z.TaskShare[t] = 0;
-    z.TaskSum[t] = 0;
-  }
-  const int columns = test.ColumnCount();
-  SumTasks(z);
-  for (int t = 1; t <= columns; ++t) z.TaskShare[t] = Round(100 * z.TaskSum[t] / z.TaskMaxTotal[t], 2);
+  r.CheckTaskMaxima();
+  const int columns = r.ColumnCount();
+  TaskBars bars{};
+  for (int t = 1; t <= columns; ++t) bars[t] = Round(r.TaskShare(t), 2);
 
   DrawTitle(s, "Auswertung : einzelne Aufgaben !");
   ui::GraphicsColor(s, 1, 14);
   for (int t = 1; t <= columns; ++t) {
     Put(s, t + 5, 5, "Aufgabe " + PrintText(t) + ":");
-    const std::string points = PrintText(z.TaskSum[t]) + " von " + PrintText(static_cast<long>(z.TaskMaxTotal[t]));
+    const std::string points = PrintText(r.TaskSum(t)) + " von " + PrintText(static_cast<long>(r.TaskMaxTotal(t)));
     Put(s, t + 5, 18, points);
     // The share stands at column 34; after a long sum or maximum it starts
     // on the blank behind the maximum instead of covering its digits.
-    Put(s, t + 5, std::max(34, 17 + static_cast<int>(points.size())), " P.=" + PrintText(z.TaskShare[t]) + "%");
+    Put(s, t + 5, std::max(34, 17 + static_cast<int>(points.size())), " P.=" + PrintText(bars[t]) + "%");
   }
 
-  const int32_t maxTotal = int32_t{test.TotalPoints} * test.StudentCount;
-  const double given = 100 * z.GivenTotal / (static_cast<double>(test.TotalPoints) * test.StudentCount);
-  Put(s, 22, 19, "Gesamtpunktsumme : " + PrintText(z.GivenTotal) + " = " + PrintText(Round(given, 2)) + "% ");
+  const double given = r.GivenShare();
+  Put(s, 22, 19, "Gesamtpunktsumme : " + PrintText(r.GivenTotal()) + " = " + PrintText(Round(given, 2)) + "% ");
   Put(s, 23, 19,
       "Max. Punktsumme  : " + PrintText(static_cast<int>(test.StudentCount)) + Cp("Schüler x ") +
-          PrintText(static_cast<int>(test.TotalPoints)) + "P.= insg." + PrintText(static_cast<long>(maxTotal)) +
+          PrintText(static_cast<int>(test.TotalPoints)) + "P.= insg." + PrintText(static_cast<long>(r.MaxTotal())) +
           "P.");
 
-  TaskChart(z);
+  TaskChart(s, bars);
   DrawPie(s, "vergebene Punkte", given);
   PressAnyKey(z);
 }

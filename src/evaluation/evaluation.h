@@ -2,6 +2,7 @@
 // (item 1) and the per-task statistics (item 2).
 #pragma once
 
+#include "core/results.h"
 #include "testdata/zeva.h"
 
 namespace zeva {
@@ -13,18 +14,11 @@ void Evaluate(Zeva& z, int item);
 
 // Item 1: grade counts, mean, shares, verdicts, bar chart and gauge; waits
 // for a key.
-void GradeDistribution(Zeva& z);
+void GradeDistribution(Zeva& z, const Results& results);
 
 // Item 2: points per task and for the whole test, the task chart and the
 // gauge of the points given; waits for a key.
-void TaskStatistics(Zeva& z);
-
-// GradeCount(1..6): the students counted by the grade rule.
-void CountGrades(Zeva& z);
-
-// TaskSum(t) over all students, TaskMaxTotal(t) = StudentCount x MaxPoints(t)
-// (run-time error 11 when it is 0) and GivenTotal, for every task column.
-void SumTasks(Zeva& z);
+void TaskStatistics(Zeva& z, const Results& results);
 
 // The texts of the two verdicts.
 const char* AverageVerdict(double average);

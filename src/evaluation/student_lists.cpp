@@ -1,13 +1,11 @@
 #include "evaluation/student_lists.h"
 
 #include <algorithm>
-#include <numeric>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "base/numtext.h"
-#include "scales/grade.h"
 #include "shell/messages.h"
 #include "ui/kit.h"
 
@@ -59,12 +57,10 @@ void ShellSort(std::vector<std::string>& key, std::vector<std::string>& text) {
   }
 }
 
-void ByPoints(Zeva& z) {
+void ByPoints(Zeva& z, const Results& r) {
   const TestData& t = z.test;
   z.kit.PrintAt(3, 20, ui::Cp("Nach Punkten geordnete Schülerliste !"));
-  std::vector<int> order(static_cast<size_t>(std::max<int>(t.StudentCount, 0)));
-  std::iota(order.begin(), order.end(), 1);
-  std::stable_sort(order.begin(), order.end(), [&t](int a, int b) { return t.PointSum[a] > t.PointSum[b]; });
+  const std::vector<int>& order = r.Ranking();
   for (int rank = 1; rank <= static_cast<int>(order.size()); ++rank) {
     const int s = order[rank - 1];
     PointsLine(z, rank, NumText(rank) + ". " + Initial(t.FirstName[s]) + "." + t.LastName[s], SumText(t, s));
@@ -98,7 +94,7 @@ void PrintAtCursor(Zeva& z, int row, int col, const std::string& text) {
   z.kit.screen().Print(text);
 }
 
-void DrawCard(Zeva& z) {
+void DrawCard(Zeva& z, const Results& r) {
   const TestData& t = z.test;
   ui::Screen& screen = z.kit.screen();
   screen.SetColor(15, 14);
@@ -118,14 +114,13 @@ void DrawCard(Zeva& z) {
 
   // The card shows the share to two decimals but takes the grade from the
   // exact share, so it never differs from the grade the other screens count.
-  const double share = Share(t.PointSum[s], t.TotalPoints);
-  z.CardPercent = Round(share, 2);
+  const double percent = Round(r.Share(s), 2);
   PrintAtCursor(z, 12, 19,
                 "Punkte   :" + PrintText(t.PointSum[s]) + "von" + PrintText(static_cast<int>(t.TotalPoints)) + " =" +
-                    PrintText(z.CardPercent) + "%");
-  z.CardGrade = GradeForShare(t, share);
-  if (z.CardGrade == 6) z.kit.Beep();
-  PrintAtCursor(z, 14, 19, "Note : " + PrintText(z.CardGrade) + "    [nach " + t.ScaleName + "]");
+                    PrintText(percent) + "%");
+  const int grade = r.Grade(s);
+  if (grade == 6) z.kit.Beep();
+  PrintAtCursor(z, 14, 19, "Note : " + PrintText(grade) + "    [nach " + t.ScaleName + "]");
 
   z.kit.PrintAt(16, 19, ui::Cp(">v<...vorherige Karte  >n<...nächste Karte"));
   z.kit.PrintAt(17, 19, ui::Cp(">e<...zur ersten Karte >m<...zum Hauptmenü"));
@@ -140,19 +135,19 @@ void ListWindow(Zeva& z) {
   z.kit.WinCloseBox();
 }
 
-void StudentList(Zeva& z, int item) {
+void StudentList(Zeva& z, const Results& results, int item) {
   if (item < 3 || item > 5) return;
   ListWindow(z);
-  if (item == 3) ByPoints(z);
+  if (item == 3) ByPoints(z, results);
   if (item == 4) ByEntry(z);
   if (item == 5) Alphabetical(z);
   z.kit.GetKey(-1);
   z.kit.WinClose();
 }
 
-void CardIndex(Zeva& z) {
+void CardIndex(Zeva& z, const Results& results) {
   for (;;) {
-    DrawCard(z);
+    DrawCard(z, results);
     for (;;) {
       const std::string key = WaitKey(z);
       if (key == "v") {

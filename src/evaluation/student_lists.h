@@ -2,6 +2,7 @@
 // index that shows one student per card.
 #pragma once
 
+#include "core/results.h"
 #include "testdata/zeva.h"
 
 namespace zeva {
@@ -12,10 +13,10 @@ void ListWindow(Zeva& z);
 
 // Evaluation items 3 (by points), 4 (entry order) and 5 (alphabetical):
 // shows the list, waits for a key or a click on the close box, closes.
-void StudentList(Zeva& z, int item);
+void StudentList(Zeva& z, const Results& results, int item);
 
 // Evaluation item 6: pages through the students one card at a time until
 // "m" is pressed. z.CardNo keeps the card for the next visit.
-void CardIndex(Zeva& z);
+void CardIndex(Zeva& z, const Results& results);
 
 }  // namespace zeva

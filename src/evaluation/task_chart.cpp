@@ -40,8 +40,7 @@ void LevelLabels(ui::Screen& s) {
 
 }  // namespace
 
-void TaskChart(Zeva& z) {
-  ui::Screen& s = z.kit.screen();
+void TaskChart(ui::Screen& s, const TaskBars& shares) {
   ui::FillBox(s, 390, 75, 620, 303, 1);
   DrawPanel(s, 386, 71, 238, 249);
   ui::Line(s, 400, 300, 400, 95, 15);
@@ -53,11 +52,10 @@ void TaskChart(Zeva& z) {
   const double pixelsPerPercent = static_cast<double>(1.6f);
   for (int t = 1; t <= 12; ++t) {
     const int x = 390 + 16 * t;
-    const double share = z.TaskShare[t];
+    const double share = shares[static_cast<size_t>(t)];
     // Clipped to the chart: a share above 100 % (points typed beyond the
     // maximum) ends just below the chart's top edge, a negative one lies flat.
     const int top = std::clamp(300 - static_cast<int>(Int(pixelsPerPercent * share)), kTopmostBar, 300);
-    z.BarTop = static_cast<int16_t>(top);
     ui::FillBox(s, x, 300, x + 13, top, 15 - t);
 
     ui::Line(s, x, top, x + 3, top - 3, 8);

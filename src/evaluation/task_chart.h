@@ -1,12 +1,17 @@
 // The 3-D bar chart of the per-task shares.
 #pragma once
 
-#include "testdata/zeva.h"
+#include <array>
+
+#include "ui/screen.h"
 
 namespace zeva {
 
-// Draws the twelve bars of z.TaskShare[1..12] in the right half of the
-// graphics screen, with the 100 % and 50 % lines and the task numbers.
-void TaskChart(Zeva& z);
+// The shares in percent of the twelve bars, index 1..12 (0 unused).
+using TaskBars = std::array<double, 13>;
+
+// Draws the twelve bars in the right half of the graphics screen, with the
+// 100 % and 50 % lines and the task numbers.
+void TaskChart(ui::Screen& s, const TaskBars& shares);
 
 }  // namespace zeva

@@ -6,7 +6,7 @@
 
 #include "base/cp437.h"
 #include "base/numtext.h"
-#include "scales/grade.h"
+#include "core/results.h"
 
 namespace zeva {
 
@@ -69,7 +69,7 @@ std::string CsvExportBytes(const TestData& t) {
   Rows rows;
   const int columns = t.ColumnCount();
   const int students = t.StudentCount;
-  
+  const Results r(t);
 
   rows.Add({"Name der Arbeit", Text(t.TestName)});
   rows.Add({"Thema der Arbeit", Text(t.TestTopic)});
@@ -91,21 +91,12 @@ std::string CsvExportBytes(const TestData& t) {
   max.push_back(CsvNumber(t.TotalPoints));
   rows.Add(max);
 
-  std::vector<double> taskSum(static_cast<size_t>(columns) + 1, 0.0);
-  std::vector<int> gradeCount(7, 0);
-  double given = 0;
   for (int s = 1; s <= students; ++s) {
     std::vector<std::string> row = {std::to_string(s), Text(t.LastName[s]), Text(t.FirstName[s])};
-    for (int c = 1; c <= columns; ++c) {
-      row.push_back(CsvNumber(t.Points[s][c]));
-      taskSum[static_cast<size_t>(c)] += t.Points[s][c];
-      given += t.Points[s][c];
-    }
-    const int grade = GradeOf(t, s);
-    ++gradeCount[static_cast<size_t>(grade)];
-    row.push_back(CsvNumber(t.PointSum[s]));
-    row.push_back(CsvNumber(Round(Share(t.PointSum[s], t.TotalPoints), 2)));
-    row.push_back(std::to_string(grade));
+    for (int c = 1; c <= columns; ++c) row.push_back(CsvNumber(t.Points[s][c]));
+    row.push_back(CsvNumber(r.PointSum(s)));
+    row.push_back(CsvNumber(Round(r.Share(s), 2)));
+    row.push_back(std::to_string(r.Grade(s)));
     rows.Add(row);
   }
   rows.Blank();
@@ -114,24 +105,18 @@ std::string CsvExportBytes(const TestData& t) {
   std::vector<std::string> sums = {"", "Punktsumme", ""};
   std::vector<std::string> shares = {"", "Anteil in %", ""};
   for (int c = 1; c <= columns; ++c) {
-    sums.push_back(CsvNumber(taskSum[static_cast<size_t>(c)]));
-    const double possible = static_cast<double>(students) * t.MaxPoints(c);
-    shares.push_back(possible > 0 ? CsvNumber(Round(100 * taskSum[static_cast<size_t>(c)] / possible, 2)) : "");
+    sums.push_back(CsvNumber(r.TaskSum(c)));
+    shares.push_back(r.TaskMaxTotal(c) > 0 ? CsvNumber(Round(r.TaskShare(c), 2)) : "");
   }
-  sums.push_back(CsvNumber(given));
-  const double possible = static_cast<double>(students) * t.TotalPoints;
-  shares.push_back(possible > 0 ? CsvNumber(Round(100 * given / possible, 2)) : "");
+  sums.push_back(CsvNumber(r.GivenTotal()));
+  shares.push_back(r.MaxTotal() > 0 ? CsvNumber(Round(r.GivenShare(), 2)) : "");
   rows.Add(sums);
   rows.Add(shares);
   rows.Blank();
 
   rows.Add({"Note", "Anzahl"});
-  double weighted = 0;
-  for (int g = 1; g <= 6; ++g) {
-    rows.Add({std::to_string(g), std::to_string(gradeCount[static_cast<size_t>(g)])});
-    weighted += g * gradeCount[static_cast<size_t>(g)];
-  }
-  rows.Add({"Durchschnitt", students > 0 ? CsvNumber(RoundHalfUp(100 * (weighted / students)) / 100) : ""});
+  for (int g = 1; g <= 6; ++g) rows.Add({std::to_string(g), std::to_string(r.GradeCount(g))});
+  rows.Add({"Durchschnitt", students > 0 ? CsvNumber(RoundHalfUp(100 * r.Average()) / 100) : ""});
   return rows.Take();
 }
 

@@ -181,9 +181,6 @@ TestData ParseTestFile(std::string_view bytes) {
 
 void ReplaceTest(Zeva& z, TestData&& loaded) {
   TestData& t = z.test;
-  // The evaluation values of the old students go with them.
-  if (t.TotalPoints > 0)
-    for (int s = 1; s <= t.StudentCount; ++s) z.TaskShare[s] = 0;
   loaded.TaskCountText = std::move(t.TaskCountText);
   loaded.BonusText = std::move(t.BonusText);
   loaded.FieldText = std::move(t.FieldText);

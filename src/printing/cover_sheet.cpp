@@ -3,9 +3,7 @@
 #include <string>
 
 #include "base/numtext.h"
-#include "evaluation/evaluation.h"
 #include "printing/evaluation_printout.h"
-#include "scales/grade.h"
 #include "ui/keys.h"
 #include "ui/kit.h"
 
@@ -45,7 +43,7 @@ void CoverForm(Zeva& z) {
   kit.DlgEnd();
 }
 
-ui::PrintJob CoverJob(const Zeva& z) {
+ui::PrintJob CoverJob(const Zeva& z, const Results& r) {
   const TestData& test = z.test;
   const Settings& school = z.settings;
   const std::string rule(49, '-');
@@ -71,14 +69,14 @@ ui::PrintJob CoverJob(const Zeva& z) {
   std::string counts(29, ' ');
   for (int g = 1; g <= 6; ++g) {
     if (g > 1) counts += std::string(5, ' ');
-    counts += PrintText(static_cast<int>(z.GradeCount[g]));
+    counts += PrintText(r.GradeCount(g));
   }
   job.Line(counts);
   job.Line(std::string(26, ' ') + rule);
   job.Line();
   job.Line(Cp("     verwendeter Maßstab : "));
   job.Line();
-  for (int g = 1; g <= 5; ++g) job.Line("     Note " + std::to_string(g) + " ab " + PrintText(z.PointLimit[g]) + "P.");
+  for (int g = 1; g <= 5; ++g) job.Line("     Note " + std::to_string(g) + " ab " + PrintText(r.PointLimit(g)) + "P.");
   job.Line();
   job.Line();
   job.Line("     Datum : " + z.SheetDate + "       Unterschrift des Fachlehrers : ");
@@ -86,11 +84,9 @@ ui::PrintJob CoverJob(const Zeva& z) {
   return job;
 }
 
-void PrintCoverSheet(Zeva& z) {
+void PrintCoverSheet(Zeva& z, const Results& results) {
   CoverForm(z);
-  CountGrades(z);
-  for (int g = 1; g <= 5; ++g) z.PointLimit[g] = PointLimit(z.test.TotalPoints, z.test.GradeLimit(g));
-  z.kit.printer().Print(CoverJob(z));
+  z.kit.printer().Print(CoverJob(z, results));
   ProgressBar(z);
 }
 

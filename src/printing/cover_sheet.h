@@ -1,6 +1,7 @@
 // The cover sheet filed with the marked papers (evaluation item 9).
 #pragma once
 
+#include "core/results.h"
 #include "testdata/zeva.h"
 #include "ui/printer.h"
 
@@ -10,11 +11,11 @@ namespace zeva {
 // memory only), over the desktop; ends with Esc or Enter on its last field.
 void CoverForm(Zeva& z);
 
-// The sheet's lines, ending with the form feed, from GradeCount and
-// PointLimit as computed for the current test.
-ui::PrintJob CoverJob(const Zeva& z);
+// The sheet's lines, ending with the form feed, from the grade counts and
+// point limits of the results and the sheet's own fields in z.
+ui::PrintJob CoverJob(const Zeva& z, const Results& results);
 
 // The form, then the sheet to the printer and the progress bar.
-void PrintCoverSheet(Zeva& z);
+void PrintCoverSheet(Zeva& z, const Results& results);
 
 }  // namespace zeva

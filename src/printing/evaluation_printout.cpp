@@ -1,11 +1,9 @@
 #include "printing/evaluation_printout.h"
 
 #include <algorithm>
-#include <numeric>
 #include <vector>
 
 #include "base/numtext.h"
-#include "evaluation/evaluation.h"
 #include "printing/cover_sheet.h"
 #include "shell/messages.h"
 #include "ui/kit.h"
@@ -19,19 +17,9 @@ namespace {
 // About one second for the whole bar.
 constexpr int kBarCellMs = 16;
 
-// The students ordered by point sum, the best first, equal sums in entry
-// order.
-std::vector<int> Ranking(const TestData& test) {
-  std::vector<int> order(static_cast<size_t>(test.StudentCount));
-  std::iota(order.begin(), order.end(), 1);
-  std::stable_sort(order.begin(), order.end(),
-                   [&](int a, int b) { return test.PointSum[a] > test.PointSum[b]; });
-  return order;
-}
-
 }  // namespace
 
-void PrintEntry(Zeva& z, int item) {
+void PrintEntry(Zeva& z, const Results& results, int item) {
   ui::Kit& kit = z.kit;
   ui::Screen& s = kit.screen();
   s.SetColor(1, 14);
@@ -39,26 +27,13 @@ void PrintEntry(Zeva& z, int item) {
   kit.Box(2, 20, 3, 40, 0x1E, 2, 2, -1);
   kit.PrintAt(3, 28, "Unterprogramm >Druck< !");
   if (item == 9) {
-    PrintCoverSheet(z);
+    PrintCoverSheet(z, results);
     return;
   }
-  PrintEvaluation(z);
+  PrintEvaluation(z, results);
 }
 
-void ComputeEvaluation(Zeva& z) {
-  const TestData& test = z.test;
-  CountGrades(z);
-  double weighted = 0;
-  for (int g = 1; g <= 6; ++g) weighted += g * z.GradeCount[g];
-  z.Average = weighted / test.StudentCount;
-  z.GradeShare[9] = 100.0 * (z.GradeCount[6] + z.GradeCount[5]) / test.StudentCount;
-  SumTasks(z);
-  for (int t = 1; t <= test.ColumnCount(); ++t)
-    z.TaskShare[t] = Int(1000 * z.TaskSum[t] / z.TaskMaxTotal[t] + 0.5) / 10;
-}
-
-ui::PrintJob EvaluationJob(const Zeva& z, const std::string& absentNames) {
-  const TestData& test = z.test;
+ui::PrintJob EvaluationJob(const TestData& test, const Results& r, const std::string& absentNames) {
   ui::PrintJob job;
   job.Line("     Auswertung der " + test.TestName + " (" + test.TestTopic + " ; " + test.TestDate + " ; " +
            test.ClassName + ")");
@@ -69,10 +44,10 @@ ui::PrintJob EvaluationJob(const Zeva& z, const std::string& absentNames) {
   job.Line(Cp("     fehlende Schüler : ") + absentNames);
   job.Line();
 
-  const std::vector<int> ranking = Ranking(test);
+  const std::vector<int>& ranking = r.Ranking();
   const int named = std::min(6, static_cast<int>(test.StudentCount));
   for (int k = 1; k <= 6; ++k) {
-    const std::string count = PrintText(static_cast<int>(z.GradeCount[k]));
+    const std::string count = PrintText(r.GradeCount(k));
     if (k <= named) {
       const int st = ranking[static_cast<size_t>(k - 1)];
       job.Append("     Note" + PrintText(k) + ":" + count + "\t");
@@ -83,17 +58,19 @@ ui::PrintJob EvaluationJob(const Zeva& z, const std::string& absentNames) {
     }
   }
   job.Line();
-  job.Line("     Anteil 5 und 6 :" + PrintText(Int(z.GradeShare[9] + 0.5)) + "%   Durchschnitt :" +
-           PrintText(Int(100 * z.Average + 0.5) / 100));
+  job.Line("     Anteil 5 und 6 :" + PrintText(Int(r.GradeShare(5) + 0.5)) + "%   Durchschnitt :" +
+           PrintText(Int(100 * r.Average() + 0.5) / 100));
   job.Line();
   for (int t = 1; t <= test.ColumnCount(); ++t) {
-    job.Append("     Aufgabe " + PrintText(t) + ":" + PrintText(z.TaskSum[t]) + " von " +
-               PrintText(static_cast<long>(z.TaskMaxTotal[t])) + " P.=\t");
-    job.Line(PrintText(z.TaskShare[t]) + "%");
+    // The share in tenths of a percent, rounded half up.
+    const double share = Int(1000 * r.TaskSum(t) / r.TaskMaxTotal(t) + 0.5) / 10;
+    job.Append("     Aufgabe " + PrintText(t) + ":" + PrintText(r.TaskSum(t)) + " von " +
+               PrintText(static_cast<long>(r.TaskMaxTotal(t))) + " P.=\t");
+    job.Line(PrintText(share) + "%");
   }
   job.Line();
-  const double total = 10000 * z.GivenTotal / (static_cast<double>(test.TotalPoints) * test.StudentCount);
-  job.Line("     Gesamtpunktsumme :" + PrintText(z.GivenTotal) + " = " + PrintText(Int(total + 0.5) / 100) + "% ");
+  const double total = 10000 * r.GivenTotal() / static_cast<double>(r.MaxTotal());
+  job.Line("     Gesamtpunktsumme :" + PrintText(r.GivenTotal()) + " = " + PrintText(Int(total + 0.5) / 100) + "% ");
   return job;
 }
 
@@ -108,7 +85,7 @@ void ProgressBar(Zeva& z) {
   }
 }
 
-void PrintEvaluation(Zeva& z) {
+void PrintEvaluation(Zeva& z, const Results& results) {
   ui::Kit& kit = z.kit;
   ui::Screen& s = kit.screen();
   kit.Box(7, 5, 6, 70, 0x1E, 2, 2, -1);
@@ -131,11 +108,11 @@ void PrintEvaluation(Zeva& z) {
   }
   if (z.Caption == "e") return;
 
-  ComputeEvaluation(z);
+  results.CheckTaskMaxima();
   ui::PrintJob job;
   if (z.Caption == "m")
     for (int i = 0; i < 30; ++i) job.Line();
-  job.Append(EvaluationJob(z, absent).bytes());
+  job.Append(EvaluationJob(z.test, results, absent).bytes());
   // The sheet ends with two empty lines; the printout goes out as one job,
   // before the bar is shown.
   job.Line();

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "core/results.h"
 #include "testdata/zeva.h"
 #include "ui/printer.h"
 
@@ -12,18 +13,15 @@ namespace zeva {
 // Items 8 and 9: the title box of the print subprogram, then the
 // evaluation printout (item 8) or the cover sheet (item 9). Returns to
 // continue at the title screen.
-void PrintEntry(Zeva& z, int item);
+void PrintEntry(Zeva& z, const Results& results, int item);
 
 // Item 8: asks for the absent students and the position on the sheet,
 // then prints the evaluation.
-void PrintEvaluation(Zeva& z);
+void PrintEvaluation(Zeva& z, const Results& results);
 
-// The lines of the evaluation, up to the total share, from the results
-// in z (ComputeEvaluation) and the names of the absent students.
-ui::PrintJob EvaluationJob(const Zeva& z, const std::string& absentNames);
-
-// Grade counts, average, share of grades 5 and 6, task sums and shares.
-void ComputeEvaluation(Zeva& z);
+// The lines of the evaluation, up to the total share, from the results of
+// the test and the names of the absent students.
+ui::PrintJob EvaluationJob(const TestData& test, const Results& results, const std::string& absentNames);
 
 // The progress bar shown after a printout: 61 cells, a pause after each.
 void ProgressBar(Zeva& z);

@@ -7,17 +7,17 @@
 
 namespace zeva {
 
-ui::PrintJob ScaleJob(const Zeva& z) {
+ui::PrintJob ScaleJob(const Results& r) {
   ui::PrintJob job;
   job.Line();
   // The heading only: the scale's name is not printed.
   job.Line(ui::Cp("     Der verwendete Punktemaßstab : "));
   job.Line();
-  for (int g = 1; g <= 5; ++g) job.Line("     Note " + std::to_string(g) + " ab " + PrintText(z.PointLimit[g]) + "P.");
+  for (int g = 1; g <= 5; ++g) job.Line("     Note " + std::to_string(g) + " ab " + PrintText(r.PointLimit(g)) + "P.");
   job.Line();
   return job;
 }
 
-void PrintScale(Zeva& z) { z.kit.printer().Print(ScaleJob(z)); }
+void PrintScale(Zeva& z, const Results& results) { z.kit.printer().Print(ScaleJob(results)); }
 
 }  // namespace zeva

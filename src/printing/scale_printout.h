@@ -1,16 +1,17 @@
 // The printout of the active scale's point limits for the current test.
 #pragma once
 
+#include "core/results.h"
 #include "testdata/zeva.h"
 #include "ui/printer.h"
 
 namespace zeva {
 
-// The lines of the printout from z.PointLimit (as the scale view computed it).
-ui::PrintJob ScaleJob(const Zeva& z);
+// The lines of the printout: the point limits of the results.
+ui::PrintJob ScaleJob(const Results& results);
 
 // Sends the printout to the kit's printer as one job; a printer failure is
 // run-time error 25.
-void PrintScale(Zeva& z);
+void PrintScale(Zeva& z, const Results& results);
 
 }  // namespace zeva

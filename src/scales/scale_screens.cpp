@@ -107,13 +107,13 @@ void ScaleView(Zeva& z) {
   if (test.TotalPoints == 0) Refuse(z, Cp(" Zuerst müssen die Grundgrößen bekannt sein ! "));
   screen.SetColor(15, 5);
   screen.Clear();
-  for (int g = 1; g <= 5; ++g) z.PointLimit[g] = PointLimit(test.TotalPoints, test.GradeLimit(g));
+  const Results results(test);
   kit.Box(4, 23, 11, 34, 0x2F, 2, 2, -1);
   kit.PrintAt(5, 31, Cp("Der Punktemaßstab !"));
   kit.PrintAt(7, 26, "nach >" + test.ScaleName + "< !");
   for (int g = 1; g <= 5; ++g)
     kit.PrintAt(g + 8, 26,
-                "Note" + NumText(g) + " ab" + NumText(z.PointLimit[g]) + " P.(" +
+                "Note" + NumText(g) + " ab" + NumText(results.PointLimit(g)) + " P.(" +
                     NumText(ExactLimit(test.TotalPoints, test.GradeLimit(g))) + ")");
   constexpr uint16_t kPrint = 0x326D;  // "m"
   constexpr uint16_t kMenu = 0x1E61;   // "a"
@@ -122,7 +122,7 @@ void ScaleView(Zeva& z) {
   for (;;) {
     const uint16_t key = kit.GetKey(-1);
     if (key == kPrint) {
-      PrintScale(z);
+      PrintScale(z, results);
       return;
     }
     if (key == kMenu) return;

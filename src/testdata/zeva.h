@@ -57,38 +57,6 @@ struct Zeva {
   // (see TestChanged); empty until the first save or open.
   std::string KeptTest;
 
-  // Per-student value of the task evaluation.
-  Bounded<double, 0, 99> TaskShare;
-
-  // Results of the grade distribution and the task statistics, kept until
-  // the next evaluation overwrites them. GradeCount 1..6 per grade, 10 the
-  // largest of them; GradeShare 7, 8, 9 the shares of grades 1+2, 3+4, 5+6.
-  // TaskMaxTotal is StudentCount x MaxPoints(t), held in 32 bits.
-  Bounded<int16_t, 0, 99> GradeCount;
-  double Average = 0;
-  Bounded<double, 0, 10> GradeShare;
-  int16_t BarUnit = 0;
-  int16_t BarTop = 0;
-  Bounded<double, 0, 99> TaskSum;
-  Bounded<int32_t, 0, 99> TaskMaxTotal;
-  double GivenTotal = 0;
-
-  // The analysis of the good, middle and weak students; the group index g
-  // is 1 (grades 1 and 2), 3 (grades 3 and 4) or 5 (grades 5 and 6).
-  // GroupMax(g) is TotalPoints x the group's count, held in 32 bits.
-  int16_t GoodCount = 0;
-  int16_t MiddleCount = 0;
-  int16_t WeakCount = 0;
-  Bounded<double, 0, 10> GroupSum;
-  Bounded<int32_t, 0, 10> GroupMax;
-  Bounded<double, 0, 10> GroupPercent;
-  Bounded<Bounded<double, 0, 20>, 0, 20> GroupTaskSum;
-  double TaskValue = 0;
-  int16_t LossCount = 0;
-
-  // Point limits of the active scale for the current test (grades 1..5).
-  Bounded<double, 1, 5> PointLimit;
-
   // The cover sheet's own fields, kept for the whole run, and the row of
   // its form (0 = not yet shown).
   std::string Subject;
@@ -97,11 +65,8 @@ struct Zeva {
   std::string SheetDate;
   int CoverRow = 0;
 
-  // Card index: the student on the card (kept between visits, 0 at start),
-  // the percentage shown on it and its grade.
+  // Card index: the student on the card (kept between visits, 0 at start).
   int CardNo = 0;
-  double CardPercent = 0;
-  int CardGrade = 0;
 };
 
 }  // namespace zeva
