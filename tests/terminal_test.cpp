@@ -32,6 +32,10 @@
 
 namespace zeva::ui {
 
+// The device takes its charset from the locale; these tests are written for a
+// UTF-8 terminal, and the charset tests set theirs by hand.
+const bool kUtf8Locale = setenv("LC_ALL", "C.UTF-8", 1) == 0;
+
 // Event printing for readable failures (file-local: other suites may print events too).
 static void PrintTo(const Event& e, std::ostream* os) {
   switch (e.kind) {
@@ -686,18 +690,24 @@ TEST(FrameWriterTest, ColourModeFromEnvironment) {
 }
 
 // The message for a small terminal: inside the terminal, centred, the whole
-// text where it fits (word-wrapped), never beyond the last row or column.
+// text where it fits (word-wrapped), never beyond the last row or column; it
+// says the size now and the keys that still work.
 TEST(TooSmallTest, MessageFitsAndIsCentred) {
-  const std::string message = "Bitte das Fenster auf mindestens 80 x 25 Zeichen vergrößern.";
   const struct {
     int rows, cols;
     bool whole;
-  } cases[] = {{24, 80, true}, {25, 79, true}, {10, 61, true}, {10, 30, true},
-               {12, 11, true}, {3, 12, false}, {1, 5, false}, {2, 1, false}};
+    int need = 25;
+    bool esc = false;
+  } cases[] = {{24, 80, true}, {25, 79, true},  {10, 61, true},        {10, 30, true},       {12, 11, true},
+               {3, 12, false}, {1, 5, false},   {2, 1, false},         {25, 80, true, 30, true}};
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.rows) + "x" + std::to_string(c.cols));
+    const std::string message = "Bitte das Fenster auf mindestens 80 x " + std::to_string(c.need) +
+                                " Zeichen vergrößern. Jetzt: " + std::to_string(c.cols) + " x " +
+                                std::to_string(c.rows) + " Zeichen. " +
+                                (c.esc ? "Esc: zurück, F1: Titelbild" : "F1: Titelbild");
     MiniTerm t(c.rows, c.cols);
-    t.Feed(TooSmallFrame(c.rows, c.cols));
+    t.Feed(TooSmallFrame(c.rows, c.cols, c.need, c.esc));
     EXPECT_FALSE(t.cursorVisible);
     std::vector<std::string> lines;
     int firstRow = 0;
@@ -1150,13 +1160,21 @@ TEST(GraphicsFrameTest, SwitchingModes) {
 const std::string kSetupStart = "\x1b[?1049h";
 const std::string kRestore = "\x1b[?1006l\x1b[?1002l\x1b[?1000l\x1b[0m\x1b[?7h\x1b[?25h\x1b[?1049l";
 
+// A pseudo-terminal. Unless told otherwise it has the answer to the probe's
+// device attributes waiting (echo off, so it is not shown), as a terminal
+// that answers at once: the device need not wait for it.
 struct Pty {
-  Pty(int rows = 25, int cols = 80) {
+  Pty(int rows = 25, int cols = 80, bool answersProbe = true) {
     winsize ws{};
     ws.ws_row = static_cast<unsigned short>(rows);
     ws.ws_col = static_cast<unsigned short>(cols);
     if (openpty(&master, &slave, nullptr, nullptr, &ws) != 0) ADD_FAILURE() << "openpty: " << std::strerror(errno);
     tcgetattr(slave, &original);
+    if (answersProbe) {
+      original.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+      tcsetattr(slave, TCSANOW, &original);
+      Type("\x1b[?62;22c");
+    }
   }
   ~Pty() {
     if (master >= 0) close(master);
@@ -1475,7 +1493,7 @@ void WhileReading(Pty& pty, const TerminalDevice& d, const std::function<void()>
 // and is deleted on the way back to text and on Close, after the mouse and
 // colours are reset and before the cursor and the main screen come back.
 TEST(TerminalGraphicsTest, ProbeAnsweredWithKitty) {
-  Pty pty;
+  Pty pty(25, 80, false);
   std::thread term([&] {
     if (pty.ReadUntil(kProbe)) pty.Type("x\x1b_Gi=31;OK\x1b\\\x1b[?62;4;22c");
   });
@@ -1505,7 +1523,7 @@ TEST(TerminalGraphicsTest, ProbeAnsweredWithKitty) {
 // A terminal that never answers: Open gives up soon, the graphics screen
 // goes to cells, and a key typed during the wait is not lost.
 TEST(TerminalGraphicsTest, ProbeUnansweredTimesOut) {
-  Pty pty;
+  Pty pty(25, 80, false);
   std::thread term([&] {
     if (pty.ReadUntil(kProbe)) pty.Type("k");
   });
@@ -1514,7 +1532,8 @@ TEST(TerminalGraphicsTest, ProbeUnansweredTimesOut) {
   d.Open();
   const auto took = std::chrono::steady_clock::now() - start;
   term.join();
-  EXPECT_LT(took, std::chrono::milliseconds(2000));
+  EXPECT_GE(took, std::chrono::milliseconds(TerminalDevice::kProbeTimeoutMs));
+  EXPECT_LT(took, std::chrono::milliseconds(TerminalDevice::kProbeTimeoutMs + 2000));
   EXPECT_EQ(d.pictureMode(), PictureMode::Cells);
   EXPECT_EQ(d.WaitEvent(), C('k'));
 }
@@ -1539,7 +1558,8 @@ TEST(TerminalGraphicsTest, CellsNeedThirtyRows) {
   from = pty.output.size();
   d.Present(g);
   EXPECT_FALSE(d.tooSmall());
-  ASSERT_TRUE(pty.ReadUntil("\x1bPq\"1;1;640;400", from)) << "8 x 16 pixels a cell when the terminal does not say";
+  ASSERT_TRUE(pty.ReadUntil("\x1bPq\"1;1;640;384", from))
+      << "8 x 16 pixels a cell when the terminal does not say, over 24 rows";
 }
 
 // End to end in a pseudo-terminal: the graphics screen in half blocks, in
