@@ -437,6 +437,10 @@ void FrameWriter::MoveTo(int row, int col, std::string& out) {
   if (row_ == row && col_ == col) return;
   if (row_ == row && col_ > 0 && col == col_ - 1) {
     out += '\b';
+  } else if (row_ == row && col_ > 0 && col < col_ && col_ - col < 1000) {
+    out += "\x1b[";
+    AppendNumber(out, col_ - col);
+    out += 'D';
   } else if (row_ == row && col_ > 0 && col > col_) {
     out += "\x1b[";
     if (col - col_ > 1) AppendNumber(out, col - col_);
