@@ -18,6 +18,7 @@
 #include <cstring>
 #include <functional>
 #include <map>
+#include <optional>
 #include <random>
 #include <string>
 #include <thread>
@@ -1843,6 +1844,191 @@ TEST(TerminalGraphicsTest, SignalDeletesTheKittyPicture) {
   const std::string restore = kRestoreStart + std::string(kKittyDelete) + kRestoreEnd;
   ASSERT_TRUE(pty.ReadUntil(restore));
   ExpectSameTermios(Current(pty.slave), pty.original);
+}
+
+
+// WaitEvent, or TerminalClosed once ms passed without an event (the master
+// is closed then): a device that drops every key cannot hang the test.
+std::optional<Event> WaitEventWithin(Pty& pty, TerminalDevice& d, int ms) {
+  std::atomic<bool> got{false};
+  std::thread guard([&] {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (!got && std::chrono::steady_clock::now() < end) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    if (!got) {
+      close(pty.master);
+      pty.master = -1;
+    }
+  });
+  std::optional<Event> e;
+  try {
+    e = d.WaitEvent();
+  } catch (const TerminalClosed&) {
+  }
+  got = true;
+  guard.join();
+  return e;
+}
+
+// A chart in half blocks in an 80 x 25 terminal: the message names the size
+// now and the keys; typing is dropped, but F1 and Esc reach the program.
+TEST(TerminalGraphicsTest, TooSmallForTheChartStillTakesF1AndEsc) {
+  Pty pty(25, 80);
+  TerminalDevice d(pty.slave, pty.slave);
+  d.Open();
+  Screen g;
+  g.mode = Screen::Mode::Graphics;
+  d.Present(g);
+  ASSERT_TRUE(d.tooSmall());
+  ASSERT_TRUE(pty.ReadUntil("Jetzt: 80 x 25 Zeichen."));
+  ASSERT_TRUE(pty.ReadUntil("Esc: zur\xc3\xbc" "ck, F1: Titelbild"));
+  pty.Type("x\x1bOP");
+  EXPECT_EQ(WaitEventWithin(pty, d, 3000), K(kKeyF1)) << "the x is dropped, F1 counts";
+  pty.Type("y\x1b");
+  EXPECT_EQ(WaitEventWithin(pty, d, 3000), K(kKeyEsc));
+}
+
+// A text screen in a terminal too small for it: F1 counts, Esc does not
+// (nobody sees what it would cancel).
+TEST(TerminalDeviceTest, TooSmallForTextTakesF1Only) {
+  Pty pty(20, 70);
+  TerminalDevice d(pty.slave, pty.slave);
+  d.Open();
+  d.Present(MarkedScreen());
+  ASSERT_TRUE(pty.ReadUntil("F1: Titelbild"));
+  pty.Type("\x1b[27u");  // an Esc that needs no timeout
+  pty.Type("\x1b[11~");
+  EXPECT_EQ(WaitEventWithin(pty, d, 3000), K(kKeyF1));
+}
+
+// A terminal that answers late (a slow link): the answer still counts.
+TEST(TerminalGraphicsTest, ProbeAnsweredLate) {
+  Pty pty(25, 80, false);
+  std::thread term([&] {
+    if (!pty.ReadUntil(kProbe)) return;
+    std::this_thread::sleep_for(std::chrono::milliseconds(700));
+    pty.Type("k\x1b_Gi=31;OK\x1b\\\x1b[?62;22c");
+  });
+  TerminalDevice d(pty.slave, pty.slave);
+  const auto start = std::chrono::steady_clock::now();
+  d.Open();
+  const auto took = std::chrono::steady_clock::now() - start;
+  term.join();
+  EXPECT_EQ(d.pictureMode(), PictureMode::Kitty);
+  EXPECT_LT(took, std::chrono::milliseconds(TerminalDevice::kProbeTimeoutMs)) << "ended by the answer";
+  EXPECT_EQ(d.WaitEvent(), C('k'));
+}
+
+// A terminal that tells no size (0 x 0): asked where the cursor ends up after
+// moving it as far as it goes; without an answer, 80 x 24.
+TEST(TerminalDeviceTest, SizeAskedWhenTheTerminalTellsNone) {
+  for (bool answers : {true, false}) {
+    SCOPED_TRACE(answers ? "answers" : "silent");
+    Pty pty(0, 0, false);
+    std::thread term([&] {
+      if (!pty.ReadUntil(kProbe)) return;
+      pty.Type(answers ? "\x1b[30;100R\x1b[?62;22c" : "\x1b[?62;22c");
+    });
+    TerminalDevice d(pty.slave, pty.slave);
+    d.Open();
+    term.join();
+    EXPECT_NE(pty.output.find(std::string(kSizeQuery) + std::string(kProbe)), std::string::npos);
+    EXPECT_EQ(d.rows(), answers ? 30 : 24);
+    EXPECT_EQ(d.cols(), answers ? 100 : 80);
+    EXPECT_EQ(d.tooSmall(), !answers);
+  }
+}
+
+// A terminal that answers the kitty keyboard query: the disambiguation is
+// pushed after the probe and popped on Close and on an ending signal; the
+// Esc key it sends is delivered at once.
+TEST(TerminalDeviceTest, KittyKeyboardPushedAndPopped) {
+  {
+    Pty pty(25, 80, false);
+    std::thread term([&] {
+      if (pty.ReadUntil(kProbe)) pty.Type("\x1b[?0u\x1b[?62;22c");
+    });
+    TerminalDevice d(pty.slave, pty.slave);
+    d.Open();
+    term.join();
+    EXPECT_TRUE(d.kittyKeys());
+    ASSERT_TRUE(pty.ReadUntil(kKittyKeysOn));
+    pty.Type("\x1b[27u\x1b[101;3u");
+    EXPECT_EQ(d.WaitEvent(), K(kKeyEsc));
+    EXPECT_EQ(d.WaitEvent(), K(0x1200));
+    d.Close();
+    ASSERT_TRUE(pty.ReadUntil(kRestoreEnd));
+    EXPECT_TRUE(EndsWith(pty.output, std::string(kKittyKeysOff) + kRestoreEnd));
+  }
+  Pty pty(25, 80, false);
+  const pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    std::thread term([&] {
+      if (pty.ReadUntil(kProbe)) pty.Type("\x1b[?0u\x1b[?62;22c");
+    });
+    TerminalDevice d(pty.slave, pty.slave);
+    d.Open();
+    term.join();
+    raise(SIGTERM);
+    _exit(99);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFSIGNALED(status));
+  ASSERT_TRUE(pty.ReadUntil(std::string(kKittyKeysOff) + kRestoreEnd));
+}
+
+// What TERM does not say, the terminal's answer to the colour query does.
+TEST(TerminalDeviceTest, ColoursFromTheTerminalsAnswer) {
+  const struct {
+    const char* name;
+    const char* answer;
+    ColorMode mode;
+  } cases[] = {
+      {"xterm", "\x1bP1$r0;38:5:255;48:2::1:2:3m\x1b\\", ColorMode::Truecolor},
+      {"mlterm", "\x1bP1$r0;38;5;255;48;5;16m\x1b\\", ColorMode::Palette256},
+      {"no answer", "", ColorMode::Ansi16},
+      {"refused", "\x1bP0$r\x1b\\", ColorMode::Ansi16},
+  };
+  const char* savedTerm = std::getenv("TERM");
+  const std::string keepTerm = savedTerm ? savedTerm : "";
+  setenv("TERM", "xterm", 1);
+  unsetenv("COLORTERM");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Pty pty(25, 80, false);
+    std::thread term([&] {
+      if (pty.ReadUntil(kProbe)) pty.Type(std::string(c.answer) + "\x1b[?64;22c");
+    });
+    TerminalDevice d(pty.slave, pty.slave);
+    EXPECT_EQ(d.colorMode(), ColorMode::Ansi16);
+    d.Open();
+    term.join();
+    EXPECT_EQ(d.colorMode(), c.mode);
+    EXPECT_FALSE(d.EventWaiting());
+  }
+  setenv("TERM", keepTerm.c_str(), 1);
+}
+
+// A terminal in a Latin-9 locale: frames in DEC line drawing, umlauts in
+// their bytes both ways, and the line drawing switched off on the way out.
+TEST(TerminalDeviceTest, Latin9LocaleBothWays) {
+  setenv("LC_ALL", "de_DE.ISO-8859-15", 1);
+  Pty pty;
+  TerminalDevice d(pty.slave, pty.slave);
+  setenv("LC_ALL", "C.UTF-8", 1);
+  EXPECT_EQ(d.charset(), Charset::Latin9);
+  d.Open();
+  Screen s;
+  s.Locate(2, 2);
+  s.Print("\xda\xc4\xbf M\x84rz");
+  d.Present(s);
+  ASSERT_TRUE(pty.ReadUntil("\x1b(0lqk\x1b(B M\xe4rz"));
+  pty.Type("\xfc");
+  EXPECT_EQ(d.WaitEvent(), K(0x1A81));
+  d.Close();
+  ASSERT_TRUE(pty.ReadUntil(kRestoreEnd));
+  EXPECT_TRUE(EndsWith(pty.output, std::string(kLineDrawingOff) + kRestoreEnd));
 }
 
 }  // namespace
