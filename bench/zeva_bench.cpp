@@ -8,6 +8,9 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <vector>
 #include <filesystem>
 #include <fstream>
 #include <algorithm>
@@ -22,6 +25,7 @@
 #include "ui/kit.h"
 #include "ui/render.h"
 #include "ui/term_output.h"
+#include "ui/term_picture.h"
 
 namespace {
 
@@ -241,6 +245,179 @@ void BM_StartupProcess(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_StartupProcess)->Iterations(20)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+
+// Encoding the grade-distribution picture for the terminal: kitty (PNG and
+// base64) and sixel.
+void BM_PictureEncode(benchmark::State& state) {
+  ui::HeadlessDevice dev;
+  ui::Kit kit(dev);
+  Zeva z(kit);
+  FillClass(z.test);
+  dev.Push(ui::Event::Key(ui::kKeyEsc));
+  try {
+    GradeDistribution(z);
+  } catch (const ui::ScriptEnd&) {
+  }
+  const ui::Screen s = dev.presented();
+  size_t bytes = 0;
+  for (auto _ : state) {
+    std::string out = state.range(0) == 0 ? ui::KittyPicture(s) : ui::SixelPicture(s, 640, 384);
+    bytes = out.size();
+    benchmark::DoNotOptimize(out.data());
+  }
+  state.counters["bytes"] = static_cast<double>(bytes);
+}
+BENCHMARK(BM_PictureEncode)->Arg(0)->Arg(1)->ArgName("kitty0_sixel1")->Unit(benchmark::kMillisecond);
+
+// A program in an 80 x 25 pseudo-terminal that answers the probe as the
+// terminal given: the device attributes, and the kitty keyboard query where
+// the terminal speaks that protocol.
+class PtyProgram {
+ public:
+  PtyProgram(const std::vector<std::string>& argv, const char* term, bool kittyKeys) : kitty_(kittyKeys) {
+    struct winsize ws {};
+    ws.ws_row = 25;
+    ws.ws_col = 80;
+    pid_ = forkpty(&master_, nullptr, nullptr, &ws);
+    if (pid_ == 0) {
+      if (chdir(SettingsDir().c_str()) != 0) _exit(126);
+      setenv("TERM", term, 1);
+      setenv("LC_ALL", "C.UTF-8", 1);
+      unsetenv("COLORTERM");
+      std::vector<char*> args;
+      for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+      args.push_back(nullptr);
+      execvp(args[0], args.data());
+      _exit(127);
+    }
+  }
+  ~PtyProgram() {
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+    close(master_);
+  }
+  void Send(std::string_view bytes) {
+    if (write(master_, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) ok = false;
+  }
+  // Reads until nothing more comes for quietMs; returns the bytes read.
+  size_t Settle(int quietMs) {
+    size_t total = 0;
+    while (ReadSome(quietMs)) total += last_;
+    return total;
+  }
+  // Reads until the first byte arrives; returns the time it took in seconds.
+  double UntilFirstByte(int maxMs) {
+    const auto start = std::chrono::steady_clock::now();
+    if (!ReadSome(maxMs)) ok = false;
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  }
+  bool ok = true;
+
+ private:
+  bool ReadSome(int ms) {
+    pollfd p{master_, POLLIN, 0};
+    if (poll(&p, 1, ms) <= 0) return false;
+    char buf[65536];
+    const ssize_t n = read(master_, buf, sizeof buf);
+    if (n <= 0) return false;
+    last_ = static_cast<size_t>(n);
+    seen_.append(buf, last_);
+    if (seen_.size() > 65536) seen_.erase(0, seen_.size() - 64);
+    // Answer what the terminal is asked, as the terminal named would.
+    for (;;) {
+      const size_t q = seen_.find("\x1b[?u");
+      if (q == std::string::npos) break;
+      if (kitty_) Send("\x1b[?0u");
+      seen_.erase(q, 4);
+    }
+    for (;;) {
+      const size_t q = seen_.find("\x1b[c");
+      if (q == std::string::npos) break;
+      Send("\x1b[?62;22c");
+      seen_.erase(q, 3);
+    }
+    return true;
+  }
+  bool kitty_;
+  int master_ = -1;
+  pid_t pid_ = -1;
+  size_t last_ = 0;
+  std::string seen_;
+};
+
+bool Have(const char* program) {
+  const std::string cmd = std::string("command -v ") + program + " >/dev/null 2>&1";
+  return std::system(cmd.c_str()) == 0;
+}
+
+// Esc until the screen reacts: ZEVA at its menu (Esc opens the help, the
+// next Esc closes it), vim in insert mode (Esc ends it, "i" enters it again),
+// in a terminal that speaks the kitty keyboard protocol and in one that does
+// not (where a lone Esc byte is told from a sequence by waiting).
+void BM_EscLatency(benchmark::State& state) {
+  const bool vim = state.range(0) >= 2;
+  const bool kitty = state.range(0) % 2 == 0;
+  if (vim && !Have("vim")) {
+    state.SkipWithError("vim is not installed");
+    return;
+  }
+  PtyProgram p(vim ? std::vector<std::string>{"vim", "-u", "DEFAULTS", "-i", "NONE", "-N", "--noplugin"}
+                   : std::vector<std::string>{ZEVA_BINARY},
+               kitty ? "xterm-kitty" : "xterm-256color", kitty);
+  p.Settle(500);
+  const std::string esc = kitty ? "\x1b[27u" : "\x1b";
+  for (auto _ : state) {
+    state.PauseTiming();
+    if (vim) {
+      p.Send("i");
+      p.Settle(150);
+    }
+    state.ResumeTiming();
+    p.Send(esc);
+    state.SetIterationTime(p.UntilFirstByte(2000));
+    state.PauseTiming();
+    p.Settle(150);
+    state.ResumeTiming();
+  }
+  if (!p.ok) state.SkipWithError("no reaction");
+}
+BENCHMARK(BM_EscLatency)
+    ->Arg(0)->Arg(1)->Arg(2)->Arg(3)
+    ->ArgName("zevaKitty0_zevaLegacy1_vimKitty2_vimLegacy3")
+    ->Iterations(20)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// Bytes written per typed character in a text field: ZEVA's first field of
+// the basic data, dialog's and whiptail's input box.
+void BM_TypedCharBytes(benchmark::State& state) {
+  const char* const names[] = {"zeva", "dialog", "whiptail"};
+  const auto which = static_cast<int>(state.range(0));
+  if (which > 0 && !Have(names[which])) {
+    state.SkipWithError("not installed");
+    return;
+  }
+  std::vector<std::string> argv;
+  if (which == 0) argv = {ZEVA_BINARY};
+  if (which == 1) argv = {"dialog", "--inputbox", "Name", "8", "60"};
+  if (which == 2) argv = {"whiptail", "--inputbox", "Name", "8", "60"};
+  PtyProgram p(argv, "xterm-256color", false);
+  p.Settle(500);
+  if (which == 0) {
+    p.Send("\r");  // the menu "Eingabe"
+    p.Settle(200);
+    p.Send("\r");  // "Grundgrößen": the form, in its first field
+    p.Settle(200);
+  }
+  size_t bytes = 0;
+  long typed = 0;
+  for (auto _ : state) {
+    p.Send(typed % 2 == 0 ? "a" : "b");
+    bytes += p.Settle(100);
+    ++typed;
+  }
+  state.counters["bytes_per_char"] = static_cast<double>(bytes) / static_cast<double>(std::max(typed, 1L));
+}
+BENCHMARK(BM_TypedCharBytes)->Arg(0)->Arg(1)->Arg(2)->ArgName("zeva0_dialog1_whiptail2")->Iterations(20);
 
 }  // namespace
 

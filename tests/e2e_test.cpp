@@ -33,6 +33,7 @@ class Program {
     if (pid_ == 0) {
       if (chdir(dir.c_str()) != 0) _exit(126);
       setenv("TERM", "xterm-256color", 1);
+      setenv("LC_ALL", "C.UTF-8", 1);
       unsetenv("COLORTERM");
       execl(ZEVA_BINARY, ZEVA_BINARY, static_cast<char*>(nullptr));
       _exit(127);
@@ -97,8 +98,15 @@ class Program {
     ssize_t n = read(master_, buf, sizeof buf);
     if (n <= 0) return false;
     output_.append(buf, static_cast<size_t>(n));
+    // Answer the probe's device attributes as a terminal does, so the start
+    // does not wait for them.
+    if (!answered_ && output_.find("\x1b[c") != std::string::npos) {
+      answered_ = true;
+      Send("\x1b[?62;22c");
+    }
     return true;
   }
+  bool answered_ = false;
   int master_ = -1;
   pid_t pid_ = -1;
   bool exited_ = false;

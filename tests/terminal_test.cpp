@@ -18,6 +18,7 @@
 #include <cstring>
 #include <functional>
 #include <map>
+#include <optional>
 #include <random>
 #include <string>
 #include <thread>
@@ -31,6 +32,10 @@
 #include "ui/terminal.h"
 
 namespace zeva::ui {
+
+// The device takes its charset from the locale; these tests are written for a
+// UTF-8 terminal, and the charset tests set theirs by hand.
+const bool kUtf8Locale = setenv("LC_ALL", "C.UTF-8", 1) == 0;
 
 // Event printing for readable failures (file-local: other suites may print events too).
 static void PrintTo(const Event& e, std::ostream* os) {
@@ -188,6 +193,41 @@ const InputCase kInputCases[] = {
     {"kitty reply broken by a key", "\x1b_Gi=3\x1b[A", {K(kKeyUp)}},
     {"sixel attributes reply", "\x1b[?62;4;22c", {}},
     {"cell size reply", "\x1b[6;16;8tz", {C('z')}},
+    // The kitty keyboard protocol (disambiguation) and xterm's modifyOtherKeys.
+    {"kitty Esc", "\x1b[27u", {K(kKeyEsc)}},
+    {"kitty shift-Esc", "\x1b[27;2u", {K(kKeyEsc)}},
+    {"kitty alt-e", "\x1b[101;3u", {K(0x1200)}},
+    {"kitty alt-shift-e", "\x1b[101;4u", {K(0x1200)}},
+    {"kitty alt-digit", "\x1b[49;3u", {}},
+    {"kitty ctrl-c", "\x1b[99;5u", {K(0x2E03)}},
+    {"kitty ctrl-alt-c", "\x1b[99;7u", {}},
+    {"kitty ctrl-[ as Esc", "\x1b[91;5u", {K(kKeyEsc)}},
+    {"kitty shift-tab", "\x1b[9;2u", {K(kKeyShiftTab)}},
+    {"kitty ctrl-enter", "\x1b[13;5u", {K(kKeyEnter)}},
+    {"kitty alt-backspace", "\x1b[127;3u", {K(kKeyBackspace)}},
+    {"kitty with num lock", "\x1b[101;131u", {K(0x1200)}},
+    {"kitty event type", "\x1b[27;1:1u", {K(kKeyEsc)}},
+    {"kitty alternate key", "\x1b[101:69;3u", {K(0x1200)}},
+    {"kitty shifted letter", "\x1b[97;2u", {C('A')}},
+    {"kitty alt umlaut", "\x1b[228;3u", {K(0x2884)}},
+    {"kitty euro refused", "\x1b[8364u", {}, 1},
+    {"kitty keypad 7", "\x1b[57406u", {C('7')}},
+    {"kitty keypad comma", "\x1b[57416u", {C(',')}},
+    {"kitty keypad minus", "\x1b[57412u", {C('-')}},
+    {"kitty keypad enter", "\x1b[57414u", {K(kKeyEnter)}},
+    {"kitty keypad up", "\x1b[57419u", {K(kKeyUp)}},
+    {"kitty keypad page down", "\x1b[57422u", {K(kKeyPgDn)}},
+    {"kitty keypad delete", "\x1b[57426u", {K(kKeyDel)}},
+    {"kitty keypad begin", "\x1b[57427u", {}},
+    {"kitty F13 ignored", "\x1b[57376u", {}},
+    {"kitty alt-F1 as F1", "\x1b[1;3P", {K(kKeyF1)}},
+    {"kitty keyboard reply", "\x1b[?1u", {}},
+    {"modifyOtherKeys alt-e", "\x1b[27;3;101~", {K(0x1200)}},
+    {"modifyOtherKeys ctrl-a", "\x1b[27;5;97~", {K(0x1E01)}},
+    {"modifyOtherKeys Esc", "\x1b[27;1;27~", {K(kKeyEsc)}},
+    {"colour answer", "\x1bP1$r0;38:5:255;48:2::1:2:3m\x1b\\", {}},
+    {"Alt-Shift-P during the probe", "\x1bP", {K(0x1900)}},
+    {"shift-F3 is no size report", "\x1b[1;2R", {K(kKeyF3)}},
 };
 
 void PrintTo(const InputCase& c, std::ostream* os) { *os << c.name; }
@@ -236,6 +276,44 @@ struct TimedCase {
   const char* name;
   std::vector<TimedStep> steps;
 };
+
+// The Esc key of the kitty protocol needs no wait: it is whole when it arrives.
+TEST(InputTiming, KittyEscAtOnce) {
+  InputParser p;
+  p.Feed("\x1b[27u");
+  EXPECT_FALSE(p.Waiting());
+  EXPECT_EQ(p.Next(), K(kKeyEsc));
+}
+
+// A character beyond ASCII as the locale's charset sends it.
+TEST(InputCharset, TypedCharactersInTheLocalesCharset) {
+  const struct {
+    Charset charset;
+    std::string bytes;
+    std::vector<Event> events;
+    int beeps;
+  } cases[] = {
+      {Charset::Latin1, "\xe4\xf6\xfc\xdf\xc4", {K(0x2884), K(0x2794), K(0x1A81), K(0x0CE1), K(0x288E)}, 0},
+      {Charset::Latin9, "\xe4\xd6", {K(0x2884), K(0x2799)}, 0},
+      {Charset::Latin9, "\xa4", {}, 1},        // the euro sign: CP437 has none
+      {Charset::Latin1, "\xa4", {}, 1},        // the currency sign: neither
+      {Charset::Latin1, "\xc3\xa4", {}, 2},   // two Latin-1 characters, neither in CP437
+      {Charset::Ascii, "\xe4x", {K(0x2884), C('x')}, 0},     // an 8-bit terminal in the C locale
+      {Charset::Ascii, "\xc3\xa4", {K(0x2884)}, 0},         // ... or one that sends UTF-8 anyway
+      {Charset::Ascii, "\xe4", {K(0x2884)}, 0},              // alone at the end: decided by the timeout
+      {Charset::Utf8, "\xe4x", {C('x')}, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.bytes);
+    InputParser p;
+    p.SetCharset(c.charset);
+    p.Feed(c.bytes);
+    p.Elapsed(InputParser::kEscTimeoutMs);
+    Parsed got = Drain(p);
+    EXPECT_EQ(got.events, c.events);
+    EXPECT_EQ(got.beeps, c.beeps);
+  }
+}
 
 TEST(InputTiming, EscTimeout) {
   const TimedCase cases[] = {
@@ -326,6 +404,9 @@ class MiniTerm {
       } else if (c == 0x07) {
         ++bells;
         ++i;
+      } else if (c == 0x08) {
+        if (col > 1) --col;  // backspace: one to the left, never past the first column
+        ++i;
       } else if (c < 0x20 || c == 0x7F) {
         ADD_FAILURE() << "raw control byte 0x" << std::hex << int(c) << " at byte " << std::dec << i;
         ++i;
@@ -387,6 +468,9 @@ class MiniTerm {
         return;
       case 'C':
         col = std::min(col + (n[0] == 0 ? 1 : n[0]), cols_);
+        return;
+      case 'D':
+        col = std::max(col - (n[0] == 0 ? 1 : n[0]), 1);
         return;
       case 'J':
         if (params != "2") ADD_FAILURE() << "unexpected erase " << params;
@@ -686,18 +770,24 @@ TEST(FrameWriterTest, ColourModeFromEnvironment) {
 }
 
 // The message for a small terminal: inside the terminal, centred, the whole
-// text where it fits (word-wrapped), never beyond the last row or column.
+// text where it fits (word-wrapped), never beyond the last row or column; it
+// says the size now and the keys that still work.
 TEST(TooSmallTest, MessageFitsAndIsCentred) {
-  const std::string message = "Bitte das Fenster auf mindestens 80 x 25 Zeichen vergrößern.";
   const struct {
     int rows, cols;
     bool whole;
-  } cases[] = {{24, 80, true}, {25, 79, true}, {10, 61, true}, {10, 30, true},
-               {12, 11, true}, {3, 12, false}, {1, 5, false}, {2, 1, false}};
+    int need = 25;
+    bool esc = false;
+  } cases[] = {{24, 80, true}, {25, 79, true},  {10, 61, true},        {10, 30, true},       {12, 11, true},
+               {3, 12, false}, {1, 5, false},   {2, 1, false},         {25, 80, true, 30, true}};
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.rows) + "x" + std::to_string(c.cols));
+    const std::string message = "Bitte das Fenster auf mindestens 80 x " + std::to_string(c.need) +
+                                " Zeichen vergrößern. Jetzt: " + std::to_string(c.cols) + " x " +
+                                std::to_string(c.rows) + " Zeichen. " +
+                                (c.esc ? "Esc: zurück, F1: Titelbild" : "F1: Titelbild");
     MiniTerm t(c.rows, c.cols);
-    t.Feed(TooSmallFrame(c.rows, c.cols));
+    t.Feed(TooSmallFrame(c.rows, c.cols, c.need, c.esc));
     EXPECT_FALSE(t.cursorVisible);
     std::vector<std::string> lines;
     int firstRow = 0;
@@ -737,6 +827,160 @@ Screen MarkedScreen(const char* mark = "MARKE") {
   s.Locate(3, 10);
   s.Print(mark);
   return s;
+}
+
+
+// Each CP437 character as a terminal of each charset can show it: Latin-1
+// and Latin-9 bytes where they hold it, DEC line drawing for frames and
+// blocks there, plain ASCII stand-ins in an ASCII terminal.
+TEST(FrameWriterTest, GlyphsInTheTerminalsCharset) {
+  const struct {
+    uint8_t ch;
+    const char* utf8;
+    const char* latin1;
+    const char* latin9;
+    const char* ascii;
+  } cases[] = {
+      {'A', "A", "A", "A", "A"},
+      {0x84, "\xc3\xa4", "\xe4", "\xe4", "a"},          // ä
+      {0x99, "\xc3\x96", "\xd6", "\xd6", "O"},          // Ö
+      {0xE1, "\xc3\x9f", "\xdf", "\xdf", "s"},          // ß
+      {0xAB, "\xc2\xbd", "\xbd", "?", "?"},              // ½: Latin-9 has œ there
+      {0xF8, "\xc2\xb0", "\xb0", "\xb0", "o"},          // °
+      {0xC4, "\xe2\x94\x80", "\x1b(0q", "\x1b(0q", "-"},  // ─
+      {0xCD, "\xe2\x95\x90", "\x1b(0q", "\x1b(0q", "-"},  // ═
+      {0xBA, "\xe2\x95\x91", "\x1b(0x", "\x1b(0x", "|"},  // ║
+      {0xC9, "\xe2\x95\x94", "\x1b(0l", "\x1b(0l", "+"},  // ╔
+      {0xD9, "\xe2\x94\x98", "\x1b(0j", "\x1b(0j", "+"},  // ┘
+      {0xB1, "\xe2\x96\x92", "\x1b(0a", "\x1b(0a", "#"},  // ▒
+      {0xDB, "\xe2\x96\x88", "\x1b(0a", "\x1b(0a", "#"},  // █
+      {0x01, "\xe2\x98\xba", "?", "?", "?"},              // ☺
+      {0x1B, "\xe2\x86\x90", "?", "?", "?"},              // an arrow, never a raw Esc
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(int(c.ch));
+    const std::pair<Charset, const char*> want[] = {
+        {Charset::Utf8, c.utf8}, {Charset::Latin1, c.latin1}, {Charset::Latin9, c.latin9}, {Charset::Ascii, c.ascii}};
+    for (const auto& [charset, bytes] : want) {
+      std::string out;
+      int lineDrawing = 0;
+      AppendCharsetGlyph(out, c.ch, charset, lineDrawing);
+      EXPECT_EQ(out, bytes) << "charset " << int(charset);
+    }
+  }
+  // The line-drawing set is switched on once for a run and off before text.
+  std::string out;
+  int lineDrawing = 0;
+  for (uint8_t ch : std::vector<uint8_t>{0xC9, 0xCD, 0xBB, 'x', 0xBA}) AppendCharsetGlyph(out, ch, Charset::Latin1, lineDrawing);
+  EXPECT_EQ(out, "\x1b(0lqk\x1b(Bx\x1b(0x");
+}
+
+TEST(FrameWriterTest, CharsetOfTheLocale) {
+  const std::pair<const char*, Charset> cases[] = {
+      {"UTF-8", Charset::Utf8},           {"utf8", Charset::Utf8},
+      {"ISO-8859-1", Charset::Latin1},    {"ISO-8859-15", Charset::Latin9},
+      {"ANSI_X3.4-1968", Charset::Ascii}, {"KOI8-R", Charset::Ascii},
+  };
+  for (const auto& [name, charset] : cases) EXPECT_EQ(CharsetFor(name), charset) << name;
+  const char* saved = std::getenv("LC_ALL");
+  const std::string keep = saved ? saved : "";
+  const std::pair<const char*, Charset> locales[] = {
+      {"C", Charset::Ascii},
+      {"C.UTF-8", Charset::Utf8},
+      {"de_DE.ISO-8859-1", Charset::Latin1},  // named even where it is not installed
+      {"de_DE.ISO-8859-15@euro", Charset::Latin9},
+  };
+  for (const auto& [name, charset] : locales) {
+    setenv("LC_ALL", name, 1);
+    EXPECT_EQ(LocaleCharset(), charset) << name;
+  }
+  setenv("LC_ALL", keep.c_str(), 1);
+}
+
+// A Latin-1 terminal: the screen in Latin-1 bytes and DEC line drawing, and
+// the terminal shows exactly the screen.
+TEST(FrameWriterTest, Latin1TerminalShowsTheScreen) {
+  FrameWriter w(ColorMode::Ansi16);
+  w.SetCharset(Charset::Latin1);
+  Screen s;
+  s.Locate(2, 3);
+  s.Print("\xc9\xcd\xcd\xbb Gr\x94\xe1" "e");
+  const std::string out = Render(w, s);
+  EXPECT_NE(out.find("\x1b(0lqqk\x1b(B Gr\xf6\xdf" "e"), std::string::npos);
+  for (char ch : out) {
+    const auto c = static_cast<uint8_t>(ch);
+    EXPECT_FALSE(c >= 0x80 && c < 0xA0) << "a C1 control byte";
+  }
+}
+
+// With 16 colours the terminal's own light grey is almost white: a white
+// text on the chart's light grey is drawn in black instead; where the colours
+// stand apart, or with more colours, the text keeps its colour.
+TEST(GraphicsFrameTest, TextsLegibleWithSixteenColours) {
+  const struct {
+    ColorMode mode;
+    int palette0;  // as the graphics screen sets it (EGA)
+    int fg;
+    const char* want;  // the SGR of the text's colour
+  } cases[] = {
+      {ColorMode::Ansi16, 7, 15, "30"},     // white on light grey: black
+      {ColorMode::Ansi16, 7, 14, "30"},     // yellow on light grey: black
+      {ColorMode::Ansi16, 7, 1, "34"},      // blue on light grey stays
+      {ColorMode::Ansi16, 1, 15, "97"},     // white on blue stays
+      {ColorMode::Ansi16, 0, 15, "97"},
+      {ColorMode::Palette256, 7, 15, "38;5;231"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(int(c.mode)) + " " + std::to_string(c.palette0) + " " + std::to_string(c.fg));
+    Screen g;
+    g.mode = Screen::Mode::Graphics;
+    g.palette0 = static_cast<uint8_t>(c.palette0);
+    g.textMarks[5] = Screen::TextMark{'T', static_cast<uint8_t>(c.fg)};
+    FrameWriter w(c.mode);
+    const std::string out = Render(w, g);
+    const size_t at = out.find('T');
+    ASSERT_NE(at, std::string::npos);
+    const size_t sgr = out.rfind("\x1b[", at);
+    const std::string seq = out.substr(sgr, at - sgr);
+    EXPECT_NE(seq.find(std::string(c.want)), std::string::npos) << seq;
+  }
+}
+
+// An echo in a field: the character, the cursor where the terminal leaves it;
+// no hiding and showing of the cursor. Changes elsewhere still hide it.
+TEST(FrameWriterTest, EchoCostsTheCharacterOnly) {
+  FrameWriter w(ColorMode::Truecolor);
+  MiniTerm t;
+  Screen s;
+  s.color = 0x1F;
+  s.Locate(10, 20);
+  s.Print("          ");
+  s.Locate(10, 20);
+  s.cursorVisible = true;
+  t.Feed(Render(w, s));
+  const struct {
+    const char* name;
+    std::function<void()> change;
+    size_t maxBytes;
+    bool hides;
+  } steps[] = {
+      {"type 5", [&] { s.Print("5"); }, 40, false},  // the field's colour, once
+      {"type 4", [&] { s.Print("4"); }, 1, false},
+      {"type ,", [&] { s.Print(","); }, 1, false},
+      {"backspace", [&] { s.Locate(10, 22); s.Print(" "); s.Locate(10, 22); }, 3, false},
+      {"type 7", [&] { s.Print("7"); }, 1, false},
+      {"cursor back", [&] { s.Locate(10, 20); }, 4, false},
+      {"elsewhere", [&] { s.Locate(3, 3); s.Print("x"); s.Locate(10, 22); }, 40, true},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.name);
+    step.change();
+    const std::string out = Render(w, s);
+    t.Feed(out);
+    ExpectShows(t, s, step.name);
+    EXPECT_LE(out.size(), step.maxBytes) << ::testing::PrintToString(out);
+    EXPECT_EQ(out.find("\x1b[?25l") != std::string::npos, step.hides) << ::testing::PrintToString(out);
+  }
 }
 
 // ===== The probe's replies ===============================================
@@ -1150,13 +1394,21 @@ TEST(GraphicsFrameTest, SwitchingModes) {
 const std::string kSetupStart = "\x1b[?1049h";
 const std::string kRestore = "\x1b[?1006l\x1b[?1002l\x1b[?1000l\x1b[0m\x1b[?7h\x1b[?25h\x1b[?1049l";
 
+// A pseudo-terminal. Unless told otherwise it has the answer to the probe's
+// device attributes waiting (echo off, so it is not shown), as a terminal
+// that answers at once: the device need not wait for it.
 struct Pty {
-  Pty(int rows = 25, int cols = 80) {
+  Pty(int rows = 25, int cols = 80, bool answersProbe = true) {
     winsize ws{};
     ws.ws_row = static_cast<unsigned short>(rows);
     ws.ws_col = static_cast<unsigned short>(cols);
     if (openpty(&master, &slave, nullptr, nullptr, &ws) != 0) ADD_FAILURE() << "openpty: " << std::strerror(errno);
     tcgetattr(slave, &original);
+    if (answersProbe) {
+      original.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+      tcsetattr(slave, TCSANOW, &original);
+      Type("\x1b[?62;22c");
+    }
   }
   ~Pty() {
     if (master >= 0) close(master);
@@ -1475,7 +1727,7 @@ void WhileReading(Pty& pty, const TerminalDevice& d, const std::function<void()>
 // and is deleted on the way back to text and on Close, after the mouse and
 // colours are reset and before the cursor and the main screen come back.
 TEST(TerminalGraphicsTest, ProbeAnsweredWithKitty) {
-  Pty pty;
+  Pty pty(25, 80, false);
   std::thread term([&] {
     if (pty.ReadUntil(kProbe)) pty.Type("x\x1b_Gi=31;OK\x1b\\\x1b[?62;4;22c");
   });
@@ -1505,7 +1757,7 @@ TEST(TerminalGraphicsTest, ProbeAnsweredWithKitty) {
 // A terminal that never answers: Open gives up soon, the graphics screen
 // goes to cells, and a key typed during the wait is not lost.
 TEST(TerminalGraphicsTest, ProbeUnansweredTimesOut) {
-  Pty pty;
+  Pty pty(25, 80, false);
   std::thread term([&] {
     if (pty.ReadUntil(kProbe)) pty.Type("k");
   });
@@ -1514,7 +1766,8 @@ TEST(TerminalGraphicsTest, ProbeUnansweredTimesOut) {
   d.Open();
   const auto took = std::chrono::steady_clock::now() - start;
   term.join();
-  EXPECT_LT(took, std::chrono::milliseconds(2000));
+  EXPECT_GE(took, std::chrono::milliseconds(TerminalDevice::kProbeTimeoutMs));
+  EXPECT_LT(took, std::chrono::milliseconds(TerminalDevice::kProbeTimeoutMs + 2000));
   EXPECT_EQ(d.pictureMode(), PictureMode::Cells);
   EXPECT_EQ(d.WaitEvent(), C('k'));
 }
@@ -1539,7 +1792,8 @@ TEST(TerminalGraphicsTest, CellsNeedThirtyRows) {
   from = pty.output.size();
   d.Present(g);
   EXPECT_FALSE(d.tooSmall());
-  ASSERT_TRUE(pty.ReadUntil("\x1bPq\"1;1;640;400", from)) << "8 x 16 pixels a cell when the terminal does not say";
+  ASSERT_TRUE(pty.ReadUntil("\x1bPq\"1;1;640;384", from))
+      << "8 x 16 pixels a cell when the terminal does not say, over 24 rows";
 }
 
 // End to end in a pseudo-terminal: the graphics screen in half blocks, in
@@ -1590,6 +1844,191 @@ TEST(TerminalGraphicsTest, SignalDeletesTheKittyPicture) {
   const std::string restore = kRestoreStart + std::string(kKittyDelete) + kRestoreEnd;
   ASSERT_TRUE(pty.ReadUntil(restore));
   ExpectSameTermios(Current(pty.slave), pty.original);
+}
+
+
+// WaitEvent, or TerminalClosed once ms passed without an event (the master
+// is closed then): a device that drops every key cannot hang the test.
+std::optional<Event> WaitEventWithin(Pty& pty, TerminalDevice& d, int ms) {
+  std::atomic<bool> got{false};
+  std::thread guard([&] {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (!got && std::chrono::steady_clock::now() < end) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    if (!got) {
+      close(pty.master);
+      pty.master = -1;
+    }
+  });
+  std::optional<Event> e;
+  try {
+    e = d.WaitEvent();
+  } catch (const TerminalClosed&) {
+  }
+  got = true;
+  guard.join();
+  return e;
+}
+
+// A chart in half blocks in an 80 x 25 terminal: the message names the size
+// now and the keys; typing is dropped, but F1 and Esc reach the program.
+TEST(TerminalGraphicsTest, TooSmallForTheChartStillTakesF1AndEsc) {
+  Pty pty(25, 80);
+  TerminalDevice d(pty.slave, pty.slave);
+  d.Open();
+  Screen g;
+  g.mode = Screen::Mode::Graphics;
+  d.Present(g);
+  ASSERT_TRUE(d.tooSmall());
+  ASSERT_TRUE(pty.ReadUntil("Jetzt: 80 x 25 Zeichen."));
+  ASSERT_TRUE(pty.ReadUntil("Esc: zur\xc3\xbc" "ck, F1: Titelbild"));
+  pty.Type("x\x1bOP");
+  EXPECT_EQ(WaitEventWithin(pty, d, 3000), K(kKeyF1)) << "the x is dropped, F1 counts";
+  pty.Type("y\x1b");
+  EXPECT_EQ(WaitEventWithin(pty, d, 3000), K(kKeyEsc));
+}
+
+// A text screen in a terminal too small for it: F1 counts, Esc does not
+// (nobody sees what it would cancel).
+TEST(TerminalDeviceTest, TooSmallForTextTakesF1Only) {
+  Pty pty(20, 70);
+  TerminalDevice d(pty.slave, pty.slave);
+  d.Open();
+  d.Present(MarkedScreen());
+  ASSERT_TRUE(pty.ReadUntil("F1: Titelbild"));
+  pty.Type("\x1b[27u");  // an Esc that needs no timeout
+  pty.Type("\x1b[11~");
+  EXPECT_EQ(WaitEventWithin(pty, d, 3000), K(kKeyF1));
+}
+
+// A terminal that answers late (a slow link): the answer still counts.
+TEST(TerminalGraphicsTest, ProbeAnsweredLate) {
+  Pty pty(25, 80, false);
+  std::thread term([&] {
+    if (!pty.ReadUntil(kProbe)) return;
+    std::this_thread::sleep_for(std::chrono::milliseconds(700));
+    pty.Type("k\x1b_Gi=31;OK\x1b\\\x1b[?62;22c");
+  });
+  TerminalDevice d(pty.slave, pty.slave);
+  const auto start = std::chrono::steady_clock::now();
+  d.Open();
+  const auto took = std::chrono::steady_clock::now() - start;
+  term.join();
+  EXPECT_EQ(d.pictureMode(), PictureMode::Kitty);
+  EXPECT_LT(took, std::chrono::milliseconds(TerminalDevice::kProbeTimeoutMs)) << "ended by the answer";
+  EXPECT_EQ(d.WaitEvent(), C('k'));
+}
+
+// A terminal that tells no size (0 x 0): asked where the cursor ends up after
+// moving it as far as it goes; without an answer, 80 x 24.
+TEST(TerminalDeviceTest, SizeAskedWhenTheTerminalTellsNone) {
+  for (bool answers : {true, false}) {
+    SCOPED_TRACE(answers ? "answers" : "silent");
+    Pty pty(0, 0, false);
+    std::thread term([&] {
+      if (!pty.ReadUntil(kProbe)) return;
+      pty.Type(answers ? "\x1b[30;100R\x1b[?62;22c" : "\x1b[?62;22c");
+    });
+    TerminalDevice d(pty.slave, pty.slave);
+    d.Open();
+    term.join();
+    EXPECT_NE(pty.output.find(std::string(kSizeQuery) + std::string(kProbe)), std::string::npos);
+    EXPECT_EQ(d.rows(), answers ? 30 : 24);
+    EXPECT_EQ(d.cols(), answers ? 100 : 80);
+    EXPECT_EQ(d.tooSmall(), !answers);
+  }
+}
+
+// A terminal that answers the kitty keyboard query: the disambiguation is
+// pushed after the probe and popped on Close and on an ending signal; the
+// Esc key it sends is delivered at once.
+TEST(TerminalDeviceTest, KittyKeyboardPushedAndPopped) {
+  {
+    Pty pty(25, 80, false);
+    std::thread term([&] {
+      if (pty.ReadUntil(kProbe)) pty.Type("\x1b[?0u\x1b[?62;22c");
+    });
+    TerminalDevice d(pty.slave, pty.slave);
+    d.Open();
+    term.join();
+    EXPECT_TRUE(d.kittyKeys());
+    ASSERT_TRUE(pty.ReadUntil(kKittyKeysOn));
+    pty.Type("\x1b[27u\x1b[101;3u");
+    EXPECT_EQ(d.WaitEvent(), K(kKeyEsc));
+    EXPECT_EQ(d.WaitEvent(), K(0x1200));
+    d.Close();
+    ASSERT_TRUE(pty.ReadUntil(kRestoreEnd));
+    EXPECT_TRUE(EndsWith(pty.output, std::string(kKittyKeysOff) + kRestoreEnd));
+  }
+  Pty pty(25, 80, false);
+  const pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    std::thread term([&] {
+      if (pty.ReadUntil(kProbe)) pty.Type("\x1b[?0u\x1b[?62;22c");
+    });
+    TerminalDevice d(pty.slave, pty.slave);
+    d.Open();
+    term.join();
+    raise(SIGTERM);
+    _exit(99);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFSIGNALED(status));
+  ASSERT_TRUE(pty.ReadUntil(std::string(kKittyKeysOff) + kRestoreEnd));
+}
+
+// What TERM does not say, the terminal's answer to the colour query does.
+TEST(TerminalDeviceTest, ColoursFromTheTerminalsAnswer) {
+  const struct {
+    const char* name;
+    const char* answer;
+    ColorMode mode;
+  } cases[] = {
+      {"xterm", "\x1bP1$r0;38:5:255;48:2::1:2:3m\x1b\\", ColorMode::Truecolor},
+      {"mlterm", "\x1bP1$r0;38;5;255;48;5;16m\x1b\\", ColorMode::Palette256},
+      {"no answer", "", ColorMode::Ansi16},
+      {"refused", "\x1bP0$r\x1b\\", ColorMode::Ansi16},
+  };
+  const char* savedTerm = std::getenv("TERM");
+  const std::string keepTerm = savedTerm ? savedTerm : "";
+  setenv("TERM", "xterm", 1);
+  unsetenv("COLORTERM");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Pty pty(25, 80, false);
+    std::thread term([&] {
+      if (pty.ReadUntil(kProbe)) pty.Type(std::string(c.answer) + "\x1b[?64;22c");
+    });
+    TerminalDevice d(pty.slave, pty.slave);
+    EXPECT_EQ(d.colorMode(), ColorMode::Ansi16);
+    d.Open();
+    term.join();
+    EXPECT_EQ(d.colorMode(), c.mode);
+    EXPECT_FALSE(d.EventWaiting());
+  }
+  setenv("TERM", keepTerm.c_str(), 1);
+}
+
+// A terminal in a Latin-9 locale: frames in DEC line drawing, umlauts in
+// their bytes both ways, and the line drawing switched off on the way out.
+TEST(TerminalDeviceTest, Latin9LocaleBothWays) {
+  setenv("LC_ALL", "de_DE.ISO-8859-15", 1);
+  Pty pty;
+  TerminalDevice d(pty.slave, pty.slave);
+  setenv("LC_ALL", "C.UTF-8", 1);
+  EXPECT_EQ(d.charset(), Charset::Latin9);
+  d.Open();
+  Screen s;
+  s.Locate(2, 2);
+  s.Print("\xda\xc4\xbf M\x84rz");
+  d.Present(s);
+  ASSERT_TRUE(pty.ReadUntil("\x1b(0lqk\x1b(B M\xe4rz"));
+  pty.Type("\xfc");
+  EXPECT_EQ(d.WaitEvent(), K(0x1A81));
+  d.Close();
+  ASSERT_TRUE(pty.ReadUntil(kRestoreEnd));
+  EXPECT_TRUE(EndsWith(pty.output, std::string(kLineDrawingOff) + kRestoreEnd));
 }
 
 }  // namespace

@@ -35,10 +35,9 @@ bool Palettize(const uint32_t* rgb, size_t n, std::vector<uint32_t>& colours, st
   return true;
 }
 
+// Compresses once, into a buffer as large as the worst case can need.
 std::string Write(png_image& image, const void* pixels, int stride, const void* colormap) {
-  png_alloc_size_t size = 0;
-  if (!png_image_write_to_memory(&image, nullptr, &size, 0, pixels, stride, colormap))
-    throw std::runtime_error(std::string("PNG: ") + image.message);
+  png_alloc_size_t size = PNG_IMAGE_PNG_SIZE_MAX(image);
   std::string out(size, '\0');
   if (!png_image_write_to_memory(&image, out.data(), &size, 0, pixels, stride, colormap))
     throw std::runtime_error(std::string("PNG: ") + image.message);

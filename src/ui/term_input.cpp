@@ -1,6 +1,13 @@
 #include "ui/term_input.h"
 
+#include <langinfo.h>
+#include <locale.h>
+
 #include <algorithm>
+#include <cstring>
+#include <cstdlib>
+#include <string>
+#include <vector>
 
 #include "base/cp437.h"
 #include "ui/keys.h"
@@ -51,6 +58,58 @@ int Numbers(std::string_view params, int* out, int max) {
 
 }  // namespace
 
+Charset CharsetFor(const char* codeset) {
+  if (!codeset) return Charset::Utf8;
+  std::string name;
+  for (const char* p = codeset; *p; ++p) {
+    const char c = *p;
+    if (c == '-' || c == '_') continue;
+    name += static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+  }
+  if (name == "UTF8") return Charset::Utf8;
+  if (name == "ISO88591" || name == "LATIN1") return Charset::Latin1;
+  if (name == "ISO885915" || name == "LATIN9") return Charset::Latin9;
+  return Charset::Ascii;
+}
+
+Charset LocaleCharset() {
+  locale_t loc = newlocale(LC_CTYPE_MASK, "", static_cast<locale_t>(nullptr));
+  if (loc == static_cast<locale_t>(nullptr)) {
+    // A locale that is not installed: the C library would run in ASCII, but
+    // the name still says what the terminal was set up for.
+    const char* names[] = {std::getenv("LC_ALL"), std::getenv("LC_CTYPE"), std::getenv("LANG")};
+    for (const char* n : names) {
+      if (!n || !*n) continue;
+      const char* dot = std::strchr(n, '.');
+      if (!dot) return Charset::Ascii;
+      std::string codeset(dot + 1);
+      codeset = codeset.substr(0, codeset.find('@'));
+      return CharsetFor(codeset.c_str());
+    }
+    return Charset::Ascii;
+  }
+  const Charset c = CharsetFor(nl_langinfo_l(CODESET, loc));
+  freelocale(loc);
+  return c;
+}
+
+char32_t LatinToUnicode(uint8_t byte, Charset charset) {
+  if (charset == Charset::Latin9) {
+    switch (byte) {
+      case 0xA4: return U'\u20AC';
+      case 0xA6: return U'\u0160';
+      case 0xA8: return U'\u0161';
+      case 0xB4: return U'\u017D';
+      case 0xB8: return U'\u017E';
+      case 0xBC: return U'\u0152';
+      case 0xBD: return U'\u0153';
+      case 0xBE: return U'\u0178';
+      default: break;
+    }
+  }
+  return byte;
+}
+
 void InputParser::Feed(std::string_view bytes) {
   if (bytes.empty()) return;
   pending_.append(bytes);
@@ -98,7 +157,16 @@ size_t InputParser::ParseOne(std::string_view b, bool timedOut) {
   if (c == kEsc) return ParseEsc(b, timedOut);
 
   if (c >= 0x80) {
-    Utf8Step step = DecodeUtf8(b);
+    Utf8Step step{0, 1};
+    if (charset_ == Charset::Latin1 || charset_ == Charset::Latin9) {
+      step = {LatinToUnicode(c, charset_), 1};
+    } else {
+      step = DecodeUtf8(b);
+      if (charset_ == Charset::Ascii && (step.cp == 0xFFFD || (step.length == 0 && (timedOut || b.size() >= 4)))) {
+        // An ASCII locale on an 8-bit terminal: what is no UTF-8 is Latin-1.
+        step = {c, 1};
+      }
+    }
     if (step.length == 0) {
       if (!timedOut && b.size() < 4) return 0;
       ++beeps_;  // a broken character: refuse it like one CP437 cannot hold
@@ -139,6 +207,7 @@ size_t InputParser::ParseEsc(std::string_view b, bool timedOut) {
   if (n == '[') return ParseCsi(b, timedOut);
   if (n == 'O') return ParseSs3(b, timedOut);
   if (n == '_') return ParseApc(b, timedOut);
+  if (n == 'P' && probing_) return ParseDcs(b, timedOut);
   if (n == kEsc) {
     Key(kKeyEsc);  // the second Esc starts anew
     return 1;
@@ -196,6 +265,23 @@ size_t InputParser::ParseCsi(std::string_view b, bool timedOut) {
       SgrMouse(params.substr(1), static_cast<char>(f));
     } else if (!params.empty() && params[0] == '?' && f == 'c') {
       DeviceAttributes(params.substr(1));
+    } else if (!params.empty() && params[0] == '?' && f == 'u') {
+      replies_.kittyKeys = true;  // the kitty keyboard flags now in force
+    } else if (f == 'u') {
+      UnicodeKey(params);
+    } else if (f == 'R' && cursorReports_ > 0) {
+      int n[2] = {-1, -1};
+      if (Numbers(params, n, 2) == 2 && n[0] > 0 && n[1] > 0) {
+        --cursorReports_;
+        replies_.cursorRow = n[0];
+        replies_.cursorCol = n[1];
+      } else {
+        CsiKey(params, static_cast<char>(f));
+      }
+    } else if (f == '~' && params.substr(0, 3) == "27;") {
+      // xterm's modifyOtherKeys: CSI 27 ; modifiers ; character ~.
+      int n[3] = {-1, -1, -1};
+      if (Numbers(params, n, 3) == 3) ModifiedKey(n[2], n[1]);
     } else if (f == 't') {
       // The cell size report CSI 6 ; height ; width t.
       int n[3] = {-1, -1, -1};
@@ -279,6 +365,145 @@ size_t InputParser::ParseApc(std::string_view b, bool timedOut) {
     }
   }
   return used;
+}
+
+// A device control string ESC P ... ESC \ during the probe: the answer to
+// the colour query (DECRQSS). Swallowed whole, like the kitty replies.
+size_t InputParser::ParseDcs(std::string_view b, bool timedOut) {
+  constexpr size_t kMaxDcs = 1024;
+  size_t end = 2;
+  while (end < b.size() && static_cast<uint8_t>(b[end]) != kEsc) ++end;
+  if (end >= b.size() || end + 1 >= b.size()) {
+    if (timedOut || b.size() > kMaxDcs) {
+      if (b.size() == 2) {
+        Key(ScanOnly('P'));  // nothing followed: it was Alt-P
+        return 2;
+      }
+      return b.size();
+    }
+    return 0;
+  }
+  if (b[end + 1] != '\\') return end;  // an Esc that starts something else ends it
+  CapabilityReply(b.substr(2, end - 2));
+  return end + 2;
+}
+
+// "1$r0;38:5:255;48:2::1:2:3m": the terminal's own account of the colours
+// the probe set (DECRQSS). A terminal that keeps the 256-colour index can
+// show 256 colours; one that keeps the RGB value shows truecolour (one that
+// can only approximate it answers with a palette index instead).
+void InputParser::CapabilityReply(std::string_view body) {
+  if (body.substr(0, 3) != "1$r" || body.empty() || body.back() != 'm') return;
+  body = body.substr(3, body.size() - 4);
+  std::vector<int> n;
+  int v = -1;
+  for (char c : body) {
+    if (c >= '0' && c <= '9') {
+      v = (v < 0 ? 0 : v);
+      if (v < 100000) v = v * 10 + (c - '0');
+    } else if (c == ';' || c == ':') {
+      if (v >= 0) n.push_back(v);
+      v = -1;
+    } else {
+      return;
+    }
+  }
+  if (v >= 0) n.push_back(v);
+  for (size_t i = 0; i + 2 < n.size(); ++i) {
+    if (n[i] == 38 && n[i + 1] == 5 && n[i + 2] == 255) replies_.colors256 = true;
+    if (i + 4 < n.size() && n[i] == 48 && n[i + 1] == 2 && n[i + 2] == 1 && n[i + 3] == 2 && n[i + 4] == 3)
+      replies_.directColor = true;
+  }
+}
+
+// A key in the kitty keyboard protocol: CSI code[:alternates] [; modifiers[:event]] u.
+void InputParser::UnicodeKey(std::string_view params) {
+  int fields[2] = {-1, 1};
+  size_t field = 0;
+  bool sub = false;
+  for (char c : params) {
+    if (c == ';') {
+      if (++field >= 2) break;
+      fields[field] = -1;
+      sub = false;
+    } else if (c == ':') {
+      sub = true;  // alternate keys and event types are not needed
+    } else if (c >= '0' && c <= '9' && !sub) {
+      int& v = fields[field];
+      v = v < 0 ? 0 : v;
+      if (v < 10000000) v = v * 10 + (c - '0');
+    } else if (c < '0' || c > '9') {
+      return;
+    }
+  }
+  if (fields[0] < 0) return;
+  ModifiedKey(fields[0], fields[1] < 1 ? 1 : fields[1]);
+}
+
+// A key with its modifiers (1 + Shift 1, Alt 2, Ctrl 4, others higher),
+// turned into the code the same key gives as plain bytes.
+void InputParser::ModifiedKey(int code, int mods) {
+  const int m = std::max(mods - 1, 0);
+  const bool shift = (m & 1) != 0;
+  const bool alt = (m & 2) != 0;
+  const bool ctrl = (m & 4) != 0;
+  switch (code) {
+    case 27: Key(kKeyEsc); return;
+    case 13: Key(kKeyEnter); return;
+    case 9: Key(shift ? kKeyShiftTab : kKeyTab); return;
+    case 8: case 127: Key(kKeyBackspace); return;
+    default: break;
+  }
+  // The keypad (the kitty protocol's KP_ codes).
+  if (code >= 57399 && code <= 57427) {
+    static constexpr uint16_t kPad[] = {
+        0, 0, 0, 0, 0, 0, 0, 0, 0, 0,  // the digits, below
+        0, 0, 0, 0, 0, kKeyEnter, 0, 0, kKeyLeft, kKeyRight, kKeyUp, kKeyDown,
+        kKeyPgUp, kKeyPgDn, kKeyHome, kKeyEnd, kKeyIns, kKeyDel, 0};
+    static constexpr char kPadChar[] = "0123456789./*-+\0=,";
+    const int k = code - 57399;
+    if (k < 15 || k == 16 || k == 17) {
+      Key(KeyOfChar(static_cast<uint8_t>(kPadChar[k])));
+    } else if (kPad[k] != 0) {
+      Key(kPad[k]);
+    }
+    return;
+  }
+  if (code >= 0x20 && code < 0x7F) {
+    auto ch = static_cast<uint8_t>(code);
+    if (ctrl && alt) return;  // no key of ours, as ESC with a control byte
+    if (alt) {
+      if (IsLetter(ch)) Key(ScanOnly(ch));
+      return;
+    }
+    if (ctrl) {
+      const auto b = static_cast<uint8_t>(ch & 0x1F);
+      if (b == 0x1B) {
+        Key(kKeyEsc);
+      } else if (b == 0x0D) {
+        Key(kKeyEnter);
+      } else if (b == 0x09) {
+        Key(kKeyTab);
+      } else if (b == 0x08) {
+        Key(kKeyBackspace);
+      } else if (b != 0) {
+        Key(CtrlKey(b));
+      }
+      return;
+    }
+    if (shift && ch >= 'a' && ch <= 'z') ch = static_cast<uint8_t>(ch - 'a' + 'A');
+    Key(KeyOfChar(ch));
+    return;
+  }
+  if (code >= 0xA0 && code < 0xE000 && !ctrl) {
+    std::optional<uint8_t> ch = UnicodeToCp437(static_cast<char32_t>(code));
+    if (!ch || *ch < 0x20 || *ch == 0x7F) {
+      ++beeps_;
+    } else {
+      Key(KeyOfChar(*ch));
+    }
+  }
+  // Other function keys (F13 and up, media keys, modifiers alone): none of ours.
 }
 
 // The primary device attributes ESC [ ? 62 ; 4 ; 22 c: a parameter 4 tells

@@ -12,6 +12,19 @@
 
 namespace zeva::ui {
 
+// The character set the terminal works in, after the locale's codeset.
+enum class Charset { Utf8, Latin1, Latin9, Ascii };
+
+// The charset for a codeset name as nl_langinfo(CODESET) gives it ("UTF-8",
+// "ISO-8859-1", "ISO-8859-15", "ANSI_X3.4-1968" ...). Unknown names count as
+// ASCII, a null name as UTF-8.
+Charset CharsetFor(const char* codeset);
+// The charset of the environment's locale (LC_ALL, LC_CTYPE, LANG), read
+// without changing the program's own locale.
+Charset LocaleCharset();
+// The Unicode character of a byte >= 0x80 in Latin-1 or Latin-9.
+char32_t LatinToUnicode(uint8_t byte, Charset charset);
+
 // What the terminal said about itself in answer to the capability probe.
 struct TerminalReplies {
   bool kittyOk = false;    // an OK to the kitty graphics query before the DA1 reply
@@ -19,6 +32,11 @@ struct TerminalReplies {
   bool sixel = false;      // ... and one of their parameters is 4
   int cellWidth = 0;       // pixels of a character cell (CSI 16 t), 0 unknown
   int cellHeight = 0;
+  int cursorRow = 0;       // a cursor position report, 0 none
+  int cursorCol = 0;
+  bool kittyKeys = false;  // it answered the kitty keyboard query CSI ? u
+  bool colors256 = false;    // it keeps a 256-colour index (DECRQSS of the SGR)
+  bool directColor = false;  // it keeps an RGB colour
 };
 
 // A parser for terminal input. It reads no clock: the caller tells it how much
@@ -29,6 +47,14 @@ class InputParser {
  public:
   // An Esc with nothing after it for this long is the Esc key.
   static constexpr int kEscTimeoutMs = 30;
+
+  // The charset typed characters come in (UTF-8 unless told).
+  void SetCharset(Charset charset) { charset_ = charset; }
+  // A cursor position report is awaited: the next CSI row ; col R is that,
+  // not Shift-F3.
+  void ExpectCursorReport() { ++cursorReports_; }
+  // The probe is over: ESC P is Alt-Shift-P again, not the start of an answer.
+  void EndProbe() { probing_ = false; }
 
   // Takes bytes read from the terminal.
   void Feed(std::string_view bytes);
@@ -56,6 +82,10 @@ class InputParser {
   size_t ParseCsi(std::string_view b, bool timedOut);
   size_t ParseSs3(std::string_view b, bool timedOut);
   size_t ParseApc(std::string_view b, bool timedOut);
+  size_t ParseDcs(std::string_view b, bool timedOut);
+  void CapabilityReply(std::string_view body);
+  void UnicodeKey(std::string_view params);
+  void ModifiedKey(int code, int mods);
   void DeviceAttributes(std::string_view params);
   void CsiKey(std::string_view params, char final);
   void SgrMouse(std::string_view params, char final);
@@ -66,6 +96,9 @@ class InputParser {
   std::deque<Event> events_;
   int beeps_ = 0;
   TerminalReplies replies_;
+  Charset charset_ = Charset::Utf8;
+  int cursorReports_ = 0;
+  bool probing_ = true;
 };
 
 }  // namespace zeva::ui

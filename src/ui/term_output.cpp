@@ -1,6 +1,7 @@
 #include "ui/term_output.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string_view>
 #include <vector>
 
@@ -23,6 +24,66 @@ constexpr int kVga256[16] = {16, 19, 34, 37, 124, 127, 130, 248, 240, 63, 83, 87
 constexpr int kVgaAnsi[16] = {0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9, 13, 11, 15};
 
 void AppendNumber(std::string& out, int n) { out += std::to_string(n); }
+
+// The DEC line-drawing character for a box-drawing or block glyph, 0 if none.
+char DecLine(char32_t cp) {
+  switch (cp) {
+    case U'\u2500': case U'\u2550': return 'q';
+    case U'\u2502': case U'\u2551': return 'x';
+    case U'\u250C': case U'\u2554': case U'\u2553': case U'\u2552': return 'l';
+    case U'\u2510': case U'\u2557': case U'\u2556': case U'\u2555': return 'k';
+    case U'\u2514': case U'\u255A': case U'\u2559': case U'\u2558': return 'm';
+    case U'\u2518': case U'\u255D': case U'\u255C': case U'\u255B': return 'j';
+    case U'\u251C': case U'\u2560': case U'\u255F': case U'\u255E': return 't';
+    case U'\u2524': case U'\u2563': case U'\u2562': case U'\u2561': return 'u';
+    case U'\u252C': case U'\u2566': case U'\u2565': case U'\u2564': return 'w';
+    case U'\u2534': case U'\u2569': case U'\u2568': case U'\u2567': return 'v';
+    case U'\u253C': case U'\u256C': case U'\u256B': case U'\u256A': return 'n';
+    case U'\u2591': case U'\u2592': case U'\u2593': case U'\u2588': case U'\u2580': case U'\u2584':
+    case U'\u258C': case U'\u2590': case U'\u25A0': return 'a';
+    case U'\u2264': return 'y';
+    case U'\u2265': return 'z';
+    case U'\u03C0': return '{';
+    case U'\u2260': return '|';
+    default: return 0;
+  }
+}
+
+// A plain ASCII stand-in for a glyph that the terminal's charset lacks.
+char AsciiFallback(char32_t cp) {
+  if (const char d = DecLine(cp)) {
+    switch (d) {
+      case 'q': return '-';
+      case 'x': return '|';
+      case 'a': return '#';
+      case 'y': return '<';
+      case 'z': return '>';
+      default: return '+';
+    }
+  }
+  switch (cp) {
+    case U'\u00E4': case U'\u00E0': case U'\u00E1': case U'\u00E2': case U'\u00E5': case U'\u00AA': return 'a';
+    case U'\u00C4': case U'\u00C5': return 'A';
+    case U'\u00F6': case U'\u00F2': case U'\u00F3': case U'\u00F4': case U'\u00BA': return 'o';
+    case U'\u00D6': return 'O';
+    case U'\u00FC': case U'\u00F9': case U'\u00FA': case U'\u00FB': case U'\u00B5': return 'u';
+    case U'\u00DC': return 'U';
+    case U'\u00DF': return 's';
+    case U'\u00E9': case U'\u00E8': case U'\u00EA': case U'\u00EB': return 'e';
+    case U'\u00C9': return 'E';
+    case U'\u00E7': return 'c';
+    case U'\u00C7': return 'C';
+    case U'\u00EF': case U'\u00EE': case U'\u00EC': case U'\u00ED': return 'i';
+    case U'\u00F1': return 'n';
+    case U'\u00D1': return 'N';
+    case U'\u00FF': return 'y';
+    case U'\u00B7': case U'\u2219': return '.';
+    case U'\u00B0': return 'o';
+    case U'\u00AB': return '<';
+    case U'\u00BB': return '>';
+    default: return '?';
+  }
+}
 
 void AppendGlyph(std::string& out, uint8_t ch) {
   char32_t cp = Cp437ToUnicode(ch);
@@ -84,6 +145,37 @@ void AppendCup(std::string& out, int row, int col) {
 
 }  // namespace
 
+void AppendCharsetGlyph(std::string& out, uint8_t ch, Charset charset, int& lineDrawing) {
+  if (charset == Charset::Utf8) {
+    AppendGlyph(out, ch);
+    return;
+  }
+  char32_t cp = Cp437ToUnicode(ch);
+  if (cp < 0x20 || (cp >= 0x7F && cp < 0xA0)) cp = U' ';
+  char dec = 0;
+  char plain = 0;
+  if (cp < 0x7F) {
+    plain = static_cast<char>(cp);
+  } else if (charset != Charset::Ascii && cp <= 0xFF &&
+             !(charset == Charset::Latin9 && LatinToUnicode(static_cast<uint8_t>(cp), charset) != cp)) {
+    plain = static_cast<char>(cp);  // the byte of Latin-1 (or Latin-9, where it agrees)
+  } else if (charset != Charset::Ascii) {
+    dec = DecLine(cp);
+    if (!dec) plain = AsciiFallback(cp);
+  } else {
+    plain = AsciiFallback(cp);
+  }
+  if (dec) {
+    if (lineDrawing != 1) out += "\x1b(0";
+    lineDrawing = 1;
+    out += dec;
+  } else {
+    if (lineDrawing != 0 && charset != Charset::Ascii) out += kLineDrawingOff;
+    lineDrawing = 0;
+    out += plain;
+  }
+}
+
 ColorMode ColorModeFor(const char* term, const char* colorterm) {
   if (colorterm) {
     std::string_view ct(colorterm);
@@ -97,6 +189,13 @@ void FrameWriter::SetColorMode(ColorMode mode) {
   mode_ = mode;
   Invalidate();
 }
+
+void FrameWriter::SetCharset(Charset charset) {
+  charset_ = charset;
+  Invalidate();
+}
+
+void FrameWriter::Glyph(uint8_t ch, std::string& out) { AppendCharsetGlyph(out, ch, charset_, lineDrawing_); }
 
 void FrameWriter::SetPictureMode(PictureMode picture) {
   picture_ = picture;
@@ -122,6 +221,7 @@ void FrameWriter::Invalidate() {
   row_ = 0;
   col_ = 0;
   cursorShown_ = -1;
+  lineDrawing_ = -1;
 }
 
 void FrameWriter::Render(const Screen& screen, std::string& out) {
@@ -155,16 +255,29 @@ void FrameWriter::HideCursor(std::string& out) {
 }
 
 void FrameWriter::RenderText(const Screen& screen, bool full, std::string& out) {
+  // A visible cursor would flicker across changes spread over the screen.
+  // Changes only in the row where the cursor stays (an echo in a field) are
+  // drawn with the cursor shown: it ends where it was going anyway.
+  bool keepCursor = !full && cursorShown_ == 1 && screen.cursorVisible;
+  const int cursorRow = std::clamp(screen.cursorRow, 1, Screen::kRows);
+  for (int r = 1; r <= Screen::kRows && keepCursor; ++r) {
+    if (r == cursorRow) continue;
+    for (int c = 1; c <= Screen::kCols; ++c) {
+      if (screen.Get(r, c) != shown_[(r - 1) * Screen::kCols + (c - 1)]) {
+        keepCursor = false;
+        break;
+      }
+    }
+  }
   for (int r = 1; r <= Screen::kRows; ++r) {
     for (int c = 1; c <= Screen::kCols; ++c) {
       Cell cell = screen.Get(r, c);
       Cell& old = shown_[(r - 1) * Screen::kCols + (c - 1)];
       if (!full && cell == old) continue;
-      // A visible cursor would flicker across the changes.
-      HideCursor(out);
+      if (!keepCursor) HideCursor(out);
       MoveTo(r, c, out);
       if (cell.attr != attr_) SetAttr(cell.attr, out);
-      AppendGlyph(out, cell.ch);
+      Glyph(cell.ch, out);
       old = cell;
       // With auto-wrap off the cursor sticks in the last column; treat it as
       // unknown there rather than rely on every terminal agreeing.
@@ -194,9 +307,9 @@ namespace {
 
 // The colour index that covers most of the 8 x 8 pixels from (x, y); a tie
 // goes to the lower index.
-int Dominant(const Screen& s, int x, int y) {
+int Dominant(const Screen& s, int x, int y, int rows = 8) {
   std::array<int, 16> count{};
-  for (int dy = 0; dy < 8; ++dy) {
+  for (int dy = 0; dy < rows; ++dy) {
     const uint8_t* p = s.pixels.data() + static_cast<size_t>((y + dy) * Screen::kWidth + x);
     for (int dx = 0; dx < 8; ++dx) ++count[p[dx] & 15];
   }
@@ -224,13 +337,19 @@ void FrameWriter::RenderCells(const Screen& screen, bool full, std::string& out)
       GraphicCell cell;
       const Screen::TextMark mark = screen.textMarks[at];
       if (mark.ch != 0 && mark.ch != ' ') {
-        cell = {Cp437ToUnicode(mark.ch), palette[mark.fg & 15], palette[0]};
+        cell = {Cp437ToUnicode(mark.ch), Legible(palette[mark.fg & 15], palette[0]), palette[0]};
       } else if (mark.ch == ' ') {
         cell = {U' ', palette[0], palette[0]};
       } else {
         const uint32_t upper = palette[static_cast<size_t>(Dominant(screen, (c - 1) * 8, (r - 1) * 16))];
         const uint32_t lower = palette[static_cast<size_t>(Dominant(screen, (c - 1) * 8, (r - 1) * 16 + 8))];
-        cell = upper == lower ? GraphicCell{U' ', lower, lower} : GraphicCell{kUpperHalf, upper, lower};
+        if (charset_ != Charset::Utf8 && upper != lower) {
+          // No half block in the charset: the cell in the colour of most of it.
+          const int whole = Dominant(screen, (c - 1) * 8, (r - 1) * 16, 16);
+          cell = GraphicCell{U' ', palette[static_cast<size_t>(whole)], palette[static_cast<size_t>(whole)]};
+        } else {
+          cell = upper == lower ? GraphicCell{U' ', lower, lower} : GraphicCell{kUpperHalf, upper, lower};
+        }
       }
       GraphicCell& old = shownCells_[at];
       if (!full && cell == old) continue;
@@ -240,7 +359,7 @@ void FrameWriter::RenderCells(const Screen& screen, bool full, std::string& out)
       if (cell.ch == kUpperHalf) {
         AppendUtf8(out, kUpperHalf);
       } else {
-        AppendGlyph(out, mark.ch == 0 ? ' ' : mark.ch);
+        Glyph(mark.ch == 0 ? ' ' : mark.ch, out);
       }
       old = cell;
       if (c < Screen::kCols) {
@@ -277,9 +396,52 @@ void FrameWriter::RenderPicture(const Screen& screen, bool full, std::string& ou
   HideCursor(out);
 }
 
+namespace {
+
+// The 16 colours as xterm and most terminals show them by default, in ANSI
+// order: not the VGA colours (its light grey is almost white).
+constexpr uint32_t kTypicalAnsi[16] = {
+    0x000000, 0xCD0000, 0x00CD00, 0xCDCD00, 0x0000EE, 0xCD00CD, 0x00CDCD, 0xE5E5E5,
+    0x7F7F7F, 0xFF0000, 0x00FF00, 0xFFFF00, 0x5C5CFF, 0xFF00FF, 0x00FFFF, 0xFFFFFF,
+};
+
+double Luminance(uint32_t rgb) {
+  auto lin = [](int v) {
+    const double c = v / 255.0;
+    return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+  };
+  return 0.2126 * lin(static_cast<int>(rgb >> 16)) + 0.7152 * lin(static_cast<int>((rgb >> 8) & 0xFF)) +
+         0.0722 * lin(static_cast<int>(rgb & 0xFF));
+}
+
+double Contrast(uint32_t a, uint32_t b) {
+  const double la = Luminance(a);
+  const double lb = Luminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+}  // namespace
+
+// A text colour that can be read on bg. With 16 colours the terminal shows
+// its own versions of them, which can bring two colours close together (white
+// on light grey); then black or white is taken, whichever stands out more.
+uint32_t FrameWriter::Legible(uint32_t fg, uint32_t bg) const {
+  if (mode_ != ColorMode::Ansi16) return fg;
+  const uint32_t shownFg = kTypicalAnsi[kVgaAnsi[NearestVga(fg)]];
+  const uint32_t shownBg = kTypicalAnsi[kVgaAnsi[NearestVga(bg)]];
+  if (Contrast(shownFg, shownBg) >= 3.0) return fg;
+  return Contrast(0x000000, shownBg) >= Contrast(0xFFFFFF, shownBg) ? 0x000000 : 0xFFFFFF;
+}
+
 void FrameWriter::MoveTo(int row, int col, std::string& out) {
   if (row_ == row && col_ == col) return;
-  if (row_ == row && col_ > 0 && col > col_) {
+  if (row_ == row && col_ > 0 && col == col_ - 1) {
+    out += '\b';
+  } else if (row_ == row && col_ > 0 && col < col_ && col_ - col < 1000) {
+    out += "\x1b[";
+    AppendNumber(out, col_ - col);
+    out += 'D';
+  } else if (row_ == row && col_ > 0 && col > col_) {
     out += "\x1b[";
     if (col - col_ > 1) AppendNumber(out, col - col_);
     out += 'C';
@@ -399,40 +561,48 @@ void FrameWriter::AppendRgb(bool background, uint32_t rgb, std::string& out) con
   AppendColor(background, vga, out);
 }
 
-std::string TooSmallFrame(int rows, int cols, int needRows) {
+std::string TooSmallFrame(int rows, int cols, int needRows, bool escLeaves, Charset charset) {
   std::string out = "\x1b[0m\x1b[2J\x1b[?25l";
+  if (charset != Charset::Utf8) out += kLineDrawingOff;
   if (rows < 1 || cols < 1) return out;
 
-  // The message in CP437 ("vergrößern"), so one byte is one cell.
-  const std::string message = "Bitte das Fenster auf mindestens 80 x " + std::to_string(needRows) +
-                               " Zeichen vergr\x94\xE1" "ern.";
+  // The texts in CP437 ("vergrößern", "zurück"), so one byte is one cell:
+  // the request, the size now, and the keys that still work.
+  const std::string paragraphs[] = {
+      "Bitte das Fenster auf mindestens 80 x " + std::to_string(needRows) + " Zeichen vergr\x94\xE1" "ern.",
+      "Jetzt: " + std::to_string(cols) + " x " + std::to_string(rows) + " Zeichen.",
+      escLeaves ? "Esc: zur\x81" "ck, F1: Titelbild" : "F1: Titelbild",
+  };
   const auto width = static_cast<size_t>(cols);
 
-  // Word-wrapped to the width; a word longer than a line is cut.
+  // Each word-wrapped to the width; a word longer than a line is cut.
   std::vector<std::string> lines;
-  std::string line;
-  size_t pos = 0;
-  while (pos < message.size()) {
-    size_t end = message.find(' ', pos);
-    if (end == std::string::npos) end = message.size();
-    std::string word = message.substr(pos, end - pos);
-    pos = end + 1;
-    if (word.size() > width) word.resize(width);
-    if (!line.empty() && line.size() + 1 + word.size() > width) {
-      lines.push_back(line);
-      line.clear();
+  for (const std::string& message : paragraphs) {
+    std::string line;
+    size_t pos = 0;
+    while (pos < message.size()) {
+      size_t end = message.find(' ', pos);
+      if (end == std::string::npos) end = message.size();
+      std::string word = message.substr(pos, end - pos);
+      pos = end + 1;
+      if (word.size() > width) word.resize(width);
+      if (!line.empty() && line.size() + 1 + word.size() > width) {
+        lines.push_back(line);
+        line.clear();
+      }
+      if (!line.empty()) line += ' ';
+      line += word;
     }
-    if (!line.empty()) line += ' ';
-    line += word;
+    if (!line.empty()) lines.push_back(line);
   }
-  if (!line.empty()) lines.push_back(line);
   if (lines.size() > static_cast<size_t>(rows)) lines.resize(static_cast<size_t>(rows));
 
   const int top = (rows - static_cast<int>(lines.size())) / 2 + 1;
+  int lineDrawing = 0;
   for (size_t i = 0; i < lines.size(); ++i) {
     const int left = (cols - static_cast<int>(lines[i].size())) / 2 + 1;
     AppendCup(out, top + static_cast<int>(i), left);
-    for (char ch : lines[i]) AppendGlyph(out, static_cast<uint8_t>(ch));
+    for (char ch : lines[i]) AppendCharsetGlyph(out, static_cast<uint8_t>(ch), charset, lineDrawing);
   }
   return out;
 }

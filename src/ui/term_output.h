@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "ui/screen.h"
@@ -31,6 +32,10 @@ class FrameWriter {
       : mode_(mode), picture_(picture) {}
 
   ColorMode colorMode() const { return mode_; }
+  Charset charset() const { return charset_; }
+  // The terminal's character set; forces a full repaint. Latin-1 and Latin-9
+  // draw the frames in DEC line drawing, ASCII in + - |.
+  void SetCharset(Charset charset);
   // Also forces a full repaint, since every colour is written differently.
   void SetColorMode(ColorMode mode);
 
@@ -72,6 +77,8 @@ class FrameWriter {
   void SetRgb(uint32_t fg, uint32_t bg, bool needFg, std::string& out);
   void AppendColor(bool background, int vgaIndex, std::string& out) const;
   void AppendRgb(bool background, uint32_t rgb, std::string& out) const;
+  void Glyph(uint8_t ch, std::string& out);
+  uint32_t Legible(uint32_t fg, uint32_t bg) const;
 
   ColorMode mode_;
   PictureMode picture_;
@@ -89,10 +96,24 @@ class FrameWriter {
   int row_ = 0;           // the terminal's cursor; 0 unknown
   int col_ = 0;
   int cursorShown_ = -1;  // 1 shown, 0 hidden, -1 unknown
+  Charset charset_ = Charset::Utf8;
+  int lineDrawing_ = -1;  // 1 the DEC line-drawing set is in use, 0 not, -1 unknown
 };
+
+// The bytes for one CP437 character in a terminal of the given charset,
+// appended to out. lineDrawing tracks the DEC line-drawing set (1 on, 0 off,
+// -1 unknown) and is switched as needed.
+void AppendCharsetGlyph(std::string& out, uint8_t ch, Charset charset, int& lineDrawing);
+
+// Switches back from the DEC line-drawing set (what a restore must do in a
+// terminal of a Latin charset).
+inline constexpr std::string_view kLineDrawingOff = "\x1b(B";
 
 // A full frame for a terminal smaller than the screen: a request in German to
 // enlarge the window to 80 x needRows, centred and drawn only within rows x cols.
-std::string TooSmallFrame(int rows, int cols, int needRows = Screen::kRows);
+// The second line says the terminal's size now; escLeaves adds that Esc
+// leaves the screen that needs the larger size.
+std::string TooSmallFrame(int rows, int cols, int needRows = Screen::kRows, bool escLeaves = false,
+                          Charset charset = Charset::Utf8);
 
 }  // namespace zeva::ui

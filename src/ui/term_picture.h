@@ -21,9 +21,22 @@ enum class PictureMode { Cells, Sixel, Kitty };
 PictureMode PictureModeFor(const TerminalReplies& replies);
 
 // The probe sent once the terminal is set up: the kitty graphics query (a
-// 1x1 picture that is only checked, never shown), the cell size request and
-// the primary device attributes, which every terminal answers last.
-inline constexpr std::string_view kProbe = "\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\\x1b[16t\x1b[c";
+// 1x1 picture that is only checked, never shown), the cell size request, the
+// kitty keyboard query, the colour query (a 256-colour and an RGB colour set,
+// then asked back with DECRQSS, then reset), and the primary device
+// attributes, which every terminal answers, and last.
+inline constexpr std::string_view kProbe =
+    "\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\\x1b[16t\x1b[?u"
+    "\x1b[0;38;5;255;48;2;1;2;3m\x1bP$qm\x1b\\\x1b[0m\x1b[c";
+
+// Asks where the cursor is after moving it as far as it goes: the size of a
+// terminal that does not tell it otherwise. Sent before kProbe.
+inline constexpr std::string_view kSizeQuery = "\x1b[999;999H\x1b[6n";
+
+// The kitty keyboard protocol: a lone Esc, Alt and Ctrl combinations as
+// unambiguous reports (pushed on the terminal's stack), and popped again.
+inline constexpr std::string_view kKittyKeysOn = "\x1b[>1u";
+inline constexpr std::string_view kKittyKeysOff = "\x1b[<u";
 
 // Deletes every kitty picture on the screen.
 inline constexpr std::string_view kKittyDelete = "\x1b_Ga=d\x1b\\";

@@ -14,6 +14,8 @@
 #include <string>
 #include <system_error>
 
+#include "ui/keys.h"
+
 namespace zeva::ui {
 
 namespace {
@@ -39,6 +41,8 @@ int gInFd = -1;
 int gOutFd = -1;
 bool gHaveTermios = false;
 volatile sig_atomic_t gKitty = 0;
+volatile sig_atomic_t gKittyKeys = 0;
+volatile sig_atomic_t gLineDrawing = 0;
 termios gOriginal{};
 int gPipe[2] = {-1, -1};
 const TerminalDevice* gOwner = nullptr;
@@ -65,14 +69,16 @@ void WriteFully(int fd, const char* data, size_t len) {
   }
 }
 
-void WriteRestore(int fd, bool kitty) {
+void WriteRestore(int fd, bool kitty, bool kittyKeys, bool lineDrawing) {
   WriteFully(fd, kRestoreStart, sizeof kRestoreStart - 1);
   if (kitty) WriteFully(fd, kKittyDelete.data(), kKittyDelete.size());
+  if (kittyKeys) WriteFully(fd, kKittyKeysOff.data(), kKittyKeysOff.size());
+  if (lineDrawing) WriteFully(fd, kLineDrawingOff.data(), kLineDrawingOff.size());
   WriteFully(fd, kRestoreEnd, sizeof kRestoreEnd - 1);
 }
 
 void RestoreFromSignal() {
-  if (gOutFd >= 0) WriteRestore(gOutFd, gKitty != 0);
+  if (gOutFd >= 0) WriteRestore(gOutFd, gKitty != 0, gKittyKeys != 0, gLineDrawing != 0);
   if (gHaveTermios) tcsetattr(gInFd, TCSANOW, &gOriginal);
 }
 
@@ -158,7 +164,15 @@ void RemoveHandlers() {
 void HoldEndSignals(bool hold) { gHoldEnd = hold ? 1 : 0; }
 
 TerminalDevice::TerminalDevice(int inFd, int outFd)
-    : in_(inFd), out_(outFd), writer_(ColorModeFor(std::getenv("TERM"), std::getenv("COLORTERM"))) {}
+    : in_(inFd), out_(outFd), writer_(ColorModeFor(std::getenv("TERM"), std::getenv("COLORTERM"))) {
+  SetCharset(LocaleCharset());
+}
+
+void TerminalDevice::SetCharset(Charset charset) {
+  writer_.SetCharset(charset);
+  parser_.SetCharset(charset);
+  if (open_) gLineDrawing = charset == Charset::Latin1 || charset == Charset::Latin9;
+}
 
 TerminalDevice::~TerminalDevice() { Close(); }
 
@@ -175,6 +189,7 @@ void TerminalDevice::Open() {
   gOutFd = out_;
   gOriginal = original_;
   gHaveTermios = haveTermios_;
+  gLineDrawing = writer_.charset() == Charset::Latin1 || writer_.charset() == Charset::Latin9;
   gOwner = this;
   gHeldSignal = 0;
   InstallHandlers();
@@ -194,6 +209,12 @@ void TerminalDevice::Open() {
 void TerminalDevice::Probe() {
   using Clock = std::chrono::steady_clock;
   if (isatty(in_) && isatty(out_)) {
+    winsize ws{};
+    if (ioctl(out_, TIOCGWINSZ, &ws) != 0 || ws.ws_row == 0 || ws.ws_col == 0) {
+      sizeFromReport_ = true;
+      parser_.ExpectCursorReport();
+      Write(kSizeQuery);
+    }
     Write(kProbe);
     const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(kProbeTimeoutMs);
     while (!parser_.replies().da1) {
@@ -212,10 +233,23 @@ void TerminalDevice::Probe() {
       }
     }
   }
-  writer_.SetPictureMode(PictureModeFor(parser_.replies()));
-  cellWidth_ = parser_.replies().cellWidth;
-  cellHeight_ = parser_.replies().cellHeight;
+  parser_.EndProbe();
+  const TerminalReplies& r = parser_.replies();
+  writer_.SetPictureMode(PictureModeFor(r));
+  cellWidth_ = r.cellWidth;
+  cellHeight_ = r.cellHeight;
   gKitty = writer_.pictureMode() == PictureMode::Kitty;
+  // More colours than TERM promised, where the terminal showed it keeps them.
+  if (r.directColor && writer_.colorMode() != ColorMode::Truecolor) {
+    writer_.SetColorMode(ColorMode::Truecolor);
+  } else if (r.colors256 && writer_.colorMode() == ColorMode::Ansi16) {
+    writer_.SetColorMode(ColorMode::Palette256);
+  }
+  if (r.kittyKeys) {
+    kittyKeys_ = true;
+    gKittyKeys = 1;
+    Write(kKittyKeysOn);
+  }
 }
 
 void TerminalDevice::SetPictureMode(PictureMode mode) {
@@ -228,6 +262,8 @@ void TerminalDevice::Close() {
   open_ = false;
   std::string restore = kRestoreStart;
   if (writer_.pictureMode() == PictureMode::Kitty) restore += kKittyDelete;
+  if (kittyKeys_) restore += kKittyKeysOff;
+  if (writer_.charset() == Charset::Latin1 || writer_.charset() == Charset::Latin9) restore += kLineDrawingOff;
   restore += kRestoreEnd;
   Write(restore);
   if (haveTermios_) tcsetattr(in_, TCSANOW, &original_);
@@ -236,6 +272,9 @@ void TerminalDevice::Close() {
   gOwner = nullptr;
   gHaveTermios = false;
   gKitty = 0;
+  gKittyKeys = 0;
+  gLineDrawing = 0;
+  kittyKeys_ = false;
   gInFd = gOutFd = -1;
   for (int& fd : gPipe) {
     if (fd >= 0) ::close(fd);
@@ -281,6 +320,14 @@ void TerminalDevice::UpdateSize() {
   if (ioctl(out_, TIOCGWINSZ, &ws) != 0 && ioctl(in_, TIOCGWINSZ, &ws) != 0) ws = winsize{};
   rows_ = ws.ws_row;
   cols_ = ws.ws_col;
+  if (sizeFromReport_ && (rows_ == 0 || cols_ == 0)) {
+    // The terminal did not tell its size: where the cursor stopped, else the
+    // size of the classic terminal.
+    const TerminalReplies& r = parser_.replies();
+    rows_ = r.cursorRow > 0 ? r.cursorRow : 24;
+    cols_ = r.cursorCol > 0 ? r.cursorCol : 80;
+    ws.ws_xpixel = ws.ws_ypixel = 0;
+  }
   // The cell size: from the window's pixels where the terminal reports them,
   // else from its answer to the probe, else 8 x 16.
   int cw = cellWidth_ > 0 ? cellWidth_ : 8;
@@ -289,7 +336,10 @@ void TerminalDevice::UpdateSize() {
     cw = ws.ws_xpixel / cols_;
     ch = ws.ws_ypixel / rows_;
   }
-  writer_.SetSixelSize(Screen::kCols * std::max(cw, 1), Screen::kRows * std::max(ch, 1));
+  // The sixel picture leaves the last row free: a picture that reaches it
+  // puts the cursor below the screen, and the terminal scrolls the picture's
+  // top row away (xterm, mlterm and others).
+  writer_.SetSixelSize(Screen::kCols * std::max(cw, 1), (Screen::kRows - 1) * std::max(ch, 1));
   tooSmall_ = TooSmallFor(wanted_);
 }
 
@@ -303,7 +353,7 @@ void TerminalDevice::RepaintAll() {
   if (tooSmall_) {
     std::string frame;
     if (writer_.pictureMode() == PictureMode::Kitty) frame += kKittyDelete;
-    frame += TooSmallFrame(rows_, cols_, writer_.RowsNeeded(wanted_));
+    frame += TooSmallFrame(rows_, cols_, writer_.RowsNeeded(wanted_), EscLeavesTooSmall(), writer_.charset());
     Write(frame);
   } else if (haveScreen_) {
     std::string frame;
@@ -336,6 +386,7 @@ void TerminalDevice::HandleNotices() {
   if (continued) {
     SetRaw();
     Write(kSetup);
+    if (kittyKeys_) Write(kKittyKeysOn);
   }
   if (resized || continued) {
     UpdateSize();
@@ -364,8 +415,15 @@ void TerminalDevice::Beep() { Write("\a"); }
 // Whether an event goes to the program. A press outside the screen (in a
 // larger terminal) is not on anything; drags and releases are pulled onto
 // the screen so the program still sees where a drag ends.
+// While the terminal is too small only F1 (back to the title screen) and, on
+// a graphics screen, Esc (leave it) count: the user sees nothing else.
+bool TerminalDevice::EscLeavesTooSmall() const { return haveScreen_ && wanted_.mode == Screen::Mode::Graphics; }
+
 bool TerminalDevice::Accept(Event& e) const {
-  if (tooSmall_) return false;
+  if (tooSmall_) {
+    return e.kind == Event::Kind::Key &&
+           (e.key == kKeyF1 || (e.key == kKeyEsc && EscLeavesTooSmall()));
+  }
   if (e.kind == Event::Kind::Key) return true;
   const int rows = haveScreen_ ? writer_.RowsNeeded(wanted_) : Screen::kRows;
   if (e.kind == Event::Kind::MouseDown) return e.row >= 1 && e.row <= rows && e.col >= 1 && e.col <= Screen::kCols;

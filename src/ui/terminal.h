@@ -45,7 +45,9 @@ class TerminalDevice : public Device {
   // and its cell size in pixels. A terminal that does not answer delays Open
   // by at most kProbeTimeoutMs; keys typed meanwhile are kept.
   void Open();
-  static constexpr int kProbeTimeoutMs = 200;
+  // A terminal answers the device attributes at once; a slow link (ssh over
+  // a bad line) or a terminal still starting up can take a second or more.
+  static constexpr int kProbeTimeoutMs = 2000;
   // Undoes Open; does nothing when not open.
   void Close();
   bool isOpen() const { return open_; }
@@ -63,6 +65,17 @@ class TerminalDevice : public Device {
   ColorMode colorMode() const { return writer_.colorMode(); }
   // Forces a colour mode; the next present repaints everything.
   void SetColorMode(ColorMode mode) { writer_.SetColorMode(mode); }
+
+  Charset charset() const { return writer_.charset(); }
+  // Forces the charset (the constructor takes the locale's); the next present
+  // repaints everything.
+  void SetCharset(Charset charset);
+  // True when the terminal answered the kitty keyboard query: Esc and the
+  // Alt and Ctrl combinations come as unambiguous reports.
+  bool kittyKeys() const { return kittyKeys_; }
+  // The terminal's size as the device takes it (0 x 0 when it is no terminal).
+  int rows() const { return rows_; }
+  int cols() const { return cols_; }
 
   PictureMode pictureMode() const { return writer_.pictureMode(); }
   // Forces a picture mode for graphics screens (Open decides it from the
@@ -83,6 +96,7 @@ class TerminalDevice : public Device {
   void RepaintAll();
   void HandleNotices();
   bool Accept(Event& e) const;
+  bool EscLeavesTooSmall() const;
 
   int in_;
   int out_;
@@ -100,6 +114,8 @@ class TerminalDevice : public Device {
   bool tooSmall_ = false;
   int rows_ = 0;
   int cols_ = 0;
+  bool kittyKeys_ = false;
+  bool sizeFromReport_ = false;  // the terminal tells no size: asked instead
   int cellWidth_ = 0;  // pixels of a cell as the terminal told, 0 unknown
   int cellHeight_ = 0;
 };
