@@ -15,6 +15,11 @@ int main() {
     zeva::ui::Kit kit(*device);
     zeva::Zeva z(kit);
     zeva::RunZeva(z);
+  } catch (const zeva::ui::EndSignal& e) {
+    // SIGTERM, SIGHUP or SIGINT in the window: the window closed, then the
+    // program ends by the signal as it does in the terminal.
+    device.reset();
+    zeva::ui::EndBySignal(e.number);
   } catch (const zeva::ui::DeviceClosed&) {
     // The terminal went away or the window was closed: the program ends as
     // by "Beenden".

@@ -12,6 +12,18 @@ namespace zeva::ui {
 
 enum class DeviceKind { Terminal, Window };
 
+// Thrown by a device when a signal (SIGTERM, SIGHUP, SIGINT) asks the
+// program to end. It is a DeviceClosed, so what is done when the window goes
+// is done then too; afterwards the program ends by that signal (EndBySignal).
+struct EndSignal : DeviceClosed {
+  explicit EndSignal(int sig) : DeviceClosed("ended by a signal"), number(sig) {}
+  int number;
+};
+
+// Ends the process by sig with the signal's default action, as if it had not
+// been caught: the parent sees the signal (a shell: status 128 + sig).
+[[noreturn]] void EndBySignal(int sig);
+
 DeviceKind ChooseDevice(bool inputIsTerminal, bool outputIsTerminal);
 
 // Opens the device ChooseDevice picks for this process's standard input and
