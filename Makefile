@@ -5,12 +5,19 @@
 #   make bench  build and run the benchmarks
 #   make fuzz   build the fuzz targets with clang and run each for a minute
 #   make install  build and install under PREFIX (default /usr/local; DESTDIR is honoured)
+# make run, make test and make bench first install the Debian packages they
+# need when they are missing (packages.debian, tools/install-packages).
 
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
 PREFIX ?= /usr/local
 
-.PHONY: all build run test bench clean fuzz fuzz-build fuzz-smoke install
+# On Debian make test installs SDL2 and the X test tools itself, so there the
+# window is always built and tested, never skipped.
+ZEVA_REQUIRE_WINDOW ?= $(shell command -v dpkg-query >/dev/null 2>&1 && echo 1)
+export ZEVA_REQUIRE_WINDOW
+
+.PHONY: all build run test bench clean fuzz fuzz-build fuzz-smoke install packages-build packages-test packages-bench
 
 all: build
 
@@ -23,13 +30,23 @@ install:
 	cmake --build build -j $(JOBS)
 	cmake --install build
 
-run: build
+packages-build:
+	@tools/install-packages build
+
+packages-test:
+	@tools/install-packages build test
+
+packages-bench:
+	@tools/install-packages build bench
+
+run: packages-build
+	$(MAKE) --no-print-directory build
 	@mkdir -p run
 	@if [ ! -e run/NUTZER40.DAT ] && [ ! -e run/nutzer40.dat ]; then cp dist/NUTZER40.DAT run/NUTZER40.DAT; fi
 	cd run && ../build/zeva
 
 # The fuzz smoke run comes first so that ctest's summary closes the output.
-test:
+test: packages-test
 	$(MAKE) --no-print-directory fuzz-smoke
 	cmake -S . -B build-test -DCMAKE_BUILD_TYPE=Debug -DZEVA_SANITIZE=ON -DZEVA_TESTS=ON
 	cmake --build build-test -j $(JOBS)
@@ -68,7 +85,7 @@ fuzz: fuzz-build
 	  grep -h number_of_executed_units build-fuzz/$$t-fuzz.log; \
 	done
 
-bench:
+bench: packages-bench
 	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DZEVA_BENCH=ON
 	cmake --build build-bench -j $(JOBS)
 	./build-bench/zeva_bench

@@ -1,9 +1,11 @@
 // Benchmarks of the terminal path: a key to the presented frame, the bytes of
-// a highlight move and of a full repaint, start-up to the first frame, and
+// a highlight move and of a full repaint, start-up to the first frame (in
+// process, and the program in a pseudo-terminal beside dialog), and
 // the grade-distribution screen drawn and presented in each picture mode.
 #include <benchmark/benchmark.h>
 #include <poll.h>
 #include <pty.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -16,6 +18,7 @@
 #include <algorithm>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "evaluation/evaluation.h"
 #include "shell/shell.h"
@@ -209,42 +212,92 @@ void BM_WindowFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_WindowFrame)->Arg(0)->Arg(1)->ArgName("text0_graphics1")->Unit(benchmark::kMicrosecond);
 
-// The built program in a pseudo-terminal: exec to the title text on the terminal.
-void BM_StartupProcess(benchmark::State& state) {
-  for (auto _ : state) {
-    struct winsize ws {};
-    ws.ws_row = 25;
-    ws.ws_col = 80;
-    int master = -1;
-    pid_t pid = forkpty(&master, nullptr, nullptr, &ws);
-    if (pid == 0) {
-      if (chdir(SettingsDir().c_str()) != 0) _exit(126);
-      setenv("TERM", "xterm-256color", 1);
-      execl(ZEVA_BINARY, ZEVA_BINARY, static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    std::string out;
-    char buf[8192];
-    bool answered = false;
-    while (out.find("Notenblick V 4.0") == std::string::npos) {
-      struct pollfd p {master, POLLIN, 0};
-      if (poll(&p, 1, 5000) <= 0) break;
-      ssize_t n = read(master, buf, sizeof buf);
-      if (n <= 0) break;
-      out.append(buf, static_cast<size_t>(n));
-      // Answer the device attributes as a terminal does, so the probe ends.
-      if (!answered && out.find("\x1b[c") != std::string::npos) {
-        answered = write(master, "\x1b[?62;22c", 10) == 10;
-      }
-    }
-    state.PauseTiming();
-    kill(pid, SIGTERM);
-    waitpid(pid, nullptr, 0);
-    close(master);
-    state.ResumeTiming();
+// A program in a pseudo-terminal of 80 x 25: the time from fork to the first
+// output holding marker, and its peak resident memory (kB) over that time.
+struct StartFigures {
+  double ms = -1;
+  long peakKb = -1;
+};
+
+StartFigures StartInPty(const std::vector<std::string>& argv, const std::string& marker) {
+  struct winsize ws {};
+  ws.ws_row = 25;
+  ws.ws_col = 80;
+  int master = -1;
+  const auto begin = std::chrono::steady_clock::now();
+  const pid_t pid = forkpty(&master, nullptr, nullptr, &ws);
+  if (pid == 0) {
+    if (chdir(SettingsDir().c_str()) != 0) _exit(126);
+    setenv("TERM", "xterm-256color", 1);
+    unsetenv("DISPLAY");
+    std::vector<char*> args;
+    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    execv(args[0], args.data());
+    _exit(127);
   }
+  StartFigures f;
+  if (pid < 0) return f;
+  std::string out;
+  char buf[8192];
+  bool answered = false;
+  while (out.find(marker) == std::string::npos) {
+    struct pollfd p {master, POLLIN, 0};
+    if (poll(&p, 1, 5000) <= 0) break;
+    const ssize_t n = read(master, buf, sizeof buf);
+    if (n <= 0) break;
+    out.append(buf, static_cast<size_t>(n));
+    // Answer the device attributes as a terminal does, so a probe ends.
+    if (!answered && out.find("\x1b[c") != std::string::npos) {
+      answered = write(master, "\x1b[?62;22c", 10) == 10;
+    }
+  }
+  if (out.find(marker) != std::string::npos) {
+    f.ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count();
+  }
+  kill(pid, SIGTERM);
+  int status = 0;
+  struct rusage use {};
+  if (wait4(pid, &status, 0, &use) == pid) f.peakKb = use.ru_maxrss;
+  close(master);
+  return f;
 }
-BENCHMARK(BM_StartupProcess)->Iterations(20)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Start-up of the built program to its title text, side by side with dialog
+// showing a message box in the same pseudo-terminal; the ratios are ZEVA's
+// figure over dialog's (the mean of each over all iterations).
+void BM_StartupBesideDialog(benchmark::State& state) {
+  const std::string dialog = "/usr/bin/dialog";
+  if (access(dialog.c_str(), X_OK) != 0) {
+    state.SkipWithError("dialog is not installed (Debian package dialog)");
+    return;
+  }
+  double zevaMs = 0, dialogMs = 0;
+  long zevaKb = 0, dialogKb = 0;
+  int n = 0;
+  for (auto _ : state) {
+    const StartFigures z = StartInPty({ZEVA_BINARY}, "Notenblick V 4.0");
+    const StartFigures d = StartInPty({dialog, "--msgbox", "Notenblick", "8", "40"}, "Notenblick");
+    if (z.ms < 0 || d.ms < 0) {
+      state.SkipWithError("a program did not show its text");
+      return;
+    }
+    state.SetIterationTime(z.ms / 1000);
+    zevaMs += z.ms;
+    dialogMs += d.ms;
+    zevaKb = std::max(zevaKb, z.peakKb);
+    dialogKb = std::max(dialogKb, d.peakKb);
+    ++n;
+  }
+  if (n == 0) return;
+  state.counters["zeva_ms"] = zevaMs / n;
+  state.counters["dialog_ms"] = dialogMs / n;
+  state.counters["time_ratio"] = zevaMs / dialogMs;
+  state.counters["zeva_peak_kB"] = static_cast<double>(zevaKb);
+  state.counters["dialog_peak_kB"] = static_cast<double>(dialogKb);
+  state.counters["memory_ratio"] = static_cast<double>(zevaKb) / static_cast<double>(dialogKb);
+}
+BENCHMARK(BM_StartupBesideDialog)->Iterations(40)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 
 // Encoding the grade-distribution picture for the terminal: kitty (PNG and

@@ -79,13 +79,13 @@ TEST(InstallRules, ProgramsSettingsDesktopEntryAndIcon) {
 
   // The launcher: the first start creates ~/zevaprog with the shipped
   // settings and starts ZEVA there. Without a terminal and without a display
-  // ZEVA says why it cannot run.
+  // ZEVA says why it cannot run (with the window device or without it).
   const fs::path home = tmp.path() / "home";
   fs::create_directories(home);
   const std::vector<std::string> env = {"HOME=" + home.string(), "PATH=/usr/bin:/bin", "SDL_VIDEODRIVER=x11",
                                         "SDL_AUDIODRIVER=dummy"};
   EXPECT_EQ(RunProgram({(prefix / "bin/zeva-desktop").string()}, env, log), 1);
-  EXPECT_NE(Read(log).find("zeva: kein Terminal an Ein- und Ausgabe, und kein Fenster"), std::string::npos)
+  EXPECT_NE(Read(log).find("zeva: kein Terminal an Ein- und Ausgabe"), std::string::npos)
       << Read(log);
   EXPECT_EQ(Read(home / "zevaprog/NUTZER40.DAT"), Read(dist / "NUTZER40.DAT"));
 

@@ -685,6 +685,22 @@ INSTANTIATE_TEST_SUITE_P(
                       Closing{"AtTheGradeDistribution", true, kToTheGrades, true}),
     [](const ::testing::TestParamInfo<Closing>& i) { return std::string(i.param.name); });
 
+// A signal that ends the program ends it in the window as in the terminal:
+// by the signal, status 128 + its number, not as if the window was closed.
+class WindowSignalTest : public WindowTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(WindowSignalTest, EndsTheProgramByTheSignal) {
+  const int sig = GetParam();
+  ASSERT_NO_FATAL_FAILURE(Start(SettingsOnly));
+  ASSERT_EQ(::kill(zeva_.pid(), sig), 0);
+  const std::optional<int> status = zeva_.Wait(kShowMs);
+  ASSERT_TRUE(status.has_value()) << "zeva still runs after signal " << sig;
+  EXPECT_EQ(*status, 128 + sig) << LogOf(out_ / "zeva.log");
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, WindowSignalTest, ::testing::Values(SIGTERM, SIGHUP, SIGINT),
+                         [](const ::testing::TestParamInfo<int>& i) { return std::string("SIG") + sigabbrev_np(i.param); });
+
 }  // namespace
 }  // namespace zeva
 
@@ -702,3 +718,140 @@ TEST(WindowTest, NeedsX11AndSdl2) {
 }  // namespace zeva
 
 #endif
+
+// --- Without a window ------------------------------------------------------------
+// These hold for every build, with the window device or without it.
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <sstream>
+#include <thread>
+#include <vector>
+
+namespace zeva {
+namespace {
+
+// Waits up to ms for pid to end: its exit status, 128 + the signal that ended
+// it, or -1 when it still ran (it is killed then).
+int WaitOrKill(pid_t pid, int ms) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  for (;;) {
+    int status = 0;
+    if (waitpid(pid, &status, WNOHANG) == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    if (std::chrono::steady_clock::now() > end) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+      return -1;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+}
+
+std::string ReadAll(const std::filesystem::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+struct NoDisplayCase {
+  const char* name;
+  const char* program;
+  const char* driver;  // SDL_VIDEODRIVER, nullptr: SDL picks
+  const char* prefix;  // how the program's message starts
+};
+
+void PrintTo(const NoDisplayCase& c, std::ostream* os) { *os << c.name; }
+
+class NoDisplayTest : public ::testing::TestWithParam<NoDisplayCase> {};
+
+// Started from ssh, cron or a script: no terminal, no X, no Wayland. SDL
+// would fall back to a driver that shows nothing and wait there for ever.
+TEST_P(NoDisplayTest, EndsWithTheMessageAndStatusOne) {
+  const NoDisplayCase& c = GetParam();
+  testing::TempDir dir;
+  const std::filesystem::path log = dir.path() / "log";
+  const std::string program = std::string(ZEVA_BUILD_DIR) + "/" + c.program;
+  const pid_t pid = fork();
+  if (pid == 0) {
+    const int in = open("/dev/null", O_RDONLY);
+    const int out = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (in < 0 || out < 0 || chdir(dir.path().c_str()) != 0) _exit(126);
+    dup2(in, 0);
+    dup2(out, 1);
+    dup2(out, 2);
+    for (const char* v : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "XDG_SEAT"}) unsetenv(v);
+    if (c.driver) setenv("SDL_VIDEODRIVER", c.driver, 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    // What SDL's libraries keep at exit is no concern of this test.
+    setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
+    execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  ASSERT_GT(pid, 0);
+  const int status = WaitOrKill(pid, 20000);
+  ASSERT_NE(status, -1) << c.program << " still ran after 20 s without a display";
+  EXPECT_EQ(status, 1) << ReadAll(log);
+  const std::string message = std::string(c.prefix) + "kein Terminal an Ein- und Ausgabe";
+  EXPECT_NE(ReadAll(log).find(message), std::string::npos) << ReadAll(log);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    NeitherTerminalNorDisplay, NoDisplayTest,
+    ::testing::Values(NoDisplayCase{"Zeva", "zeva", nullptr, "zeva: "},
+                      NoDisplayCase{"ZevaOffscreen", "zeva", "offscreen", "zeva: "},
+                      NoDisplayCase{"ZevaDummy", "zeva", "dummy", "zeva: "},
+                      NoDisplayCase{"Installer", "zeva-install", nullptr, "zeva-install: Fehler: "},
+                      NoDisplayCase{"InstallerOffscreen", "zeva-install", "offscreen", "zeva-install: Fehler: "}),
+    [](const ::testing::TestParamInfo<NoDisplayCase>& i) { return std::string(i.param.name); });
+
+// A start in a terminal loads neither SDL nor any library of the graphics
+// or sound stack beneath it.
+TEST(TerminalStart, MapsNoWindowLibrary) {
+  testing::TempDir dir;
+  std::filesystem::copy_file(std::filesystem::path(ZEVA_SOURCE_DIR) / "dist" / "NUTZER40.DAT",
+                             dir.path() / "NUTZER40.DAT");
+  struct winsize ws {};
+  ws.ws_row = 25;
+  ws.ws_col = 80;
+  int master = -1;
+  const pid_t pid = forkpty(&master, nullptr, nullptr, &ws);
+  if (pid == 0) {
+    if (chdir(dir.path().c_str()) != 0) _exit(126);
+    setenv("TERM", "xterm-256color", 1);
+    setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
+    execl(ZEVA_BINARY, ZEVA_BINARY, static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  ASSERT_GT(pid, 0);
+  std::string output;
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+  while (output.find("Notenblick V 4.0") == std::string::npos && std::chrono::steady_clock::now() < end) {
+    struct pollfd p {master, POLLIN, 0};
+    if (poll(&p, 1, 100) <= 0) continue;
+    char buf[4096];
+    const ssize_t n = read(master, buf, sizeof buf);
+    if (n <= 0) break;
+    output.append(buf, static_cast<size_t>(n));
+  }
+  const std::string maps = ReadAll("/proc/" + std::to_string(pid) + "/maps");
+  kill(pid, SIGKILL);
+  waitpid(pid, nullptr, 0);
+  close(master);
+  ASSERT_NE(output.find("Notenblick V 4.0"), std::string::npos) << "no title screen:\n" << output;
+  ASSERT_NE(maps.find("libc.so"), std::string::npos) << maps;  // the maps were read
+  for (const char* lib : {"libSDL2", "libX11", "libxcb", "libGL", "libEGL", "libwayland", "libdrm", "libgbm",
+                          "libasound", "libpulse", "libdbus", "libdecor", "libxkbcommon", "libvulkan"}) {
+    EXPECT_EQ(maps.find(lib), std::string::npos) << lib << " is mapped in a terminal start";
+  }
+}
+
+}  // namespace
+}  // namespace zeva

@@ -15,6 +15,11 @@ int main() {
     device = zeva::ui::OpenDevice("ZEVA-Installation");
     zeva::ui::Kit kit(*device);
     zeva::installer::RunInstaller(kit, medium, home);
+  } catch (const zeva::ui::EndSignal& e) {
+    // SIGTERM, SIGHUP or SIGINT in the window: the window closed, then the
+    // program ends by the signal as it does in the terminal.
+    device.reset();
+    zeva::ui::EndBySignal(e.signal);
   } catch (const zeva::ui::DeviceClosed&) {
     // The terminal went away or the window was closed: nothing left to show.
   } catch (const std::exception& e) {

@@ -24,12 +24,11 @@ int main(int argc, char** argv) {
     zeva::Zeva z(kit);
     zeva::RunZeva(z);
   } catch (const zeva::ui::EndSignal& e) {
-    // SIGTERM or SIGHUP, held back until the unsaved test was rescued: the
-    // terminal restored, then the program ends by that signal.
+    // SIGTERM, SIGHUP (or SIGINT in the window), held back until an unsaved
+    // test was rescued: the device closed, then the program ends by the
+    // signal as it would have without a handler.
     device.reset();
-    std::signal(e.signal, SIG_DFL);
-    std::raise(e.signal);
-    return 128 + e.signal;
+    zeva::ui::EndBySignal(e.signal);
   } catch (const zeva::ui::DeviceClosed&) {
     // The terminal went away or the window was closed: the program ends as
     // by "Beenden".

@@ -1,7 +1,9 @@
 #include "ui/device_choice.h"
 
+#include <signal.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <stdexcept>
 
 #include "ui/terminal.h"
@@ -10,6 +12,19 @@
 #endif
 
 namespace zeva::ui {
+
+void EndBySignal(int sig) {
+  struct sigaction dfl {};
+  dfl.sa_handler = SIG_DFL;
+  sigemptyset(&dfl.sa_mask);
+  sigaction(sig, &dfl, nullptr);
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, sig);
+  sigprocmask(SIG_UNBLOCK, &set, nullptr);
+  raise(sig);
+  std::_Exit(128 + sig);  // a signal whose default is to be ignored
+}
 
 DeviceKind ChooseDevice(bool inputIsTerminal, bool outputIsTerminal) {
   return inputIsTerminal && outputIsTerminal ? DeviceKind::Terminal : DeviceKind::Window;

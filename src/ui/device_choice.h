@@ -12,6 +12,10 @@ namespace zeva::ui {
 
 enum class DeviceKind { Terminal, Window };
 
+// Ends the process by sig with the signal's default action, as if it had not
+// been caught: the parent sees the signal (a shell: status 128 + sig).
+[[noreturn]] void EndBySignal(int sig);
+
 DeviceKind ChooseDevice(bool inputIsTerminal, bool outputIsTerminal);
 
 // Opens the device ChooseDevice picks for this process's standard input and

@@ -1,18 +1,114 @@
 #include "ui/sdl_device.h"
 
 #include <SDL.h>
+#include <dlfcn.h>
+#include <signal.h>
+#include <stdlib.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <iterator>
 #include <stdexcept>
 
 #include "base/cp437.h"
+#include "ui/device_choice.h"
 #include "ui/font.h"
 #include "ui/keys.h"
 
 namespace zeva::ui {
 
 namespace {
+
+// SDL2 is loaded when the window opens, not when the program starts: a start
+// in the terminal maps neither SDL nor the graphics and sound libraries
+// under it, and a machine without SDL2 still runs ZEVA in a terminal.
+#define ZEVA_SDL_FUNCTIONS(X)                                                                                   \
+  X(SDL_CloseAudioDevice) X(SDL_CreateRGBSurfaceWithFormat) X(SDL_CreateRenderer) X(SDL_CreateTexture)         \
+  X(SDL_CreateWindow) X(SDL_DestroyRenderer) X(SDL_DestroyTexture) X(SDL_DestroyWindow) X(SDL_FlashWindow)     \
+  X(SDL_FreeSurface) X(SDL_GetCurrentVideoDriver) X(SDL_GetDisplayBounds) X(SDL_GetDisplayUsableBounds)        \
+  X(SDL_GetError) X(SDL_GetHint) X(SDL_GetQueuedAudioSize) X(SDL_GetTicks64) X(SDL_GetWindowFlags) X(SDL_Init) \
+  X(SDL_InitSubSystem) X(SDL_OpenAudioDevice) X(SDL_PauseAudioDevice) X(SDL_PeepEvents) X(SDL_PollEvent)      \
+  X(SDL_PumpEvents) X(SDL_QueueAudio) X(SDL_Quit) X(SDL_RenderClear) X(SDL_RenderCopy) X(SDL_RenderPresent)    \
+  X(SDL_RenderSetIntegerScale) X(SDL_RenderSetLogicalSize) X(SDL_SetHint) X(SDL_SetRenderDrawColor)            \
+  X(SDL_SetWindowFullscreen) X(SDL_SetWindowIcon) X(SDL_SetWindowMinimumSize) X(SDL_StartTextInput)            \
+  X(SDL_UpdateTexture) X(SDL_WaitEventTimeout) X(SDL_strcasecmp)
+
+struct SdlApi {
+#define ZEVA_SDL_POINTER(name) decltype(&::name) name = nullptr;
+  ZEVA_SDL_FUNCTIONS(ZEVA_SDL_POINTER)
+#undef ZEVA_SDL_POINTER
+};
+
+constexpr const char* kSdlLibrary = "libSDL2-2.0.so.0";
+
+SdlApi gApi;
+const SdlApi* gSdl = nullptr;
+
+// Loads SDL2 once; the library stays loaded (SDL keeps threads of its own).
+// Throws std::runtime_error when it is missing or lacks a function.
+void LoadSdl() {
+  if (gSdl) return;
+  void* lib = dlopen(kSdlLibrary, RTLD_NOW | RTLD_LOCAL);
+  if (!lib) {
+    const char* why = dlerror();
+    throw std::runtime_error(std::string("SDL2 fehlt: ") + (why ? why : kSdlLibrary));
+  }
+#define ZEVA_SDL_LOAD(name)                                                                         \
+  gApi.name = reinterpret_cast<decltype(&::name)>(dlsym(lib, #name));                               \
+  if (!gApi.name) throw std::runtime_error(std::string(kSdlLibrary) + " ist zu alt: " #name " fehlt");
+  ZEVA_SDL_FUNCTIONS(ZEVA_SDL_LOAD)
+#undef ZEVA_SDL_LOAD
+  gSdl = &gApi;
+}
+
+// The video drivers of SDL that show nothing to anybody: a window there would
+// wait for keys that can never come.
+bool ShowsNothing(const char* driver) {
+  if (!driver) return true;
+  for (const char* none : {"offscreen", "dummy", "evdev"}) {
+    if (strcasecmp(driver, none) == 0) return true;
+  }
+  // The console's own display (KMS/DRM) only within a seat's session, or when
+  // asked for by name: started from ssh or cron it would take over a screen
+  // nobody at the machine expects it on.
+  if (strcasecmp(driver, "KMSDRM") == 0) {
+    const char* seat = getenv("XDG_SEAT");
+    const char* wanted = getenv("SDL_VIDEODRIVER");
+    return !(seat && *seat) && !(wanted && strcasecmp(wanted, "KMSDRM") == 0);
+  }
+  return false;
+}
+
+// SIGTERM, SIGHUP and SIGINT end the program in the window too; the handler
+// only notes the signal, and the waits below pass it on as EndSignal.
+volatile sig_atomic_t gEndSignal = 0;
+constexpr int kEndSignals[] = {SIGTERM, SIGHUP, SIGINT};
+constexpr int kSignalCheckMs = 250;  // how often a wait looks for a signal
+
+void OnEndSignal(int sig) {
+  if (gEndSignal == 0) gEndSignal = sig;
+}
+
+struct sigaction gSavedActions[std::size(kEndSignals)];
+
+void CatchEndSignals() {
+  gEndSignal = 0;
+  for (size_t i = 0; i < std::size(kEndSignals); ++i) {
+    struct sigaction sa {};
+    sa.sa_handler = OnEndSignal;
+    sigemptyset(&sa.sa_mask);
+    sigaction(kEndSignals[i], &sa, &gSavedActions[i]);
+  }
+}
+
+void RestoreSignals() {
+  for (size_t i = 0; i < std::size(kEndSignals); ++i) sigaction(kEndSignals[i], &gSavedActions[i], nullptr);
+}
+
+void ThrowOnEndSignal() {
+  if (const int sig = gEndSignal) throw EndSignal(sig);
+}
 
 constexpr int kBeepHz = 800;
 constexpr int kBeepMs = 250;
@@ -23,7 +119,7 @@ uint16_t ScanOnly(uint8_t ch) { return static_cast<uint16_t>(KeyScan(KeyOfChar(c
 
 bool IsLetterKey(int32_t sym) { return sym >= SDLK_a && sym <= SDLK_z; }
 
-std::runtime_error SdlError(const char* what) { return std::runtime_error(std::string(what) + ": " + SDL_GetError()); }
+std::runtime_error SdlError(const char* what) { return std::runtime_error(std::string(what) + ": " + gSdl->SDL_GetError()); }
 
 }  // namespace
 
@@ -133,6 +229,7 @@ struct SdlDevice::Sdl {
   std::vector<int16_t> tone;
   uint64_t start = 0;
   bool video = false;
+  bool signals = false;  // the end signals are caught
 };
 
 SdlDevice::SdlDevice(std::string title) : title_(std::move(title)), sdl_(std::make_unique<Sdl>()) {}
@@ -145,7 +242,7 @@ namespace {
 // of the menu bar.
 SDL_Surface* MakeIcon() {
   constexpr int kSize = 32;
-  SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormat(0, kSize, kSize, 32, SDL_PIXELFORMAT_ARGB8888);
+  SDL_Surface* icon = gSdl->SDL_CreateRGBSurfaceWithFormat(0, kSize, kSize, 32, SDL_PIXELFORMAT_ARGB8888);
   if (!icon) return nullptr;
   auto* px = static_cast<uint32_t*>(icon->pixels);
   const int pitch = icon->pitch / 4;
@@ -165,22 +262,34 @@ SDL_Surface* MakeIcon() {
 
 void SdlDevice::Open() {
   if (window_) return;
-  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
-  SDL_SetHint("SDL_APP_NAME", title_.c_str());
-  SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+  LoadSdl();
+  // The program's own handlers, so that a signal ends it with its status
+  // rather than as a close request.
+  gSdl->SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  gSdl->SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+  gSdl->SDL_SetHint("SDL_APP_NAME", title_.c_str());
+  gSdl->SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
   // An office program: the screen saver and the screen lock stay as they are.
-  SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+  gSdl->SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
   // A click that brings the window to the front also counts, as everywhere
   // else on the screen.
-  SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+  gSdl->SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
   // The close button is a request to the program, not an SDL_QUIT; SDL_QUIT
-  // (a signal, the session ending) ends it.
-  SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
-  if (SDL_Init(SDL_INIT_VIDEO) != 0) throw SdlError("SDL_Init");
+  // (the session ending) ends it.
+  gSdl->SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+  if (gSdl->SDL_Init(SDL_INIT_VIDEO) != 0) throw SdlError("SDL_Init");
   sdl_->video = true;
+  const char* driver = gSdl->SDL_GetCurrentVideoDriver();
+  if (ShowsNothing(driver)) {
+    const std::string name = driver ? driver : "?";
+    Close();
+    throw std::runtime_error("keine Anzeige: SDL-Videotreiber " + name + " zeigt nichts");
+  }
+  CatchEndSignals();
+  sdl_->signals = true;
 
   SDL_Rect usable{0, 0, kFrameWidth, kFrameHeight + kFrameMargin};
-  if (SDL_GetDisplayUsableBounds(0, &usable) != 0) SDL_GetDisplayBounds(0, &usable);
+  if (gSdl->SDL_GetDisplayUsableBounds(0, &usable) != 0) gSdl->SDL_GetDisplayBounds(0, &usable);
   scale_ = FitScale(usable.w, usable.h);
 
   // An OpenGL window from the start, so the renderer need not make the
@@ -188,13 +297,13 @@ void SdlDevice::Open() {
   // one for the software renderer.
   const int w = kFrameWidth * scale_;
   const int h = kFrameHeight * scale_;
-  const char* driver = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
-  const bool software = driver && SDL_strcasecmp(driver, "software") == 0;
+  const char* renderer = gSdl->SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+  const bool software = renderer && gSdl->SDL_strcasecmp(renderer, "software") == 0;
   SDL_Window* window = software ? nullptr
-                                : SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w,
+                                : gSdl->SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w,
                                                    h, SDL_WINDOW_RESIZABLE | SDL_WINDOW_OPENGL);
   if (!window) {
-    window = SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+    window = gSdl->SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
                               SDL_WINDOW_RESIZABLE);
   }
   if (!window) {
@@ -203,13 +312,13 @@ void SdlDevice::Open() {
     throw e;
   }
   window_ = window;
-  SDL_SetWindowMinimumSize(window, kFrameWidth, kFrameHeight);
+  gSdl->SDL_SetWindowMinimumSize(window, kFrameWidth, kFrameHeight);
   if (SDL_Surface* icon = MakeIcon()) {
-    SDL_SetWindowIcon(window, icon);
-    SDL_FreeSurface(icon);
+    gSdl->SDL_SetWindowIcon(window, icon);
+    gSdl->SDL_FreeSurface(icon);
   }
-  sdl_->renderer = SDL_CreateRenderer(window, -1, 0);
-  if (!sdl_->renderer) sdl_->renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+  sdl_->renderer = gSdl->SDL_CreateRenderer(window, -1, 0);
+  if (!sdl_->renderer) sdl_->renderer = gSdl->SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
   if (!sdl_->renderer) {
     const std::runtime_error e = SdlError("SDL_CreateRenderer");
     Close();
@@ -217,9 +326,9 @@ void SdlDevice::Open() {
   }
   // The frame fills the window at the largest whole scale, centred; mouse
   // positions arrive in frame pixels.
-  SDL_RenderSetLogicalSize(sdl_->renderer, kFrameWidth, kFrameHeight);
-  SDL_RenderSetIntegerScale(sdl_->renderer, SDL_TRUE);
-  sdl_->texture = SDL_CreateTexture(sdl_->renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
+  gSdl->SDL_RenderSetLogicalSize(sdl_->renderer, kFrameWidth, kFrameHeight);
+  gSdl->SDL_RenderSetIntegerScale(sdl_->renderer, SDL_TRUE);
+  sdl_->texture = gSdl->SDL_CreateTexture(sdl_->renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
                                     kFrameWidth, kFrameHeight);
   if (!sdl_->texture) {
     const std::runtime_error e = SdlError("SDL_CreateTexture");
@@ -227,8 +336,8 @@ void SdlDevice::Open() {
     throw e;
   }
 
-  SDL_StartTextInput();
-  sdl_->start = SDL_GetTicks64();
+  gSdl->SDL_StartTextInput();
+  sdl_->start = gSdl->SDL_GetTicks64();
   dirty_ = true;
   closed_ = false;
   closeRequested_ = false;
@@ -238,21 +347,23 @@ void SdlDevice::Open() {
 
 void SdlDevice::Close() {
   if (!sdl_) return;
-  if (sdl_->audio != 0) SDL_CloseAudioDevice(sdl_->audio);
+  if (sdl_->audio != 0) gSdl->SDL_CloseAudioDevice(sdl_->audio);
   sdl_->audio = 0;
   sdl_->audioOn = false;
   sdl_->audioTried = false;
-  if (sdl_->texture) SDL_DestroyTexture(sdl_->texture);
+  if (sdl_->texture) gSdl->SDL_DestroyTexture(sdl_->texture);
   sdl_->texture = nullptr;
-  if (sdl_->renderer) SDL_DestroyRenderer(sdl_->renderer);
+  if (sdl_->renderer) gSdl->SDL_DestroyRenderer(sdl_->renderer);
   sdl_->renderer = nullptr;
-  if (window_) SDL_DestroyWindow(static_cast<SDL_Window*>(window_));
+  if (window_) gSdl->SDL_DestroyWindow(static_cast<SDL_Window*>(window_));
   window_ = nullptr;
-  if (sdl_->video) SDL_Quit();
+  if (sdl_->signals) RestoreSignals();
+  sdl_->signals = false;
+  if (sdl_->video) gSdl->SDL_Quit();
   sdl_->video = false;
 }
 
-int64_t SdlDevice::Now() const { return static_cast<int64_t>(SDL_GetTicks64() - sdl_->start); }
+int64_t SdlDevice::Now() const { return static_cast<int64_t>(gSdl->SDL_GetTicks64() - sdl_->start); }
 
 void SdlDevice::Present(const Screen& screen) {
   wanted_ = screen;
@@ -266,19 +377,19 @@ void SdlDevice::Draw(bool force) {
   const BlinkPhase phase = DependsOnPhase(wanted_) ? PhaseAt(Now()) : BlinkPhase{};
   if (!force && !dirty_ && phase == shownPhase_) return;
   RenderFrame(wanted_, phase, frame_);
-  SDL_UpdateTexture(sdl_->texture, nullptr, frame_.rgb.data(), kFrameWidth * 4);
-  SDL_SetRenderDrawColor(sdl_->renderer, 0, 0, 0, 255);
-  SDL_RenderClear(sdl_->renderer);
-  SDL_RenderCopy(sdl_->renderer, sdl_->texture, nullptr, nullptr);
-  SDL_RenderPresent(sdl_->renderer);
+  gSdl->SDL_UpdateTexture(sdl_->texture, nullptr, frame_.rgb.data(), kFrameWidth * 4);
+  gSdl->SDL_SetRenderDrawColor(sdl_->renderer, 0, 0, 0, 255);
+  gSdl->SDL_RenderClear(sdl_->renderer);
+  gSdl->SDL_RenderCopy(sdl_->renderer, sdl_->texture, nullptr, nullptr);
+  gSdl->SDL_RenderPresent(sdl_->renderer);
   shownPhase_ = phase;
   dirty_ = false;
 }
 
 void SdlDevice::ToggleFullScreen() {
   auto* window = static_cast<SDL_Window*>(window_);
-  const bool full = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-  SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  const bool full = (gSdl->SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+  gSdl->SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
   dirty_ = true;
 }
 
@@ -296,8 +407,8 @@ void SdlDevice::Take(const void* sdlEvent) {
     case SDL_RENDER_DEVICE_RESET:
     case SDL_RENDER_TARGETS_RESET:
       if (e.type == SDL_RENDER_DEVICE_RESET && sdl_->renderer) {
-        if (sdl_->texture) SDL_DestroyTexture(sdl_->texture);
-        sdl_->texture = SDL_CreateTexture(sdl_->renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
+        if (sdl_->texture) gSdl->SDL_DestroyTexture(sdl_->texture);
+        sdl_->texture = gSdl->SDL_CreateTexture(sdl_->renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
                                           kFrameWidth, kFrameHeight);
       }
       dirty_ = true;
@@ -312,8 +423,8 @@ void SdlDevice::Take(const void* sdlEvent) {
       // The text a key types comes as the next event; with Alt or Ctrl it
       // may be the key's own letter, which then is no typed character.
       SDL_Event next;
-      SDL_PumpEvents();
-      const bool textFollows = SDL_PeepEvents(&next, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1 &&
+      gSdl->SDL_PumpEvents();
+      const bool textFollows = gSdl->SDL_PeepEvents(&next, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1 &&
                                next.type == SDL_TEXTINPUT;
       const std::string_view typed = textFollows ? std::string_view(next.text.text) : std::string_view();
       if ((mod & KMOD_ALT) != 0 && (mod & KMOD_CTRL) == 0) {
@@ -321,7 +432,7 @@ void SdlDevice::Take(const void* sdlEvent) {
         if (textFollows) {
           // Alt with a letter is the letter's scan code; with a digit or a
           // sign no key of ours.
-          SDL_PeepEvents(&next, 1, SDL_GETEVENT, SDL_TEXTINPUT, SDL_TEXTINPUT);
+          gSdl->SDL_PeepEvents(&next, 1, SDL_GETEVENT, SDL_TEXTINPUT, SDL_TEXTINPUT);
           if (IsLetterKey(sym)) events_.push_back(Event::Key(*KeyOfSdlKey(sym, mod)));
           break;
         }
@@ -335,7 +446,7 @@ void SdlDevice::Take(const void* sdlEvent) {
         break;
       }
       if (std::optional<uint16_t> code = KeyOfSdlKey(sym, mod)) {
-        if (textFollows && (mod & KMOD_CTRL) != 0) SDL_PeepEvents(&next, 1, SDL_GETEVENT, SDL_TEXTINPUT, SDL_TEXTINPUT);
+        if (textFollows && (mod & KMOD_CTRL) != 0) gSdl->SDL_PeepEvents(&next, 1, SDL_GETEVENT, SDL_TEXTINPUT, SDL_TEXTINPUT);
         events_.push_back(Event::Key(*code));
       }
       break;
@@ -386,14 +497,18 @@ void SdlDevice::Take(const void* sdlEvent) {
 
 void SdlDevice::Pump(int timeoutMs) {
   SDL_Event e;
-  const int got = timeoutMs < 0 ? SDL_WaitEvent(&e) : SDL_WaitEventTimeout(&e, timeoutMs);
+  // A signal does not end SDL's wait, so it waits in slices short enough
+  // that one is seen soon.
+  if (timeoutMs < 0 || timeoutMs > kSignalCheckMs) timeoutMs = kSignalCheckMs;
+  const int got = gSdl->SDL_WaitEventTimeout(&e, timeoutMs);
   if (got) Take(&e);
-  while (SDL_PollEvent(&e)) Take(&e);
+  while (gSdl->SDL_PollEvent(&e)) Take(&e);
 }
 
 Event SdlDevice::WaitEvent() {
   if (!window_) throw std::logic_error("the window is not open");
   for (;;) {
+    ThrowOnEndSignal();
     if (closed_) throw WindowClosed();
     if (closeRequested_) {
       closeRequested_ = false;
@@ -415,14 +530,15 @@ Event SdlDevice::WaitEvent() {
 bool SdlDevice::EventWaiting() {
   if (!window_) return false;
   SDL_Event e;
-  while (SDL_PollEvent(&e)) Take(&e);
-  return closed_ || closeRequested_ || !events_.empty();
+  while (gSdl->SDL_PollEvent(&e)) Take(&e);
+  return gEndSignal != 0 || closed_ || closeRequested_ || !events_.empty();
 }
 
 void SdlDevice::Pause(int ms) {
   if (!window_) return;
   const int64_t deadline = Now() + ms;
   for (;;) {
+    ThrowOnEndSignal();
     if (closed_) throw WindowClosed();
     if (closeRequested_) {
       closeRequested_ = false;
@@ -443,14 +559,14 @@ void SdlDevice::Pause(int ms) {
 // sounds, so a ZEVA that never beeps never holds the sound.
 void SdlDevice::OpenAudio() {
   sdl_->audioTried = true;
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
+  if (gSdl->SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
   SDL_AudioSpec want{};
   want.freq = kSampleRate;
   want.format = AUDIO_S16SYS;
   want.channels = 1;
   want.samples = 512;
   SDL_AudioSpec have{};
-  sdl_->audio = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+  sdl_->audio = gSdl->SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
   if (sdl_->audio == 0) return;
   const int n = kSampleRate * kBeepMs / 1000;
   const int fade = kSampleRate / 200;  // 5 ms in and out, no clicks
@@ -464,8 +580,8 @@ void SdlDevice::OpenAudio() {
 }
 
 void SdlDevice::QuietAudio() {
-  if (sdl_->audioOn && SDL_GetQueuedAudioSize(sdl_->audio) == 0) {
-    SDL_PauseAudioDevice(sdl_->audio, 1);
+  if (sdl_->audioOn && gSdl->SDL_GetQueuedAudioSize(sdl_->audio) == 0) {
+    gSdl->SDL_PauseAudioDevice(sdl_->audio, 1);
     sdl_->audioOn = false;
   }
 }
@@ -475,13 +591,13 @@ void SdlDevice::Beep() {
   if (!sdl_->audioTried) OpenAudio();
   if (sdl_->audio != 0) {
     // One tone at a time: a beep while one sounds adds nothing.
-    if (SDL_GetQueuedAudioSize(sdl_->audio) == 0) {
-      SDL_QueueAudio(sdl_->audio, sdl_->tone.data(), static_cast<Uint32>(sdl_->tone.size() * sizeof(int16_t)));
+    if (gSdl->SDL_GetQueuedAudioSize(sdl_->audio) == 0) {
+      gSdl->SDL_QueueAudio(sdl_->audio, sdl_->tone.data(), static_cast<Uint32>(sdl_->tone.size() * sizeof(int16_t)));
     }
-    SDL_PauseAudioDevice(sdl_->audio, 0);
+    gSdl->SDL_PauseAudioDevice(sdl_->audio, 0);
     sdl_->audioOn = true;
   } else if (window_) {
-    SDL_FlashWindow(static_cast<SDL_Window*>(window_), SDL_FLASH_BRIEFLY);
+    gSdl->SDL_FlashWindow(static_cast<SDL_Window*>(window_), SDL_FLASH_BRIEFLY);
   }
 }
 
