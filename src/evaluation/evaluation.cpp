@@ -106,7 +106,7 @@ void Evaluate(Zeva& z, int item) {
       GroupAnalysis(z);
       return;
     default:
-      PrintEntry(z);
+      PrintEntry(z, item);
       return;
   }
 }

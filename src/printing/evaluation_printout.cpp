@@ -31,14 +31,15 @@ std::vector<int> Ranking(const TestData& test) {
 
 }  // namespace
 
-void PrintEntry(Zeva& z) {
+void PrintEntry(Zeva& z, int item) {
+  z.Current = item;
   ui::Kit& kit = z.kit;
   ui::Screen& s = kit.screen();
   s.SetColor(1, 14);
   s.Clear();
   kit.Box(2, 20, 3, 40, 0x1E, 2, 2, -1);
   kit.PrintAt(3, 28, "Unterprogramm >Druck< !");
-  if (z.Current == 9) {
+  if (item == 9) {
     PrintCoverSheet(z);
     return;
   }
@@ -132,7 +133,7 @@ void PrintEvaluation(Zeva& z) {
   if (z.Caption == "e") return;
 
   ComputeEvaluation(z);
-  ui::PrintJob job;
+  ui::PrintJob job({"Auswertung", z.test.TestName});
   if (z.Caption == "m")
     for (int i = 0; i < 30; ++i) job.Line();
   job.Append(EvaluationJob(z, absent).bytes());

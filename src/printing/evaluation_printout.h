@@ -10,9 +10,9 @@
 namespace zeva {
 
 // Items 8 and 9: the title box of the print subprogram, then the
-// evaluation printout (8) or the cover sheet (9). Returns to continue at
-// the title screen.
-void PrintEntry(Zeva& z);
+// evaluation printout (8) or the cover sheet (9) as the menu chose. Returns
+// to continue at the title screen.
+void PrintEntry(Zeva& z, int item);
 
 // Item 8: asks for the absent students and the position on the sheet,
 // then prints the evaluation.

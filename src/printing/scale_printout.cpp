@@ -8,7 +8,7 @@
 namespace zeva {
 
 ui::PrintJob ScaleJob(const Zeva& z) {
-  ui::PrintJob job;
+  ui::PrintJob job({ui::Cp("Maßstab"), z.test.TestName});
   job.Line();
   // The heading only: the scale's name is not printed.
   job.Line(ui::Cp("     Der verwendete Punktemaßstab : "));
