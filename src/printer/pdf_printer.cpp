@@ -54,7 +54,9 @@ std::string Reason(int err) {
 // replaces an earlier one, and nobody sees half a file. 0 or the errno.
 int WriteNewFile(const std::filesystem::path& folder, const std::string& name, std::string_view bytes,
                  std::filesystem::path& written) {
-  std::string tmpl = (folder / ("." + name + ".XXXXXX")).string();
+  std::string hidden = ".";
+  hidden.append(name).append(".XXXXXX");
+  std::string tmpl = (folder / hidden).string();
   std::vector<char> tmp(tmpl.begin(), tmpl.end());
   tmp.push_back('\0');
   const int fd = ::mkostemp(tmp.data(), O_CLOEXEC);
@@ -75,7 +77,9 @@ int WriteNewFile(const std::filesystem::path& folder, const std::string& name, s
   if (err == 0) {
     const std::string stem = name.substr(0, name.size() - 4);  // without ".pdf"
     for (int n = 1;; ++n) {
-      const std::filesystem::path target = folder / (n == 1 ? name : stem + "-" + std::to_string(n) + ".pdf");
+      std::string file = name;
+      if (n > 1) file = std::string(stem).append("-").append(std::to_string(n)).append(".pdf");
+      const std::filesystem::path target = folder / file;
       if (::link(tmp.data(), target.c_str()) == 0) {
         written = target;
         break;
@@ -118,8 +122,9 @@ std::string PdfFileName(const ui::JobTitle& title, std::time_t t) {
   char stamp[32];
   std::strftime(stamp, sizeof stamp, "%Y-%m-%d-%H%M", &local);
   std::string name = SafePart(title.printout.empty() ? std::string("Ausdruck") : title.printout);
-  if (!title.test.empty()) name += "-" + SafePart(title.test);
-  return name + "-" + stamp + ".pdf";
+  if (!title.test.empty()) name.append("-").append(SafePart(title.test));
+  name.append("-").append(stamp).append(".pdf");
+  return name;
 }
 
 void PdfPrinter::Print(std::string_view job, SourceLocation where) { Send(job, ui::JobTitle{"Ausdruck", ""}, where); }
