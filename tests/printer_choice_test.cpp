@@ -2,7 +2,11 @@
 // answer to wrong ones.
 #include <gtest/gtest.h>
 
+#include <poll.h>
+#include <pty.h>
 #include <sys/wait.h>
+
+#include <chrono>
 
 #include <cstdio>
 #include <fstream>
@@ -10,7 +14,10 @@
 #include <string>
 #include <vector>
 
+#include "base/fileio.h"
 #include "harness.h"
+#include "print_paths.h"
+#include "shell/shell.h"
 #include "printer/cups_printer.h"
 #include "printer/pdf_printer.h"
 #include "printer/printer_choice.h"
@@ -132,6 +139,116 @@ TEST(PrinterChoice, HelpListsTheOption) {
   EXPECT_NE(r.out.find("--drucker=ZIEL"), std::string::npos) << r.out;
   for (const char* t : {"system:NAME", "pdf", "datei", "ZEVA_DRUCKER"}) EXPECT_NE(r.out.find(t), std::string::npos) << t;
   EXPECT_EQ(r.out.find("\x1b["), std::string::npos);
+}
+
+// The built program in a pseudo-terminal, started with args in dir.
+class Terminal {
+ public:
+  Terminal(const std::filesystem::path& dir, const std::vector<std::string>& args) {
+    struct winsize ws {};
+    ws.ws_row = 30;
+    ws.ws_col = 100;
+    pid_ = forkpty(&master_, nullptr, nullptr, &ws);
+    if (pid_ == 0) {
+      if (chdir(dir.c_str()) != 0) _exit(126);
+      setenv("TERM", "xterm-256color", 1);
+      unsetenv("ZEVA_DRUCKER");
+      std::vector<char*> argv{const_cast<char*>(ZEVA_BINARY)};
+      for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+      argv.push_back(nullptr);
+      execv(ZEVA_BINARY, argv.data());
+      _exit(127);
+    }
+  }
+  ~Terminal() {
+    if (pid_ > 0) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+    close(master_);
+  }
+  bool WaitFor(const std::string& text) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+    while (out_.find(text, seen_) == std::string::npos) {
+      if (std::chrono::steady_clock::now() > end) return false;
+      struct pollfd p {master_, POLLIN, 0};
+      if (poll(&p, 1, 100) <= 0) continue;
+      char buf[8192];
+      const ssize_t n = read(master_, buf, sizeof buf);
+      if (n <= 0) return false;
+      out_.append(buf, static_cast<size_t>(n));
+    }
+    seen_ = out_.find(text, seen_) + text.size();
+    return true;
+  }
+  void Send(const std::string& bytes) { ASSERT_EQ(write(master_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size())); }
+  int WaitExit() {
+    int status = 0;
+    for (int i = 0; i < 300; ++i) {
+      if (waitpid(pid_, &status, WNOHANG) == pid_) {
+        pid_ = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+      }
+      WaitFor("\x01never");
+    }
+    return -1;
+  }
+  const std::string& output() const { return out_; }
+
+ private:
+  int master_ = -1;
+  pid_t pid_ = -1;
+  std::string out_;
+  size_t seen_ = 0;
+};
+
+// Reads MATHE.SEQ, prints the scale, waits for the line that tells where it
+// went, and ends the program.
+void PrintScaleInTheTerminal(Terminal& t, const std::string& note) {
+  ASSERT_TRUE(t.WaitFor("Notenblick V 4.0")) << t.output();
+  t.Send("\x1b" "d");
+  ASSERT_TRUE(t.WaitFor("inlesen"));
+  t.Send("\r");
+  ASSERT_TRUE(t.WaitFor("MATHE.SEQ"));
+  t.Send("\r");
+  ASSERT_TRUE(t.WaitFor("Notenblick V 4.0"));
+  t.Send("\x1b[C");  // the next title: Maßstab
+  ASSERT_TRUE(t.WaitFor("trachten"));  // only changed cells are sent
+  t.Send("b");
+  ASSERT_TRUE(t.WaitFor("drucken"));
+  t.Send("m");
+  ASSERT_TRUE(t.WaitFor(note)) << t.output().substr(t.output().size() > 3000 ? t.output().size() - 3000 : 0);
+  t.Send("\x1b[6~");
+  ASSERT_TRUE(t.WaitFor("ZEVA beenden"));
+  t.Send("\r");
+  EXPECT_EQ(t.WaitExit(), 0);
+}
+
+TEST(PrinterChoice, DateiAppendsTheJobBytesUnchangedToZevaPrn) {
+  // The job as the printout makes it, on the headless device.
+  testing::Harness h;
+  testing::SettingsAndTest(h);
+  testing::QueuePrintout(h, testing::Printout::Scale);
+  ASSERT_TRUE(h.Run([&] { zeva::RunZeva(h.z); }));
+  ASSERT_EQ(h.printer->jobs().size(), 1u);
+
+  testing::TempDir dir;
+  std::filesystem::copy_file(std::filesystem::path(ZEVA_SOURCE_DIR) / "dist" / "NUTZER40.DAT", dir.path() / "NUTZER40.DAT");
+  std::filesystem::copy_file(testing::kThreeColumns, dir.path() / "MATHE.SEQ");
+  {
+    Terminal t(dir.path(), {"--drucker=datei"});
+    PrintScaleInTheTerminal(t, "Angehängt an ZEVA.PRN");
+  }
+  EXPECT_EQ(ReadFileBytes(dir.path() / "ZEVA.PRN"), h.printer->jobs()[0]);
+  {
+    Terminal t(dir.path(), {"--drucker=pdf"});
+    PrintScaleInTheTerminal(t, "Gespeichert als Maßstab-Mathe_1-");
+  }
+  int pdfs = 0;
+  for (const auto& e : std::filesystem::directory_iterator(dir.path()))
+    pdfs += e.path().extension() == ".pdf" && e.path().filename().string().starts_with("Maßstab-Mathe_1-");
+  EXPECT_EQ(pdfs, 1);
+  EXPECT_EQ(ReadFileBytes(dir.path() / "ZEVA.PRN"), h.printer->jobs()[0]);  // not printed to twice
 }
 
 }  // namespace
