@@ -183,13 +183,17 @@ class Terminal {
   }
   void Send(const std::string& bytes) { ASSERT_EQ(write(master_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size())); }
   int WaitExit() {
-    int status = 0;
-    for (int i = 0; i < 300; ++i) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+    while (std::chrono::steady_clock::now() < end) {
+      int status = 0;
       if (waitpid(pid_, &status, WNOHANG) == pid_) {
         pid_ = -1;
         return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
       }
-      WaitFor("\x01never");
+      // Reads what it still writes, so it never blocks on a full terminal.
+      struct pollfd p {master_, POLLIN, 0};
+      char buf[8192];
+      if (poll(&p, 1, 20) <= 0 || read(master_, buf, sizeof buf) <= 0) usleep(20000);
     }
     return -1;
   }
