@@ -4,13 +4,18 @@
 
 namespace zeva {
 
-RuntimeError::RuntimeError(int code, int location)
+RuntimeError::RuntimeError(int code, int location, std::string detail)
     : std::runtime_error("run-time error " + std::to_string(code) + " at " + std::to_string(location)),
       code_(code),
-      location_(location) {}
+      location_(location),
+      detail_(std::move(detail)) {}
 
 void Fail(int code, SourceLocation where) {
   throw RuntimeError(code, static_cast<int>(where.line()));
+}
+
+void Fail(int code, std::string detail, SourceLocation where) {
+  throw RuntimeError(code, static_cast<int>(where.line()), std::move(detail));
 }
 
 int ErrnoToCode(int err) {

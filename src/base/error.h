@@ -24,20 +24,25 @@ enum ErrorCode : int {
   kErrPathAccess = 75,
 };
 
-// A run-time error: its code and the source line of the failing operation.
+// A run-time error: its code and the source line of the failing operation,
+// and where a device can say more, what failed in plain words (CP437).
 class RuntimeError : public std::runtime_error {
  public:
-  RuntimeError(int code, int location);
+  RuntimeError(int code, int location, std::string detail = {});
   int code() const { return code_; }
   int location() const { return location_; }
+  const std::string& detail() const { return detail_; }
 
  private:
   int code_;
   int location_;
+  std::string detail_;
 };
 
 // Throws RuntimeError for the caller's source line.
 [[noreturn]] void Fail(int code, SourceLocation where = SourceLocation::current());
+// The same with a second line for the error box that says what failed.
+[[noreturn]] void Fail(int code, std::string detail, SourceLocation where = SourceLocation::current());
 
 // Turns an errno value into the run-time error code of a failed file operation.
 int ErrnoToCode(int err);

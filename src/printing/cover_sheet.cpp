@@ -47,7 +47,7 @@ ui::PrintJob CoverJob(const Zeva& z, const Results& r) {
   const TestData& test = z.test;
   const Settings& school = z.settings;
   const std::string rule(49, '-');
-  ui::PrintJob job;
+  ui::PrintJob job({"Deckblatt", test.TestName});
   job.Line("     " + school.SchoolName);
   job.Line("     " + school.SchoolStreet);
   job.Line("     " + school.SchoolCity);

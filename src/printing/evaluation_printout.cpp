@@ -109,7 +109,7 @@ void PrintEvaluation(Zeva& z, const Results& results) {
   if (z.Caption == "e") return;
 
   results.CheckTaskMaxima();
-  ui::PrintJob job;
+  ui::PrintJob job({"Auswertung", z.test.TestName});
   if (z.Caption == "m")
     for (int i = 0; i < 30; ++i) job.Line();
   job.Append(EvaluationJob(z.test, results, absent).bytes());

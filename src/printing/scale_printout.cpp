@@ -7,8 +7,8 @@
 
 namespace zeva {
 
-ui::PrintJob ScaleJob(const Results& r) {
-  ui::PrintJob job;
+ui::PrintJob ScaleJob(const TestData& test, const Results& r) {
+  ui::PrintJob job({ui::Cp("Maßstab"), test.TestName});
   job.Line();
   // The heading only: the scale's name is not printed.
   job.Line(ui::Cp("     Der verwendete Punktemaßstab : "));
@@ -18,6 +18,6 @@ ui::PrintJob ScaleJob(const Results& r) {
   return job;
 }
 
-void PrintScale(Zeva& z, const Results& results) { z.kit.printer().Print(ScaleJob(results)); }
+void PrintScale(Zeva& z, const Results& results) { z.kit.printer().Print(ScaleJob(z.test, results)); }
 
 }  // namespace zeva

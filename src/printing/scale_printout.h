@@ -8,7 +8,7 @@
 namespace zeva {
 
 // The lines of the printout: the point limits of the results.
-ui::PrintJob ScaleJob(const Results& results);
+ui::PrintJob ScaleJob(const TestData& test, const Results& results);
 
 // Sends the printout to the kit's printer as one job; a printer failure is
 // run-time error 25.

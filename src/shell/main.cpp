@@ -6,6 +6,7 @@
 #include <span>
 
 #include "shell/export_command.h"
+#include "printer/printer_choice.h"
 #include "shell/shell.h"
 #include "testdata/zeva.h"
 #include "ui/device_choice.h"
@@ -16,11 +17,16 @@ int main(int argc, char** argv) {
   // An export from the command line needs no screen.
   if (auto status = zeva::RunExportCommand(std::span<const char* const>(argv + 1, argc - 1), stdout, stderr))
     return *status;
+  // The options are read before the screen is taken, so a wrong one is a
+  // plain message in the terminal.
+  std::unique_ptr<zeva::ui::Printer> printer;
+  if (const int status = zeva::printer::ReadStartOptions(argc, argv, printer); status >= 0) return status;
   std::unique_ptr<zeva::ui::Device> device;
   try {
     zeva::ui::HoldEndSignals(true);  // an unsaved test is rescued first
     device = zeva::ui::OpenDevice("ZEVA");
     zeva::ui::Kit kit(*device);
+    kit.SetPrinter(std::move(printer));
     zeva::Zeva z(kit);
     zeva::RunZeva(z);
   } catch (const zeva::ui::EndSignal& e) {

@@ -1,5 +1,7 @@
 #include "shell/messages.h"
 
+#include <utility>
+
 #include "base/numtext.h"
 #include "evaluation/graphics_routines.h"
 #include "ui/graphics.h"
@@ -10,18 +12,29 @@ namespace zeva {
 void ErrorTrap(Zeva& z, const RuntimeError& error) {
   z.ErrorText = "Es ist der Fehler Nr." + NumText(error.code()) + " in Z." + NumText(error.location()) +
                 " aufgetreten !";
+  z.ErrorDetail = error.detail();
   ErrorBox(z);
 }
 
+namespace {
+
+// The column at which a text stands centred over the box.
+int CentredCol(const std::string& text) {
+  return static_cast<int>(Round((60.0 - static_cast<double>(text.size())) / 2.0 + 10.0, 0));
+}
+
+}  // namespace
+
 void ErrorBox(Zeva& z) {
   ui::Kit& kit = z.kit;
+  const std::string detail = std::exchange(z.ErrorDetail, {});
   // A run-time error can strike on a graphics screen; the box is text.
   ui::TextMode(kit.screen());
   kit.WinOpen(5, 10, 5, 60, 0xCF, 2, 2);
   kit.WinCloseBox();
   kit.WinTitle(2, " ZEVA-Fehlermeldung ! ", 0xCF);
-  const int col = static_cast<int>(Round((60.0 - static_cast<double>(z.ErrorText.size())) / 2.0 + 10.0, 0));
-  kit.PrintAt(7, col, z.ErrorText);
+  kit.PrintAt(7, CentredCol(z.ErrorText), z.ErrorText);
+  if (!detail.empty()) kit.PrintAt(8, CentredCol(detail), detail);
   for (int i = 0; i < 3; ++i) kit.Beep();
   kit.GetKey(-1);
   kit.WinClose();
@@ -62,6 +75,7 @@ void Notice(Zeva& z, std::string_view line1, std::string_view line2) {
 
 void Refuse(Zeva& z, std::string text) {
   z.ErrorText = std::move(text);
+  z.ErrorDetail.clear();
   ErrorBox(z);
 }
 

@@ -52,8 +52,21 @@ void ShowTitle(Zeva& z) {
   kit.screen().SetColor(4, 3);
   kit.screen().Clear();
   DrawTitleBox(z);
+  DrawPrintNote(z);
   BuildMenu(z);
   MainMenu(z);
+}
+
+void DrawPrintNote(Zeva& z) {
+  // Where the last printout went, once, below the title box.
+  const std::string note = z.kit.printer().TakeNote();
+  if (note.empty()) return;
+  std::string text = " " + note + " ";
+  if (text.size() > 80) text.resize(80);
+  const int col = (80 - static_cast<int>(text.size())) / 2 + 1;
+  // In the colours of the title box.
+  for (size_t i = 0; i < text.size(); ++i)
+    z.kit.screen().Put(23, col + static_cast<int>(i), static_cast<uint8_t>(text[i]), 0x2F);
 }
 
 void BuildMenu(Zeva& z) {

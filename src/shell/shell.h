@@ -22,6 +22,9 @@ void ShowTitle(Zeva& z);
 // Draws the title box over the current screen.
 void DrawTitleBox(Zeva& z);
 
+// The line that tells where the last printout went, if there is one.
+void DrawPrintNote(Zeva& z);
+
 void BuildMenu(Zeva& z);
 void MainMenu(Zeva& z);
 

@@ -24,6 +24,8 @@ struct Zeva {
   std::filesystem::path dir = ".";
 
   std::string ErrorText;
+  // A second line of the error box: what a device says failed; empty for none.
+  std::string ErrorDetail;
   std::string HelpText;
 
   // Called each time the main menu is about to wait for a choice; tests use

@@ -5,16 +5,27 @@
 #include "base/source_location.h"
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace zeva::ui {
 
 inline constexpr const char* kPrinterFileName = "ZEVA.PRN";
 
+// What a job is called: the printout ("Auswertung") and the test it is of,
+// both CP437. Printers that file or queue jobs name them after it.
+struct JobTitle {
+  std::string printout;
+  std::string test;
+};
+
 // A printout's bytes as it builds them: lines ended by CR LF, and the odd
 // control character (tab, form feed) where the printout has one.
 class PrintJob {
  public:
+  PrintJob() = default;
+  explicit PrintJob(JobTitle title) : title_(std::move(title)) {}
+
   // text and CR LF; an empty line is CR LF alone.
   void Line(std::string_view text = {}) {
     bytes_.append(text);
@@ -23,8 +34,10 @@ class PrintJob {
   // Bytes without a line ending (a tab within a line, a form feed).
   void Append(std::string_view text) { bytes_.append(text); }
   const std::string& bytes() const { return bytes_; }
+  const JobTitle& title() const { return title_; }
 
  private:
+  JobTitle title_;
   std::string bytes_;
 };
 
@@ -34,9 +47,26 @@ class Printer {
   // Sends one job. A printer that fails is run-time error 25, reported at
   // the caller's line; nothing of the job is left half-printed.
   virtual void Print(std::string_view job, SourceLocation where = SourceLocation::current()) = 0;
+  // A printout with its title. Afterwards TakeNote says where it went.
   void Print(const PrintJob& job, SourceLocation where = SourceLocation::current()) {
-    Print(std::string_view(job.bytes()), where);
+    note_.clear();
+    note_ = Send(job.bytes(), job.title(), where);
   }
+  // The line that tells the user where the last printout went (CP437), once;
+  // empty when nothing was printed since or the printer has nothing to say.
+  std::string TakeNote() { return std::exchange(note_, {}); }
+
+ protected:
+  // Sends a titled job; returns the line for TakeNote.
+  virtual std::string Send(std::string_view job, const JobTitle&, SourceLocation where) {
+    Print(job, where);
+    return Destination();
+  }
+  // The line for TakeNote after a job went out.
+  virtual std::string Destination() const { return {}; }
+
+ private:
+  std::string note_;
 };
 
 // Appends each job to ZEVA.PRN in a folder, in one write, flushed to the disk.
@@ -46,6 +76,9 @@ class FilePrinter : public Printer {
   using Printer::Print;
   void Print(std::string_view job, SourceLocation where = SourceLocation::current()) override;
   const std::filesystem::path& path() const { return path_; }
+
+ protected:
+  std::string Destination() const override { return "Angeh\x84ngt an " + path_.filename().string(); }
 
  private:
   std::filesystem::path path_;

@@ -1,0 +1,54 @@
+// The evaluation printout of a class of 40 with 12 tasks rendered to a PDF:
+// time per printout and the PDF's size.
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "printer/pdf_page.h"
+#include "printing/evaluation_printout.h"
+#include "testdata/zeva.h"
+#include "ui/device.h"
+#include "ui/kit.h"
+
+namespace {
+
+using namespace zeva;
+
+void BM_EvaluationPdf(benchmark::State& state) {
+  ui::HeadlessDevice dev;
+  ui::Kit kit(dev);
+  Zeva z(kit);
+  TestData& t = z.test;
+  t.TestName = "Mathe";
+  t.TestTopic = "Bruchrechnung";
+  t.TestDate = "22.12.26";
+  t.ClassName = "7b";
+  t.ScaleName = "IHK-Schl\x81ssel";
+  const int limits[] = {92, 81, 67, 50, 30};
+  for (int g = 1; g <= 5; ++g) t.GradeLimit(g) = static_cast<int16_t>(limits[g - 1]);
+  const int tasks = 12;
+  t.ColumnCount() = tasks;
+  t.TaskCount() = tasks;
+  for (int c = 1; c <= tasks; ++c) t.MaxPoints(c) = 10;
+  t.TotalPoints = 10 * tasks;
+  t.StudentCount = 40;
+  for (int s = 1; s <= 40; ++s) {
+    t.FirstName[s] = "J\x94rg" + std::to_string(s);
+    t.LastName[s] = "M\x81ller";
+    double sum = 0;
+    for (int c = 1; c <= tasks; ++c) sum += (t.Points[s][c] = (s * 7 + c * 3) % 11 * 0.5 + 4.5);
+    t.PointSum[s] = sum;
+  }
+  ComputeEvaluation(z);
+  const ui::PrintJob job = EvaluationJob(z, "keine");
+  size_t bytes = 0;
+  for (auto _ : state) {
+    const std::string pdf = printer::RenderPdf(job.bytes(), {"Auswertung", "Mathe"});
+    bytes = pdf.size();
+    benchmark::DoNotOptimize(pdf.data());
+  }
+  state.counters["pdf_bytes"] = static_cast<double>(bytes);
+}
+BENCHMARK(BM_EvaluationPdf)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,32 @@
+// Printouts through the system's printing service (CUPS): each job is sent
+// as one PDF document to a queue.
+#pragma once
+
+#include <string>
+
+#include "ui/printer.h"
+
+namespace zeva::printer {
+
+class CupsPrinter : public ui::Printer {
+ public:
+  // An empty queue name: the default destination, looked up at each job.
+  explicit CupsPrinter(std::string queue = {}) : queue_(std::move(queue)) {}
+  using Printer::Print;
+  void Print(std::string_view job, SourceLocation where = SourceLocation::current()) override;
+  const std::string& queue() const { return queue_; }
+
+ protected:
+  // Every failure is run-time error 25 with what failed in German words; a
+  // job that was created but not completed is cancelled.
+  std::string Send(std::string_view job, const ui::JobTitle& title, SourceLocation where) override;
+
+ private:
+  std::string queue_;
+};
+
+// The name of the default destination when a CUPS server answers within a
+// second and has one; empty otherwise.
+std::string CupsDefaultDestination();
+
+}  // namespace zeva::printer

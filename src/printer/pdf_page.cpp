@@ -1,0 +1,219 @@
+#include "printer/pdf_page.h"
+
+#include <cairo-ft.h>
+#include <cairo-pdf.h>
+#include <cairo.h>
+#include <fontconfig/fontconfig.h>
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+
+#include "base/cp437.h"
+#include "base/error.h"
+
+namespace zeva::printer {
+
+namespace {
+
+// A4 in points, and the type area.
+constexpr double kPageWidth = 595.2756;
+constexpr double kPageHeight = 841.8898;
+constexpr double kLeftMargin = 56.6929;  // 2 cm
+constexpr double kLineHeight = 12.0;     // 6 lines per inch
+constexpr double kTopMargin = (kPageHeight - kLinesPerPage * kLineHeight) / 2;
+constexpr const char* kFontFamily = "DejaVu Sans Mono";
+
+class Layout {
+ public:
+  void Byte(uint8_t b) {
+    switch (b) {
+      case '\r':
+        col_ = 0;
+        break;
+      case '\n':
+        EndLine();
+        break;
+      case '\f':
+        if (!Blank(line_)) EndLine();
+        // A sheet that has just been filled is out already.
+        if (!(page_.empty() && filled_)) EndPage();
+        filled_ = false;
+        break;
+      case '\t':
+        col_ = std::min(kColumns, (col_ / kTabWidth + 1) * kTabWidth);
+        break;
+      case '\b':
+        if (col_ > 0) --col_;
+        break;
+      default:
+        if (col_ >= kColumns) EndLine();  // the printer wraps the line
+        line_[static_cast<size_t>(col_++)] = b;
+        break;
+    }
+  }
+
+  std::vector<Page> Finish() {
+    if (!Blank(line_)) EndLine();
+    bool text = false;
+    for (const std::string& l : page_) text = text || !l.empty();
+    if (text || pages_.empty()) pages_.push_back(std::move(page_));
+    return std::move(pages_);
+  }
+
+ private:
+  using Line = std::array<uint8_t, kColumns>;
+  static Line Empty() {
+    Line l;
+    l.fill(' ');
+    return l;
+  }
+  static bool Blank(const Line& l) {
+    for (uint8_t c : l)
+      if (c != ' ' && c != 0) return false;
+    return true;
+  }
+
+  void EndLine() {
+    size_t n = line_.size();
+    while (n > 0 && (line_[n - 1] == ' ' || line_[n - 1] == 0)) --n;
+    page_.push_back(Cp437ToUtf8(std::string_view(reinterpret_cast<const char*>(line_.data()), n)));
+    line_ = Empty();
+    col_ = 0;
+    filled_ = false;
+    if (static_cast<int>(page_.size()) == kLinesPerPage) {
+      EndPage();
+      filled_ = true;
+    }
+  }
+  void EndPage() {
+    pages_.push_back(std::move(page_));
+    page_.clear();
+  }
+
+  Line line_ = Empty();
+  int col_ = 0;
+  bool filled_ = false;  // the last sheet ended because it was full
+  Page page_;
+  std::vector<Page> pages_;
+};
+
+// The font face, found once through fontconfig; null when it is missing.
+cairo_font_face_t* MonoFace() {
+  static cairo_font_face_t* face = [] () -> cairo_font_face_t* {
+    FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(kFontFamily));
+    if (!pattern) return nullptr;
+    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result = FcResultNoMatch;
+    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+    FcPatternDestroy(pattern);
+    if (!match) return nullptr;
+    // fontconfig answers with some font whatever is installed: only the
+    // family asked for has the glyphs and the widths the page needs.
+    FcChar8* family = nullptr;
+    const bool right = FcPatternGetString(match, FC_FAMILY, 0, &family) == FcResultMatch &&
+                       std::strcmp(reinterpret_cast<const char*>(family), kFontFamily) == 0;
+    cairo_font_face_t* f = right ? cairo_ft_font_face_create_for_pattern(match) : nullptr;
+    FcPatternDestroy(match);
+    if (f && cairo_font_face_status(f) != CAIRO_STATUS_SUCCESS) {
+      cairo_font_face_destroy(f);
+      f = nullptr;
+    }
+    return f;
+  }();
+  return face;
+}
+
+cairo_status_t AppendBytes(void* closure, const unsigned char* data, unsigned int length) {
+  static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
+  return CAIRO_STATUS_SUCCESS;
+}
+
+}  // namespace
+
+std::vector<Page> LayOut(std::string_view cp437) {
+  Layout layout;
+  for (char c : cp437) layout.Byte(static_cast<uint8_t>(c));
+  return layout.Finish();
+}
+
+std::string TitleText(const ui::JobTitle& title) {
+  std::string text = Cp437ToUtf8(title.printout);
+  if (!title.test.empty()) text += " - " + Cp437ToUtf8(title.test);
+  return text;
+}
+
+std::string RenderPdf(std::string_view cp437, const ui::JobTitle& title, SourceLocation where) {
+  cairo_font_face_t* face = MonoFace();
+  if (!face) Fail(kErrDeviceFault, "Schrift DejaVu Sans Mono nicht gefunden", where);
+  const std::vector<Page> pages = LayOut(cp437);
+
+  std::string pdf;
+  cairo_surface_t* surface = cairo_pdf_surface_create_for_stream(AppendBytes, &pdf, kPageWidth, kPageHeight);
+  const std::string name = TitleText(title);
+  cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_TITLE, name.c_str());
+  cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATOR, "ZEVA");
+  cairo_t* cr = cairo_create(surface);
+  cairo_set_font_face(cr, face);
+  // 80 columns of the monospace font fill the width between the margins.
+  cairo_set_font_size(cr, 10.0);
+  cairo_text_extents_t m;
+  cairo_text_extents(cr, "M", &m);
+  cairo_set_font_size(cr, 10.0 * (kPageWidth - 2 * kLeftMargin) / kColumns / m.x_advance);
+  cairo_font_extents_t fe;
+  cairo_font_extents(cr, &fe);
+  cairo_set_source_rgb(cr, 0, 0, 0);
+  const double column = (kPageWidth - 2 * kLeftMargin) / kColumns;
+  for (const Page& page : pages) {
+    for (size_t i = 0; i < page.size(); ++i) {
+      const double baseline = kTopMargin + static_cast<double>(i) * kLineHeight + fe.ascent;
+      // Each word at its own column: the blanks between are left to the
+      // position, so a text extractor finds the columns again.
+      const std::string& l = page[i];
+      size_t at = 0;
+      int col = 0;
+      while (at < l.size()) {
+        if (l[at] == ' ') {
+          ++at;
+          ++col;
+          continue;
+        }
+        size_t end = at;
+        int cells = 0;
+        while (end < l.size() && l[end] != ' ') {
+          end += DecodeUtf8(std::string_view(l).substr(end)).length;
+          ++cells;
+        }
+        const std::string word = l.substr(at, end - at);
+        cairo_move_to(cr, kLeftMargin + col * column, baseline);
+        cairo_show_text(cr, word.c_str());
+        at = end;
+        col += cells;
+      }
+    }
+    cairo_show_page(cr);
+  }
+  cairo_destroy(cr);
+  cairo_surface_finish(surface);
+  const cairo_status_t status = cairo_surface_status(surface);
+  cairo_surface_destroy(surface);
+  if (status != CAIRO_STATUS_SUCCESS || pdf.empty()) Fail(kErrDeviceFault, "PDF nicht erzeugt", where);
+  return pdf;
+}
+
+}  // namespace zeva::printer
+
+// fontconfig keeps what it read of its configuration for the whole run, in
+// part where no pointer reaches it: not a leak of this program.
+#if defined(__SANITIZE_ADDRESS__)
+#define ZEVA_LSAN_HOOK 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ZEVA_LSAN_HOOK 1
+#endif
+#endif
+#ifdef ZEVA_LSAN_HOOK
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+extern "C" const char* __lsan_default_options() { return "print_suppressions=0"; }
+#endif

@@ -1,0 +1,37 @@
+// A printout on paper: the job's CP437 bytes laid out as a typewriter printer
+// lays them out, and the pages rendered to a PDF.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/source_location.h"
+#include "ui/printer.h"
+
+namespace zeva::printer {
+
+inline constexpr int kColumns = 80;
+inline constexpr int kLinesPerPage = 64;
+inline constexpr int kTabWidth = 8;
+
+// One sheet: its lines as UTF-8, trailing blanks dropped.
+using Page = std::vector<std::string>;
+
+// CR LF (or a lone LF) ends a line, a lone CR goes back to the start of the
+// line, a tab moves to the next stop of 8, a line longer than 80 columns goes
+// on in the next line, a form feed or the 65th line starts a new sheet. A
+// sheet left without any text at the end is not printed; every job has at
+// least one sheet.
+std::vector<Page> LayOut(std::string_view cp437);
+
+// The title a PDF and a print queue show: "Auswertung - Mathe 1" (UTF-8).
+std::string TitleText(const ui::JobTitle& title);
+
+// The job as a PDF: A4 portrait, DejaVu Sans Mono embedded, 80 columns
+// between margins of 2 cm, 6 lines per inch. A missing font or a failure of
+// the renderer is run-time error 25 with the reason.
+std::string RenderPdf(std::string_view cp437, const ui::JobTitle& title,
+                      SourceLocation where = SourceLocation::current());
+
+}  // namespace zeva::printer

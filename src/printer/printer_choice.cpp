@@ -1,0 +1,105 @@
+#include "printer/printer_choice.h"
+
+#include <cstdlib>
+
+#include "printer/cups_printer.h"
+#include "printer/pdf_printer.h"
+
+namespace zeva::printer {
+
+namespace {
+
+constexpr std::string_view kOption = "--drucker";
+constexpr const char* kTargets = "system, system:NAME, pdf oder datei";
+
+}  // namespace
+
+std::optional<PrinterChoice> ParseTarget(std::string_view target) {
+  using Kind = PrinterChoice::Kind;
+  if (target == "system") return PrinterChoice{Kind::System, ""};
+  if (target.starts_with("system:") && target.size() > 7) return PrinterChoice{Kind::System, std::string(target.substr(7))};
+  if (target == "pdf") return PrinterChoice{Kind::Pdf, ""};
+  if (target == "datei") return PrinterChoice{Kind::File, ""};
+  return std::nullopt;
+}
+
+StartOptions ParseStartOptions(const std::vector<std::string>& args, const char* env) {
+  StartOptions o;
+  std::optional<std::string> target;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (a == "--help" || a == "-h") {
+      o.help = true;
+    } else if (a.starts_with(std::string(kOption) + "=")) {
+      target = a.substr(kOption.size() + 1);
+    } else if (a == kOption) {
+      if (i + 1 == args.size()) {
+        o.error = "zeva: --drucker braucht ein Ziel: " + std::string(kTargets);
+        return o;
+      }
+      target = args[++i];
+    } else {
+      o.error = "zeva: unbekannte Option \xC2\xBB" + a + "\xC2\xAB (zeva --help zeigt die Optionen)";
+      return o;
+    }
+  }
+  if (o.help) return o;
+  if (target) {
+    o.printer = ParseTarget(*target);
+    if (!o.printer) o.error = "zeva: unbekanntes Druckziel \xC2\xBB" + *target + "\xC2\xAB in --drucker, erlaubt: " + kTargets;
+  } else if (env && *env) {
+    o.printer = ParseTarget(env);
+    if (!o.printer)
+      o.error = "zeva: unbekanntes Druckziel \xC2\xBB" + std::string(env) + "\xC2\xAB in ZEVA_DRUCKER, erlaubt: " + kTargets;
+  }
+  return o;
+}
+
+std::string HelpText() {
+  return "Aufruf: zeva [--drucker=ZIEL]\n"
+         "Auswertung von Klassenarbeiten und Klausuren. ZEVA arbeitet im aktuellen Ordner.\n"
+         "\n"
+         "  --drucker=ZIEL  wohin die Ausdrucke gehen (sonst aus ZEVA_DRUCKER):\n"
+         "                    system       der Standarddrucker des Systems (CUPS)\n"
+         "                    system:NAME  die Druckerwarteschlange NAME\n"
+         "                    pdf          je Ausdruck eine PDF-Datei im aktuellen Ordner\n"
+         "                    datei        an die Datei ZEVA.PRN anh\xC3\xA4ngen\n"
+         "                  Ohne Angabe: system, wenn ein Standarddrucker eingerichtet ist,\n"
+         "                  sonst pdf.\n"
+         "  --help          diese Hilfe\n";
+}
+
+PrinterChoice DefaultChoice() {
+  if (!CupsDefaultDestination().empty()) return {PrinterChoice::Kind::System, ""};
+  return {PrinterChoice::Kind::Pdf, ""};
+}
+
+std::unique_ptr<ui::Printer> MakePrinter(const PrinterChoice& choice, const std::filesystem::path& folder) {
+  switch (choice.kind) {
+    case PrinterChoice::Kind::System:
+      return std::make_unique<CupsPrinter>(choice.queue);
+    case PrinterChoice::Kind::File:
+      return std::make_unique<ui::FilePrinter>(folder);
+    case PrinterChoice::Kind::Pdf:
+    default:
+      return std::make_unique<PdfPrinter>(folder);
+  }
+}
+
+int ReadStartOptions(int argc, char** argv, std::unique_ptr<ui::Printer>& printer, std::FILE* out, std::FILE* err) {
+  std::vector<std::string> args;
+  for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
+  const StartOptions o = ParseStartOptions(args, std::getenv("ZEVA_DRUCKER"));
+  if (!o.error.empty()) {
+    std::fprintf(err, "%s\n", o.error.c_str());
+    return 2;
+  }
+  if (o.help) {
+    std::fputs(HelpText().c_str(), out);
+    return 0;
+  }
+  printer = MakePrinter(o.printer ? *o.printer : DefaultChoice(), ".");
+  return -1;
+}
+
+}  // namespace zeva::printer

@@ -1,0 +1,53 @@
+// Which printer the printouts go to, read from the command line
+// (--drucker=ZIEL) or the environment (ZEVA_DRUCKER) at start.
+#pragma once
+
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "ui/printer.h"
+
+namespace zeva::printer {
+
+struct PrinterChoice {
+  enum class Kind { System, Pdf, File };
+  Kind kind = Kind::Pdf;
+  std::string queue;  // System: the queue, empty for the default destination
+  bool operator==(const PrinterChoice&) const = default;
+};
+
+// "system", "system:NAME", "pdf" or "datei"; anything else is no choice.
+std::optional<PrinterChoice> ParseTarget(std::string_view target);
+
+// What the start options ask for.
+struct StartOptions {
+  bool help = false;
+  std::optional<PrinterChoice> printer;  // none: neither option nor variable
+  std::string error;                     // a one-line message when they are wrong
+};
+
+// args without the program name; env is ZEVA_DRUCKER (null or empty: unset).
+// The option wins over the variable.
+StartOptions ParseStartOptions(const std::vector<std::string>& args, const char* env);
+
+// The text of zeva --help.
+std::string HelpText();
+
+// Without a choice: the system's printer when a CUPS server answers and has a
+// default destination, else PDF files.
+PrinterChoice DefaultChoice();
+
+std::unique_ptr<ui::Printer> MakePrinter(const PrinterChoice& choice, const std::filesystem::path& folder);
+
+// For main: reads argv and ZEVA_DRUCKER; sets printer and returns -1 to go
+// on, or writes the help (to out) or the error (to err) and returns the exit
+// status (0 after the help, 2 for wrong options).
+int ReadStartOptions(int argc, char** argv, std::unique_ptr<ui::Printer>& printer, std::FILE* out = stdout,
+                     std::FILE* err = stderr);
+
+}  // namespace zeva::printer
