@@ -82,7 +82,7 @@ TEST(SpecialFiles, PrinterFileThatIsAFifoOrADevice) {
     const fs::path prn = dir.path() / "ZEVA.PRN";
     if (c.fifo) ASSERT_EQ(mkfifo(prn.c_str(), 0644), 0);
     else fs::create_symlink("/dev/null", prn);
-    PtyProgram p(dir.path());
+    PtyProgram p(dir.path(), [] { setenv("ZEVA_DRUCKER", "datei", 1); });
     ASSERT_TRUE(p.started());
     OpenFirstFile(p);
     p.Send(kRight + kDown + "\r");
