@@ -6,7 +6,7 @@
 
 #include "printer/pdf_page.h"
 #include "printing/evaluation_printout.h"
-#include "testdata/zeva.h"
+#include "app/zeva.h"
 #include "ui/device.h"
 #include "ui/kit.h"
 
@@ -18,7 +18,7 @@ void BM_EvaluationPdf(benchmark::State& state) {
   ui::HeadlessDevice dev;
   ui::Kit kit(dev);
   Zeva z(kit);
-  TestData& t = z.test;
+  ClassTest& t = z.test;
   t.TestName = "Mathe";
   t.TestTopic = "Bruchrechnung";
   t.TestDate = "22.12.26";

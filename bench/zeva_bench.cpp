@@ -22,13 +22,13 @@
 
 #include "evaluation/evaluation.h"
 #include "shell/shell.h"
-#include "testdata/zeva.h"
+#include "app/zeva.h"
 #include "ui/device.h"
 #include "ui/keys.h"
 #include "ui/kit.h"
 #include "ui/render.h"
-#include "ui/term_output.h"
-#include "ui/term_picture.h"
+#include "term/term_output.h"
+#include "term/term_picture.h"
 
 namespace {
 
@@ -139,7 +139,7 @@ void BM_StartupInProcess(benchmark::State& state) {
 BENCHMARK(BM_StartupInProcess);
 
 // A class of 28 with grades spread over the scale, as the evaluation sees it.
-void FillClass(TestData& t) {
+void FillClass(ClassTest& t) {
   t.TestName = "Klassenarbeit";
   t.ScaleName = "Standard";
   t.TaskCount() = 1;

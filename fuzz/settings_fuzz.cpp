@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "base/error.h"
-#include "files/settings.h"
+#include "store/settings.h"
 #include "fuzz_check.h"
 
 using namespace zeva;

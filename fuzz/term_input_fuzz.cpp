@@ -11,7 +11,7 @@
 
 #include "fuzz_check.h"
 #include "ui/keys.h"
-#include "ui/term_input.h"
+#include "term/term_input.h"
 
 using namespace zeva::ui;
 

@@ -15,7 +15,7 @@ using namespace zeva;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view input(reinterpret_cast<const char*>(data), size);
-  TestData first;
+  ClassTest first;
   try {
     first = ParseTestFile(input);
   } catch (const RuntimeError&) {
@@ -23,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   const std::string saved = TestFileBytes(first);
   FUZZ_CHECK(TestFileLines(first) >= 14);
-  TestData second;
+  ClassTest second;
   try {
     second = ParseTestFile(saved);
   } catch (const RuntimeError& e) {

@@ -15,7 +15,7 @@
 #include "harness.h"
 #include "shell/shell.h"
 #include "menu_path.h"
-#include "scales/grade.h"
+#include "core/grade.h"
 #include "ui/graphics.h"
 
 namespace zeva {

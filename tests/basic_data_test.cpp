@@ -11,7 +11,7 @@
 #include "harness.h"
 #include "menu_path.h"
 #include "shell/shell.h"
-#include "testdata/basic_data.h"
+#include "entry/basic_data.h"
 
 namespace zeva {
 namespace {
@@ -36,7 +36,7 @@ void Structure(Harness& h, const std::string& tasks, const std::string& bonus) {
 }
 
 // A test with basic data entered: the maxima of the regular tasks and a bonus.
-void SetTest(TestData& t, const std::vector<int>& maxima, int bonus) {
+void SetTest(ClassTest& t, const std::vector<int>& maxima, int bonus) {
   const int n = static_cast<int>(maxima.size());
   t.TaskCount() = static_cast<int16_t>(n);
   t.BonusPoints() = static_cast<int16_t>(bonus);
@@ -50,7 +50,7 @@ void SetTest(TestData& t, const std::vector<int>& maxima, int bonus) {
 }
 
 // A student with points in columns 1..; the sum over the current columns.
-void AddStudent(TestData& t, const std::vector<double>& points) {
+void AddStudent(ClassTest& t, const std::vector<double>& points) {
   const int s = ++t.StudentCount;
   t.FirstName[s] = "Vorname" + std::to_string(s);
   t.LastName[s] = "Name" + std::to_string(s);
@@ -60,7 +60,7 @@ void AddStudent(TestData& t, const std::vector<double>& points) {
 }
 
 // What must hold whenever the main menu is shown.
-void ExpectConsistent(const TestData& t) {
+void ExpectConsistent(const ClassTest& t) {
   EXPECT_EQ(t.ColumnCount(), t.TaskCount() + (t.BonusPoints() > 0 ? 1 : 0));
   int total = 0;
   for (int i = 1; i <= t.TaskCount(); ++i) total += t.MaxPoints(i);
@@ -105,7 +105,7 @@ TEST(BasicData, ExampleCheckBoxAndAcceptedData) {
   EXPECT_EQ(h.Attr(1, 1), 0x1F);
   EXPECT_EQ(h.Attr(18, 40), 0x1F);
 
-  const TestData& t = h.z.test;
+  const ClassTest& t = h.z.test;
   EXPECT_EQ(t.TestName, "Mathe 3");
   EXPECT_EQ(t.TestTopic, "Bruchrechnung");
   EXPECT_EQ(t.TestDate, "12.03.24");
@@ -387,7 +387,7 @@ TEST(BasicData, SumsFollowTheAcceptedColumns) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.tasks) + "+" + c.bonus);
     Harness h;
-    TestData& t = h.z.test;
+    ClassTest& t = h.z.test;
     SetTest(t, {10, 10, 10, 10}, 0);
     AddStudent(t, {1, 2, 3, 4, 9});  // column 5 left over from an earlier layout
     AddStudent(t, {5, 6, 7, 8});
@@ -414,20 +414,20 @@ TEST(BasicData, SumsFollowTheAcceptedColumns) {
 
 // Everything of the task structure, to compare before and after.
 struct Snapshot {
-  explicit Snapshot(const TestData& t) : param(t.TestParam), total(t.TotalPoints), sums(t.PointSum) {}
+  explicit Snapshot(const ClassTest& t) : param(t.TestParam), total(t.TotalPoints), sums(t.PointSum) {}
   Bounded<int16_t, 0, 99> param;
   int16_t total;
   Bounded<double, 0, 99> sums;
 };
 
-void ExpectUnchanged(const TestData& t, const Snapshot& before) {
+void ExpectUnchanged(const ClassTest& t, const Snapshot& before) {
   for (int i = 0; i <= 99; ++i) EXPECT_EQ(t.TestParam[i], before.param[i]) << "slot " << i;
   EXPECT_EQ(t.TotalPoints, before.total);
   for (int s = 0; s <= 99; ++s) EXPECT_EQ(t.PointSum[s], before.sums[s]) << "student " << s;
 }
 
 // The example test with two students (one with points in a stale column).
-void ExampleTest(TestData& t) {
+void ExampleTest(ClassTest& t) {
   t.TestName = "Mathe 3";
   t.ClassName = "7b";
   SetTest(t, {10, 8, 12}, 4);
@@ -593,7 +593,7 @@ TEST(BasicData, BonusPointsFollowTheBonusColumn) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Harness h;
-    TestData& t = h.z.test;
+    ClassTest& t = h.z.test;
     SetTest(t, std::vector<int>(static_cast<size_t>(c.tasks), 5), c.bonus);
     AddStudent(t, c.points);
     Structure(h, c.newTasks, c.newBonus);

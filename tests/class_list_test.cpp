@@ -130,7 +130,7 @@ TEST(ClassListImport, ThirtyNamesBecomeStudentsWithoutPoints) {
   EXPECT_EQ(h.Row(4, 41, 22), " 19 Schüler19, Vor19  ");
   EXPECT_EQ(h.Row(15, 41, 22), " 30 Schüler30, Vor30  ");
 
-  const TestData& t = h.z.test;
+  const ClassTest& t = h.z.test;
   ASSERT_EQ(t.StudentCount, 30);
   for (int s = 1; s <= 30; ++s) {
     EXPECT_EQ(Cp437ToUtf8(t.LastName[s]), "Schüler" + std::to_string(s));
@@ -212,7 +212,7 @@ TEST(ClassListImport, AsksBeforeAddingToStudentsThere) {
     h.Type("x");  // other keys leave the question standing
     h.Type(answer);
     ASSERT_TRUE(h.Run([&] { RunZeva(h.z); }));
-    const TestData& t = h.z.test;
+    const ClassTest& t = h.z.test;
     if (std::string(answer) == "n") {
       EXPECT_EQ(h.Row(1, 1, 4), "Zeva") << "back at the menu";
       EXPECT_EQ(t.StudentCount, 2);

@@ -6,7 +6,7 @@
 
 #include "base/fileio.h"
 #include "evaluation/evaluation.h"
-#include "files/settings.h"
+#include "store/settings.h"
 #include "harness.h"
 #include "menu_path.h"
 #include "printing/cover_sheet.h"
@@ -23,7 +23,7 @@ std::string Fixture(const char* name) {
 
 // One task column with total points; the students' sums as given.
 void SetTest(Harness& h, int total, int limit1, const std::vector<double>& sums) {
-  TestData& t = h.z.test;
+  ClassTest& t = h.z.test;
   t.ClassName = "6b";
   t.TestDate = "12.03.24";
   const int limits[] = {limit1, 80, 65, 50, 30};

@@ -16,7 +16,7 @@
 #include "base/fileio.h"
 #include "csv_test_util.h"
 #include "eval_fixture.h"
-#include "files/csv_export.h"
+#include "store/csv_export.h"
 #include "files/table_export.h"
 #include "files/test_file.h"
 #include "harness.h"
@@ -217,7 +217,7 @@ TEST(CsvExport, NumbersForAGermanSpreadsheet) {
 // Python: the apostrophe in front, the rest as it was.
 TEST(CsvExport, GuardedNamesReadBackAsText) {
   testing::TempDir dir;
-  TestData t = ParseTestFile(ReadFileBytes(kThree));
+  ClassTest t = ParseTestFile(ReadFileBytes(kThree));
   t.FirstName[1] = "=1+1";
   t.LastName[1] = "@SUMME(A1)";
   t.FirstName[2] = Utf8ToCp437("-Jörg");

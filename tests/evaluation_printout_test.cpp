@@ -29,7 +29,7 @@ struct Student {
 
 // A test with the usual scale 90/80/65/50/30 and the given task maxima.
 void SetTest(Harness& h, std::vector<int> maxima, const std::vector<Student>& students) {
-  TestData& t = h.z.test;
+  ClassTest& t = h.z.test;
   t.TestName = "Test";
   t.TestTopic = "Thema";
   t.TestDate = "01.02.24";
@@ -68,7 +68,7 @@ bool RunItem8(Harness& h) {
 TEST(EvaluationPrintout, ThreeStudentsNamesOnlyTheFirstThreeGrades) {
   Harness h;
   SetTest(h, {10, 10}, {{"Anna", "Alt", {9, 9}}, {"Ben", "Berg", {5, 7.5}}, {"Cem", "Cay", {9, 9}}});
-  TestData& t = h.z.test;
+  ClassTest& t = h.z.test;
   t.TestName = "Mathearbeit";
   t.TestTopic = ui::Cp("Brüche");
   t.TestDate = "12.03.24";

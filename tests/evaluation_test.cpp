@@ -9,13 +9,13 @@
 
 #include "base/cp437.h"
 #include "evaluation/evaluation.h"
-#include "evaluation/graphics_routines.h"
+#include "app/graphics_routines.h"
 #include "evaluation/task_chart.h"
 #include "eval_fixture.h"
 #include "core/results.h"
 #include "harness.h"
 #include "menu_path.h"
-#include "shell/messages.h"
+#include "app/messages.h"
 #include "shell/shell.h"
 #include "ui/graphics.h"
 

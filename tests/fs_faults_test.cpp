@@ -18,7 +18,7 @@
 #include "core/results.h"
 #include "harness.h"
 #include "printing/scale_printout.h"
-#include "ui/printer.h"
+#include "printer/printer.h"
 
 namespace zeva {
 namespace {

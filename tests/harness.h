@@ -12,11 +12,11 @@
 
 #include "base/cp437.h"
 #include "base/error.h"
-#include "testdata/zeva.h"
+#include "app/zeva.h"
 #include "ui/device.h"
 #include "ui/keys.h"
 #include "ui/kit.h"
-#include "ui/printer.h"
+#include "printer/printer.h"
 
 namespace zeva::testing {
 

@@ -17,8 +17,8 @@
 #include "printing/cover_sheet.h"
 #include "printing/evaluation_printout.h"
 #include "scales/scale_editor.h"
-#include "testdata/basic_data.h"
-#include "testdata/students.h"
+#include "entry/basic_data.h"
+#include "entry/students.h"
 
 namespace zeva {
 namespace {
@@ -123,7 +123,7 @@ TEST(OddInput, KitFieldsHoldNoMoreThanTheirLength) {
 
 // --- The program's forms and prompts ------------------------------------
 
-void SetTest(TestData& t) {
+void SetTest(ClassTest& t) {
   t.TaskCount() = 3;
   t.BonusPoints() = 0;
   t.ColumnCount() = 3;

@@ -12,7 +12,7 @@
 #include "harness.h"
 #include "ui/device.h"
 #include "ui/kit.h"
-#include "ui/printer.h"
+#include "printer/printer.h"
 
 namespace zeva {
 namespace {

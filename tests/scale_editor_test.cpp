@@ -5,7 +5,7 @@
 
 #include "base/error.h"
 #include "base/fileio.h"
-#include "files/settings.h"
+#include "store/settings.h"
 #include "harness.h"
 #include "scales/scale_editor.h"
 #include "scales/scale_screens.h"

@@ -8,7 +8,7 @@
 #include "harness.h"
 #include "printing/scale_printout.h"
 #include "scales/scale_screens.h"
-#include "ui/printer.h"
+#include "printer/printer.h"
 
 namespace zeva {
 namespace {

@@ -21,7 +21,7 @@
 
 #include "base/fileio.h"
 #include "ui/keys.h"
-#include "ui/sdl_device.h"
+#include "window/sdl_device.h"
 #include "xserver.h"
 
 namespace zeva {

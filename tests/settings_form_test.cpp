@@ -9,7 +9,7 @@
 
 #include "base/error.h"
 #include "base/fileio.h"
-#include "files/settings.h"
+#include "store/settings.h"
 #include "files/settings_form.h"
 #include "harness.h"
 

@@ -12,7 +12,7 @@
 #include "base/error.h"
 #include "base/fileio.h"
 #include "base/numtext.h"
-#include "files/settings.h"
+#include "store/settings.h"
 #include "harness.h"
 #include "shell/shell.h"
 

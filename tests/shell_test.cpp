@@ -7,7 +7,7 @@
 #include "base/fileio.h"
 #include "harness.h"
 #include "shell/help.h"
-#include "shell/messages.h"
+#include "app/messages.h"
 #include "shell/shell.h"
 
 namespace zeva {

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "base/fileio.h"
-#include "files/settings.h"
+#include "store/settings.h"
 #include "harness.h"
 #include "pty_program.h"
 #include "shell/shell.h"

@@ -21,7 +21,7 @@ enum Item { kByPoints = 3, kByEntry = 4, kAlphabetical = 5 };
 // A test with basic data (one column of total points), the scale 90/80/70/60/50,
 // and the screen as the evaluation entry leaves it.
 void PrepareTest(Harness& h, int total = 30) {
-  TestData& t = h.z.test;
+  ClassTest& t = h.z.test;
   t.TestName = "Mathe 1";
   t.ScaleName = "Standard";
   t.TaskCount() = 1;
@@ -35,7 +35,7 @@ void PrepareTest(Harness& h, int total = 30) {
 }
 
 void Add(Harness& h, const std::string& first, const std::string& last, double sum) {
-  TestData& t = h.z.test;
+  ClassTest& t = h.z.test;
   const int s = ++t.StudentCount;
   t.FirstName[s] = Cp(first);
   t.LastName[s] = Cp(last);

@@ -10,7 +10,8 @@
 #include "harness.h"
 #include "menu_path.h"
 #include "shell/shell.h"
-#include "testdata/students.h"
+#include "app/pick_list.h"
+#include "entry/students.h"
 
 namespace zeva {
 namespace {
@@ -32,7 +33,7 @@ End Drive(Harness& h, const std::function<void()>& fn) {
 
 // Basic data as the basic-data entry leaves them.
 void SetBasicData(Harness& h, std::vector<int> maxPoints, int bonus = 0) {
-  TestData& t = h.z.test;
+  ClassTest& t = h.z.test;
   t.TaskCount() = static_cast<int16_t>(maxPoints.size());
   t.BonusPoints() = static_cast<int16_t>(bonus);
   if (bonus > 0) maxPoints.push_back(bonus);
@@ -48,7 +49,7 @@ void SetBasicData(Harness& h, std::vector<int> maxPoints, int bonus = 0) {
 
 // A stored student with a correct sum.
 void AddStudent(Harness& h, const std::string& first, const std::string& last, const std::vector<double>& points) {
-  TestData& t = h.z.test;
+  ClassTest& t = h.z.test;
   const int s = ++t.StudentCount;
   t.FirstName[s] = Cp(first);
   t.LastName[s] = Cp(last);
@@ -81,7 +82,7 @@ void FillForm(Harness& h, const std::string& first, const std::string& last, con
 
 void EnterAnna(Harness& h) { FillForm(h, "Anna", "Meier", {"4", "5.5", "10"}); }
 
-void ExpectConsistent(const TestData& t) {
+void ExpectConsistent(const ClassTest& t) {
   for (int s = 1; s <= t.StudentCount; ++s) {
     double sum = 0;
     for (int c = 1; c <= t.ColumnCount(); ++c) sum += t.Points[s][c];
@@ -95,7 +96,7 @@ TEST(Students, CheckWindowAfterAnEntry) {
   TwoStudents(h);
   EnterAnna(h);
   ASSERT_EQ(Drive(h, [&] { NewStudent(h.z); }), End::ScriptUsedUp);
-  const TestData& t = h.z.test;
+  const ClassTest& t = h.z.test;
   EXPECT_EQ(t.StudentCount, 3);
   EXPECT_DOUBLE_EQ(t.Points[3][2], 5.5);
   EXPECT_DOUBLE_EQ(t.PointSum[3], 19.5);
@@ -260,7 +261,7 @@ TEST(Students, EmptyFirstNameDiscardsTheSlot) {
   TwoStudents(h);
   FillForm(h, "", "Meier", {"4", "5", "6"});
   ASSERT_EQ(Drive(h, [&] { NewStudent(h.z); }), End::ScriptUsedUp);
-  const TestData& t = h.z.test;
+  const ClassTest& t = h.z.test;
   EXPECT_EQ(t.StudentCount, 2);
   EXPECT_EQ(t.LastName[3], "");
   EXPECT_DOUBLE_EQ(t.Points[3][1], 0);
@@ -281,7 +282,7 @@ TEST(Students, DeletingTheSecondOfFive) {
   AddStudent(h, "Carl", "Schmidtke", {5, 6});
   AddStudent(h, "Dora", "Diers", {7, 8.5});
   AddStudent(h, "Emil", "Ernst", {9, 10});
-  TestData& t = h.z.test;
+  ClassTest& t = h.z.test;
   for (int s = 2; s <= 5; ++s) t.PointSum[s] = -1;  // stale: the deletion recomputes them
   h.z.Current = 2;
   ASSERT_EQ(Drive(h, [&] { DeleteStudent(h.z); }), End::ScriptUsedUp);
@@ -408,7 +409,7 @@ TEST(Students, ChangeOfPoints) {
   h2.Type("6");
   h2.Keys({ui::kKeyEnter, ui::kKeyEnter, ui::kKeyEnter});
   EXPECT_EQ(Drive(h2, [&] { ChangeStudent(h2.z); }), End::ScriptUsedUp);
-  const TestData& t = h2.z.test;
+  const ClassTest& t = h2.z.test;
   EXPECT_DOUBLE_EQ(t.Points[3][1], 6);
   EXPECT_DOUBLE_EQ(t.PointSum[3], 21.5);
   EXPECT_EQ(h2.Row(3, 26, 28), "Zur Kontrolle der Änderung !");
@@ -459,7 +460,7 @@ TEST_P(StudentsAbandon, F1LeavesTheTestConsistent) {
   c.script(h);
   h.Keys({ui::kKeyF1});
   ASSERT_EQ(Drive(h, [&] { c.change ? ChangeStudent(h.z) : NewStudent(h.z); }), End::Restarted);
-  const TestData& t = h.z.test;
+  const ClassTest& t = h.z.test;
   EXPECT_EQ(t.StudentCount, c.count);
   EXPECT_EQ(t.FirstName[3], c.first);
   EXPECT_DOUBLE_EQ(t.PointSum[3], c.sum);

@@ -26,10 +26,10 @@
 
 #include "base/cp437.h"
 #include "ui/keys.h"
-#include "ui/term_picture.h"
-#include "ui/term_input.h"
-#include "ui/term_output.h"
-#include "ui/terminal.h"
+#include "term/term_picture.h"
+#include "term/term_input.h"
+#include "term/term_output.h"
+#include "term/terminal.h"
 
 namespace zeva::ui {
 

@@ -52,8 +52,8 @@ void ExpectAt(const Harness& h, int row, int col, std::string_view text) {
 }
 
 // The test of the fixture file, as the entry screens would leave it.
-TestData FixtureTest() {
-  TestData t;
+ClassTest FixtureTest() {
+  ClassTest t;
   t.TestName = "Mathe 1";
   t.TestTopic = "Bruchrechnung";
   t.TestDate = "12.03.24";
@@ -85,8 +85,8 @@ TestData FixtureTest() {
 }
 
 // A full test: 11 tasks and a bonus task, 36 students with umlauts.
-TestData FullTest() {
-  TestData t;
+ClassTest FullTest() {
+  ClassTest t;
   t.TestName = Cp("Abschlußprüfung");
   t.TestTopic = Cp("Größen, \"Maße\"");
   t.TestDate = "01.07.25";
@@ -118,7 +118,7 @@ TestData FullTest() {
 }
 
 // Every field of the test in memory, the edit buffers aside.
-void ExpectSameTest(const TestData& a, const TestData& b) {
+void ExpectSameTest(const ClassTest& a, const ClassTest& b) {
   EXPECT_EQ(a.TestName, b.TestName);
   EXPECT_EQ(a.TestTopic, b.TestTopic);
   EXPECT_EQ(a.TestDate, b.TestDate);
@@ -189,7 +189,7 @@ TEST(TestFile, PointValueLines) {
   } cases[] = {{0.5, " .5 "}, {10, " 10 "}, {0, " 0 "}, {999.9, " 999.9 "}, {0.05, " .05 "},
                {-1.5, "-1.5 "}, {1e20, " 1E+20 "}, {123456.7, " 123456.7 "}};
   for (const Case& c : cases) {
-    TestData t;
+    ClassTest t;
     t.TaskCount() = 1;
     t.ColumnCount() = 1;
     t.MaxPoints(1) = 10;
@@ -379,7 +379,7 @@ TEST(TestFile, OpeningReplacesTheTestAndRestoresTheStoredScale) {
   Harness h;
   fs::copy_file(kFixture, h.tmp.path() / "k.seq");
   // A longer class with another scale in memory.
-  TestData& t = h.z.test;
+  ClassTest& t = h.z.test;
   t = FullTest();
   t.ScaleName = "Vorher";
   Open(h);
@@ -438,7 +438,7 @@ struct BadCase {
   const char* name;
   std::function<std::string()> bytes;
   int error;                                   // 0: the file is loaded
-  std::function<void(const TestData&)> check;  // for a loaded file
+  std::function<void(const ClassTest&)> check;  // for a loaded file
 };
 
 void PrintTo(const BadCase& c, std::ostream* os) { *os << c.name; }
@@ -452,7 +452,7 @@ TEST_P(TestFileBad, ErrorOrLoadedTest) {
   Harness h;
   WriteBytes(h.tmp.path() / "hand.seq", c.bytes());
   h.z.test = FullTest();
-  const TestData before = h.z.test;
+  const ClassTest before = h.z.test;
   h.Keys({ui::kKeyEnter, testing::kKeyJa});
   const int code = ErrorOf([&] { h.Run([&] { OpenTest(h.z); }); });
   EXPECT_EQ(code, c.error);
@@ -491,14 +491,14 @@ INSTANTIATE_TEST_SUITE_P(
                   return FixtureWith(1, name) ;
                 },
                 0,
-                [](const TestData& t) {
+                [](const ClassTest& t) {
                   EXPECT_EQ(t.TestName.size(), 253u);
                   EXPECT_EQ(t.TestName[0], '\0');
                   EXPECT_EQ(static_cast<uint8_t>(t.TestName.back()), 0xFF);
                   EXPECT_EQ(t.TestTopic, "Bruchrechnung");
                 }},
         BadCase{"MegabyteName", [] { return FixtureWith(1, kMegabyte); }, 0,
-                [](const TestData& t) {
+                [](const ClassTest& t) {
                   EXPECT_EQ(t.TestName, kMegabyte);
                   EXPECT_EQ(t.PointSum[2], 22);
                 }},
@@ -507,7 +507,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"NegativeColumns", [] { return CountsFile("-1 ", " 0 ", 0, 0); }, kErrSubscript, nullptr},
         BadCase{"NegativeStudents", [] { return CountsFile(" 2 ", "-3 ", 2, 0); }, kErrSubscript, nullptr},
         BadCase{"NoColumnsNoStudents", [] { return CountsFile(" 0 ", " 0 ", 0, 0); }, 0,
-                [](const TestData& t) {
+                [](const ClassTest& t) {
                   EXPECT_EQ(t.ColumnCount(), 0);
                   EXPECT_EQ(t.StudentCount, 0);
                   EXPECT_EQ(t.TotalPoints, 0);
@@ -516,7 +516,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"NoColumnsWithStudents", [] { return CountsFile(" 0 ", " 2 ", 0, 2); }, kErrDivisionByZero,
                 nullptr},
         BadCase{"TwelveColumns", [] { return CountsFile(" 12 ", " 2 ", 12, 2); }, 0,
-                [](const TestData& t) {
+                [](const ClassTest& t) {
                   EXPECT_EQ(t.ColumnCount(), 12);
                   EXPECT_EQ(t.TotalPoints, 60);
                   EXPECT_EQ(t.PointSum[2], 18);
@@ -527,12 +527,12 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"TwentyColumns", [] { return CountsFile(" 20 ", " 1 ", 20, 1); }, kErrSubscript, nullptr},
         BadCase{"TwentyOneColumns", [] { return CountsFile(" 21 ", " 1 ", 21, 1); }, kErrSubscript, nullptr},
         BadCase{"ThirtySevenStudents", [] { return CountsFile(" 2 ", " 37 ", 2, 37); }, 0,
-                [](const TestData& t) {
+                [](const ClassTest& t) {
                   EXPECT_EQ(t.StudentCount, 37);
                   EXPECT_EQ(t.FirstName[37], "Vor37");
                 }},
         BadCase{"FortyStudents", [] { return CountsFile(" 2 ", " 40 ", 2, 40); }, 0,
-                [](const TestData& t) {
+                [](const ClassTest& t) {
                   EXPECT_EQ(t.StudentCount, 40);
                   EXPECT_EQ(t.PointSum[40], 3);
                 }},
@@ -545,7 +545,7 @@ INSTANTIATE_TEST_SUITE_P(
                   return Lines(l);
                 },
                 0,
-                [](const TestData& t) {
+                [](const ClassTest& t) {
                   EXPECT_EQ(t.TestName, "\"Mathe, 1");
                   EXPECT_EQ(t.TestTopic, "Bruchrechnung");
                   EXPECT_EQ(t.FirstName[1], "\"Anna\", B.");
@@ -560,7 +560,7 @@ INSTANTIATE_TEST_SUITE_P(
                   return Lines(l);
                 },
                 0,
-                [](const TestData& t) {
+                [](const ClassTest& t) {
                   EXPECT_EQ(t.Points[1][1], 15);
                   EXPECT_EQ(t.Points[1][2], 2.5);
                   EXPECT_EQ(t.PointSum[1], 17.5);
@@ -581,7 +581,7 @@ INSTANTIATE_TEST_SUITE_P(
                   return Lines(l);
                 },
                 0,
-                [](const TestData& t) {
+                [](const ClassTest& t) {
                   EXPECT_EQ(t.Points[1][1], -1.79769313486231e308);
                   EXPECT_EQ(ParseTestFile(TestFileBytes(t)).Points[1][1], t.Points[1][1]);
                 }},
@@ -592,7 +592,7 @@ INSTANTIATE_TEST_SUITE_P(
                     if (ch != '\r') f.push_back(ch);
                   return f;
                 },
-                0, [](const TestData& t) { ExpectSameTest(t, FixtureTest()); }},
+                0, [](const ClassTest& t) { ExpectSameTest(t, FixtureTest()); }},
         BadCase{"MaximumBeyond16Bits", [] { return FixtureWith(15, " 40000 "); }, kErrOverflow, nullptr},
         BadCase{"TotalBeyond16Bits",
                 [] {
@@ -621,13 +621,13 @@ INSTANTIATE_TEST_SUITE_P(
                   return Lines(l);
                 },
                 0,
-                [](const TestData& t) {
+                [](const ClassTest& t) {
                   EXPECT_EQ(t.Points[1][1], 3);
                   EXPECT_EQ(t.Points[1][2], -0.5);
                   EXPECT_EQ(t.Points[1][3], 2.5);
                 }},
         BadCase{"NonWholeCountIsRounded", [] { return FixtureWith(15, " 9.6 "); }, 0,
-                [](const TestData& t) {
+                [](const ClassTest& t) {
                   EXPECT_EQ(t.MaxPoints(1), 10);
                   EXPECT_EQ(t.TotalPoints, 22);
                 }}),

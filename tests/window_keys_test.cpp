@@ -5,14 +5,14 @@
 #include <string>
 #include <vector>
 
-#include "ui/device_choice.h"
+#include "launch/device_choice.h"
 #include "ui/keys.h"
-#include "ui/term_input.h"
+#include "term/term_input.h"
 
 #ifdef ZEVA_HAVE_SDL
 #include <SDL.h>
 
-#include "ui/sdl_device.h"
+#include "window/sdl_device.h"
 #endif
 
 namespace zeva::ui {

@@ -21,7 +21,7 @@
 #include "base/cp437.h"
 #include "base/error.h"
 #include "shell/shell.h"
-#include "testdata/zeva.h"
+#include "app/zeva.h"
 #include "ui/device.h"
 #include "ui/graphics.h"
 #include "ui/keys.h"

@@ -5,11 +5,11 @@
 
 #include "base/error.h"
 #include "base/numtext.h"
-#include "scales/grade.h"
+#include "core/grade.h"
 
 namespace zeva {
 
-Results::Results(const TestData& test)
+Results::Results(const ClassTest& test)
     : studentCount_(std::max<int>(test.StudentCount, 0)),
       columnCount_(std::max<int>(test.ColumnCount(), 0)),
       totalPoints_(test.TotalPoints) {

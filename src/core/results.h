@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "base/bounded.h"
-#include "testdata/test.h"
+#include "core/class_test.h"
 
 namespace zeva {
 
@@ -33,7 +33,7 @@ struct TaskLoss {
 
 class Results {
  public:
-  explicit Results(const TestData& test);
+  explicit Results(const ClassTest& test);
 
   int StudentCount() const { return studentCount_; }
   int ColumnCount() const { return columnCount_; }

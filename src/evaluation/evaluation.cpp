@@ -8,11 +8,11 @@
 
 #include "base/error.h"
 #include "base/numtext.h"
-#include "evaluation/graphics_routines.h"
+#include "app/graphics_routines.h"
 #include "evaluation/task_chart.h"
 #include "printing/evaluation_printout.h"
-#include "scales/grade.h"
-#include "shell/messages.h"
+#include "core/grade.h"
+#include "app/messages.h"
 #include "ui/graphics.h"
 #include "ui/kit.h"
 
@@ -111,7 +111,7 @@ void Evaluate(Zeva& z, int item) {
 }
 
 void GradeDistribution(Zeva& z, const Results& r) {
-  const TestData& test = z.test;
+  const ClassTest& test = z.test;
   ui::Screen& s = z.kit.screen();
   ui::GraphicsMode(s);
 
@@ -152,7 +152,7 @@ void GradeDistribution(Zeva& z, const Results& r) {
 }
 
 void TaskStatistics(Zeva& z, const Results& r) {
-  const TestData& test = z.test;
+  const ClassTest& test = z.test;
   ui::Screen& s = z.kit.screen();
   ui::GraphicsMode(s);
 

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "core/results.h"
-#include "testdata/zeva.h"
+#include "app/zeva.h"
 
 namespace zeva {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "base/numtext.h"
-#include "evaluation/graphics_routines.h"
+#include "app/graphics_routines.h"
 #include "ui/graphics.h"
 
 namespace zeva {

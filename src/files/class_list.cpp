@@ -11,7 +11,7 @@
 #include "base/fileio.h"
 #include "base/numtext.h"
 #include "files/file_chooser.h"
-#include "shell/messages.h"
+#include "app/messages.h"
 #include "ui/kit.h"
 
 namespace zeva {
@@ -339,7 +339,7 @@ bool AskYes(Zeva& z) {
 
 void ImportClassList(Zeva& z) {
   ui::Kit& kit = z.kit;
-  TestData& t = z.test;
+  ClassTest& t = z.test;
   if (t.TotalPoints == 0) Refuse(z, Cp("Bitte erst die Grundgrößen eingeben !"));
 
   z.Caption = Cp(" Welche Klassenliste einlesen ?");

@@ -15,7 +15,7 @@
 #include <string_view>
 #include <vector>
 
-#include "testdata/zeva.h"
+#include "app/zeva.h"
 
 namespace zeva {
 

@@ -9,7 +9,7 @@
 
 #include "base/cp437.h"
 #include "base/error.h"
-#include "testdata/students.h"
+#include "app/pick_list.h"
 
 namespace zeva {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "testdata/zeva.h"
+#include "app/zeva.h"
 
 namespace zeva {
 

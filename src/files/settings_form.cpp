@@ -1,8 +1,8 @@
 #include "files/settings_form.h"
 
-#include "files/settings.h"
-#include "shell/messages.h"
-#include "testdata/run_form.h"
+#include "store/settings.h"
+#include "app/messages.h"
+#include "app/run_form.h"
 #include "ui/kit.h"
 
 namespace zeva {

@@ -1,7 +1,7 @@
 // The dialog for the school's name and address ("Anwenderdatei").
 #pragma once
 
-#include "testdata/zeva.h"
+#include "app/zeva.h"
 
 namespace zeva {
 

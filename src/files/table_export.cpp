@@ -5,9 +5,9 @@
 #include "base/error.h"
 #include "base/fileio.h"
 #include "base/numtext.h"
-#include "files/csv_export.h"
+#include "store/csv_export.h"
 #include "files/file_chooser.h"
-#include "shell/messages.h"
+#include "app/messages.h"
 #include "ui/kit.h"
 
 namespace zeva {

@@ -2,7 +2,7 @@
 // CSV file of the folder, for a spreadsheet.
 #pragma once
 
-#include "testdata/zeva.h"
+#include "app/zeva.h"
 
 namespace zeva {
 

@@ -1,19 +1,14 @@
-// Test files: a test stored as ".seq" text, one value a line, CP437, CR LF.
-//
-// Lines: the four texts (name, topic, date, class); task count, bonus
-// points, column count, student count; grade limits 1..5; scale name; the
-// maximum points of each column; then per student the first and last name
-// and the points of each column. Texts are stored as they are, integers and
-// point values as number texts followed by one blank. TotalPoints and the
-// point sums are not stored; opening rebuilds them.
+// The screens of the test files: saving, opening, deleting, and what is
+// known of unsaved changes.
 #pragma once
 
 #include <filesystem>
 #include <string>
 #include <string_view>
 
-#include "testdata/test.h"
-#include "testdata/zeva.h"
+#include "core/class_test.h"
+#include "app/zeva.h"
+#include "store/test_file_format.h"
 
 namespace zeva {
 
@@ -46,22 +41,8 @@ void KeepTest(Zeva& z);
 // Never throws: it runs on the way out. True when the file was written.
 bool WriteRescue(Zeva& z) noexcept;
 
-// The bytes of the file for test t.
-std::string TestFileBytes(const TestData& t);
-
-// The number of lines TestFileBytes writes for t.
-int TestFileLines(const TestData& t);
-
-// Reads a whole file into a new test, with TotalPoints and every PointSum
-// rebuilt. Run-time errors: 62 when the file ends before its counts say,
-// 9 for a column count outside 0..12 (what the basic data can enter) or a
-// student count outside 0..40, 13 for a number line that holds no number
-// text, 6 for a number that does not fit, 11 for a column maximum of 0 or a test
-// with students whose TotalPoints is 0 (both would divide by zero later).
-TestData ParseTestFile(std::string_view bytes);
-
 // Puts a test read from a file in place of the test in memory; the edit
 // buffers of the entry forms stay.
-void ReplaceTest(Zeva& z, TestData&& loaded);
+void ReplaceTest(Zeva& z, ClassTest&& loaded);
 
 }  // namespace zeva

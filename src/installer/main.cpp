@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "installer/installer.h"
-#include "ui/device_choice.h"
+#include "launch/device_choice.h"
 #include "ui/kit.h"
 
 int main() {

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "ui/printer.h"
+#include "printer/printer.h"
 
 namespace zeva::printer {
 

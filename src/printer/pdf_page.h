@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "base/source_location.h"
-#include "ui/printer.h"
+#include "printer/printer.h"
 
 namespace zeva::printer {
 

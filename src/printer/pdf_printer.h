@@ -6,7 +6,7 @@
 #include <functional>
 #include <string>
 
-#include "ui/printer.h"
+#include "printer/printer.h"
 
 namespace zeva::printer {
 

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "ui/printer.h"
+#include "printer/printer.h"
 
 namespace zeva::printer {
 

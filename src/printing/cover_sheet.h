@@ -2,8 +2,8 @@
 #pragma once
 
 #include "core/results.h"
-#include "testdata/zeva.h"
-#include "ui/printer.h"
+#include "app/zeva.h"
+#include "printer/printer.h"
 
 namespace zeva {
 

@@ -5,7 +5,7 @@
 
 #include "base/numtext.h"
 #include "printing/cover_sheet.h"
-#include "shell/messages.h"
+#include "app/messages.h"
 #include "ui/kit.h"
 
 namespace zeva {
@@ -33,7 +33,7 @@ void PrintEntry(Zeva& z, const Results& results, int item) {
   PrintEvaluation(z, results);
 }
 
-ui::PrintJob EvaluationJob(const TestData& test, const Results& r, const std::string& absentNames) {
+ui::PrintJob EvaluationJob(const ClassTest& test, const Results& r, const std::string& absentNames) {
   ui::PrintJob job;
   job.Line("     Auswertung der " + test.TestName + " (" + test.TestTopic + " ; " + test.TestDate + " ; " +
            test.ClassName + ")");

@@ -7,7 +7,7 @@
 
 namespace zeva {
 
-ui::PrintJob ScaleJob(const TestData& test, const Results& r) {
+ui::PrintJob ScaleJob(const ClassTest& test, const Results& r) {
   ui::PrintJob job({ui::Cp("Maßstab"), test.TestName});
   job.Line();
   // The heading only: the scale's name is not printed.

@@ -2,13 +2,13 @@
 #pragma once
 
 #include "core/results.h"
-#include "testdata/zeva.h"
-#include "ui/printer.h"
+#include "app/zeva.h"
+#include "printer/printer.h"
 
 namespace zeva {
 
 // The lines of the printout: the point limits of the results.
-ui::PrintJob ScaleJob(const TestData& test, const Results& results);
+ui::PrintJob ScaleJob(const ClassTest& test, const Results& results);
 
 // Sends the printout to the kit's printer as one job; a printer failure is
 // run-time error 25.

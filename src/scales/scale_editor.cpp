@@ -4,8 +4,8 @@
 #include <string>
 
 #include "base/numtext.h"
-#include "files/settings.h"
-#include "shell/messages.h"
+#include "store/settings.h"
+#include "app/messages.h"
 #include "ui/kit.h"
 
 namespace zeva {

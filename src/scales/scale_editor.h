@@ -2,7 +2,7 @@
 // a name and five limits and saves the settings file at once.
 #pragma once
 
-#include "testdata/zeva.h"
+#include "app/zeva.h"
 
 namespace zeva {
 

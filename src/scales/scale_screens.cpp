@@ -4,9 +4,9 @@
 
 #include "base/numtext.h"
 #include "printing/scale_printout.h"
-#include "scales/grade.h"
+#include "core/grade.h"
 #include "scales/scale_editor.h"
-#include "shell/messages.h"
+#include "app/messages.h"
 #include "ui/kit.h"
 
 namespace zeva {
@@ -43,7 +43,7 @@ void DrawChooser(Zeva& z) {
 bool Confirmed(Zeva& z) {
   ui::Kit& kit = z.kit;
   ui::Screen& screen = kit.screen();
-  const TestData& test = z.test;
+  const ClassTest& test = z.test;
   screen.Clear();
   kit.Box(3, 16, 12, static_cast<int>(test.ScaleName.size()) + 38, 0x5F, 2, 2, -1);
   kit.PrintAt(4, 18, Cp("Zur Kontrolle ! - Punktemaßstab >") + test.ScaleName + "<");
@@ -103,7 +103,7 @@ void ScaleCheck(Zeva& z) {
 void ScaleView(Zeva& z) {
   ui::Kit& kit = z.kit;
   ui::Screen& screen = kit.screen();
-  const TestData& test = z.test;
+  const ClassTest& test = z.test;
   if (test.TotalPoints == 0) Refuse(z, Cp(" Zuerst müssen die Grundgrößen bekannt sein ! "));
   screen.SetColor(15, 5);
   screen.Clear();

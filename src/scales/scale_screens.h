@@ -1,7 +1,7 @@
 // Choosing, confirming and viewing the active grading scale.
 #pragma once
 
-#include "testdata/zeva.h"
+#include "app/zeva.h"
 
 namespace zeva {
 

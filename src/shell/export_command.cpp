@@ -7,8 +7,8 @@
 
 #include "base/error.h"
 #include "base/fileio.h"
-#include "files/csv_export.h"
-#include "files/test_file.h"
+#include "store/csv_export.h"
+#include "store/test_file_format.h"
 
 namespace zeva {
 
@@ -72,7 +72,7 @@ std::optional<int> RunExportCommand(std::span<const char* const> args, std::FILE
   const bool named = output.has_value();
   if (!named) output = fs::path(*input).replace_extension(".csv").string();
 
-  TestData test;
+  ClassTest test;
   try {
     test = ParseTestFile(ReadFileBytes(*input));
   } catch (const RuntimeError& e) {

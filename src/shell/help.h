@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "testdata/zeva.h"
+#include "app/zeva.h"
 
 namespace zeva {
 

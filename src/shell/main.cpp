@@ -8,10 +8,10 @@
 #include "shell/export_command.h"
 #include "printer/printer_choice.h"
 #include "shell/shell.h"
-#include "testdata/zeva.h"
-#include "ui/device_choice.h"
+#include "app/zeva.h"
+#include "launch/device_choice.h"
 #include "ui/kit.h"
-#include "ui/terminal.h"
+#include "term/terminal.h"
 
 int main(int argc, char** argv) {
   // An export from the command line needs no screen.

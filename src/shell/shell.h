@@ -1,7 +1,7 @@
 // Start-up, the title screen, the main menu and the restart loop.
 #pragma once
 
-#include "testdata/zeva.h"
+#include "app/zeva.h"
 
 namespace zeva {
 

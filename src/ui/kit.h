@@ -15,7 +15,7 @@
 
 #include "ui/device.h"
 #include "ui/keys.h"
-#include "ui/printer.h"
+#include "printer/printer.h"
 #include "ui/screen.h"
 
 namespace zeva::ui {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "ui/screen.h"
-#include "ui/term_picture.h"
+#include "term/term_picture.h"
 
 namespace zeva::ui {
 

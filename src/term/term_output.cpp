@@ -1,4 +1,4 @@
-#include "ui/term_output.h"
+#include "term/term_output.h"
 
 #include <algorithm>
 #include <cmath>

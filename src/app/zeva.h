@@ -7,8 +7,8 @@
 #include <functional>
 #include <string>
 
-#include "files/settings.h"
-#include "testdata/test.h"
+#include "store/settings.h"
+#include "core/class_test.h"
 #include "ui/kit.h"
 
 namespace zeva {
@@ -17,7 +17,7 @@ struct Zeva {
   explicit Zeva(ui::Kit& k) : kit(k) {}
 
   ui::Kit& kit;
-  TestData test;
+  ClassTest test;
   Settings settings;
 
   // The folder in which the settings, test files and printouts live.

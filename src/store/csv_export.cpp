@@ -1,4 +1,4 @@
-#include "files/csv_export.h"
+#include "store/csv_export.h"
 
 #include <cmath>
 #include <cstdio>
@@ -65,7 +65,7 @@ std::string CsvText(std::string_view utf8) {
   return quoted;
 }
 
-std::string CsvExportBytes(const TestData& t) {
+std::string CsvExportBytes(const ClassTest& t) {
   Rows rows;
   const int columns = t.ColumnCount();
   const int students = t.StudentCount;

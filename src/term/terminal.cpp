@@ -1,4 +1,4 @@
-#include "ui/terminal.h"
+#include "term/terminal.h"
 
 #include <fcntl.h>
 #include <poll.h>

@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "base/error.h"
-#include "testdata/zeva.h"
+#include "app/zeva.h"
 
 namespace zeva {
 

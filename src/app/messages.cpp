@@ -1,9 +1,9 @@
-#include "shell/messages.h"
+#include "app/messages.h"
 
 #include <utility>
 
 #include "base/numtext.h"
-#include "evaluation/graphics_routines.h"
+#include "app/graphics_routines.h"
 #include "ui/graphics.h"
 #include "ui/kit.h"
 

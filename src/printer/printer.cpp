@@ -1,4 +1,4 @@
-#include "ui/printer.h"
+#include "printer/printer.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -1,12 +1,13 @@
-#include "testdata/students.h"
+#include "entry/students.h"
 
 #include <algorithm>
 #include <cstdint>
 
 #include "base/numtext.h"
-#include "scales/grade.h"
-#include "shell/messages.h"
-#include "testdata/run_form.h"
+#include "core/grade.h"
+#include "app/messages.h"
+#include "app/pick_list.h"
+#include "app/run_form.h"
 #include "ui/kit.h"
 
 namespace zeva {
@@ -38,19 +39,19 @@ std::string PointFieldText(double points) {
 }
 
 // "A.Meier": the first letter of the first name, a point, the last name.
-std::string ShortName(const TestData& t, int s) { return t.FirstName[s].substr(0, 1) + "." + t.LastName[s]; }
+std::string ShortName(const ClassTest& t, int s) { return t.FirstName[s].substr(0, 1) + "." + t.LastName[s]; }
 
-double SumOfPoints(const TestData& t, int s) {
+double SumOfPoints(const ClassTest& t, int s) {
   double sum = 0;
   for (int c = 1; c <= t.ColumnCount(); ++c) sum += t.Points[s][c];
   return sum;
 }
 
-void FillFieldTexts(TestData& t, int s) {
+void FillFieldTexts(ClassTest& t, int s) {
   for (int c = 1; c <= t.ColumnCount(); ++c) t.FieldText[c] = PointFieldText(t.Points[s][c]);
 }
 
-void TakeFieldTexts(TestData& t, int s) {
+void TakeFieldTexts(ClassTest& t, int s) {
   for (int c = 1; c <= t.ColumnCount(); ++c) t.Points[s][c] = Val(t.FieldText[c]);
 }
 
@@ -74,7 +75,7 @@ class SlotGuard {
  public:
   enum class Kind { TakeBack, Restore };
 
-  SlotGuard(TestData& t, int s, Kind kind)
+  SlotGuard(ClassTest& t, int s, Kind kind)
       : t_(t), s_(s), kind_(kind), first_(t.FirstName[s]), last_(t.LastName[s]), points_(t.Points[s]) {}
   SlotGuard(const SlotGuard&) = delete;
   SlotGuard& operator=(const SlotGuard&) = delete;
@@ -104,7 +105,7 @@ class SlotGuard {
   void Dismiss() { armed_ = false; }
 
  private:
-  TestData& t_;
+  ClassTest& t_;
   int s_;
   Kind kind_;
   std::string first_, last_;
@@ -117,7 +118,7 @@ class SlotGuard {
 // must be 0 before.
 void DrawCheck(Zeva& z) {
   ui::Kit& kit = z.kit;
-  TestData& t = z.test;
+  ClassTest& t = z.test;
   const int s = z.Current;
   const int height = std::max(t.ColumnCount() + 5, 9);
   kit.screen().SetColor(15, 1);
@@ -150,7 +151,7 @@ void WaitAndCloseCheck(Zeva& z) {
 
 void NewStudent(Zeva& z) {
   ui::Kit& kit = z.kit;
-  TestData& t = z.test;
+  ClassTest& t = z.test;
   bool again = false;  // the slot is entered again at once ("Schüler ändern")
   for (;;) {
     if (t.TotalPoints == 0) Refuse(z, Cp("Bitte erst die Grundgrößen eingeben !"));
@@ -198,7 +199,7 @@ void NewStudent(Zeva& z) {
 
 void ChangeStudent(Zeva& z) {
   ui::Kit& kit = z.kit;
-  TestData& t = z.test;
+  ClassTest& t = z.test;
   if (t.TotalPoints == 0) Refuse(z, Cp("Bitte erst die Grundgrößen eingeben !"));
   if (t.StudentCount == 0) Refuse(z, Cp("Erst Schüler-Werte eingeben !"));
 
@@ -252,33 +253,9 @@ void ChangeStudent(Zeva& z) {
   WaitAndCloseCheck(z);
 }
 
-int PickFromList(Zeva& z, int row, int col, std::string_view title, std::span<const std::string> list, int width) {
-  ui::Kit& kit = z.kit;
-  width = std::max(width, 30);
-  const int w = width + 10;
-  kit.DlgBegin(row, col, 16, w, title, -1);
-  kit.ListHeight = 8;
-  int chosen = 0;
-  kit.DlgList(1, 2, " ", 2, 4, width, list, chosen);
-  kit.DlgButton(12, w / 2 - 11, "   ^Ok   ");
-  kit.DlgButton(12, w / 2 + 1, " ^Abbruch ");
-  for (;;) {
-    const int item = kit.DlgRun();
-    const uint16_t key = kit.LastKey();
-    if (key == ui::kKeyEnter && item == 3) break;
-    if (key == ui::kKeyEnter && (item == 2 || item == 1)) {
-      kit.DlgEnd();
-      return chosen;
-    }
-    if (key == ui::kKeyEsc) break;
-  }
-  kit.DlgEnd();
-  return 0;
-}
-
 void StudentForm(Zeva& z) {
   ui::Kit& kit = z.kit;
-  TestData& t = z.test;
+  ClassTest& t = z.test;
   const int s = z.Current;
   if (z.EntryWinRow == 0) z.EntryWinRow = 2;
   kit.FieldViewMax = 30;
@@ -302,7 +279,7 @@ void StudentCheck(Zeva& z) {
 
 void DeleteStudent(Zeva& z) {
   ui::Kit& kit = z.kit;
-  TestData& t = z.test;
+  ClassTest& t = z.test;
   const int k = z.Current;
   kit.screen().Clear();
   z.DeletedText = ShortName(t, k) + Cp(" wurde gelöscht !");

@@ -1,4 +1,4 @@
-#include "files/settings.h"
+#include "store/settings.h"
 
 #include <strings.h>
 
@@ -8,7 +8,7 @@
 #include "base/error.h"
 #include "base/fileio.h"
 #include "base/numtext.h"
-#include "files/shipped_settings.h"
+#include "store/shipped_settings.h"
 #include "base/cp437.h"
 
 namespace zeva {

@@ -1,4 +1,4 @@
-#include "ui/sdl_device.h"
+#include "window/sdl_device.h"
 
 #include <SDL.h>
 #include <dlfcn.h>
@@ -12,7 +12,6 @@
 #include <stdexcept>
 
 #include "base/cp437.h"
-#include "ui/device_choice.h"
 #include "ui/font.h"
 #include "ui/keys.h"
 

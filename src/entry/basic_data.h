@@ -1,7 +1,7 @@
 // Entry of the basic data of a test: texts, tasks, maximum points, check box.
 #pragma once
 
-#include "testdata/zeva.h"
+#include "app/zeva.h"
 
 namespace zeva {
 

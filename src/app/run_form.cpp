@@ -1,4 +1,4 @@
-#include "testdata/run_form.h"
+#include "app/run_form.h"
 
 #include "ui/kit.h"
 

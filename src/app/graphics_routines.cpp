@@ -1,4 +1,4 @@
-#include "evaluation/graphics_routines.h"
+#include "app/graphics_routines.h"
 
 #include <cmath>
 #include <numbers>

@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "ui/screen.h"
-#include "ui/term_input.h"
+#include "term/term_input.h"
 
 namespace zeva::ui {
 

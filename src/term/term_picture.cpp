@@ -1,4 +1,4 @@
-#include "ui/term_picture.h"
+#include "term/term_picture.h"
 
 #include <algorithm>
 #include <array>

@@ -1,4 +1,4 @@
-#include "ui/term_input.h"
+#include "term/term_input.h"
 
 #include <langinfo.h>
 #include <locale.h>

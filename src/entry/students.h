@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "testdata/zeva.h"
+#include "app/zeva.h"
 
 namespace zeva {
 
@@ -14,10 +14,6 @@ void NewStudent(Zeva& z);
 
 // "Verändern eines Schülers": pick, look, change or delete.
 void ChangeStudent(Zeva& z);
-
-// The pick-list dialog with Ok and Abbruch; the chosen entry (1 = first
-// line) or 0 for cancel. The list ends at its first empty entry.
-int PickFromList(Zeva& z, int row, int col, std::string_view title, std::span<const std::string> list, int width);
 
 // The form for student z.Current.
 void StudentForm(Zeva& z);

@@ -12,8 +12,8 @@
 
 #include "ui/device.h"
 #include "ui/screen.h"
-#include "ui/term_input.h"
-#include "ui/term_output.h"
+#include "term/term_input.h"
+#include "term/term_output.h"
 
 namespace zeva::ui {
 

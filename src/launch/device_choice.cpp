@@ -1,4 +1,4 @@
-#include "ui/device_choice.h"
+#include "launch/device_choice.h"
 
 #include <signal.h>
 #include <unistd.h>
@@ -6,9 +6,9 @@
 #include <cstdlib>
 #include <stdexcept>
 
-#include "ui/terminal.h"
+#include "term/terminal.h"
 #ifdef ZEVA_HAVE_SDL
-#include "ui/sdl_device.h"
+#include "window/sdl_device.h"
 #endif
 
 namespace zeva::ui {

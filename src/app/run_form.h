@@ -1,7 +1,7 @@
 // The loop that runs a data-entry form until the user leaves it.
 #pragma once
 
-#include "testdata/zeva.h"
+#include "app/zeva.h"
 
 namespace zeva {
 

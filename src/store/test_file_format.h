@@ -1,0 +1,32 @@
+// Test files: a test stored as ".seq" text, one value a line, CP437, CR LF.
+//
+// Lines: the four texts (name, topic, date, class); task count, bonus
+// points, column count, student count; grade limits 1..5; scale name; the
+// maximum points of each column; then per student the first and last name
+// and the points of each column. Texts are stored as they are, integers and
+// point values as number texts followed by one blank. TotalPoints and the
+// point sums are not stored; opening rebuilds them.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "core/class_test.h"
+
+namespace zeva {
+
+// The bytes of the file for test t.
+std::string TestFileBytes(const ClassTest& t);
+
+// The number of lines TestFileBytes writes for t.
+int TestFileLines(const ClassTest& t);
+
+// Reads a whole file into a new test, with TotalPoints and every PointSum
+// rebuilt. Run-time errors: 62 when the file ends before its counts say,
+// 9 for a column count outside 0..12 (what the basic data can enter) or a
+// student count outside 0..40, 13 for a number line that holds no number
+// text, 6 for a number that does not fit, 11 for a column maximum of 0 or a test
+// with students whose TotalPoints is 0 (both would divide by zero later).
+ClassTest ParseTestFile(std::string_view bytes);
+
+}  // namespace zeva
