@@ -5,6 +5,7 @@
 #include <string>
 
 #include "printer/pdf_page.h"
+#include "core/results.h"
 #include "printing/evaluation_printout.h"
 #include "app/zeva.h"
 #include "ui/device.h"
@@ -39,8 +40,7 @@ void BM_EvaluationPdf(benchmark::State& state) {
     for (int c = 1; c <= tasks; ++c) sum += (t.Points[s][c] = (s * 7 + c * 3) % 11 * 0.5 + 4.5);
     t.PointSum[s] = sum;
   }
-  ComputeEvaluation(z);
-  const ui::PrintJob job = EvaluationJob(z, "keine");
+  const ui::PrintJob job = EvaluationJob(t, Results(t), "keine");
   size_t bytes = 0;
   for (auto _ : state) {
     const std::string pdf = printer::RenderPdf(job.bytes(), {"Auswertung", "Mathe"});

@@ -309,7 +309,7 @@ void BM_PictureEncode(benchmark::State& state) {
   FillClass(z.test);
   dev.Push(ui::Event::Key(ui::kKeyEsc));
   try {
-    GradeDistribution(z);
+    GradeDistribution(z, Results(z.test));
   } catch (const ui::ScriptEnd&) {
   }
   const ui::Screen s = dev.presented();
