@@ -223,7 +223,9 @@ TEST(SettingsAtStart, AMissingFileIsMadeFromTheShippedOneAndSaidSo) {
       ASSERT_TRUE(h.Run([&] { RunZeva(h.z); }));  // waits in the message box
     }
     EXPECT_NE(h.Row(7).find(c.message), std::string::npos) << h.Row(7);
-    EXPECT_EQ(h.Row(5, 29, 22), " ZEVA-Fehlermeldung ! ");
+    // Made anew it is a notice; not made, an error.
+    EXPECT_NE(h.Row(5).find(c.diskFull ? " ZEVA-Fehlermeldung ! " : " ZEVA-Hinweis ! "), std::string::npos) << h.Row(5);
+    EXPECT_EQ(h.dev.beeps(), c.diskFull ? 3 : 0);
     // The program goes on with the shipped scales either way.
     EXPECT_EQ(h.z.test.GradeLimit(1), 92);
     EXPECT_EQ(h.z.test.GradeLimit(5), 30);
@@ -238,11 +240,11 @@ TEST(SettingsAtStart, AMissingFileIsMadeFromTheShippedOneAndSaidSo) {
     // Said once: a key leads to the title screen; the next start reads the file.
     testing::Harness again;
     if (!c.diskFull) std::filesystem::copy_file(h.tmp.path() / "NUTZER40.DAT", again.tmp.path() / "NUTZER40.DAT");
-    if (c.diskFull) again.Keys({ui::kKeyEsc});  // the message again, still no file
+    if (c.diskFull) again.Keys({ui::kKeyEsc});  // with room now, the file is made: the notice
     ASSERT_TRUE(again.Run([&] { RunZeva(again.z); }));
     EXPECT_EQ(again.Row(17, 31, 16), "Notenblick V 4.0");
     EXPECT_EQ(again.z.test.GradeLimit(1), 92);
-    EXPECT_EQ(again.dev.beeps(), c.diskFull ? 3 : 0);
+    EXPECT_EQ(again.dev.beeps(), 0);
   }
 }
 

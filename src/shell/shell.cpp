@@ -33,8 +33,10 @@ void Startup(Zeva& z) {
   const std::string notice = ReadOrCreateSettings(z.settings, z.dir);
   for (int g = 1; g <= 5; ++g) z.test.GradeLimit(g) = z.settings.ModelLimit[1][g];
   z.test.ScaleName = z.settings.ModelName[1];
-  // A settings file made anew is said once, in the message box.
-  if (!notice.empty()) Refuse(z, notice);
+  // A settings file made anew is said once, in a notice; one that could not
+  // be made is an error.
+  if (!notice.empty() && !z.settings.FileName.empty()) Notice(z, notice, "");
+  if (!notice.empty() && z.settings.FileName.empty()) Refuse(z, notice);
 }
 
 void DrawTitleBox(Zeva& z) {
