@@ -14,6 +14,7 @@
 
 #include "base/fileio.h"
 #include "print_paths.h"
+#include "pty_program.h"
 #include "printer/cups_printer.h"
 #include "printer/printer_choice.h"
 #include "shell/shell.h"
@@ -128,6 +129,7 @@ class Cupsd {
   }
   std::string Command(const std::string& command) { return Shell(command + " 2>&1"); }
   fs::path Out(const std::string& name) const { return dir_.path() / "out" / name; }
+  const std::string& socket() const { return socket_; }
   std::string ReadLog(const std::string& name) const {
     std::string text;
     ReadWholeFile(dir_.path() / "log" / name, text);
@@ -286,6 +288,37 @@ TEST(CupsPrinter, AServerWithoutADefaultDestinationMeansPdf) {
   CupsHarness h("");
   h.Print(testing::Printout::Scale);
   EXPECT_EQ(Trimmed(h.Detail()), "Kein Standarddrucker eingerichtet");
+}
+
+TEST(CupsPrinter, WithoutAChoiceTheServerIsAskedAtTheFirstPrintout) {
+  // ZEVA starts while no server answers on the socket; the server and its
+  // default destination are there by the time of the printout.
+  Cupsd cupsd;
+  testing::TempDir dir;
+  fs::copy_file(fs::path(ZEVA_SOURCE_DIR) / "dist" / "NUTZER40.DAT", dir.path() / "NUTZER40.DAT");
+  fs::copy_file(testing::kThreeColumns, dir.path() / "MATHE.SEQ");
+  const std::string socket = cupsd.socket();
+  testing::PtyProgram zeva(dir.path(), [&] {
+    unsetenv("ZEVA_DRUCKER");
+    setenv("CUPS_SERVER", socket.c_str(), 1);
+  });
+  ASSERT_TRUE(zeva.WaitFor("Notenblick V 4.0"));
+  if (std::string why; !cupsd.Start(why)) GTEST_SKIP() << "SKIPPED: the CUPS tests need a cupsd of their own: " << why;
+  const struct {
+    const char* keys;
+    const char* wait;
+  } steps[] = {
+      {"\x1b" "d", "inlesen"}, {"\r", "MATHE.SEQ"}, {"\r", "Notenblick V 4.0"}, {"\x1b[C", "trachten"},
+      {"b", "drucken"},         {"m", "Gedruckt auf"},
+  };
+  for (const auto& step : steps) {
+    const size_t from = zeva.output().size();
+    zeva.Send(step.keys);
+    ASSERT_TRUE(zeva.WaitFor(step.wait, from)) << step.wait << ":\n" << zeva.output().substr(from);
+  }
+  EXPECT_EQ(cupsd.WaitDone("zeva"), IPP_JSTATE_COMPLETED);
+  ASSERT_EQ(cupsd.Jobs("zeva").size(), 1u);
+  EXPECT_EQ(cupsd.Jobs("zeva")[0].title, "Maßstab - Mathe 1");
 }
 
 }  // namespace

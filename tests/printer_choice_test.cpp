@@ -144,7 +144,9 @@ TEST(PrinterChoice, HelpListsTheOption) {
 // The built program in a pseudo-terminal, started with args in dir.
 class Terminal {
  public:
-  Terminal(const std::filesystem::path& dir, const std::vector<std::string>& args) {
+  // env: variables set for the program (name, value).
+  Terminal(const std::filesystem::path& dir, const std::vector<std::string>& args,
+           const std::vector<std::pair<std::string, std::string>>& env = {}) {
     struct winsize ws {};
     ws.ws_row = 30;
     ws.ws_col = 100;
@@ -153,6 +155,7 @@ class Terminal {
       if (chdir(dir.c_str()) != 0) _exit(126);
       setenv("TERM", "xterm-256color", 1);
       unsetenv("ZEVA_DRUCKER");
+      for (const auto& [name, value] : env) setenv(name.c_str(), value.c_str(), 1);
       std::vector<char*> argv{const_cast<char*>(ZEVA_BINARY)};
       for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
       argv.push_back(nullptr);
@@ -206,9 +209,8 @@ class Terminal {
   size_t seen_ = 0;
 };
 
-// Reads MATHE.SEQ, prints the scale, waits for the line that tells where it
-// went, and ends the program.
-void PrintScaleInTheTerminal(Terminal& t, const std::string& note) {
+// Reads MATHE.SEQ and prints the scale.
+void StartScalePrintout(Terminal& t) {
   ASSERT_TRUE(t.WaitFor("Notenblick V 4.0")) << t.output();
   t.Send("\x1b" "d");
   ASSERT_TRUE(t.WaitFor("inlesen"));
@@ -221,11 +223,22 @@ void PrintScaleInTheTerminal(Terminal& t, const std::string& note) {
   t.Send("b");
   ASSERT_TRUE(t.WaitFor("drucken"));
   t.Send("m");
-  ASSERT_TRUE(t.WaitFor(note)) << t.output().substr(t.output().size() > 3000 ? t.output().size() - 3000 : 0);
+}
+
+std::string Tail(const Terminal& t) { return t.output().substr(t.output().size() > 3000 ? t.output().size() - 3000 : 0); }
+
+void EndFromTheTitleScreen(Terminal& t) {
   t.Send("\x1b[6~");
   ASSERT_TRUE(t.WaitFor("ZEVA beenden"));
   t.Send("\r");
   EXPECT_EQ(t.WaitExit(), 0);
+}
+
+// ... then waits for the line that tells where it went, and ends the program.
+void PrintScaleInTheTerminal(Terminal& t, const std::string& note) {
+  ASSERT_NO_FATAL_FAILURE(StartScalePrintout(t));
+  ASSERT_TRUE(t.WaitFor(note)) << Tail(t);
+  ASSERT_NO_FATAL_FAILURE(EndFromTheTitleScreen(t));
 }
 
 TEST(PrinterChoice, DateiAppendsTheJobBytesUnchangedToZevaPrn) {
@@ -253,6 +266,72 @@ TEST(PrinterChoice, DateiAppendsTheJobBytesUnchangedToZevaPrn) {
     pdfs += e.path().extension() == ".pdf" && e.path().filename().string().starts_with("Maßstab-Mathe_1-");
   EXPECT_EQ(pdfs, 1);
   EXPECT_EQ(ReadFileBytes(dir.path() / "ZEVA.PRN"), h.printer->jobs()[0]);  // not printed to twice
+}
+
+
+// The path of a loaded shared library whose name starts with prefix.
+std::string LoadedLibrary(const std::string& prefix) {
+  std::ifstream maps("/proc/self/maps");
+  for (std::string line; std::getline(maps, line);) {
+    const size_t at = line.find('/');
+    if (at == std::string::npos) continue;
+    const std::string path = line.substr(at);
+    if (std::filesystem::path(path).filename().string().starts_with(prefix)) return path;
+  }
+  return {};
+}
+
+TEST(PrinterChoice, AMissingPrintingLibraryIsError25AndZevaGoesOn) {
+  // The program finds a library in LD_LIBRARY_PATH before the system's: an
+  // empty file there is a library that cannot be loaded, another library
+  // under the name one that lacks the functions.
+  const std::string other = LoadedLibrary("libz.so");
+  ASSERT_FALSE(other.empty());
+  struct Case {
+    const char* target;  // null: no choice
+    const char* soname;
+    bool empty;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {"pdf", "libcairo.so.2", true, "PDF-Bibliothek cairo nicht installiert"},
+      {"pdf", "libcairo.so.2", false, "PDF-Bibliothek cairo ist zu alt"},
+      {"pdf", "libfontconfig.so.1", true, "Schriftbibliothek fontconfig nicht installiert"},
+      {"system", "libcups.so.2", true, "Druckbibliothek CUPS nicht installiert"},
+      {"system:Labor", "libcups.so.2", false, "Druckbibliothek CUPS ist zu alt"},
+      {"system", "libcairo.so.2", true, "PDF-Bibliothek cairo nicht installiert"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.target) + " without " + c.soname);
+    testing::TempDir dir;
+    std::filesystem::copy_file(std::filesystem::path(ZEVA_SOURCE_DIR) / "dist" / "NUTZER40.DAT", dir.path() / "NUTZER40.DAT");
+    std::filesystem::copy_file(testing::kThreeColumns, dir.path() / "MATHE.SEQ");
+    const std::filesystem::path libs = dir.path() / "libs";
+    std::filesystem::create_directory(libs);
+    if (c.empty) std::ofstream(libs / c.soname);
+    else std::filesystem::copy_file(other, libs / c.soname);
+    Terminal t(dir.path(), {std::string("--drucker=") + c.target}, {{"LD_LIBRARY_PATH", libs.string()}});
+    ASSERT_NO_FATAL_FAILURE(StartScalePrintout(t));
+    ASSERT_TRUE(t.WaitFor("Fehler Nr. 25")) << Tail(t);
+    ASSERT_TRUE(t.WaitFor(c.shown)) << Tail(t);
+    t.Send("\r");  // the box ends; ZEVA goes on at the title screen
+    ASSERT_TRUE(t.WaitFor("Notenblick V 4.0")) << Tail(t);
+    ASSERT_NO_FATAL_FAILURE(EndFromTheTitleScreen(t));
+    int pdfs = 0;
+    for (const auto& e : std::filesystem::directory_iterator(dir.path())) pdfs += e.path().extension() == ".pdf";
+    EXPECT_EQ(pdfs, 0);
+  }
+}
+
+TEST(PrinterChoice, WithoutLibcupsTheDefaultIsPdf) {
+  testing::TempDir dir;
+  std::filesystem::copy_file(std::filesystem::path(ZEVA_SOURCE_DIR) / "dist" / "NUTZER40.DAT", dir.path() / "NUTZER40.DAT");
+  std::filesystem::copy_file(testing::kThreeColumns, dir.path() / "MATHE.SEQ");
+  const std::filesystem::path libs = dir.path() / "libs";
+  std::filesystem::create_directory(libs);
+  std::ofstream(libs / "libcups.so.2");
+  Terminal t(dir.path(), {}, {{"LD_LIBRARY_PATH", libs.string()}});
+  PrintScaleInTheTerminal(t, "Gespeichert als Maßstab-Mathe_1-");
 }
 
 }  // namespace

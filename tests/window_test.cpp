@@ -848,7 +848,8 @@ TEST(TerminalStart, MapsNoWindowLibrary) {
   ASSERT_NE(output.find("Notenblick V 4.0"), std::string::npos) << "no title screen:\n" << output;
   ASSERT_NE(maps.find("libc.so"), std::string::npos) << maps;  // the maps were read
   for (const char* lib : {"libSDL2", "libX11", "libxcb", "libGL", "libEGL", "libwayland", "libdrm", "libgbm",
-                          "libasound", "libpulse", "libdbus", "libdecor", "libxkbcommon", "libvulkan"}) {
+                          "libasound", "libpulse", "libdbus", "libdecor", "libxkbcommon", "libvulkan", "libcairo",
+                          "libfontconfig", "libfreetype", "libcups"}) {
     EXPECT_EQ(maps.find(lib), std::string::npos) << lib << " is mapped in a terminal start";
   }
 }

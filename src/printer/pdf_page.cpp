@@ -1,16 +1,12 @@
 #include "printer/pdf_page.h"
 
-#include <cairo-ft.h>
-#include <cairo-pdf.h>
-#include <cairo.h>
-#include <fontconfig/fontconfig.h>
-
 #include <algorithm>
 #include <array>
 #include <cstring>
 
 #include "base/cp437.h"
 #include "base/error.h"
+#include "printer/print_libraries.h"
 
 namespace zeva::printer {
 
@@ -99,25 +95,25 @@ class Layout {
 };
 
 // The font face, found once through fontconfig; null when it is missing.
-cairo_font_face_t* MonoFace() {
-  static cairo_font_face_t* face = [] () -> cairo_font_face_t* {
-    FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(kFontFamily));
+cairo_font_face_t* MonoFace(const FontconfigApi& fc, const CairoApi& c) {
+  static cairo_font_face_t* face = [&]() -> cairo_font_face_t* {
+    FcPattern* pattern = fc.FcNameParse(reinterpret_cast<const FcChar8*>(kFontFamily));
     if (!pattern) return nullptr;
-    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-    FcDefaultSubstitute(pattern);
+    fc.FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    fc.FcDefaultSubstitute(pattern);
     FcResult result = FcResultNoMatch;
-    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
-    FcPatternDestroy(pattern);
+    FcPattern* match = fc.FcFontMatch(nullptr, pattern, &result);
+    fc.FcPatternDestroy(pattern);
     if (!match) return nullptr;
     // fontconfig answers with some font whatever is installed: only the
     // family asked for has the glyphs and the widths the page needs.
     FcChar8* family = nullptr;
-    const bool right = FcPatternGetString(match, FC_FAMILY, 0, &family) == FcResultMatch &&
+    const bool right = fc.FcPatternGetString(match, FC_FAMILY, 0, &family) == FcResultMatch &&
                        std::strcmp(reinterpret_cast<const char*>(family), kFontFamily) == 0;
-    cairo_font_face_t* f = right ? cairo_ft_font_face_create_for_pattern(match) : nullptr;
-    FcPatternDestroy(match);
-    if (f && cairo_font_face_status(f) != CAIRO_STATUS_SUCCESS) {
-      cairo_font_face_destroy(f);
+    cairo_font_face_t* f = right ? c.cairo_ft_font_face_create_for_pattern(match) : nullptr;
+    fc.FcPatternDestroy(match);
+    if (f && c.cairo_font_face_status(f) != CAIRO_STATUS_SUCCESS) {
+      c.cairo_font_face_destroy(f);
       f = nullptr;
     }
     return f;
@@ -145,25 +141,27 @@ std::string TitleText(const ui::JobTitle& title) {
 }
 
 std::string RenderPdf(std::string_view cp437, const ui::JobTitle& title, SourceLocation where) {
-  cairo_font_face_t* face = MonoFace();
+  const FontconfigApi& fc = Fontconfig(where);  // first: cairo needs it too
+  const CairoApi& c = Cairo(where);
+  cairo_font_face_t* face = MonoFace(fc, c);
   if (!face) Fail(kErrDeviceFault, "Schrift DejaVu Sans Mono nicht gefunden", where);
   const std::vector<Page> pages = LayOut(cp437);
 
   std::string pdf;
-  cairo_surface_t* surface = cairo_pdf_surface_create_for_stream(AppendBytes, &pdf, kPageWidth, kPageHeight);
+  cairo_surface_t* surface = c.cairo_pdf_surface_create_for_stream(AppendBytes, &pdf, kPageWidth, kPageHeight);
   const std::string name = TitleText(title);
-  cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_TITLE, name.c_str());
-  cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATOR, "ZEVA");
-  cairo_t* cr = cairo_create(surface);
-  cairo_set_font_face(cr, face);
+  c.cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_TITLE, name.c_str());
+  c.cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATOR, "ZEVA");
+  cairo_t* cr = c.cairo_create(surface);
+  c.cairo_set_font_face(cr, face);
   // 80 columns of the monospace font fill the width between the margins.
-  cairo_set_font_size(cr, 10.0);
+  c.cairo_set_font_size(cr, 10.0);
   cairo_text_extents_t m;
-  cairo_text_extents(cr, "M", &m);
-  cairo_set_font_size(cr, 10.0 * (kPageWidth - 2 * kLeftMargin) / kColumns / m.x_advance);
+  c.cairo_text_extents(cr, "M", &m);
+  c.cairo_set_font_size(cr, 10.0 * (kPageWidth - 2 * kLeftMargin) / kColumns / m.x_advance);
   cairo_font_extents_t fe;
-  cairo_font_extents(cr, &fe);
-  cairo_set_source_rgb(cr, 0, 0, 0);
+  c.cairo_font_extents(cr, &fe);
+  c.cairo_set_source_rgb(cr, 0, 0, 0);
   const double column = (kPageWidth - 2 * kLeftMargin) / kColumns;
   for (const Page& page : pages) {
     for (size_t i = 0; i < page.size(); ++i) {
@@ -186,18 +184,18 @@ std::string RenderPdf(std::string_view cp437, const ui::JobTitle& title, SourceL
           ++cells;
         }
         const std::string word = l.substr(at, end - at);
-        cairo_move_to(cr, kLeftMargin + col * column, baseline);
-        cairo_show_text(cr, word.c_str());
+        c.cairo_move_to(cr, kLeftMargin + col * column, baseline);
+        c.cairo_show_text(cr, word.c_str());
         at = end;
         col += cells;
       }
     }
-    cairo_show_page(cr);
+    c.cairo_show_page(cr);
   }
-  cairo_destroy(cr);
-  cairo_surface_finish(surface);
-  const cairo_status_t status = cairo_surface_status(surface);
-  cairo_surface_destroy(surface);
+  c.cairo_destroy(cr);
+  c.cairo_surface_finish(surface);
+  const cairo_status_t status = c.cairo_surface_status(surface);
+  c.cairo_surface_destroy(surface);
   if (status != CAIRO_STATUS_SUCCESS || pdf.empty()) Fail(kErrDeviceFault, "PDF nicht erzeugt", where);
   return pdf;
 }

@@ -12,6 +12,33 @@ namespace {
 constexpr std::string_view kOption = "--drucker";
 constexpr const char* kTargets = "system, system:NAME, pdf oder datei";
 
+class DefaultPrinter : public ui::Printer {
+ public:
+  explicit DefaultPrinter(std::filesystem::path folder) : folder_(std::move(folder)) {}
+  using Printer::Print;
+  void Print(std::string_view job, SourceLocation where = SourceLocation::current()) override {
+    Chosen().Print(job, where);
+  }
+
+ protected:
+  std::string Send(std::string_view job, const ui::JobTitle& title, SourceLocation where) override {
+    ui::PrintJob titled(title);
+    titled.Append(job);
+    ui::Printer& p = Chosen();
+    p.Print(titled, where);
+    return p.TakeNote();
+  }
+
+ private:
+  ui::Printer& Chosen() {
+    if (!chosen_) chosen_ = MakePrinter(DefaultChoice(), folder_);
+    return *chosen_;
+  }
+
+  std::filesystem::path folder_;
+  std::unique_ptr<ui::Printer> chosen_;
+};
+
 }  // namespace
 
 std::optional<PrinterChoice> ParseTarget(std::string_view target) {
@@ -86,6 +113,10 @@ std::unique_ptr<ui::Printer> MakePrinter(const PrinterChoice& choice, const std:
   }
 }
 
+std::unique_ptr<ui::Printer> MakeDefaultPrinter(const std::filesystem::path& folder) {
+  return std::make_unique<DefaultPrinter>(folder);
+}
+
 int ReadStartOptions(int argc, char** argv, std::unique_ptr<ui::Printer>& printer, std::FILE* out, std::FILE* err) {
   std::vector<std::string> args;
   for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
@@ -98,7 +129,7 @@ int ReadStartOptions(int argc, char** argv, std::unique_ptr<ui::Printer>& printe
     std::fputs(HelpText().c_str(), out);
     return 0;
   }
-  printer = MakePrinter(o.printer ? *o.printer : DefaultChoice(), ".");
+  printer = o.printer ? MakePrinter(*o.printer, ".") : MakeDefaultPrinter(".");
   return -1;
 }
 

@@ -44,6 +44,11 @@ PrinterChoice DefaultChoice();
 
 std::unique_ptr<ui::Printer> MakePrinter(const PrinterChoice& choice, const std::filesystem::path& folder);
 
+// Without a choice: a printer that makes DefaultChoice at its first printout,
+// not at start (the start neither waits for a CUPS server nor loads libcups),
+// and sends that and every later job to the printer chosen.
+std::unique_ptr<ui::Printer> MakeDefaultPrinter(const std::filesystem::path& folder);
+
 // For main: reads argv and ZEVA_DRUCKER; sets printer and returns -1 to go
 // on, or writes the help (to out) or the error (to err) and returns the exit
 // status (0 after the help, 2 for wrong options).
