@@ -552,9 +552,13 @@ TEST_F(WindowTest, TypedUmlautsReachAFieldAsOnTheTerminal) {
 // --- Blinking ------------------------------------------------------------------
 
 TEST_F(WindowTest, TheErrorBoxBlinksAndTheCursorInAField) {
-  // Without a settings file the start shows error 53 in the blinking box.
-  ASSERT_NO_FATAL_FAILURE(Start([](const fs::path&) {}));
-  ASSERT_NO_FATAL_FAILURE(ExpectBlinks("the error box of error 53", true));
+  // "Betrachten" without basic data is refused in the blinking box.
+  ASSERT_NO_FATAL_FAILURE(Start(SettingsOnly));
+  ASSERT_NO_FATAL_FAILURE(Play({
+      {"a click on Maßstab opens its list", {Click(1, 19)}},
+      {"a click on the item Betrachten: refused without basic data", {Click(4, 20)}},
+  }));
+  ASSERT_NO_FATAL_FAILURE(ExpectBlinks("the error box of a refused item", true));
   ASSERT_NO_FATAL_FAILURE(Play({
       {"a key ends the error box", {Key("Return", ui::kKeyEnter)}},
       kToTheForm[0],
