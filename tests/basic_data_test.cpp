@@ -396,9 +396,9 @@ TEST(BasicData, SumsFollowTheAcceptedColumns) {
     for (int i = 1; i <= n; ++i) Fields(h, {i > 4 ? "3" : ""});
     h.Keys({kKeyA});
     if (c.told) {
-      h.Keys({ui::kKeyEnter});  // the message box
-      EXPECT_THROW(BasicData(h.z), Restart);
-      EXPECT_EQ(h.z.ErrorText, ui::Cp(" Die Zusatzaufgabe beginnt bei allen mit 0 P. ! "));
+      ASSERT_TRUE(h.Run([&] { BasicData(h.z); }));  // waits in the notice
+      EXPECT_NE(h.Row(7).find(" Die Zusatzaufgabe beginnt bei allen mit 0 P. ! "), std::string::npos) << h.Row(7);
+      EXPECT_NE(h.Row(5).find(" ZEVA-Hinweis ! "), std::string::npos) << h.Row(5);
     } else {
       ASSERT_TRUE(Completes(h));
     }
@@ -600,9 +600,8 @@ TEST(BasicData, BonusPointsFollowTheBonusColumn) {
     Fields(h, c.maxima);
     h.Keys({kKeyA});
     if (*c.told) {
-      h.Keys({ui::kKeyEnter});
-      EXPECT_THROW(BasicData(h.z), Restart);
-      EXPECT_EQ(h.z.ErrorText, ui::Cp(c.told));
+      ASSERT_TRUE(h.Run([&] { BasicData(h.z); }));  // waits in the notice
+      EXPECT_NE(h.Row(7).find(c.told), std::string::npos) << h.Row(7);
     } else {
       ASSERT_TRUE(Completes(h));
     }

@@ -83,9 +83,10 @@ TEST(Printer, FailuresAreDeviceFaultAtTheCallersLine) {
 }
 
 TEST(Printer, AJobStoppedPartWayIsTakenBack) {
+  for (const std::string old : {"erster Ausdruck\r\n", ""}) {
+  SCOPED_TRACE(old.empty() ? "no printer file before" : "a printer file before");
   TempDir dir;
-  const std::string old = "erster Ausdruck\r\n";
-  WriteBytes(dir.path() / "ZEVA.PRN", old);
+  if (!old.empty()) WriteBytes(dir.path() / "ZEVA.PRN", old);
   ui::FilePrinter printer(dir.path());
   // The file may grow by 10 bytes only: the write stops inside the job.
   rlimit saved{};
@@ -105,10 +106,16 @@ TEST(Printer, AJobStoppedPartWayIsTakenBack) {
   setrlimit(RLIMIT_FSIZE, &saved);
   sigaction(SIGXFSZ, &previous, nullptr);
   EXPECT_EQ(code, kErrDeviceFault);
-  EXPECT_EQ(ReadFileBytes(dir.path() / "ZEVA.PRN"), old);
+  // The file is as it was; one the job made is gone again.
+  if (old.empty()) {
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "ZEVA.PRN"));
+  } else {
+    EXPECT_EQ(ReadFileBytes(dir.path() / "ZEVA.PRN"), old);
+  }
   // The next job is appended as usual.
   printer.Print("neu\r\n");
   EXPECT_EQ(ReadFileBytes(dir.path() / "ZEVA.PRN"), old + "neu\r\n");
+  }
 }
 
 }  // namespace

@@ -6,11 +6,13 @@
 #include <sys/stat.h>
 
 #include <csignal>
+#include <cstdlib>
 #include <ctime>
 
 #include "base/fileio.h"
 #include "files/test_file.h"
 #include "harness.h"
+#include "menu_path.h"
 #include "shell/shell.h"
 
 namespace zeva {
@@ -234,6 +236,57 @@ TEST(Unsaved, ASignalRescuesAnUnsavedTest) {
     EXPECT_THROW(p.Ended(), ui::EndSignal);
     ExpectRescueOf(p);
     EXPECT_EQ(p.z.test.TestName, "Chemie");
+  }
+}
+
+// A working folder that cannot take the rescue file: the home folder takes
+// it, and the end of the program says where it is; with no home folder
+// either it says that the test could not be rescued.
+TEST(Unsaved, ARescueTheFolderCannotTakeGoesHome) {
+  testing::TempDir home;
+  const char* saved = std::getenv("HOME");
+  const std::string before = saved ? saved : "";
+  for (bool homeWritable : {true, false}) {
+    SCOPED_TRACE(homeWritable ? "home folder writable" : "home folder gone");
+    setenv("HOME", homeWritable ? home.path().c_str() : (home.path() / "fehlt").c_str(), 1);
+    Program p;
+    fs::create_directory(p.tmp.path() / kRescueName);  // in the way of the file
+    p.Keys({ui::kKeyEnter});
+    p.Type("Chemie");
+    p.dev.PushSignal(SIGTERM);
+    EXPECT_THROW(p.Ended(), ui::EndSignal);
+    EXPECT_TRUE(fs::is_directory(p.tmp.path() / kRescueName));
+    if (homeWritable) {
+      EXPECT_EQ(ReadFileBytes(home.path() / kRescueName), TestFileBytes(p.z.test));
+      EXPECT_NE(RescueMessage().find((home.path() / kRescueName).string()), std::string::npos) << RescueMessage();
+    } else {
+      EXPECT_NE(RescueMessage().find("nicht retten"), std::string::npos) << RescueMessage();
+    }
+  }
+  if (saved) setenv("HOME", before.c_str(), 1);
+  else unsetenv("HOME");
+}
+
+// A saved or opened test keeps its scale in the file: another scale chosen
+// afterwards is a change that Beenden asks about. On a fresh, empty test a
+// scale chosen is no reason to ask.
+TEST(Unsaved, AScaleChosenForAnOpenedTestIsAChange) {
+  for (bool opened : {true, false}) {
+    SCOPED_TRACE(opened ? "opened" : "fresh");
+    Program p;
+    if (opened) {
+      p.ToFiles(1);
+      p.Keys({ui::kKeyEnter});
+    }
+    testing::ChooseItem(p, 2, 1);  // Maßstab / Auswählen und Bearbeiten
+    p.Type("2");
+    p.Type("j");
+    p.ToQuit();
+    EXPECT_EQ(p.Ended(), !opened);
+    if (opened) {
+      EXPECT_EQ(p.Question(), kQuitQuestion);
+    }
+    EXPECT_EQ(p.z.test.ScaleName, p.z.settings.ModelName[2]);
   }
 }
 

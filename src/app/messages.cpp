@@ -1,5 +1,6 @@
 #include "app/messages.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "base/numtext.h"
@@ -45,10 +46,14 @@ Answer Ask(Zeva& z, std::string_view text) {
   constexpr uint16_t kKeyYes = 0x246A;  // "j"
   constexpr uint16_t kKeyNo = 0x316E;   // "n"
   ui::Kit& kit = z.kit;
-  kit.WinOpen(5, 10, 5, 60, 0x4F, 2, 2);
+  // Sixty columns wide, wider for a long question, so that a blank and the
+  // frame stay on both sides of it.
+  const int width = std::min(80, std::max(60, static_cast<int>(text.size()) + 6));
+  const int left = std::max(1, (80 - width) / 2);
+  kit.WinOpen(5, left, 5, width, 0x4F, 2, 2);
   kit.WinCloseBox();
   kit.WinTitle(2, ui::Cp(" ZEVA-Rückfrage ! "), 0x4F);
-  const int col = static_cast<int>(Round((60.0 - static_cast<double>(text.size())) / 2.0 + 10.0, 0));
+  const int col = static_cast<int>(Round((width - static_cast<double>(text.size())) / 2.0 + left, 0));
   kit.PrintAt(7, col, text);
   Answer answer = Answer::Back;
   for (;;) {

@@ -218,7 +218,7 @@ void BasicData(Zeva& z) {
       const std::string message = MoveBonusPoints(test, oldBonusColumn, BonusColumn(test));
       RecomputeSums(test);
       guard.Dismiss();
-      if (!message.empty()) Refuse(z, message);
+      if (!message.empty()) Notice(z, message, "");
       return;
     }
   }

@@ -326,14 +326,6 @@ void PrintLine(Zeva& z, int row, int col, std::string_view text) {
   z.kit.screen().Print(text);
 }
 
-// Waits for "j" (true) or "n" / Esc (false); other keys are ignored.
-bool AskYes(Zeva& z) {
-  for (;;) {
-    const std::string key = WaitKey(z);
-    if (key == "j") return true;
-    if (key == "n" || key == "\x1b") return false;
-  }
-}
 
 }  // namespace
 
@@ -356,15 +348,10 @@ void ImportClassList(Zeva& z) {
     Refuse(z, Cp(" Die Liste hat") + NumText(count) + Cp(" Namen - Platz nur für") + NumText(room) +
                   Cp(" Schüler ! "));
 
-  if (t.StudentCount > 0) {
-    kit.screen().SetColor(15, 1);
-    kit.screen().Clear();
-    kit.Box(10, 14, 5, 52, 0x4F, 2, 2, -1);
-    kit.PrintAt(11, 17, Cp("Es sind schon") + NumText(static_cast<int>(t.StudentCount)) +
-                            Cp(" Schüler gespeichert."));
-    kit.PrintAt(13, 17, Cp("Die") + NumText(count) + Cp(" Namen dazunehmen >j/n< ?"));
-    if (!AskYes(z)) return;
-  }
+  if (t.StudentCount > 0 &&
+      Ask(z, Cp("Schon") + NumText(static_cast<int>(t.StudentCount)) + Cp(" Schüler da. Die") + NumText(count) +
+                 Cp(" Namen dazunehmen ? (j/n)")) != Answer::Yes)
+    return;
 
   for (const ClassListName& name : list.names) {
     const int s = t.StudentCount + 1;

@@ -20,15 +20,6 @@ namespace {
 constexpr int kNameInputLastCol = 62;
 constexpr int kBoxWidth = 46;  // the box's inner columns from 17 on
 
-// Waits for "j" (true) or "n" / Esc (false); other keys are ignored.
-bool AskYes(Zeva& z) {
-  for (;;) {
-    const std::string key = WaitKey(z);
-    if (key == "j") return true;
-    if (key == "n" || key == "\x1b") return false;
-  }
-}
-
 }  // namespace
 
 void ExportTable(Zeva& z) {
@@ -47,8 +38,7 @@ void ExportTable(Zeva& z) {
   const std::filesystem::path path = EntryPath(z.dir, z.FileName);
   std::error_code ec;
   if (std::filesystem::exists(std::filesystem::symlink_status(path, ec))) {
-    kit.PrintAt(19, 17, Cp("Die Datei gibt es schon. Ersetzen >j/n< ?"));
-    if (!AskYes(z)) return;
+    if (Ask(z, "Die Datei " + z.FileName + " gibt es schon. Ersetzen ? (j/n)") != Answer::Yes) return;
   }
   // Everything is computed before the file is touched.
   WriteFileAtomic(path, CsvExportBytes(z.test));

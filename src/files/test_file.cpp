@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cmath>
 #include <vector>
 
@@ -45,34 +46,69 @@ void ReplaceTest(Zeva& z, ClassTest&& loaded) {
 namespace {
 
 // The stored form of a test without its scale.
-std::string KeptForm(const ClassTest& t) {
+std::string WithoutScale(const ClassTest& t) {
   ClassTest bare = t;
   for (int g = 1; g <= 5; ++g) bare.GradeLimit(g) = 0;
   bare.ScaleName.clear();
   return TestFileBytes(bare);
 }
 
+// What was said about the last rescue, for the end of the program.
+std::string gRescueMessage;
+
 }  // namespace
 
 bool TestChanged(const Zeva& z) {
   try {
-    return KeptForm(z.test) != (z.KeptTest.empty() ? KeptForm(ClassTest{}) : z.KeptTest);
+    // Before the first save or open the test counts as changed once
+    // something was entered; choosing a scale for no test at all is not.
+    if (z.KeptTest.empty()) return WithoutScale(z.test) != WithoutScale(ClassTest{});
+    // A saved or opened test keeps its scale in the file: choosing another
+    // one is a change like any other.
+    return TestFileBytes(z.test) != z.KeptTest;
   } catch (const RuntimeError&) {
     return true;  // a test that cannot even be written out is not kept
   }
 }
 
-void KeepTest(Zeva& z) { z.KeptTest = KeptForm(z.test); }
+void KeepTest(Zeva& z) { z.KeptTest = TestFileBytes(z.test); }
 
 bool WriteRescue(Zeva& z) noexcept {
+  gRescueMessage.clear();
   try {
     if (!TestChanged(z)) return false;
+  } catch (...) {
+  }
+  int code = 0;
+  try {
     WriteFileAtomic(z.dir / kRescueName, TestFileBytes(z.test));
     return true;
+  } catch (const RuntimeError& e) {
+    code = e.code();
   } catch (...) {
-    return false;
+    code = kErrDeviceFault;
   }
+  // The working folder cannot take it (read-only, full): the home folder.
+  try {
+    const char* home = std::getenv("HOME");
+    if (home && *home) {
+      const std::filesystem::path path = std::filesystem::path(home) / kRescueName;
+      std::error_code ec;
+      if (!std::filesystem::equivalent(path.parent_path(), z.dir, ec)) {
+        WriteFileAtomic(path, TestFileBytes(z.test));
+        gRescueMessage = "zeva: " + std::string(kRescueName) + " ließ sich im Arbeitsordner nicht schreiben (Fehler Nr. " +
+                         std::to_string(code) + "); der nicht gespeicherte Test steht in " + path.string();
+        return true;
+      }
+    }
+  } catch (...) {
+  }
+  gRescueMessage = "zeva: der nicht gespeicherte Test ließ sich nicht retten: " + std::string(kRescueName) +
+                   " ist nicht zu schreiben (Fehler Nr. " + std::to_string(code) + ")";
+  return false;
 }
+
+const std::string& RescueMessage() { return gRescueMessage; }
 
 // The name is typed inside the box, whose interior ends in column 62.
 constexpr int kNameInputLastCol = 62;

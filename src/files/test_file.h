@@ -30,8 +30,9 @@ inline constexpr const char* kRescueName = "RETTUNG.seq";
 // True when the test in memory holds something that was neither saved nor
 // opened: it is compared in its stored form with the test as last saved or
 // opened (at start: the empty test), so every screen that changes the test
-// counts without marking anything. The active scale is not counted: it is
-// a setting of the moment, not something entered.
+// counts without marking anything. Before the first save or open a scale
+// chosen for an empty test does not count; after it, the scale is part of
+// the saved test and a change of it counts.
 bool TestChanged(const Zeva& z);
 
 // Takes the test in memory as saved (after a save or an open).
@@ -39,7 +40,13 @@ void KeepTest(Zeva& z);
 
 // Writes the test to kRescueName in z.dir when it has unsaved changes.
 // Never throws: it runs on the way out. True when the file was written.
+// When the working folder cannot take the file, it goes to the home folder.
 bool WriteRescue(Zeva& z) noexcept;
+
+// What the program says on standard error when it has ended after a rescue
+// that did not go to the working folder (where it went, or why it failed);
+// empty otherwise. UTF-8.
+const std::string& RescueMessage();
 
 // Puts a test read from a file in place of the test in memory; the edit
 // buffers of the entry forms stay.

@@ -16,6 +16,8 @@ void FilePrinter::Print(std::string_view job, SourceLocation where) {
   // Every failure of the printer, whatever its cause, is a device fault.
   // Opened without waiting (a FIFO without a reader fails at once); only a
   // regular file or a device (ZEVA.PRN as a link to a printer) is printed to.
+  struct stat earlier {};
+  const bool existed = ::stat(path_.c_str(), &earlier) == 0;
   const int fd = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NONBLOCK, 0644);
   if (fd < 0) Fail(kErrDeviceFault, where);
   struct stat before {};
@@ -43,6 +45,8 @@ void FilePrinter::Print(std::string_view job, SourceLocation where) {
     [[maybe_unused]] int ignored = ::ftruncate(fd, before.st_size);
   }
   if (::close(fd) != 0) ok = false;
+  // A printer file this job made is not left behind empty.
+  if (!ok && regular && !existed) ::unlink(path_.c_str());
   if (!ok) Fail(kErrDeviceFault, where);
 }
 

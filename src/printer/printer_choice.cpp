@@ -84,6 +84,7 @@ StartOptions ParseStartOptions(const std::vector<std::string>& args, const char*
 
 std::string HelpText() {
   return "Aufruf: zeva [--drucker=ZIEL]\n"
+         "       zeva --export DATEI.seq [-o AUS.csv]\n"
          "Auswertung von Klassenarbeiten und Klausuren. ZEVA arbeitet im aktuellen Ordner.\n"
          "\n"
          "  --drucker=ZIEL  wohin die Ausdrucke gehen (sonst aus ZEVA_DRUCKER):\n"
@@ -91,8 +92,12 @@ std::string HelpText() {
          "                    system:NAME  die Druckerwarteschlange NAME\n"
          "                    pdf          je Ausdruck eine PDF-Datei im aktuellen Ordner\n"
          "                    datei        an die Datei ZEVA.PRN anh\xC3\xA4ngen\n"
-         "                  Ohne Angabe: system, wenn ein Standarddrucker eingerichtet ist,\n"
-         "                  sonst pdf.\n"
+         "                  Ohne Angabe: system, wenn beim ersten Ausdruck ein Standard-\n"
+         "                  drucker eingerichtet ist, sonst pdf.\n"
+         "  --export DATEI.seq [-o AUS.csv]\n"
+         "                  schreibt die Ergebnisse der Testdatei als Tabelle (CSV) nach\n"
+         "                  AUS.csv (ersetzt sie) oder, ohne -o, nach DATEI.csv (nur wenn\n"
+         "                  es sie noch nicht gibt); \xC3\xB6" "ffnet keinen Bildschirm\n"
          "  --help          diese Hilfe\n";
 }
 

@@ -72,6 +72,10 @@ std::optional<int> RunExportCommand(std::span<const char* const> args, std::FILE
   const bool named = output.has_value();
   if (!named) output = fs::path(*input).replace_extension(".csv").string();
 
+  std::error_code ec;
+  if (fs::is_directory(*input, ec)) return Fails(err, *input, "ist ein Ordner, keine Testdatei");
+  if (fs::is_directory(*output, ec)) return Fails(err, *output, "ist ein Ordner, nichts geschrieben");
+
   ClassTest test;
   try {
     test = ParseTestFile(ReadFileBytes(*input));
@@ -80,7 +84,6 @@ std::optional<int> RunExportCommand(std::span<const char* const> args, std::FILE
   }
   if (test.TotalPoints == 0) return Fails(err, *input, "enthält keine Grundgrößen");
 
-  std::error_code ec;
   if (fs::equivalent(*input, *output, ec)) return Fails(err, *output, "ist die Testdatei selbst");
   if (!named && fs::exists(fs::symlink_status(*output, ec)))
     return Fails(err, *output, "gibt es schon (mit -o " + *output + " wird sie ersetzt)");

@@ -5,6 +5,7 @@
 #include <memory>
 #include <span>
 
+#include "files/test_file.h"
 #include "shell/export_command.h"
 #include "printer/printer_choice.h"
 #include "shell/shell.h"
@@ -12,6 +13,16 @@
 #include "launch/device_choice.h"
 #include "ui/kit.h"
 #include "term/terminal.h"
+
+namespace {
+
+// A rescue that did not go to the working folder is said once the terminal
+// is restored.
+void TellRescue() {
+  if (!zeva::RescueMessage().empty()) std::fprintf(stderr, "%s\n", zeva::RescueMessage().c_str());
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   // An export from the command line needs no screen.
@@ -34,14 +45,20 @@ int main(int argc, char** argv) {
     // test was rescued: the device closed, then the program ends by the
     // signal as it would have without a handler.
     device.reset();
+    TellRescue();
     zeva::ui::EndBySignal(e.signal);
   } catch (const zeva::ui::DeviceClosed&) {
     // The terminal went away or the window was closed: the program ends as
     // by "Beenden".
+    device.reset();
+    TellRescue();
   } catch (const std::exception& e) {
     device.reset();  // the terminal restored before the message
+    TellRescue();
     std::fprintf(stderr, "zeva: %s\n", e.what());
     return 1;
   }
+  device.reset();
+  TellRescue();
   return 0;
 }
