@@ -14,6 +14,7 @@
 #include "base/fileio.h"
 #include "files/test_file.h"
 #include "harness.h"
+#include "pty_program.h"
 #include "shell/shell.h"
 
 namespace zeva {
@@ -23,95 +24,7 @@ void ShipSettingsTo(const std::filesystem::path& dir) {
   std::filesystem::copy_file(std::filesystem::path(ZEVA_SOURCE_DIR) / "dist" / "NUTZER40.DAT", dir / "NUTZER40.DAT");
 }
 
-class Program {
- public:
-  explicit Program(const std::filesystem::path& dir) {
-    struct winsize ws {};
-    ws.ws_row = 30;
-    ws.ws_col = 100;
-    pid_ = forkpty(&master_, nullptr, nullptr, &ws);
-    if (pid_ == 0) {
-      if (chdir(dir.c_str()) != 0) _exit(126);
-      setenv("TERM", "xterm-256color", 1);
-      setenv("LC_ALL", "C.UTF-8", 1);
-      unsetenv("COLORTERM");
-      execl(ZEVA_BINARY, ZEVA_BINARY, static_cast<char*>(nullptr));
-      _exit(127);
-    }
-  }
-  ~Program() {
-    if (pid_ > 0 && !exited_) {
-      kill(pid_, SIGKILL);
-      waitpid(pid_, nullptr, 0);
-    }
-    if (master_ >= 0) close(master_);
-  }
-  bool started() const { return pid_ > 0; }
-  void Signal(int sig) { kill(pid_, sig); }
-
-  // Reads until the output holds text or the time is up.
-  bool WaitFor(const std::string& text, int ms = 15000) {
-    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (output_.find(text) == std::string::npos) {
-      int left = static_cast<int>(
-          std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now()).count());
-      if (left <= 0 || !ReadSome(left)) return false;
-    }
-    return true;
-  }
-  // Waits until the program writes something new.
-  bool WaitForMore(int ms = 15000) {
-    const size_t before = output_.size();
-    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (output_.size() == before) {
-      int left = static_cast<int>(
-          std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now()).count());
-      if (left <= 0 || !ReadSome(left)) return false;
-    }
-    return true;
-  }
-  void Send(const std::string& bytes) { ASSERT_EQ(write(master_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size())); }
-  // Waits for the end of the program, reading what it still writes.
-  int WaitExit(int ms = 15000) {
-    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    for (;;) {
-      int status = 0;
-      pid_t r = waitpid(pid_, &status, WNOHANG);
-      if (r == pid_) {
-        exited_ = true;
-        while (ReadSome(50)) {
-        }
-        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-      }
-      if (std::chrono::steady_clock::now() > end) return -1;
-      ReadSome(20);
-    }
-  }
-  const std::string& output() const { return output_; }
-  int master() const { return master_; }
-
- private:
-  bool ReadSome(int ms) {
-    struct pollfd p {master_, POLLIN, 0};
-    if (poll(&p, 1, ms) <= 0) return false;
-    char buf[8192];
-    ssize_t n = read(master_, buf, sizeof buf);
-    if (n <= 0) return false;
-    output_.append(buf, static_cast<size_t>(n));
-    // Answer the probe's device attributes as a terminal does, so the start
-    // does not wait for them.
-    if (!answered_ && output_.find("\x1b[c") != std::string::npos) {
-      answered_ = true;
-      Send("\x1b[?62;22c");
-    }
-    return true;
-  }
-  bool answered_ = false;
-  int master_ = -1;
-  pid_t pid_ = -1;
-  bool exited_ = false;
-  std::string output_;
-};
+using Program = testing::PtyProgram;
 
 TEST(EndToEnd, TitleScreenThenBeendenRestoresTheTerminal) {
   testing::TempDir dir;

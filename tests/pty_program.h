@@ -26,6 +26,7 @@ class PtyProgram {
     if (pid_ == 0) {
       if (chdir(dir.c_str()) != 0) _exit(126);
       setenv("TERM", "xterm-256color", 1);
+      setenv("LC_ALL", "C.UTF-8", 1);
       unsetenv("COLORTERM");
       if (beforeExec) beforeExec();
       execl(ZEVA_BINARY, ZEVA_BINARY, static_cast<char*>(nullptr));
@@ -43,11 +44,24 @@ class PtyProgram {
   PtyProgram& operator=(const PtyProgram&) = delete;
 
   bool started() const { return pid_ > 0; }
+  void Signal(int sig) { kill(pid_, sig); }
+  int master() const { return master_; }
 
   // Reads until the output after `from` holds text or the time is up.
   bool WaitFor(const std::string& text, size_t from = 0, int ms = 15000) {
     auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
     while (output_.find(text, std::min(from, output_.size())) == std::string::npos) {
+      int left = static_cast<int>(
+          std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now()).count());
+      if (left <= 0 || !ReadSome(left)) return false;
+    }
+    return true;
+  }
+  // Waits until the program writes something new.
+  bool WaitForMore(int ms = 15000) {
+    const size_t before = output_.size();
+    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (output_.size() == before) {
       int left = static_cast<int>(
           std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now()).count());
       if (left <= 0 || !ReadSome(left)) return false;
@@ -82,8 +96,15 @@ class PtyProgram {
     ssize_t n = read(master_, buf, sizeof buf);
     if (n <= 0) return false;
     output_.append(buf, static_cast<size_t>(n));
+    // Answer the probe's device attributes as a terminal does, so the start
+    // does not wait for them.
+    if (!answered_ && output_.find("\x1b[c") != std::string::npos) {
+      answered_ = true;
+      Send("\x1b[?62;22c");
+    }
     return true;
   }
+  bool answered_ = false;
   int master_ = -1;
   pid_t pid_ = -1;
   bool exited_ = false;
