@@ -218,12 +218,15 @@ void TerminalDevice::Probe() {
     Write(kProbe);
     const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(kProbeTimeoutMs);
     while (!parser_.replies().da1) {
-      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+      // Rounded up, and a poll that wakes a little early waits on: the
+      // probe waits its whole bound.
+      const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
       if (left <= 0) break;
       pollfd p{in_, POLLIN, 0};
       const int ready = poll(&p, 1, static_cast<int>(left));
       if (ready < 0 && errno == EINTR) continue;
-      if (ready <= 0 || (p.revents & POLLNVAL)) break;
+      if (ready == 0) continue;
+      if (ready < 0 || (p.revents & POLLNVAL)) break;
       char buf[1024];
       const ssize_t n = ::read(in_, buf, sizeof buf);
       if (n > 0) {
