@@ -286,6 +286,12 @@ TEST(CsvExportCommand, ExitCodesAndNoHalfFile) {
       {"unknown option", {"--export", "t.seq", "-x"}, nullptr, {}, 2, "Aufruf:", {"t.seq"}, nullptr},
       {"two inputs", {"--export", "t.seq", "--export", "t.seq"}, nullptr, {}, 2, "Aufruf:", {"t.seq"}, nullptr},
   };
+  // A copy of the program that the other user may start wherever the build
+  // lies (a build folder in root's home is closed to other users).
+  testing::TempDir everyone;
+  fs::permissions(everyone.path(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                       fs::perms::others_read | fs::perms::others_exec);
+  fs::copy_file(ZEVA_BINARY, everyone.path() / "zeva");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     testing::TempDir dir;
@@ -300,7 +306,7 @@ TEST(CsvExportCommand, ExitCodesAndNoHalfFile) {
     fs::create_directory(d / "zu");
     fs::permissions(d / "zu", fs::perms::owner_read | fs::perms::owner_exec | fs::perms::others_read |
                                   fs::perms::others_exec);
-    const testing::ProgramRun run = RunZevaCommand(d, c.args, c.before);
+    const testing::ProgramRun run = RunZevaCommand(d, c.args, c.before, everyone.path() / "zeva");
     EXPECT_EQ(run.status, c.status) << run.err;
     if (c.message) {
       EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;

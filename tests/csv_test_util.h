@@ -84,7 +84,8 @@ struct ProgramRun {
 // a program that tried to open its screen would fail. before runs in the
 // child just before the program starts (limits, another user).
 inline ProgramRun RunZevaCommand(const std::filesystem::path& dir, const std::vector<std::string>& args,
-                                 const std::function<void()>& before = {}) {
+                                 const std::function<void()>& before = {},
+                                 const std::filesystem::path& binary = ZEVA_BINARY) {
   const std::filesystem::path tmp = std::filesystem::temp_directory_path();
   const std::string stem = "zeva-run-" + std::to_string(getpid());
   const std::filesystem::path outFile = tmp / (stem + ".out"), errFile = tmp / (stem + ".err");
@@ -99,11 +100,11 @@ inline ProgramRun RunZevaCommand(const std::filesystem::path& dir, const std::ve
     dup2(err, 2);
     unsetenv("DISPLAY");
     unsetenv("WAYLAND_DISPLAY");
-    std::vector<char*> argv{const_cast<char*>(ZEVA_BINARY)};
+    std::vector<char*> argv{const_cast<char*>(binary.c_str())};
     for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
     if (before) before();
-    execv(ZEVA_BINARY, argv.data());
+    execv(binary.c_str(), argv.data());
     _exit(127);
   }
   ProgramRun run;
