@@ -239,9 +239,34 @@ TEST(Unsaved, ASignalRescuesAnUnsavedTest) {
   }
 }
 
-// A working folder that cannot take the rescue file: the home folder takes
-// it, and the end of the program says where it is; with no home folder
-// either it says that the test could not be rescued.
+// A rescue never replaces an earlier one: with RETTUNG.seq there, the next
+// one is RETTUNG2.seq, and the next start tells of that newest one.
+TEST(Unsaved, ASecondRescueKeepsTheFirst) {
+  Program p;
+  const std::string earlier = ReadFileBytes(kMathe);
+  fs::copy_file(kMathe, p.tmp.path() / kRescueName);
+  p.Keys({ui::kKeyEsc});  // the notice of the earlier rescue
+  p.Keys({ui::kKeyEnter});
+  p.Type("Chemie");
+  p.dev.PushSignal(SIGTERM);
+  EXPECT_THROW(p.Ended(), ui::EndSignal);
+  EXPECT_EQ(ReadFileBytes(p.tmp.path() / kRescueName), earlier);
+  EXPECT_EQ(ReadFileBytes(p.tmp.path() / "RETTUNG2.seq"), TestFileBytes(p.z.test));
+  EXPECT_TRUE(RescueMessage().empty()) << RescueMessage();
+
+  const std::timespec old[2] = {{1000000000, 0}, {1000000000, 0}};
+  ASSERT_EQ(utimensat(AT_FDCWD, (p.tmp.path() / kRescueName).c_str(), old, 0), 0);
+  Harness next;
+  next.z.dir = p.tmp.path();
+  ASSERT_TRUE(next.Run([&] { RunZeva(next.z); }));
+  EXPECT_NE(next.Row(7).find("Die Datei RETTUNG2.seq enthält den nicht gespeicherten"), std::string::npos)
+      << next.Row(7);
+}
+
+// A working folder that cannot take the rescue file (here: every rescue name
+// is taken by a folder): the home folder takes it, and the end of the
+// program says where it is; with no home folder either it says that the test
+// could not be rescued.
 TEST(Unsaved, ARescueTheFolderCannotTakeGoesHome) {
   testing::TempDir home;
   const char* saved = std::getenv("HOME");
@@ -250,7 +275,7 @@ TEST(Unsaved, ARescueTheFolderCannotTakeGoesHome) {
     SCOPED_TRACE(homeWritable ? "home folder writable" : "home folder gone");
     setenv("HOME", homeWritable ? home.path().c_str() : (home.path() / "fehlt").c_str(), 1);
     Program p;
-    fs::create_directory(p.tmp.path() / kRescueName);  // in the way of the file
+    for (int n = 1; n <= kRescueNames; ++n) fs::create_directory(p.tmp.path() / RescueName(n));
     p.Keys({ui::kKeyEnter});
     p.Type("Chemie");
     p.dev.PushSignal(SIGTERM);

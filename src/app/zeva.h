@@ -55,8 +55,8 @@ struct Zeva {
   Bounded<std::string, 0, 3000> FileList;
   int ValueCount = 0;
 
-  // The test as last saved or opened, in its stored form without the scale
-  // (see TestChanged); empty until the first save or open.
+  // The test as last saved or opened, in its stored form (see TestChanged);
+  // empty until the first save or open.
   std::string KeptTest;
 
   // The cover sheet's own fields, kept for the whole run, and the row of

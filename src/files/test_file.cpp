@@ -73,38 +73,70 @@ bool TestChanged(const Zeva& z) {
 
 void KeepTest(Zeva& z) { z.KeptTest = TestFileBytes(z.test); }
 
+std::string RescueName(int n) { return n == 1 ? kRescueName : "RETTUNG" + std::to_string(n) + ".seq"; }
+
+namespace {
+
+// The first rescue name in dir that nothing has yet; empty when all are taken.
+std::filesystem::path FreeRescue(const std::filesystem::path& dir) {
+  for (int n = 1; n <= kRescueNames; ++n) {
+    std::error_code ec;
+    const std::filesystem::path path = dir / RescueName(n);
+    if (!std::filesystem::exists(std::filesystem::symlink_status(path, ec))) return path;
+  }
+  return {};
+}
+
+}  // namespace
+
+std::filesystem::path NewestRescue(const std::filesystem::path& dir) {
+  std::filesystem::path newest;
+  std::filesystem::file_time_type when{};
+  for (int n = 1; n <= kRescueNames; ++n) {
+    std::error_code ec;
+    const std::filesystem::path path = dir / RescueName(n);
+    if (!std::filesystem::is_regular_file(path, ec)) continue;
+    const auto time = std::filesystem::last_write_time(path, ec);
+    if (!ec && (newest.empty() || time > when)) {
+      newest = path;
+      when = time;
+    }
+  }
+  return newest;
+}
+
 bool WriteRescue(Zeva& z) noexcept {
   gRescueMessage.clear();
   try {
     if (!TestChanged(z)) return false;
-  } catch (...) {
-  }
-  int code = 0;
-  try {
-    WriteFileAtomic(z.dir / kRescueName, TestFileBytes(z.test));
-    return true;
-  } catch (const RuntimeError& e) {
-    code = e.code();
-  } catch (...) {
-    code = kErrDeviceFault;
-  }
-  // The working folder cannot take it (read-only, full): the home folder.
-  try {
-    const char* home = std::getenv("HOME");
-    if (home && *home) {
-      const std::filesystem::path path = std::filesystem::path(home) / kRescueName;
+    const std::string bytes = TestFileBytes(z.test);
+    // The working folder first; where it cannot take the file (read-only,
+    // full, every name taken), the home folder.
+    std::vector<std::filesystem::path> folders{z.dir};
+    if (const char* home = std::getenv("HOME"); home && *home) {
       std::error_code ec;
-      if (!std::filesystem::equivalent(path.parent_path(), z.dir, ec)) {
-        WriteFileAtomic(path, TestFileBytes(z.test));
-        gRescueMessage = "zeva: " + std::string(kRescueName) + " ließ sich im Arbeitsordner nicht schreiben (Fehler Nr. " +
-                         std::to_string(code) + "); der nicht gespeicherte Test steht in " + path.string();
-        return true;
-      }
+      if (!std::filesystem::equivalent(home, z.dir, ec)) folders.emplace_back(home);
     }
+    int code = kErrPathAccess;
+    for (const std::filesystem::path& folder : folders) {
+      const std::filesystem::path path = FreeRescue(folder);
+      if (path.empty()) continue;
+      try {
+        WriteFileAtomic(path, bytes);
+      } catch (const RuntimeError& e) {
+        code = e.code();
+        continue;
+      }
+      if (folder != z.dir)
+        gRescueMessage = "zeva: im Arbeitsordner ließ sich nichts retten (Fehler Nr. " + std::to_string(code) +
+                         "); der nicht gespeicherte Test steht in " + path.string();
+      return true;
+    }
+    gRescueMessage = "zeva: der nicht gespeicherte Test ließ sich nicht retten (Fehler Nr. " + std::to_string(code) +
+                     ")";
   } catch (...) {
+    gRescueMessage = "zeva: der nicht gespeicherte Test ließ sich nicht retten";
   }
-  gRescueMessage = "zeva: der nicht gespeicherte Test ließ sich nicht retten: " + std::string(kRescueName) +
-                   " ist nicht zu schreiben (Fehler Nr. " + std::to_string(code) + ")";
   return false;
 }
 

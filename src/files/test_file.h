@@ -38,7 +38,16 @@ bool TestChanged(const Zeva& z);
 // Takes the test in memory as saved (after a save or an open).
 void KeepTest(Zeva& z);
 
-// Writes the test to kRescueName in z.dir when it has unsaved changes.
+// The names a rescue file may take: kRescueName, then RETTUNG2.seq up to
+// RETTUNG9.seq, so that a rescue never replaces an earlier one.
+std::string RescueName(int n);
+inline constexpr int kRescueNames = 9;
+
+// The newest rescue file in dir, empty when there is none.
+std::filesystem::path NewestRescue(const std::filesystem::path& dir);
+
+// Writes the test to the first free rescue name in z.dir when it has unsaved
+// changes.
 // Never throws: it runs on the way out. True when the file was written.
 // When the working folder cannot take the file, it goes to the home folder.
 bool WriteRescue(Zeva& z) noexcept;

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <stdexcept>
 
+#include "base/signals.h"
 #include "term/terminal.h"
 #ifdef ZEVA_HAVE_SDL
 #include "window/sdl_device.h"
@@ -14,15 +15,7 @@
 namespace zeva::ui {
 
 void EndBySignal(int sig) {
-  struct sigaction dfl {};
-  dfl.sa_handler = SIG_DFL;
-  sigemptyset(&dfl.sa_mask);
-  sigaction(sig, &dfl, nullptr);
-  sigset_t set;
-  sigemptyset(&set);
-  sigaddset(&set, sig);
-  sigprocmask(SIG_UNBLOCK, &set, nullptr);
-  raise(sig);
+  RaiseDefaultAction(sig);
   std::_Exit(128 + sig);  // a signal whose default is to be ignored
 }
 

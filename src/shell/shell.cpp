@@ -35,8 +35,9 @@ void Startup(Zeva& z) {
   z.test.ScaleName = z.settings.ModelName[1];
   // A settings file made anew is said once, in a notice; one that could not
   // be made is an error.
-  if (!notice.empty() && !z.settings.FileName.empty()) Notice(z, notice, "");
-  if (!notice.empty() && z.settings.FileName.empty()) Refuse(z, notice);
+  if (notice.empty()) return;
+  if (z.settings.FileName.empty()) Refuse(z, notice);
+  Notice(z, notice, "");
 }
 
 void DrawTitleBox(Zeva& z) {
@@ -128,15 +129,16 @@ std::string QuitQuestion() { return Cp("Der Test ist nicht gespeichert. Trotzdem
 // At start: a test that an earlier run had to leave unsaved is in the rescue
 // file; say so, with the date and time it was written.
 void RescueNotice(Zeva& z) {
+  const std::filesystem::path rescue = NewestRescue(z.dir);
   struct stat st {};
-  if (::stat((z.dir / kRescueName).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return;
+  if (rescue.empty() || ::stat(rescue.c_str(), &st) != 0) return;
   std::tm when{};
   const std::time_t t = st.st_mtime;
   localtime_r(&t, &when);
   char stamp[64];
   std::snprintf(stamp, sizeof stamp, "Test vom %02d.%02d.%04d um %02d:%02d Uhr.", when.tm_mday, when.tm_mon + 1,
                 when.tm_year + 1900, when.tm_hour, when.tm_min);
-  Notice(z, Cp("Die Datei ") + kRescueName + Cp(" enthält den nicht gespeicherten"), stamp);
+  Notice(z, Cp("Die Datei ") + rescue.filename().string() + Cp(" enthält den nicht gespeicherten"), stamp);
 }
 
 void Dispatch(Zeva& z, int title, int item) {

@@ -279,14 +279,7 @@ void FrameWriter::RenderText(const Screen& screen, bool full, std::string& out) 
       if (cell.attr != attr_) SetAttr(cell.attr, out);
       Glyph(cell.ch, out);
       old = cell;
-      // With auto-wrap off the cursor sticks in the last column; treat it as
-      // unknown there rather than rely on every terminal agreeing.
-      if (c < Screen::kCols) {
-        col_ = c + 1;
-      } else {
-        row_ = 0;
-        col_ = 0;
-      }
+      Wrote(c);
     }
   }
 
@@ -362,12 +355,7 @@ void FrameWriter::RenderCells(const Screen& screen, bool full, std::string& out)
         Glyph(mark.ch == 0 ? ' ' : mark.ch, out);
       }
       old = cell;
-      if (c < Screen::kCols) {
-        col_ = c + 1;
-      } else {
-        row_ = 0;
-        col_ = 0;
-      }
+      Wrote(c);
     }
   }
   HideCursor(out);
@@ -431,6 +419,17 @@ uint32_t FrameWriter::Legible(uint32_t fg, uint32_t bg) const {
   const uint32_t shownBg = kTypicalAnsi[kVgaAnsi[NearestVga(bg)]];
   if (Contrast(shownFg, shownBg) >= 3.0) return fg;
   return Contrast(0x000000, shownBg) >= Contrast(0xFFFFFF, shownBg) ? 0x000000 : 0xFFFFFF;
+}
+
+void FrameWriter::Wrote(int col) {
+  // With auto-wrap off the cursor sticks in the last column; treat it as
+  // unknown there rather than rely on every terminal agreeing.
+  if (col < Screen::kCols) {
+    col_ = col + 1;
+  } else {
+    row_ = 0;
+    col_ = 0;
+  }
 }
 
 void FrameWriter::MoveTo(int row, int col, std::string& out) {

@@ -73,6 +73,8 @@ class FrameWriter {
   void RenderPicture(const Screen& screen, bool full, std::string& out);
   void HideCursor(std::string& out);
   void MoveTo(int row, int col, std::string& out);
+  // Where the cursor stands after a cell was written in column col.
+  void Wrote(int col);
   void SetAttr(uint8_t attr, std::string& out);
   void SetRgb(uint32_t fg, uint32_t bg, bool needFg, std::string& out);
   void AppendColor(bool background, int vgaIndex, std::string& out) const;

@@ -14,6 +14,7 @@
 #include <string>
 #include <system_error>
 
+#include "base/signals.h"
 #include "ui/keys.h"
 
 namespace zeva::ui {
@@ -82,19 +83,6 @@ void RestoreFromSignal() {
   if (gHaveTermios) tcsetattr(gInFd, TCSANOW, &gOriginal);
 }
 
-// Runs the default action of sig (termination, or a stop for SIGTSTP).
-void RaiseDefault(int sig) {
-  struct sigaction dfl {};
-  dfl.sa_handler = SIG_DFL;
-  sigemptyset(&dfl.sa_mask);
-  sigaction(sig, &dfl, nullptr);
-  sigset_t set;
-  sigemptyset(&set);
-  sigaddset(&set, sig);
-  sigprocmask(SIG_UNBLOCK, &set, nullptr);
-  raise(sig);
-}
-
 // SIGTERM and SIGHUP held for the main loop (HoldEndSignals): the first one
 // is only noted and the main loop woken; a second one ends at once.
 volatile sig_atomic_t gHoldEnd = 0;
@@ -109,7 +97,7 @@ void OnEndSignal(int sig) {
     return;
   }
   RestoreFromSignal();
-  RaiseDefault(sig);
+  RaiseDefaultAction(sig);
   // A fault signal returns here only if it was sent from outside; returning
   // re-runs the faulting instruction under the default action.
 }
@@ -117,7 +105,7 @@ void OnEndSignal(int sig) {
 void OnStopSignal(int sig) {
   int savedErrno = errno;
   RestoreFromSignal();
-  RaiseDefault(sig);  // stopped here until SIGCONT
+  RaiseDefaultAction(sig);  // stopped here until SIGCONT
   // Continued: catch the next stop again. The main loop sets the terminal up
   // anew, woken by the SIGCONT handler.
   sigaction(SIGTSTP, &gStopAction, nullptr);

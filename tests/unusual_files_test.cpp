@@ -55,7 +55,7 @@ void OpenFirstFile(PtyProgram& p) {
   p.Send("\r");
 }
 
-TEST(SpecialFiles, ASettingsFileThatIsAFifoIsAnErrorNotAHang) {
+TEST(UnusualFiles, ASettingsFileThatIsAFifoIsAnErrorNotAHang) {
   testing::TempDir dir;
   ASSERT_EQ(mkfifo((dir.path() / "NUTZER40.DAT").c_str(), 0644), 0);
   PtyProgram p(dir.path());
@@ -70,7 +70,7 @@ TEST(SpecialFiles, ASettingsFileThatIsAFifoIsAnErrorNotAHang) {
 
 // The scale printout from "Maßstab" / "Betrachten" with ZEVA.PRN in place of
 // a printer file.
-TEST(SpecialFiles, PrinterFileThatIsAFifoOrADevice) {
+TEST(UnusualFiles, PrinterFileThatIsAFifoOrADevice) {
   struct Case {
     const char* name;
     bool fifo;  // else a link to /dev/null
@@ -105,7 +105,7 @@ TEST(SpecialFiles, PrinterFileThatIsAFifoOrADevice) {
 
 // ulimit -f: the save fails like a full disk, the program goes on, no
 // temporary file stays.
-TEST(SpecialFiles, AFileSizeLimitEndsTheSaveInTheErrorBox) {
+TEST(UnusualFiles, AFileSizeLimitEndsTheSaveInTheErrorBox) {
   testing::TempDir dir;
   Prepare(dir.path());
   PtyProgram p(dir.path(), [] {
@@ -127,7 +127,7 @@ TEST(SpecialFiles, AFileSizeLimitEndsTheSaveInTheErrorBox) {
 
 // SIGTERM while a large file is replaced: the process ends, but only once
 // the new file is whole and in place; no temporary file is left.
-TEST(SpecialFiles, AnEndSignalDuringAReplaceLeavesNoTemporaryFile) {
+TEST(UnusualFiles, AnEndSignalDuringAReplaceLeavesNoTemporaryFile) {
   for (int sig : {SIGTERM, SIGHUP}) {
     SCOPED_TRACE(sig);
     testing::TempDir dir;
@@ -159,7 +159,7 @@ TEST(SpecialFiles, AnEndSignalDuringAReplaceLeavesNoTemporaryFile) {
 
 // A save through a symbolic link changes the file it names, and the link
 // stays: a test file saved over a link, the settings behind a link.
-TEST(SpecialFiles, SavingThroughALinkKeepsTheLink) {
+TEST(UnusualFiles, SavingThroughALinkKeepsTheLink) {
   testing::Harness h;
   const fs::path d = h.tmp.path();
   fs::create_directories(d / "ablage");
@@ -193,7 +193,7 @@ TEST(SpecialFiles, SavingThroughALinkKeepsTheLink) {
   EXPECT_EQ(Entries(d / "ablage"), (std::vector<std::string>{"einstellungen.dat", "klasse.seq"}));
 }
 
-TEST(SpecialFiles, LinksAreFollowedToTheEndAndALoopIsAnError) {
+TEST(UnusualFiles, LinksAreFollowedToTheEndAndALoopIsAnError) {
   testing::TempDir dir;
   const fs::path d = dir.path();
   fs::create_directories(d / "x");
