@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "base/error.h"
+#include "store/extras_lines.h"
 
 namespace zeva {
 
@@ -10,40 +11,17 @@ namespace {
 
 constexpr int kMaxTenths = 32767;
 
-std::vector<std::string_view> Words(std::string_view line) {
-  std::vector<std::string_view> words;
-  size_t i = 0;
-  while (i < line.size()) {
-    while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
-    const size_t start = i;
-    while (i < line.size() && line[i] != ' ' && line[i] != '\t') ++i;
-    if (i > start) words.push_back(line.substr(start, i - start));
-  }
-  return words;
-}
-
-// A whole number of at most nine digits, no sign.
-int WholeNumber(std::string_view word) {
-  if (word.empty() || word.size() > 9) Fail(kErrTypeMismatch);
-  int value = 0;
-  for (char c : word) {
-    if (c < '0' || c > '9') Fail(kErrTypeMismatch);
-    value = value * 10 + (c - '0');
-  }
-  return value;
-}
-
 // "12" or "12.5": a value in tenths, read exactly.
 int Tenths(std::string_view word) {
   const size_t point = word.find('.');
   if (point == std::string_view::npos) {
-    const int whole = WholeNumber(word);
+    const int whole = ExtrasNumber(word);
     if (whole > kMaxTenths / 10) Fail(kErrOverflow);
     return whole * 10;
   }
   if (point + 2 != word.size()) Fail(kErrTypeMismatch);
-  const int whole = WholeNumber(word.substr(0, point));
-  const int tenth = WholeNumber(word.substr(point + 1));
+  const int whole = ExtrasNumber(word.substr(0, point));
+  const int tenth = ExtrasNumber(word.substr(point + 1));
   if (whole > kMaxTenths / 10) Fail(kErrOverflow);
   const int value = whole * 10 + tenth;
   if (value > kMaxTenths) Fail(kErrOverflow);
@@ -51,7 +29,7 @@ int Tenths(std::string_view word) {
 }
 
 int Index(std::string_view word, int count) {
-  const int index = WholeNumber(word);
+  const int index = ExtrasNumber(word);
   if (index < 1 || index > count) Fail(kErrSubscript);
   return index;
 }
@@ -73,7 +51,7 @@ std::string ExamExtrasBytes(const ExamExtras& extras) {
     out += text;
     out += "\r\n";
   };
-  line(std::string(kExtrasMarker) + " " + std::to_string(kExtrasVersion));
+  out += ExtrasMarkerLine();
   for (const auto& [student, mark] : extras.Marks) {
     if (mark == StudentMark::Absent) line("fehlt " + std::to_string(student));
     if (mark == StudentMark::Unmarked) line("ohne-punkte " + std::to_string(student));
@@ -88,13 +66,10 @@ std::string ExamExtrasBytes(const ExamExtras& extras) {
 
 ExamExtras ParseExamExtras(const std::vector<std::string>& lines, size_t first, int columns, int students) {
   ExamExtras extras;
-  if (first >= lines.size()) return extras;
-  const auto marker = Words(lines[first]);
-  if (marker.empty() || marker[0] != kExtrasMarker) return extras;
-  if (marker.size() != 2 || WholeNumber(marker[1]) < 1) Fail(kErrTypeMismatch);
+  if (!IsExtrasMarker(lines, first)) return extras;
 
   for (size_t i = first + 1; i < lines.size(); ++i) {
-    const auto words = Words(lines[i]);
+    const auto words = ExtrasWords(lines[i]);
     const std::string_view word = words.empty() ? std::string_view{} : words[0];
     if (word == "fehlt" || word == "ohne-punkte") {
       if (words.size() != 2) Fail(kErrTypeMismatch);

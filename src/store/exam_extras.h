@@ -35,9 +35,6 @@ struct ExamExtras {
   bool operator==(const ExamExtras&) const = default;
 };
 
-inline constexpr const char* kExtrasMarker = "ZEVA-Zusatzdaten";
-inline constexpr int kExtrasVersion = 1;
-
 // The integer line of a maximum that is not whole: rounded up, so that no
 // student exceeds 100 % in a reader that knows only whole maxima.
 int WholeMaximum(int tenths);
