@@ -8,7 +8,7 @@
 
 #include "base/cp437.h"
 #include "base/fileio.h"
-#include "files/class_list.h"
+#include "store/class_list_format.h"
 #include "harness.h"
 #include "shell/shell.h"
 
