@@ -1,7 +1,10 @@
 #include "files/class_list.h"
 
+#include <cstdint>
+#include <filesystem>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 #include "base/error.h"
 #include "base/fileio.h"
@@ -16,7 +19,8 @@ using ui::Cp;
 
 namespace {
 
-constexpr std::string_view kListExtensions[] = {".txt", ".csv"};
+// Class lists, and the program's own CSV export and test files.
+constexpr std::string_view kListExtensions[] = {".txt", ".csv", ".seq"};
 
 // Text at the cursor in the current colour.
 void PrintLine(Zeva& z, int row, int col, std::string_view text) {
@@ -36,7 +40,23 @@ void ImportClassList(Zeva& z) {
   if (z.Current < 1) return;
   z.FileName = z.FileList[z.Current - 1];
   if (IsFolderEntry(z.FileName)) Fail(kErrPathAccess);
-  const ClassList list = ParseClassList(ReadFileBytes(EntryPath(z.dir, z.FileName)));
+  const std::filesystem::path path = EntryPath(z.dir, z.FileName);
+  // A file far larger than a class list is not read at all; one that cannot
+  // be measured is left to the read, which says why.
+  std::error_code ec;
+  const std::uintmax_t size = std::filesystem::file_size(path, ec);
+  if (!ec && size > kMaxClassListBytes) Refuse(z, Cp(" Die Datei ist zu groß für eine Klassenliste ! "));
+  const ClassList list = ParseClassList(ReadFileBytes(path));
+  switch (list.refusal) {
+    case ClassListRefusal::None:
+      break;
+    case ClassListRefusal::TooLarge:
+      Refuse(z, Cp(" Die Datei ist zu groß für eine Klassenliste ! "));
+    case ClassListRefusal::NotAList:
+      Refuse(z, Cp(" Die Datei ist keine Klassenliste ! "));
+    case ClassListRefusal::BrokenTestFile:
+      Refuse(z, Cp(" Die Arbeit in der Datei ist nicht lesbar ! "));
+  }
 
   const int count = static_cast<int>(list.names.size());
   const int room = kMaxStudents - t.StudentCount;

@@ -7,10 +7,12 @@
 
 namespace zeva {
 
-// "Eingabe / Klassenliste einlesen": picks a ".txt" or ".csv" file of the
-// folder and adds its names as students without points. Refuses without
-// basic data, with a file without names, and with more names than there is
-// room for; asks before adding to students already there.
+// "Eingabe / Klassenliste einlesen": picks a ".txt", ".csv" or ".seq" file
+// of the folder and adds its names as students without points. Refuses
+// without basic data, with a file the reader refuses (a file too large is
+// refused before it is read), with a file without names, and with more
+// names than there is room for; asks before adding to students already
+// there.
 void ImportClassList(Zeva& z);
 
 }  // namespace zeva

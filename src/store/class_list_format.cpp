@@ -5,7 +5,9 @@
 #include <cstdint>
 
 #include "base/cp437.h"
+#include "base/error.h"
 #include "base/fileio.h"
+#include "store/test_file_format.h"
 
 namespace zeva {
 
@@ -250,20 +252,26 @@ bool SplitWords(std::string_view text, std::string& first, std::string& last) {
   return true;
 }
 
-}  // namespace
+// The fields of a line, each without the blanks around it.
+std::vector<std::string> LineFields(std::string_view rawLine) {
+  const std::string line = Trim(rawLine);
+  std::vector<std::string> fields = SplitFields(line, SeparatorOf(line));
+  for (std::string& f : fields) f = Trim(f);
+  return fields;
+}
 
-ClassList ParseClassList(std::string_view bytes) {
-  ClassList list;
-  const std::string text = Decode(bytes, list.encoding);
+bool IsBlank(const std::vector<std::string>& fields) {
+  return std::all_of(fields.begin(), fields.end(), [](const std::string& f) { return f.empty(); });
+}
+
+// A class list: one name a line, perhaps under a line of column titles.
+void ReadListLines(const std::vector<std::string>& lines, ClassList& list) {
   int lastCol = 0, firstCol = 1;  // the columns of a list with separators
   bool mapped = false;           // ... as the column titles say
   bool first = true;
-  for (const std::string& rawLine : SplitLines(text)) {
-    const std::string line = Trim(rawLine);
-    const char sep = SeparatorOf(line);
-    std::vector<std::string> fields = SplitFields(line, sep);
-    for (std::string& f : fields) f = Trim(f);
-    if (std::all_of(fields.begin(), fields.end(), [](const std::string& f) { return f.empty(); })) continue;
+  for (const std::string& rawLine : lines) {
+    const std::vector<std::string> fields = LineFields(rawLine);
+    if (IsBlank(fields)) continue;
 
     if (first) {
       first = false;
@@ -304,6 +312,121 @@ ClassList ParseClassList(std::string_view bytes) {
     }
     list.names.push_back({last, given});
   }
+}
+
+// A student of one of the program's own files: one of the names may be
+// empty, as the entry form allows.
+void AddStudent(ClassList& list, std::string_view lastUtf8, std::string_view firstUtf8) {
+  std::string last = FormName(lastUtf8), first = FormName(firstUtf8);
+  if (last.empty() && first.empty()) {
+    ++list.skipped;
+    return;
+  }
+  list.names.push_back({std::move(last), std::move(first)});
+}
+
+// The program's CSV export starts with the name of the test.
+bool IsResultsExport(const std::vector<std::string>& lines) {
+  for (const std::string& line : lines) {
+    const std::vector<std::string> fields = LineFields(line);
+    if (!IsBlank(fields)) return fields[0] == "Name der Arbeit";
+  }
+  return false;
+}
+
+// A name of the export without the apostrophe the export puts before a text
+// a spreadsheet would read as a formula.
+std::string_view Unguarded(std::string_view field) {
+  if (field.size() >= 2 && field[0] == '\'' && std::string_view("=+-@\t\r").find(field[1]) != std::string_view::npos)
+    field.remove_prefix(1);
+  return field;
+}
+
+// The export's table: the row of column titles, the row of the obtainable
+// points, then one row per student up to the first blank row.
+void ReadExportLines(const std::vector<std::string>& lines, ClassList& list) {
+  size_t i = 0;
+  for (; i < lines.size(); ++i) {
+    const std::vector<std::string> fields = LineFields(lines[i]);
+    if (fields.size() >= 3 && fields[0] == "Nr." && fields[1] == "Nachname" && fields[2] == "Vorname") break;
+  }
+  list.header = i < lines.size();
+  for (++i; i < lines.size(); ++i) {
+    const std::vector<std::string> fields = LineFields(lines[i]);
+    if (IsBlank(fields)) break;
+    if (fields.size() >= 2 && fields[0].empty() && fields[1] == "erreichbare Punkte") continue;
+    if (fields.size() < 3 || !IsNumber(fields[0])) {
+      ++list.skipped;
+      continue;
+    }
+    AddStudent(list, Unguarded(fields[1]), Unguarded(fields[2]));
+  }
+}
+
+// Lines 5 to 8 of a test file are its counts: whole numbers.
+bool LaidOutAsTestFile(std::string_view bytes) {
+  const std::vector<std::string> lines = SplitLines(bytes);
+  if (lines.size() < 14) return false;
+  for (size_t i = 4; i < 8; ++i) {
+    std::string n = Trim(lines[i]);
+    if (n.starts_with('-')) n.erase(0, 1);
+    if (n.empty() || n.find_first_not_of("0123456789") != std::string_view::npos) return false;
+  }
+  return true;
+}
+
+// Control characters other than the tab, the line and page ends and the
+// Ctrl-Z that ends old text files: a file of a program, not a text.
+bool HasControlCharacters(std::string_view utf8) {
+  while (!utf8.empty()) {
+    const Utf8Step step = DecodeUtf8(utf8);
+    const char32_t cp = step.cp;
+    if ((cp < 0x20 && cp != '\t' && cp != '\r' && cp != '\n' && cp != '\f' && cp != 0x1A) ||
+        (cp >= 0x7F && cp < 0xA0))
+      return true;
+    utf8.remove_prefix(step.length > 0 ? step.length : 1);
+  }
+  return false;
+}
+
+ClassList Refused(ClassList list, ClassListRefusal why) {
+  list.names.clear();
+  list.refusal = why;
+  return list;
+}
+
+}  // namespace
+
+ClassList ParseClassList(std::string_view bytes) {
+  ClassList list;
+  if (bytes.size() > kMaxClassListBytes) return Refused(list, ClassListRefusal::TooLarge);
+
+  // A test file: CP437, its students in the order of entry.
+  if (LaidOutAsTestFile(bytes)) {
+    list.kind = ClassListKind::TestFile;
+    list.encoding = TextEncoding::Cp437;
+    ClassTest test;
+    try {
+      test = ParseTestFile(bytes);
+    } catch (const RuntimeError&) {
+      return Refused(list, ClassListRefusal::BrokenTestFile);
+    }
+    for (int s = 1; s <= test.StudentCount; ++s)
+      AddStudent(list, Cp437ToUtf8(test.LastName[s]), Cp437ToUtf8(test.FirstName[s]));
+    return list;
+  }
+
+  const std::string text = Decode(bytes, list.encoding);
+  if (HasControlCharacters(text)) return Refused(list, ClassListRefusal::NotAList);
+  const std::vector<std::string> lines = SplitLines(text);
+  if (IsResultsExport(lines)) {
+    list.kind = ClassListKind::ResultsExport;
+    ReadExportLines(lines, list);
+    return list;
+  }
+  ReadListLines(lines, list);
+  if (list.skipped > static_cast<int>(list.names.size()) && !list.names.empty())
+    return Refused(list, ClassListRefusal::NotAList);
   return list;
 }
 
