@@ -124,6 +124,12 @@ TEST(ClassListParse, OwnFilesAndRefusals) {
   while (huge.size() <= kMaxClassListBytes) huge += "Meier;Anna\r\n";
   std::string damaged = TestFile({{"Anna", "Meier"}, {"Ben", "Kurz"}});
   damaged.resize(damaged.size() - 12);  // ends before its last student
+  std::string numbered;
+  std::vector<std::string> numberedNames;
+  for (int i = 1; i <= 20; ++i) {
+    numbered += std::to_string(i) + "\r\nMeier;Anna\r\n";
+    numberedNames.push_back("Meier|Anna");
+  }
   const std::vector<Case> cases = {
       {"the program's export, the formula guard taken off",
        kExportHead + std::string("1;'=Meier;'+Anna;1;2;3;10;6\r\n2;\"O\"\"Neill; Jr.\";'-Ben;1;2;3;10;6\r\n"
@@ -146,6 +152,7 @@ TEST(ClassListParse, OwnFilesAndRefusals) {
       {"mostly lines without names", "Elternbrief\nAnna Meier\nBitte\nbis\nFreitag\n", {}, ClassListKind::List,
        ClassListRefusal::NotAList},
       {"larger than any class list", huge, {}, ClassListKind::List, ClassListRefusal::TooLarge},
+      {"a number on a line of its own before each name", numbered, numberedNames, ClassListKind::List, ClassListRefusal::None},
       {"a Ctrl-Z ends the text", "Meier;Anna\r\n\x1A\x1A\x1A", {"Meier|Anna"},
        ClassListKind::List, ClassListRefusal::None},
   };

@@ -402,15 +402,17 @@ ClassList ParseClassList(std::string_view bytes) {
   if (bytes.size() > kMaxClassListBytes) return Refused(list, ClassListRefusal::TooLarge);
 
   // A test file: CP437, its students in the order of entry.
-  if (LaidOutAsTestFile(bytes)) {
+  ClassTest test;
+  bool loaded = false;
+  try {
+    test = ParseTestFile(bytes);
+    loaded = true;
+  } catch (const RuntimeError&) {
+  }
+  if (loaded || LaidOutAsTestFile(bytes)) {
     list.kind = ClassListKind::TestFile;
     list.encoding = TextEncoding::Cp437;
-    ClassTest test;
-    try {
-      test = ParseTestFile(bytes);
-    } catch (const RuntimeError&) {
-      return Refused(list, ClassListRefusal::BrokenTestFile);
-    }
+    if (!loaded) return Refused(list, ClassListRefusal::BrokenTestFile);
     for (int s = 1; s <= test.StudentCount; ++s)
       AddStudent(list, Cp437ToUtf8(test.LastName[s]), Cp437ToUtf8(test.FirstName[s]));
     return list;
