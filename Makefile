@@ -53,7 +53,7 @@ test: packages-test
 	ctest --test-dir build-test --output-on-failure -j $(JOBS)
 
 # Fuzz targets (fuzz/): libFuzzer with clang, in a build folder of their own.
-FUZZ_TARGETS = test_file settings numtext term_input
+FUZZ_TARGETS = test_file settings numtext term_input class_list
 FUZZ_SECONDS ?= 60
 
 fuzz-build:
