@@ -228,8 +228,17 @@ bool IsNumber(std::string_view s) {
 // A name as the entry form holds it: CP437, no control characters, single
 // blanks, at most 20 characters.
 std::string FormName(std::string_view utf8) {
-  std::string text(utf8);
-  for (size_t p; (p = text.find("\xC2\xA0")) != std::string::npos;) text.replace(p, 2, " ");
+  // No-break spaces (U+00A0) become blanks.
+  std::string text;
+  text.reserve(utf8.size());
+  for (size_t i = 0; i < utf8.size(); ++i) {
+    if (utf8[i] == '\xC2' && i + 1 < utf8.size() && utf8[i + 1] == '\xA0') {
+      text += ' ';
+      ++i;
+    } else {
+      text += utf8[i];
+    }
+  }
   std::string cp;
   for (char c : Utf8ToCp437(text)) {
     const auto b = static_cast<uint8_t>(c);
@@ -368,7 +377,9 @@ void ImportClassList(Zeva& z) {
   kit.screen().Clear();
   kit.WinOpen(2, 3, 22, 75, 31, 2, 2);
   kit.WinTitle(2, Cp("Liste aller gespeicherten Schüler"), 31);
-  std::string done = " " + std::to_string(count) + Cp(" Namen übernommen");
+  std::string done(1, ' ');
+  done += std::to_string(count);
+  done += Cp(" Namen übernommen");
   if (list.skipped > 0) done += ", " + std::to_string(list.skipped) + Cp(" Zeilen übersprungen");
   kit.WinTitle(5, done + " ! ", 31);
   kit.WinCloseBox();
