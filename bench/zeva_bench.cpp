@@ -1,7 +1,9 @@
 // Benchmarks of the terminal path: a key to the presented frame, the bytes of
 // a highlight move and of a full repaint, start-up to the first frame (in
-// process, and the program in a pseudo-terminal beside dialog), and
-// the grade-distribution screen drawn and presented in each picture mode.
+// process, and the program in a pseudo-terminal beside dialog), the
+// grade-distribution screen drawn and presented in each picture mode, and in a
+// pseudo-terminal the reaction to Esc (beside vim) and the bytes per typed
+// character (beside dialog and whiptail).
 #include <benchmark/benchmark.h>
 #include <poll.h>
 #include <pty.h>
