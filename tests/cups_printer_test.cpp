@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <thread>
 
@@ -36,12 +37,30 @@ std::string Shell(const std::string& command) {
   return out;
 }
 
+// PATH with the system's sbin folders after it, where a user's PATH lacks
+// them: cupsd, lpadmin, cupsenable and cupsaccept live there.
+std::string WithSbin(std::string path) {
+  for (const char* dir : {"/usr/local/sbin", "/usr/sbin", "/sbin"}) {
+    if ((":" + path + ":").find(std::string(":") + dir + ":") == std::string::npos) {
+      path += path.empty() ? dir : std::string(":") + dir;
+    }
+  }
+  return path;
+}
+
+// Whether Debian's package cups is installed, so the tests must find its programs.
+bool CupsPackageInstalled() {
+  return Shell("dpkg-query -W -f='${Status}' cups 2>/dev/null").ends_with(" installed");
+}
+
 // cupsd in the foreground with everything in a temporary folder. The queue
 // "zeva", the default, has the sample generic PostScript driver and writes
 // each job to out/zeva.ps; the documents as sent are kept in the spool.
 class Cupsd {
  public:
   Cupsd() {
+    if (const char* path = std::getenv("PATH")) path_ = path;
+    setenv("PATH", WithSbin(path_).c_str(), 1);
     const fs::path d = dir_.path();
     for (const char* sub : {"spool", "cache", "state", "log", "tmp", "out", "ppd"}) fs::create_directories(d / sub);
     fs::permissions(d / "out", fs::perms::all);
@@ -63,12 +82,13 @@ class Cupsd {
     Stop();
     cupsSetServer(nullptr);
     unsetenv("CUPS_SERVER");
+    setenv("PATH", path_.c_str(), 1);
   }
 
   // Starts the daemon and sets up the queues; false with the reason in why.
   bool Start(std::string& why) {
-    if (Shell("command -v cupsd lpadmin").empty()) {
-      why = "cupsd or lpadmin not installed (Debian package cups)";
+    if (Shell("command -v cupsd && command -v lpadmin").find("lpadmin") == std::string::npos) {
+      why = "cupsd or lpadmin not found on PATH or in the sbin folders (Debian package cups)";
       return false;
     }
     const fs::path d = dir_.path();
@@ -162,15 +182,21 @@ class Cupsd {
 
  private:
   testing::TempDir dir_;
+  std::string path_;
   std::string socket_;
   pid_t pid_ = -1;
 };
 
-#define START_CUPSD(cupsd)                                                  \
-  Cupsd cupsd;                                                              \
-  if (std::string why; !cupsd.Start(why)) {                                 \
-    GTEST_SKIP() << "SKIPPED: the CUPS tests need a cupsd of their own: " << why; \
+// Starts the daemon or ends the test: skipped where CUPS is not installed,
+// failed where it is and still does not start.
+#define CUPSD_START(cupsd)                                                                              \
+  if (std::string why; !cupsd.Start(why)) {                                                        \
+    if (CupsPackageInstalled()) FAIL() << "the package cups is installed, but: " << why;          \
+    GTEST_SKIP() << "SKIPPED: the CUPS tests need a cupsd of their own: " << why;                  \
   }
+#define START_CUPSD(cupsd) \
+  Cupsd cupsd;             \
+  CUPSD_START(cupsd)
 
 // The page count of the printer's PostScript output.
 int PsPages(const fs::path& ps) {
@@ -303,7 +329,7 @@ TEST(CupsPrinter, WithoutAChoiceTheServerIsAskedAtTheFirstPrintout) {
     setenv("CUPS_SERVER", socket.c_str(), 1);
   });
   ASSERT_TRUE(zeva.WaitFor("Notenblick V 4.0"));
-  if (std::string why; !cupsd.Start(why)) GTEST_SKIP() << "SKIPPED: the CUPS tests need a cupsd of their own: " << why;
+  CUPSD_START(cupsd);
   const struct {
     const char* keys;
     const char* wait;

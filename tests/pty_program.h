@@ -47,6 +47,14 @@ class PtyProgram {
   void Signal(int sig) { kill(pid_, sig); }
   int master() const { return master_; }
 
+  // Sends keys, then reads until what the program writes after them holds
+  // text: text already on the screen does not count, as only changed cells
+  // are written.
+  bool SendThenWaitFor(const std::string& keys, const std::string& text, int ms = 15000) {
+    const size_t from = output_.size();
+    Send(keys);
+    return WaitFor(text, from, ms);
+  }
   // Reads until the output after `from` holds text or the time is up.
   bool WaitFor(const std::string& text, size_t from = 0, int ms = 15000) {
     auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);

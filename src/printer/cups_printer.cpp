@@ -38,7 +38,12 @@ std::string Shown(const std::string& name) {
   return cp;
 }
 
-std::string Quoted(const std::string& name) { return "\xAF" + Shown(name) + "\xAE"; }
+std::string Quoted(const std::string& name) {
+  std::string quoted(1, '\xAF');
+  quoted += Shown(name);
+  quoted += '\xAE';
+  return quoted;
+}
 
 }  // namespace
 
