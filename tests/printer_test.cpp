@@ -10,6 +10,8 @@
 #include "base/error.h"
 #include "base/fileio.h"
 #include "harness.h"
+#include "print_paths.h"
+#include "shell/shell.h"
 #include "ui/device.h"
 #include "ui/kit.h"
 #include "printer/printer.h"
@@ -118,5 +120,58 @@ TEST(Printer, AJobStoppedPartWayIsTakenBack) {
   }
 }
 
+
+// A test file and a settings file whose texts hold escape sequences, a bell,
+// a tab, a form feed and DEL, as a hostile or broken file may.
+constexpr char kHostileTest[] = "Ma\x1b[2Jthe 1";
+void HostileFiles(testing::Harness& h) {
+  std::string test = ReadFileBytes(testing::kThreeColumns);
+  auto replace = [&](const std::string& from, const std::string& to) {
+    const size_t at = test.find(from);
+    ASSERT_NE(at, std::string::npos) << from;
+    test.replace(at, from.size(), to);
+  };
+  replace("Mathe 1\r\n", std::string(kHostileTest) + "\r\n");
+  replace("Bruchrechnung", "Bruch\x9b" "31m\x07rechnung");
+  replace("7b", "7\tb");
+  replace("Anna", "An\x1b]0;weg\x07na");
+  replace("M\x81ller", "M\x81l\x0cler\x7f");
+  WriteBytes(h.tmp.path() / "MATHE.SEQ", test);
+  std::string settings = ReadFileBytes(std::filesystem::path(ZEVA_SOURCE_DIR) / "dist" / "NUTZER40.DAT");
+  ASSERT_EQ(settings.substr(0, 6), "\r\n\r\n\r\n");
+  settings = "Schule\x1b" "E\x1b(0\r\nWeg\x1b[5i 1\r\n\x0e" "12345 Ort\x1b" "c\r\n" + settings.substr(6);
+  WriteBytes(h.tmp.path() / "NUTZER40.DAT", settings);
+}
+
+TEST(Printer, NoControlByteOfTheUsersDataReachesThePrinterFile) {
+  for (const testing::PrintoutCase& c : testing::kPrintouts) {
+    testing::Harness h;
+    HostileFiles(h);
+    h.kit.SetPrinter(std::make_unique<ui::FilePrinter>(h.tmp.path()));
+    testing::QueuePrintout(h, c.printout);
+    EXPECT_TRUE(h.Run([&] { RunZeva(h.z); })) << c.name;
+    const std::string prn = ReadFileBytes(h.tmp.path() / ui::kPrinterFileName);
+    ASSERT_FALSE(prn.empty()) << c.name;
+    // Only the printout's own CR, LF, tab and form feed.
+    for (size_t i = 0; i < prn.size(); ++i) {
+      const auto b = static_cast<unsigned char>(prn[i]);
+      const bool own = b == '\r' || b == '\n' || b == '\t' || b == '\f';
+      EXPECT_TRUE((b >= 0x20 && b != 0x7F) || own) << c.name << ": byte " << int(b) << " at " << i << " in\n" << prn;
+    }
+    switch (c.printout) {
+      case testing::Printout::Evaluation:
+        EXPECT_NE(prn.find("     Auswertung der Ma?[2Jthe 1 (Bruch"), std::string::npos) << prn;
+        EXPECT_NE(prn.find("An?]0;weg?na M\x81l?ler? :"), std::string::npos) << prn;
+        break;
+      case testing::Printout::Cover:
+        EXPECT_EQ(prn.substr(0, 53), "     Schule?E?(0\r\n     Weg?[5i 1\r\n     ?12345 Ort?c\r\n") << prn;
+        EXPECT_NE(prn.find("     Klasse/Kurs : 7?b\r\n"), std::string::npos) << prn;
+        EXPECT_EQ(prn.back(), '\f');
+        break;
+      case testing::Printout::Scale:
+        break;
+    }
+  }
+}
 }  // namespace
 }  // namespace zeva
