@@ -366,6 +366,26 @@ TEST(CupsPrinter, EachPrintoutArrivesAsOnePdfJobNamedAfterIt) {
   }
 }
 
+// Names and a test name full of control bytes: the queue shows the job's
+// title and the document holds the names with "?" for them, on one page
+// (the form feed of a name is no page break).
+TEST(CupsPrinter, ControlBytesOfTheUsersDataReachNoJob) {
+  START_CUPSD(cupsd);
+  testing::Harness h;
+  h.kit.SetPrinter(std::make_unique<printer::CupsPrinter>("zeva"));
+  testing::HostileFiles(h);
+  testing::QueuePrintout(h, testing::Printout::Evaluation);
+  EXPECT_TRUE(h.Run([&] { RunZeva(h.z); }));
+  EXPECT_EQ(Trimmed(h.Row(23)), "Gedruckt auf »zeva«");
+  ASSERT_EQ(cupsd.WaitDone("zeva"), IPP_JSTATE_COMPLETED) << cupsd.ReadLog("error_log");
+  const Cupsd::Job job = cupsd.Jobs("zeva").back();
+  EXPECT_EQ(job.title, "Auswertung - Ma?[2Jthe 1");
+  EXPECT_EQ(PdfPages(cupsd.DocumentPath(job.id)), 1);
+  const std::string text = Shell("pdftotext -layout '" + cupsd.DocumentPath(job.id).string() + "' - 2>/dev/null");
+  EXPECT_NE(text.find("An?]0;weg?na Mül?ler? :"), std::string::npos) << text;
+  EXPECT_EQ(text.find('\x1b'), std::string::npos) << text;
+}
+
 TEST(CupsPrinter, ANamedQueueAndALongPrintoutOnTwoSheets) {
   START_CUPSD(cupsd);
   cupsd.AddQueue("zweite");

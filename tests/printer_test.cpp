@@ -121,32 +121,10 @@ TEST(Printer, AJobStoppedPartWayIsTakenBack) {
 }
 
 
-// A test file and a settings file whose texts hold escape sequences, a bell,
-// a tab, a form feed and DEL, as a hostile or broken file may.
-constexpr char kHostileTest[] = "Ma\x1b[2Jthe 1";
-void HostileFiles(testing::Harness& h) {
-  std::string test = ReadFileBytes(testing::kThreeColumns);
-  auto replace = [&](const std::string& from, const std::string& to) {
-    const size_t at = test.find(from);
-    ASSERT_NE(at, std::string::npos) << from;
-    test.replace(at, from.size(), to);
-  };
-  replace("Mathe 1\r\n", std::string(kHostileTest) + "\r\n");
-  replace("Bruchrechnung", "Bruch\x9b" "31m\x07rechnung");
-  replace("7b", "7\tb");
-  replace("Anna", "An\x1b]0;weg\x07na");
-  replace("M\x81ller", "M\x81l\x0cler\x7f");
-  WriteBytes(h.tmp.path() / "MATHE.SEQ", test);
-  std::string settings = ReadFileBytes(std::filesystem::path(ZEVA_SOURCE_DIR) / "dist" / "NUTZER40.DAT");
-  ASSERT_EQ(settings.substr(0, 6), "\r\n\r\n\r\n");
-  settings = "Schule\x1b" "E\x1b(0\r\nWeg\x1b[5i 1\r\n\x0e" "12345 Ort\x1b" "c\r\n" + settings.substr(6);
-  WriteBytes(h.tmp.path() / "NUTZER40.DAT", settings);
-}
-
 TEST(Printer, NoControlByteOfTheUsersDataReachesThePrinterFile) {
   for (const testing::PrintoutCase& c : testing::kPrintouts) {
     testing::Harness h;
-    HostileFiles(h);
+    testing::HostileFiles(h);
     h.kit.SetPrinter(std::make_unique<ui::FilePrinter>(h.tmp.path()));
     testing::QueuePrintout(h, c.printout);
     EXPECT_TRUE(h.Run([&] { RunZeva(h.z); })) << c.name;
