@@ -102,7 +102,11 @@ std::string Shown(const std::string& name) {
   return cp;
 }
 
-std::string Quoted(const std::string& name) { return "\xAF" + Shown(name) + "\xAE"; }
+std::string Quoted(const std::string& name) {
+  std::string quoted(1, '\xAF');
+  quoted.append(Shown(name)).push_back('\xAE');
+  return quoted;
+}
 
 // The failure of a talk that stopped early or lost its connection, in words;
 // empty when the server itself answered.

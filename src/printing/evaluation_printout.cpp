@@ -39,7 +39,9 @@ std::string ReadAbsentNames(ui::Kit& kit) {
     // One cell stays free for the cursor behind the text.
     const bool scrolled = text.size() >= room;
     const size_t from = scrolled ? text.size() - (room - 2) : 0;
-    std::string shown = scrolled ? "\xAE" + text.substr(from) : text;
+    std::string shown;
+    if (scrolled) shown.push_back('\xAE');
+    shown.append(text, from);
     const size_t cursor = shown.size();
     shown.resize(room, ' ');
     for (size_t i = 0; i < room; ++i)
