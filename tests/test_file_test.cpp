@@ -464,6 +464,7 @@ TEST_P(TestFileBad, ErrorOrLoadedTest) {
 }
 
 const std::string kMegabyte(1 << 20, 'x');
+const std::string kLongName(1 << 16, 'x');
 
 INSTANTIATE_TEST_SUITE_P(
     TestFile, TestFileBad,
@@ -497,13 +498,17 @@ INSTANTIATE_TEST_SUITE_P(
                   EXPECT_EQ(static_cast<uint8_t>(t.TestName.back()), 0xFF);
                   EXPECT_EQ(t.TestTopic, "Bruchrechnung");
                 }},
-        BadCase{"MegabyteName", [] { return FixtureWith(1, kMegabyte); }, 0,
+        BadCase{"LongName", [] { return FixtureWith(1, kLongName); }, 0,
                 [](const ClassTest& t) {
-                  EXPECT_EQ(t.TestName, kMegabyte);
+                  EXPECT_EQ(t.TestName, kLongName);
                   EXPECT_EQ(t.PointSum[2], 22);
                 }},
+        // Far larger than any test file: refused before it is read.
+        BadCase{"MegabyteName", [] { return FixtureWith(1, kMegabyte); }, kErrOutOfMemory, nullptr},
         BadCase{"MegabyteOfDigitsInANumberLine", [] { return FixtureWith(15, std::string(1 << 20, '9')); },
-                kErrOverflow, nullptr},
+                kErrOutOfMemory, nullptr},
+        BadCase{"LongNumberLine", [] { return FixtureWith(15, std::string(1 << 16, '9')); }, kErrOverflow,
+                nullptr},
         BadCase{"NegativeColumns", [] { return CountsFile("-1 ", " 0 ", 0, 0); }, kErrSubscript, nullptr},
         BadCase{"NegativeStudents", [] { return CountsFile(" 2 ", "-3 ", 2, 0); }, kErrSubscript, nullptr},
         BadCase{"NoColumnsNoStudents", [] { return CountsFile(" 0 ", " 0 ", 0, 0); }, 0,

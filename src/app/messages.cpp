@@ -68,12 +68,17 @@ Answer Ask(Zeva& z, std::string_view text) {
 }
 
 void Notice(Zeva& z, std::string_view line1, std::string_view line2) {
+  const std::string lines[] = {std::string(line1), std::string(line2)};
+  Notice(z, lines);
+}
+
+void Notice(Zeva& z, std::span<const std::string> lines) {
   ui::Kit& kit = z.kit;
-  kit.WinOpen(5, 10, 6, 60, 0x4F, 2, 2);
+  const int count = std::min(static_cast<int>(lines.size()), 19);
+  kit.WinOpen(5, 10, count + 4, 60, 0x4F, 2, 2);
   kit.WinCloseBox();
   kit.WinTitle(2, " ZEVA-Hinweis ! ", 0x4F);
-  kit.PrintAt(7, 13, line1);
-  kit.PrintAt(8, 13, line2);
+  for (int i = 0; i < count; ++i) kit.PrintAt(7 + i, 13, lines[static_cast<size_t>(i)]);
   kit.GetKey(-1);
   kit.WinClose();
 }
