@@ -293,13 +293,16 @@ TEST(FileSafety, AStartRemovesTheTemporaryFilesOfKilledRuns) {
 }
 
 // A second program in the folder is told so at start; the first is not, and
-// once the others are gone a new one is not told either.
+// once the others are gone a new one is not told either. The first start
+// removes what a killed save left.
 TEST(FileSafety, ASecondProgramInTheFolderIsToldAtStart) {
   testing::TempDir dir;
   fs::copy_file(fs::path(ZEVA_SOURCE_DIR) / "dist" / "NUTZER40.DAT", dir.path() / "NUTZER40.DAT");
+  std::ofstream(dir.path() / ".alt.seq.Qw3rt5") << "halb";
   const std::string told = "In diesem Ordner arbeitet schon ein anderes ZEVA.";
   auto first = std::make_unique<testing::PtyProgram>(dir.path());
   ASSERT_TRUE(first->WaitFor("Notenblick V 4.0")) << first->output();
+  EXPECT_FALSE(fs::exists(dir.path() / ".alt.seq.Qw3rt5"));
   testing::PtyProgram second(dir.path());
   ASSERT_TRUE(second.WaitFor(told)) << second.output();
   EXPECT_EQ(first->output().find(told), std::string::npos);

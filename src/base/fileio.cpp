@@ -4,7 +4,6 @@
 #include <fcntl.h>
 #include <pthread.h>
 #include <signal.h>
-#include <stdio.h>
 #include <strings.h>
 #include <sys/file.h>
 #include <sys/stat.h>
