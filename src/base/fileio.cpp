@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <pthread.h>
+#include <sched.h>
 #include <signal.h>
 #include <strings.h>
 #include <sys/file.h>
@@ -312,9 +313,15 @@ FolderLock::FolderLock(const std::filesystem::path& dir) {
   // Every program in the folder holds it shared; one that cannot have it
   // alone for a moment knows that another is there.
   if (::flock(fd_, LOCK_EX | LOCK_NB) != 0) taken_ = errno == EWOULDBLOCK;
-  if (::flock(fd_, LOCK_SH) != 0) {
-    ::close(fd_);
-    fd_ = -1;
+  // Another one holds it alone only for the moment of its own start; a lock
+  // that stays held by something else is not waited for.
+  for (int tries = 0; ::flock(fd_, LOCK_SH | LOCK_NB) != 0; ++tries) {
+    if (errno != EWOULDBLOCK || tries == 10000) {
+      ::close(fd_);
+      fd_ = -1;
+      return;
+    }
+    ::sched_yield();
   }
 }
 
