@@ -375,6 +375,38 @@ TEST(FileSafety, ASettingsWriteKeepsWhatAnotherProgramWroteMeanwhile) {
   }
 }
 
+// Where the other program changed every value this one changed too, the
+// notice names each value once, in lines that fit its box.
+TEST(FileSafety, EveryValueWrittenOverIsNamed) {
+  testing::TempDir dir;
+  fs::copy_file(fs::path(ZEVA_SOURCE_DIR) / "dist" / "NUTZER40.DAT", dir.path() / "NUTZER40.DAT");
+  Settings mine, theirs;
+  ReadSettings(mine, dir.path());
+  ReadSettings(theirs, dir.path());
+  for (Settings* s : {&mine, &theirs}) {
+    const std::string mark = s == &mine ? "A" : "B";
+    s->SchoolName += mark;
+    s->SchoolStreet += mark;
+    s->SchoolCity += mark;
+    for (int m = 1; m <= 3; ++m) s->ModelName[m] += mark;
+    s->ExtraLine += mark;
+  }
+  WriteSettings(theirs, dir.path());
+  const std::vector<std::string> told = WriteSettings(mine, dir.path());
+  ASSERT_GE(told.size(), 3u);
+  std::string named;
+  for (size_t i = 2; i < told.size(); ++i) {
+    EXPECT_LE(told[i].size(), 54u) << told[i];
+    named += told[i] + " ";
+  }
+  for (const char* title : {"Name der Schule,", "Straße,", "PLZ und Ort,", "Maßstab 1,", "Maßstab 2,", "Maßstab 3,",
+                            "letzte Zeile"})
+    EXPECT_NE(Cp437ToUtf8(named).find(title), std::string::npos) << title << " in " << Cp437ToUtf8(named);
+  Settings stored;
+  ReadSettings(stored, dir.path());
+  EXPECT_EQ(stored.SchoolName, mine.SchoolName);
+}
+
 // A test file saved by another program since this one opened it: replacing
 // it asks in those words, and "n" keeps the other's save.
 TEST(FileSafety, SavingOverAFileAnotherProgramChangedSaysSo) {

@@ -28,7 +28,10 @@ int CentredCol(const std::string& text) {
 
 void ErrorBox(Zeva& z) {
   ui::Kit& kit = z.kit;
-  const std::string detail = std::exchange(z.ErrorDetail, {});
+  std::string detail = std::exchange(z.ErrorDetail, {});
+  // The second line stays inside the box's frame.
+  constexpr size_t kDetailWidth = 56;
+  if (detail.size() > kDetailWidth) detail.resize(kDetailWidth);
   // A run-time error can strike on a graphics screen; the box is text.
   ui::TextMode(kit.screen());
   kit.WinOpen(5, 10, 5, 60, 0xCF, 2, 2);

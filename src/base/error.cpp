@@ -60,7 +60,7 @@ std::string ErrnoWords(int err) {
     case kNotARegularFile: words = "keine gewöhnliche Datei"; break;
     case ENAMETOOLONG: words = "Name zu lang"; break;
     case EINVAL: words = "ungültiger Name"; break;
-    case EIO: words = "Lese- oder Schreibfehler des Datenträgers"; break;
+    case EIO: words = "Schreib-/Lesefehler des Datenträgers"; break;
     case ENXIO:
     case ENODEV: words = "Gerät nicht bereit"; break;
     case ELOOP: words = "Verknüpfungen im Kreis"; break;

@@ -175,7 +175,20 @@ std::vector<std::string> TakeChangesFromFile(Settings& s, const std::string& now
     told.push_back(Utf8ToCp437("Änderungen von dort sind übernommen."));
   } else {
     told.push_back(Utf8ToCp437("übernommen, außer (hier überschrieben):"));
-    told.push_back(lost);
+    // The values named in lines that fit the notice.
+    constexpr size_t kWidth = 54;
+    std::string line;
+    for (size_t from = 0; from < lost.size();) {
+      size_t to = lost.find(", ", from);
+      const std::string part = lost.substr(from, to == std::string::npos ? std::string::npos : to + 1 - from);
+      if (!line.empty() && line.size() + 1 + part.size() > kWidth) {
+        told.push_back(line);
+        line.clear();
+      }
+      line += (line.empty() ? "" : " ") + part;
+      from = to == std::string::npos ? lost.size() : to + 2;
+    }
+    told.push_back(line);
   }
   return told;
 }
