@@ -118,22 +118,6 @@ std::vector<std::filesystem::path> Rescues(const std::filesystem::path& dir) {
   return found;
 }
 
-std::filesystem::path NewestRescue(const std::filesystem::path& dir) {
-  std::filesystem::path newest;
-  std::filesystem::file_time_type when{};
-  for (int n = 1; n <= kRescueNames; ++n) {
-    std::error_code ec;
-    const std::filesystem::path path = dir / RescueName(n);
-    if (!std::filesystem::is_regular_file(path, ec)) continue;
-    const auto time = std::filesystem::last_write_time(path, ec);
-    if (!ec && (newest.empty() || time > when)) {
-      newest = path;
-      when = time;
-    }
-  }
-  return newest;
-}
-
 bool WriteRescue(Zeva& z) noexcept {
   gRescueMessage.clear();
   try {

@@ -52,9 +52,6 @@ inline constexpr int kRescueNames = 9;
 // The rescue files in dir, in the order of their names (RETTUNG.seq first).
 std::vector<std::filesystem::path> Rescues(const std::filesystem::path& dir);
 
-// The newest rescue file in dir, empty when there is none.
-std::filesystem::path NewestRescue(const std::filesystem::path& dir);
-
 // Writes the test to the first free rescue name in z.dir when it has unsaved
 // changes.
 // Never throws: it runs on the way out. True when the file was written.
