@@ -5,6 +5,7 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -162,6 +163,21 @@ TEST(TerminalProgram, MultiplexerLeavesNoTrace) {
     ASSERT_NE(clear, std::string::npos) << "cleared on the way out";
     EXPECT_LT(clear, tail.rfind("\x1b[?1049l"));
     EXPECT_EQ(tail.find("Notenblick", clear), std::string::npos) << "nothing drawn after the clear";
+  }
+}
+
+// zeva --help says how to free F1 and F10 in the terminals that keep them.
+TEST(TerminalProgram, HelpTellsHowToFreeF1AndF10) {
+  FILE* f = popen(ZEVA_BINARY " --help", "r");
+  ASSERT_NE(f, nullptr);
+  std::string out;
+  char buf[4096];
+  for (size_t n; (n = fread(buf, 1, sizeof buf, f)) > 0;) out.append(buf, n);
+  EXPECT_EQ(pclose(f), 0);
+  for (const char* words : {"xfce4-Terminal: Bearbeiten > Einstellungen > Erweitert",
+                            "GNOME-Terminal: Einstellungen > Allgemein", "Hilfe > Inhalt (F1)",
+                            "Im Fenster von ZEVA (ohne Terminal gestartet) gelten F1 und F10 immer."}) {
+    EXPECT_NE(out.find(words), std::string::npos) << words << "\n" << out;
   }
 }
 
