@@ -131,8 +131,9 @@ TEST(TerminalProgram, TerminalGoneRescuesAndFails) {
   EXPECT_TRUE(std::filesystem::exists(dir.path() / kRescueName));
 }
 
-// Inside GNU screen or tmux no query that the multiplexer shows (the kitty
-// graphics query as the pane title, the colour query) and no size request;
+// Inside GNU screen or tmux the title screen in the pane of a 24-row
+// terminal; no query that the multiplexer shows (the kitty graphics query
+// as the pane title, the colour query) and no size request;
 // on the way out the screen is cleared, since GNU screen has no alternate
 // screen by default.
 TEST(TerminalProgram, MultiplexerLeavesNoTrace) {
@@ -147,7 +148,7 @@ TEST(TerminalProgram, MultiplexerLeavesNoTrace) {
           setenv("TERM", screen ? "screen" : "tmux-256color", 1);
           setenv(screen ? "STY" : "TMUX", screen ? "4242.pts-3.host" : "/tmp/tmux-1000/default,4242,0", 1);
         },
-        24, 80);
+        screen ? 24 : 23, 80);  // tmux keeps a row of a 24-row terminal for its status line
     ASSERT_TRUE(p.WaitFor("Notenblick V 4.0")) << p.output();
     p.Send(kPgDn);
     ASSERT_TRUE(p.WaitFor("ZEVA beenden"));

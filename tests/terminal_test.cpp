@@ -777,12 +777,12 @@ TEST(TooSmallTest, MessageFitsAndIsCentred) {
   const struct {
     int rows, cols;
     bool whole;
-    int need = 24;
+    int need = 23;
     bool esc = false;
     std::string question = "";
-  } cases[] = {{23, 80, true}, {24, 79, true},  {10, 61, true},        {10, 30, true},       {12, 11, true},
-               {3, 12, false}, {1, 5, false},   {2, 1, false},         {20, 70, true, 24, true},
-               {20, 70, true, 24, false, "Trotzdem beenden ? (j/n)"}};
+  } cases[] = {{22, 80, true}, {24, 79, true},  {10, 61, true},        {10, 30, true},       {12, 11, true},
+               {3, 12, false}, {1, 5, false},   {2, 1, false},         {20, 70, true, 23, true},
+               {20, 70, true, 23, false, "Trotzdem beenden ? (j/n)"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.rows) + "x" + std::to_string(c.cols));
     const std::string message = "Bitte das Fenster auf mindestens 80 x " + std::to_string(c.need) +
@@ -824,73 +824,90 @@ TEST(TooSmallTest, MessageFitsAndIsCentred) {
 }
 
 // A text screen in 24 rows: rows 1 to 24, or 2 to 25 while the cursor or
-// more than blanks and a shadow stand in row 25. One writer goes through the
-// cases in turn, so each move of the view repaints right.
-TEST(FrameWriterTest, TwentyFourRowsShowTheRowsThatMatter) {
+// more than blanks and a shadow stand in row 25; in 23 rows (a tmux pane in
+// a terminal of 24) moved as far as the lowest such row needs. One writer
+// goes through the cases in turn, so each move of the view repaints right.
+TEST(FrameWriterTest, FewerRowsShowTheRowsThatMatter) {
   auto base = [] {
     Screen s;
     s.SetColor(4, 3);
     s.Clear();
     s.Locate(1, 1);
     s.Print("Zeva   Eingabe");
-    for (int r = 2; r <= 24; ++r) {
+    for (int r = 2; r <= 21; ++r) {
       s.Locate(r, 3);
       s.Print("Zeile " + std::to_string(r));
     }
     return s;
   };
+  auto frame = [](Screen& s) {
+    s.Locate(25, 5);
+    s.Print("\xC8\xCD\xCD\xCD\xBC");
+  };
   struct Case {
     const char* what;
     std::function<void(Screen&)> change;
-    int top;
-    int cursorRow = 0;  // the terminal row of a visible cursor
+    int top24;
+    int top23;
   };
   const Case cases[] = {
-      {"row 25 empty", [](Screen&) {}, 0},
+      {"rows 22 to 25 empty", [](Screen&) {}, 0, 0},
       {"a shadow in row 25", [](Screen& s) {
          for (int c = 15; c <= 71; ++c) s.PutAttr(25, c, 0x07);
-       }, 0},
+       }, 0, 0},
       {"a button in row 25", [](Screen& s) {
          s.Locate(25, 62);
          s.Print(" Weiter... ");
-       }, 1},
+       }, 1, 2},
+      {"a button in row 24", [](Screen& s) {
+         s.Locate(24, 62);
+         s.Print(" Weiter... ");
+       }, 0, 1},
       {"the desktop's shade", [](Screen& s) {
-         for (int c = 1; c <= 80; ++c) s.Put(25, c, 0xB1, 0x17);
-       }, 0},
+         for (int r = 22; r <= 25; ++r)
+           for (int c = 1; c <= 80; ++c) s.Put(r, c, 0xB1, 0x17);
+       }, 0, 0},
       {"the cursor in row 25", [](Screen& s) {
          s.cursorVisible = true;
          s.Locate(25, 30);
-       }, 1, 24},
-      {"a box's bottom in row 25 and the cursor in row 1", [](Screen& s) {
-         s.Locate(25, 5);
-         s.Print("\xC8\xCD\xCD\xCD\xBC");
+       }, 1, 2},
+      {"a box's bottom in row 25 and the cursor in row 1", [&](Screen& s) {
+         frame(s);
          s.cursorVisible = true;
          s.Locate(1, 9);
-       }, 0, 1},
-      {"the cursor in row 12, a frame in row 25", [](Screen& s) {
-         s.Locate(25, 5);
-         s.Print("\xC8\xCD\xCD\xCD\xBC");
+       }, 0, 0},
+      {"the cursor in row 2, a frame in row 25", [&](Screen& s) {
+         frame(s);
+         s.cursorVisible = true;
+         s.Locate(2, 9);
+       }, 1, 1},
+      {"the cursor in row 12, a frame in row 25", [&](Screen& s) {
+         frame(s);
          s.cursorVisible = true;
          s.Locate(12, 9);
-       }, 1, 11},
-      {"back to an empty row 25", [](Screen&) {}, 0},
+       }, 1, 2},
+      {"back to empty rows", [](Screen&) {}, 0, 0},
   };
-  FrameWriter w(ColorMode::Ansi16);
-  w.SetRows(24);
-  MiniTerm t(24, 80);
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    Screen s = base();
-    c.change(s);
-    t.Feed(Render(w, s));
-    EXPECT_EQ(w.viewTop(), c.top);
-    for (int r = 1; r <= 24; ++r) {
-      ASSERT_EQ(t.RowText(r), s.RowText(r + c.top)) << "terminal row " << r;
-      ASSERT_EQ(t.at(r, 70).bg, (s.Get(r + c.top, 70).attr >> 4) & 7) << "terminal row " << r;
+  for (int rows : {24, 23}) {
+    SCOPED_TRACE(rows);
+    FrameWriter w(ColorMode::Ansi16);
+    w.SetRows(rows);
+    MiniTerm t(rows, 80);
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.what);
+      Screen s = base();
+      c.change(s);
+      t.Feed(Render(w, s));
+      const int top = rows == 24 ? c.top24 : c.top23;
+      EXPECT_EQ(w.viewTop(), top);
+      for (int r = 1; r <= rows; ++r) {
+        ASSERT_EQ(t.RowText(r), s.RowText(r + top)) << "terminal row " << r;
+        ASSERT_EQ(t.at(r, 70).bg, (s.Get(r + top, 70).attr >> 4) & 7) << "terminal row " << r;
+      }
+      EXPECT_EQ(t.cursorVisible, s.cursorVisible);
+      if (s.cursorVisible) EXPECT_EQ(t.row, s.cursorRow - top);
+      for (int r = 1; r <= rows; ++r) EXPECT_EQ(w.ScreenRow(r), r + top);
     }
-    EXPECT_EQ(t.cursorVisible, c.cursorRow != 0);
-    if (c.cursorRow != 0) EXPECT_EQ(t.row, c.cursorRow);
-    for (int r = 1; r <= 24; ++r) EXPECT_EQ(w.ScreenRow(r), r + c.top);
   }
 }
 
@@ -912,7 +929,7 @@ TEST(GraphicsFrameTest, ChartSqueezedIntoTheRowsThereAre) {
       s.textMarks[static_cast<size_t>((r - 1) * Screen::kCols + 40 + static_cast<int>(i))] = {
           static_cast<uint8_t>(text[i]), 15};
   }
-  for (int termRows : {24, 25, 27, 30}) {
+  for (int termRows : {23, 24, 25, 27, 30}) {
     SCOPED_TRACE(termRows);
     FrameWriter w(ColorMode::Truecolor);
     w.SetRows(termRows);
@@ -1802,7 +1819,7 @@ TEST(TerminalDeviceTest, SmallTerminalShowsMessageAndDropsInput) {
 }
 
 TEST(TerminalDeviceTest, PresentWhileTooSmallWaitsForTheResize) {
-  Pty pty(23, 80);
+  Pty pty(22, 80);
   TerminalDevice d(pty.slave, pty.slave);
   d.Open();
   EXPECT_TRUE(d.tooSmall());

@@ -247,15 +247,21 @@ bool CarriesText(const Screen& screen, int row) {
 
 }  // namespace
 
-// In 24 rows a text screen shows its rows 1 to 24, or 2 to 25 while the
-// cursor stands in row 25 or row 25 holds more than blanks or a shadow (a
-// form, a box or a button that reaches it). Only the menu bar uses row 1,
-// and then row 25 is empty.
+// In fewer than 25 rows a text screen shows its top rows, moved down just so
+// far that the cursor and the lowest row that holds more than blanks or a
+// shadow (a form, a box or a button that reaches it) are shown: in 24 rows
+// the screen's rows 1 to 24 or 2 to 25. A visible cursor is always shown.
+// Only the menu bar uses row 1, and then the rows below 21 are empty.
 int FrameWriter::ViewTopFor(const Screen& screen) const {
   if (rows_ <= 0 || rows_ >= Screen::kRows || screen.mode != Screen::Mode::Text) return 0;
-  if (screen.cursorVisible && screen.cursorRow >= Screen::kRows) return 1;
-  if (screen.cursorVisible && screen.cursorRow <= 1) return 0;
-  return CarriesText(screen, Screen::kRows) ? 1 : 0;
+  int lowest = 0;
+  for (int r = Screen::kRows; r > rows_ && lowest == 0; --r) {
+    if (CarriesText(screen, r)) lowest = r;
+  }
+  if (screen.cursorVisible) lowest = std::max(lowest, std::clamp(screen.cursorRow, 1, Screen::kRows));
+  int top = std::clamp(lowest - rows_, 0, Screen::kRows - rows_);
+  if (screen.cursorVisible) top = std::min(top, std::clamp(screen.cursorRow, 1, Screen::kRows) - 1);
+  return top;
 }
 
 int FrameWriter::ScreenRow(int row) const {

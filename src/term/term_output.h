@@ -52,15 +52,16 @@ class FrameWriter {
   // cells, otherwise 25.
   int RowsNeeded(const Screen& screen) const;
   // The fewest rows any screen can be shown in: a text screen of 25 rows in
-  // 24 shows 24 of them, a graphics screen is drawn into the rows there are.
-  static constexpr int kMinRows = 24;
+  // 24 shows 24 of them (in 23, a pane of tmux in a terminal of 24 rows, 23),
+  // a graphics screen is drawn into the rows there are.
+  static constexpr int kMinRows = 23;
 
   // The terminal's rows (0 unknown: as many as a screen needs). A change
   // repaints everything.
   void SetRows(int rows);
   int rows() const { return rows_; }
   // The screen row above the terminal's first row: 0, or 1 while a text
-  // screen in 24 rows shows its rows 2 to 25.
+  // screen in 24 rows shows its rows 2 to 25 (up to 2 in 23 rows).
   int viewTop() const { return viewTop_; }
   // The row of the screen (text rows 1..25, or 1..30 on a graphics screen)
   // that terminal row row shows.

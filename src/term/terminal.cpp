@@ -362,7 +362,7 @@ void TerminalDevice::UpdateSize() {
 }
 
 // A size of 0 means the terminal does not know; then assume it fits. Every
-// screen can be shown in 80 x 24.
+// screen can be shown in 80 x 23.
 bool TerminalDevice::TooSmallFor(const Screen&) const {
   return rows_ > 0 && cols_ > 0 && (rows_ < FrameWriter::kMinRows || cols_ < Screen::kCols);
 }

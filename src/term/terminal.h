@@ -57,7 +57,7 @@ class TerminalDevice : public Device {
   void Present(const Screen& screen) override;
   // Blocks until a key or a left-button mouse event; mouse rows are the
   // screen's rows, also where a smaller terminal shows a part of it. While
-  // the terminal is smaller than 80 x 24, input is dropped but for F1, Esc on
+  // the terminal is smaller than 80 x 23, input is dropped but for F1, Esc on
   // a graphics screen, and q or Ctrl-C, which throw CloseRequest. Throws
   // TerminalClosed.
   Event WaitEvent() override;
@@ -89,7 +89,7 @@ class TerminalDevice : public Device {
 
   // All bytes written to the terminal so far.
   uint64_t bytesWritten() const { return bytesWritten_; }
-  // True while the terminal is smaller than 80 x 24 and shows the request to
+  // True while the terminal is smaller than 80 x 23 and shows the request to
   // enlarge it.
   bool tooSmall() const { return tooSmall_; }
 
