@@ -95,8 +95,9 @@ TEST(TerminalProgram, TooSmallStillQuitsTheUsualWay) {
   ASSERT_TRUE(p.WaitFor("Notenblick V 4.0")) << p.output();
   p.Send("\r");
   ASSERT_TRUE(p.WaitFor("Name der Arbeit")) << p.output();
-  p.Send("M");
-  ASSERT_TRUE(p.WaitForMore());
+  const size_t typed = p.output().size();
+  p.Send("Q");  // no text of the form holds a Q: its echo shows that it was taken
+  ASSERT_TRUE(p.WaitFor("Q", typed));
   size_t from = p.output().size();
   Resize(p, 20, 70);
   ASSERT_TRUE(p.WaitFor("q: Beenden", from)) << p.output().substr(from);
@@ -122,8 +123,9 @@ TEST(TerminalProgram, TerminalGoneRescuesAndFails) {
   ASSERT_TRUE(p.WaitFor("Notenblick V 4.0")) << p.output();
   p.Send("\r");
   ASSERT_TRUE(p.WaitFor("Name der Arbeit")) << p.output();
-  p.Send("M");
-  ASSERT_TRUE(p.WaitForMore());
+  const size_t typed = p.output().size();
+  p.Send("Q");  // no text of the form holds a Q: its echo shows that it was taken
+  ASSERT_TRUE(p.WaitFor("Q", typed));
   p.CloseMaster();
   const int status = p.WaitExit();
   EXPECT_NE(status, 0);

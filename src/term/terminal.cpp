@@ -358,12 +358,12 @@ void TerminalDevice::UpdateSize() {
   const int pictureRows = rows_ >= FrameWriter::kMinRows ? std::min(rows_, Screen::kRows) : Screen::kRows;
   writer_.SetSixelSize(Screen::kCols * std::max(cw, 1), (pictureRows - 1) * std::max(ch, 1));
   writer_.SetRows(rows_);
-  tooSmall_ = TooSmallFor(wanted_);
+  tooSmall_ = TooSmall();
 }
 
 // A size of 0 means the terminal does not know; then assume it fits. Every
 // screen can be shown in 80 x 23.
-bool TerminalDevice::TooSmallFor(const Screen&) const {
+bool TerminalDevice::TooSmall() const {
   return rows_ > 0 && cols_ > 0 && (rows_ < FrameWriter::kMinRows || cols_ < Screen::kCols);
 }
 
@@ -459,12 +459,6 @@ void TerminalDevice::Present(const Screen& screen) {
   wanted_ = screen;
   haveScreen_ = true;
   AskRowsFor(screen);
-  // A graphics screen in cells needs more rows than the text screen.
-  if (TooSmallFor(wanted_) != tooSmall_) {
-    tooSmall_ = !tooSmall_;
-    RepaintAll();
-    return;
-  }
   if (tooSmall_) {
     // Shown once the terminal is large enough; the keys of the message
     // follow the screen.

@@ -98,7 +98,7 @@ class TerminalDevice : public Device {
   void SetRaw();
   void Probe();
   void UpdateSize();
-  bool TooSmallFor(const Screen& screen) const;
+  bool TooSmall() const;
   void RepaintAll();
   void HandleNotices();
   bool Accept(Event& e);
