@@ -1,5 +1,6 @@
-// The built program in a pseudo-terminal, started in a folder, with a step
-// the child takes before it becomes the program (a resource limit, say).
+// The built program (or another) in a pseudo-terminal, started in a folder,
+// with a step the child takes before it becomes the program (a resource
+// limit, say).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -18,7 +19,9 @@ namespace zeva::testing {
 
 class PtyProgram {
  public:
-  explicit PtyProgram(const std::filesystem::path& dir, const std::function<void()>& beforeExec = {}) {
+  // program: the built ZEVA unless another program is named.
+  explicit PtyProgram(const std::filesystem::path& dir, const std::function<void()>& beforeExec = {},
+                      const std::string& program = ZEVA_BINARY) {
     struct winsize ws {};
     ws.ws_row = 30;
     ws.ws_col = 100;
@@ -29,7 +32,7 @@ class PtyProgram {
       setenv("LC_ALL", "C.UTF-8", 1);
       unsetenv("COLORTERM");
       if (beforeExec) beforeExec();
-      execl(ZEVA_BINARY, ZEVA_BINARY, static_cast<char*>(nullptr));
+      execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
       _exit(127);
     }
   }
