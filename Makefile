@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Thin wrapper around CMake.
 #   make        build build/zeva
 #   make run    build and start ZEVA in the folder run/

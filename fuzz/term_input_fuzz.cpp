@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The terminal input decoder: random bytes fed in random pieces with random
 // pauses. Every event it yields is one the program can take: a mouse event
 // at a 1-based cell, a key whose character is a typed CP437 character, a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // make install: what lands where, and the desktop launcher that starts ZEVA in
 // the user's ZEVA folder.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The installer on the headless screen: its screens, its keys and the copy
 // of a small medium into temporary folders.
 #include <gtest/gtest.h>

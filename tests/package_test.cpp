@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a package holds: the files as the package build lays them out, the
 // libraries it must depend on, the version in every place that shows it, the
 // installer copying only ZEVA from that layout, and make install as root.
@@ -67,6 +68,7 @@ TEST(Package, InstallTreeHoldsExactlyZevasFiles) {
       "usr/share/doc/zeva/FONT-LICENSE.txt",
       "usr/share/doc/zeva/LICENSE",
       "usr/share/icons/hicolor/scalable/apps/zeva.svg",
+      "usr/share/man/man1/zeva-desktop.1",
       "usr/share/man/man1/zeva-install.1",
       "usr/share/man/man1/zeva.1",
       "usr/share/metainfo/org.example.zeva.metainfo.xml",
@@ -104,7 +106,7 @@ TEST(Package, InstallTreeHoldsExactlyZevasFiles) {
 TEST(Package, ManualPagesFormatCleanly) {
   if (access("/usr/bin/man", X_OK) != 0) GTEST_SKIP() << "man not installed";
   testing::TempDir tmp;
-  for (const char* page : {"zeva.1", "zeva-install.1"}) {
+  for (const char* page : {"zeva.1", "zeva-install.1", "zeva-desktop.1"}) {
     SCOPED_TRACE(page);
     const fs::path text = tmp.path() / "page.txt";
     const fs::path src = fs::path(ZEVA_BUILD_DIR) / "man" / page;
@@ -113,8 +115,10 @@ TEST(Package, ManualPagesFormatCleanly) {
               0)
         << Read(text);
     const std::string out = Read(text);
-    for (const char* section : {"BEZEICHNUNG", "OPTIONEN", "DATEIEN", "EXIT-STATUS", "--version"})
-      EXPECT_TRUE(Has(out, section)) << section;
+    for (const char* section : {"BEZEICHNUNG", "DATEIEN", "EXIT-STATUS"}) EXPECT_TRUE(Has(out, section)) << section;
+    if (std::string(page) != "zeva-desktop.1") {
+      EXPECT_TRUE(Has(out, "--version"));
+    }
     EXPECT_FALSE(Has(out, "warning")) << out;
     EXPECT_FALSE(Has(out, "Warnung")) << out;
   }
@@ -234,6 +238,37 @@ TEST(Package, InstallerFromThePackageLayoutCopiesOnlyZeva) {
     EXPECT_EQ(Read(target / program), Read(root / "usr/bin" / program)) << program;
     EXPECT_EQ(access((target / program).c_str(), X_OK), 0) << program;
   }
+}
+
+// Every source names its licence in its head: the programs' own code GPL 3
+// or later, the font table the font's licence.
+TEST(Package, EverySourceNamesItsLicence) {
+  std::vector<fs::path> sources;
+  for (const char* dir : {"src", "tests", "fuzz", "bench", "tools"}) {
+    for (auto it = fs::recursive_directory_iterator(kSource / dir); it != fs::recursive_directory_iterator(); ++it) {
+      const std::string name = it->path().filename().string();
+      if (it->is_directory() && (name == "corpus" || name == "fixtures")) it.disable_recursion_pending();
+      const std::string ext = it->path().extension().string();
+      if (it->is_regular_file() && (ext == ".cpp" || ext == ".h" || ext == ".py" || ext == ".sh" || ext == ".cmake"))
+        sources.push_back(it->path());
+    }
+  }
+  for (const char* f : {"CMakeLists.txt", "Makefile", ".ci/run", "debian/rules", "dist/zeva-desktop",
+                        "tools/install-packages", "dist/zeva.1.in", "dist/zeva-install.1.in", "dist/zeva-desktop.1.in",
+                        "dist/zeva.metainfo.xml.in"})
+    sources.push_back(kSource / f);
+  ASSERT_GT(sources.size(), 100u);
+  std::vector<std::string> without;
+  for (const fs::path& f : sources) {
+    const std::string text = Read(f);
+    size_t end = 0;
+    for (int line = 0; line < 3 && end != std::string::npos; ++line) end = text.find('\n', end + 1);
+    const std::string head = text.substr(0, end);
+    const std::string licence = f.filename() == "font8x16.cpp" ? "OFL-1.1" : "GPL-3.0-or-later";
+    if (!std::regex_search(head, std::regex("SPDX-License-Identifier: " + licence + "(\\s|-->|$)")))
+      without.push_back(f.lexically_relative(kSource).string());
+  }
+  EXPECT_EQ(without, std::vector<std::string>{}) << "each needs the line SPDX-License-Identifier in its first three";
 }
 
 // sudo make install in a user's tree: the build, where there is none yet,

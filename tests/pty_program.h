@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The built program (or another) in a pseudo-terminal, started in a folder,
 // with a step the child takes before it becomes the program (a resource
 // limit, say).

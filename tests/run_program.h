@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A program run to its end with stdin from /dev/null and stdout and stderr
 // into one file.
 #pragma once

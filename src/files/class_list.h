@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Class lists from the school office: the names of a class taken from a
 // text or CSV file into the test.
 //

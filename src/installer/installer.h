@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The installer: asks for a target folder, explains what will happen and, on
 // the go-ahead, copies the files of the installation medium there. The copy
 // is done by the program itself, so nothing typed into the path can turn into

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // zeva-install: copies the installation medium into a folder of the user's choice.
 #include <cstdio>
 #include <cstring>

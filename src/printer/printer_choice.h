@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Which printer the printouts go to, read from the command line
 // (--drucker=ZIEL) or the environment (ZEVA_DRUCKER) at start.
 #pragma once
