@@ -240,6 +240,39 @@ TEST(Package, InstallerFromThePackageLayoutCopiesOnlyZeva) {
   }
 }
 
+// make uninstall removes every file of the install's list and ZEVA's own
+// folders, and nothing else. (The list is made from the installed tree, as
+// the install's own one in the build folder is shared by parallel tests.)
+TEST(Package, MakeUninstallRemovesWhatTheInstallWrote) {
+  testing::TempDir tmp;
+  const fs::path root = InstallAsPackage(tmp.path());
+  WriteFileAtomic(root / "usr/bin/vim", "#!/bin/sh\n");
+  fs::create_directories(root / "usr/share/doc/other");
+  WriteFileAtomic(root / "usr/share/doc/other/README", "x");
+  std::string manifest;
+  for (const std::string& f : FilesUnder(root))
+    if (f != "usr/bin/vim" && f != "usr/share/doc/other/README") manifest += (root / f).string() + "\n";
+  const fs::path tree = tmp.path() / "tree";
+  fs::create_directories(tree / "build");
+  fs::create_directories(tree / "tools");
+  fs::copy_file(kSource / "Makefile", tree / "Makefile");
+  fs::copy_file(kSource / "CMakeLists.txt", tree / "CMakeLists.txt");
+  fs::copy_file(kSource / "tools/uninstall.cmake", tree / "tools/uninstall.cmake");
+  WriteFileAtomic(tree / "build/install_manifest.txt", manifest);
+
+  const fs::path log = tmp.path() / "make.log";
+  ASSERT_EQ(RunProgram({"/usr/bin/make", "-C", tree.string(), "uninstall"}, kPath, log), 0) << Read(log);
+  EXPECT_EQ(FilesUnder(root), (std::vector<std::string>{"usr/bin/vim", "usr/share/doc/other/README"})) << Read(log);
+  EXPECT_FALSE(fs::exists(root / "usr/share/zeva"));
+  EXPECT_FALSE(fs::exists(root / "usr/share/doc/zeva"));
+  EXPECT_TRUE(fs::is_directory(root / "usr/share/man/man1"));  // not ZEVA's own
+
+  // Nothing installed from this build: said, and a failure.
+  fs::remove(tree / "build/install_manifest.txt");
+  EXPECT_NE(RunProgram({"/usr/bin/make", "-C", tree.string(), "uninstall"}, kPath, log), 0);
+  EXPECT_TRUE(Has(Read(log), "No install manifest")) << Read(log);
+}
+
 // Every source names its licence in its head: the programs' own code GPL 3
 // or later, the font table the font's licence.
 TEST(Package, EverySourceNamesItsLicence) {
