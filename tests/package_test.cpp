@@ -47,12 +47,12 @@ std::vector<std::string> FilesUnder(const fs::path& root) {
 
 // The build's install into DESTDIR with the prefix /usr, as the package
 // build lays it out; the root of the tree.
-fs::path InstallAsPackage(const fs::path& tmp) {
+fs::path InstallAsPackage(const fs::path& tmp, const std::string& prefix = "/usr") {
   const fs::path root = tmp / "root";
   const fs::path log = tmp / "install.log";
   std::vector<std::string> env = kPath;
   env.push_back("DESTDIR=" + root.string());
-  EXPECT_EQ(RunProgram({"/usr/bin/env", "cmake", "--install", ZEVA_BUILD_DIR, "--prefix", "/usr"}, env, log), 0)
+  EXPECT_EQ(RunProgram({"/usr/bin/env", "cmake", "--install", ZEVA_BUILD_DIR, "--prefix", prefix}, env, log), 0)
       << Read(log);
   return root;
 }
@@ -240,18 +240,22 @@ TEST(Package, InstallerFromThePackageLayoutCopiesOnlyZeva) {
   }
 }
 
-// make uninstall removes every file of the install's list and ZEVA's own
-// folders, and nothing else. (The list is made from the installed tree, as
+// make uninstall removes every file of the install's list under DESTDIR, as
+// the install put them there, and ZEVA's own folders, and nothing else. (The list is made from the installed tree, as
 // the install's own one in the build folder is shared by parallel tests.)
 TEST(Package, MakeUninstallRemovesWhatTheInstallWrote) {
   testing::TempDir tmp;
-  const fs::path root = InstallAsPackage(tmp.path());
-  WriteFileAtomic(root / "usr/bin/vim", "#!/bin/sh\n");
-  fs::create_directories(root / "usr/share/doc/other");
-  WriteFileAtomic(root / "usr/share/doc/other/README", "x");
-  std::string manifest;
-  for (const std::string& f : FilesUnder(root))
-    if (f != "usr/bin/vim" && f != "usr/share/doc/other/README") manifest += (root / f).string() + "\n";
+  // A prefix that is nowhere outside DESTDIR, so a fault cannot reach the
+  // system's own files.
+  const std::string prefix = "/zeva-uninstall-test-" + tmp.path().filename().string();
+  const fs::path root = InstallAsPackage(tmp.path(), prefix);
+  const fs::path top = root / prefix.substr(1);
+  WriteFileAtomic(top / "bin/vim", "#!/bin/sh\n");
+  fs::create_directories(top / "share/doc/other");
+  WriteFileAtomic(top / "share/doc/other/README", "x");
+  std::string manifest;  // as the install writes it: without DESTDIR
+  for (const std::string& f : FilesUnder(top))
+    if (f != "bin/vim" && f != "share/doc/other/README") manifest += prefix + "/" + f + "\n";
   const fs::path tree = tmp.path() / "tree";
   fs::create_directories(tree / "build");
   fs::create_directories(tree / "tools");
@@ -261,11 +265,12 @@ TEST(Package, MakeUninstallRemovesWhatTheInstallWrote) {
   WriteFileAtomic(tree / "build/install_manifest.txt", manifest);
 
   const fs::path log = tmp.path() / "make.log";
-  ASSERT_EQ(RunProgram({"/usr/bin/make", "-C", tree.string(), "uninstall"}, kPath, log), 0) << Read(log);
-  EXPECT_EQ(FilesUnder(root), (std::vector<std::string>{"usr/bin/vim", "usr/share/doc/other/README"})) << Read(log);
-  EXPECT_FALSE(fs::exists(root / "usr/share/zeva"));
-  EXPECT_FALSE(fs::exists(root / "usr/share/doc/zeva"));
-  EXPECT_TRUE(fs::is_directory(root / "usr/share/man/man1"));  // not ZEVA's own
+  ASSERT_EQ(RunProgram({"/usr/bin/make", "-C", tree.string(), "uninstall", "DESTDIR=" + root.string()}, kPath, log), 0)
+      << Read(log);
+  EXPECT_EQ(FilesUnder(top), (std::vector<std::string>{"bin/vim", "share/doc/other/README"})) << Read(log);
+  EXPECT_FALSE(fs::exists(top / "share/zeva"));
+  EXPECT_FALSE(fs::exists(top / "share/doc/zeva"));
+  EXPECT_TRUE(fs::is_directory(top / "share/man/man1"));  // not ZEVA's own
 
   // Nothing installed from this build: said, and a failure.
   fs::remove(tree / "build/install_manifest.txt");

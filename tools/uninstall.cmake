@@ -1,14 +1,15 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Removes the files an install wrote, as listed in its manifest (one path a
-# line, DESTDIR included), then the folders named zeva that are left empty
-# (share/zeva, share/doc/zeva).
-#   cmake -DMANIFEST=build/install_manifest.txt -P tools/uninstall.cmake
+# line, without DESTDIR: as the install, it is taken from the environment),
+# then the folders named zeva that are left empty (share/zeva, share/doc/zeva).
+#   [DESTDIR=...] cmake -DMANIFEST=build/install_manifest.txt -P tools/uninstall.cmake
 if(NOT MANIFEST OR NOT EXISTS "${MANIFEST}")
   message(FATAL_ERROR "No install manifest at '${MANIFEST}': nothing was installed from this build folder")
 endif()
 file(STRINGS "${MANIFEST}" files)
 set(folders)
-foreach(f IN LISTS files)
+foreach(listed IN LISTS files)
+  set(f "$ENV{DESTDIR}${listed}")
   if(IS_SYMLINK "${f}" OR EXISTS "${f}")
     message(STATUS "Removing ${f}")
     file(REMOVE "${f}")
