@@ -104,7 +104,11 @@ TEST(Package, InstallTreeHoldsExactlyZevasFiles) {
 
 // The manual pages read without a warning from the formatter.
 TEST(Package, ManualPagesFormatCleanly) {
-  if (access("/usr/bin/man", X_OK) != 0) GTEST_SKIP() << "man not installed";
+  if (access("/usr/bin/man", X_OK) != 0) {
+    // On Debian make test installs it.
+    if (std::getenv("ZEVA_REQUIRE_WINDOW")) FAIL() << "man missing (apt-get install man-db)";
+    GTEST_SKIP() << "man not installed";
+  }
   testing::TempDir tmp;
   for (const char* page : {"zeva.1", "zeva-install.1", "zeva-desktop.1"}) {
     SCOPED_TRACE(page);
