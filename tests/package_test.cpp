@@ -296,8 +296,8 @@ TEST(Package, EverySourceNamesItsLicence) {
     }
   }
   for (const char* f : {"CMakeLists.txt", "Makefile", ".ci/run", "debian/rules", "dist/zeva-desktop",
-                        "tools/install-packages", "dist/zeva.1.in", "dist/zeva-install.1.in", "dist/zeva-desktop.1.in",
-                        "dist/zeva.metainfo.xml.in"})
+                        "tools/install-packages", "tools/add-licence-lines", "dist/zeva.1.in",
+                        "dist/zeva-install.1.in", "dist/zeva-desktop.1.in", "dist/zeva.metainfo.xml.in"})
     sources.push_back(kSource / f);
   ASSERT_GT(sources.size(), 100u);
   std::vector<std::string> without;
@@ -310,7 +310,7 @@ TEST(Package, EverySourceNamesItsLicence) {
     if (!std::regex_search(head, std::regex("SPDX-License-Identifier: " + licence + "(\\s|-->|$)")))
       without.push_back(f.lexically_relative(kSource).string());
   }
-  EXPECT_EQ(without, std::vector<std::string>{}) << "each needs the line SPDX-License-Identifier in its first three";
+  EXPECT_EQ(without, std::vector<std::string>{}) << "tools/add-licence-lines puts the line into their heads";
 }
 
 // sudo make install in a user's tree: the build, where there is none yet,
