@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Benchmarks of the terminal path: a key to the presented frame, the bytes of
 // a highlight move and of a full repaint, start-up to the first frame (in
 // process, and the program in a pseudo-terminal beside dialog), the

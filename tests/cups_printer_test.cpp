@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Printouts through a real CUPS daemon of the test's own, on a private socket,
 // with queues that write each job to a file.
 #include <gtest/gtest.h>

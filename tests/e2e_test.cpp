@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The built program in a pseudo-terminal: what a user's terminal receives.
 #include <gtest/gtest.h>
 #include <poll.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The evaluation printout of the evaluation menu (item 8).
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the files of a working folder come to, from the title screen: names
 // that would leave the folder, the permissions of files with grades, the
 // start notices of rescue files and of a second program in the folder,

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # tools/install-packages while another program holds the package manager's
 # lock: it says so and waits, runs apt-get once the lock is free, and gives
 # up with a message when the time is up. The lock is a file of the test's

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Overlong and odd input in every field and prompt: a paste of 10 000
 // characters, umlauts, every byte value, control bytes as keys, Backspace at
 // the start. No field ever holds more than its length; nothing crashes.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The three printouts reached from the title screen with keys: the test file
 // read in through Dateiverwaltung, then the printout's menu item.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The printer: jobs appended whole to ZEVA.PRN, failures as run-time error 25.
 #include <gtest/gtest.h>
 

@@ -1,5 +1,7 @@
-// The built program in a pseudo-terminal, started in a folder, with a step
-// the child takes before it becomes the program (a resource limit, say).
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The built program (or another) in a pseudo-terminal, started in a folder,
+// with a step the child takes before it becomes the program (a resource
+// limit, say).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -18,8 +20,9 @@ namespace zeva::testing {
 
 class PtyProgram {
  public:
+  // program: the built ZEVA unless another program is named.
   explicit PtyProgram(const std::filesystem::path& dir, const std::function<void()>& beforeExec = {},
-                      int rows = 30, int cols = 100) {
+                      int rows = 30, int cols = 100, const std::string& program = ZEVA_BINARY) {
     struct winsize ws {};
     ws.ws_row = static_cast<unsigned short>(rows);
     ws.ws_col = static_cast<unsigned short>(cols);
@@ -32,7 +35,7 @@ class PtyProgram {
       unsetenv("TMUX");  // not inside a multiplexer, unless beforeExec says so
       unsetenv("STY");
       if (beforeExec) beforeExec();
-      execl(ZEVA_BINARY, ZEVA_BINARY, static_cast<char*>(nullptr));
+      execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
       _exit(127);
     }
   }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The README's pictures show the program as it is: each one it names is made
 // anew by tools/make_shots.sh and compared pixel for pixel with docs/.
 #include <gtest/gtest.h>

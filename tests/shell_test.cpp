@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The title screen, the menu, help, tips and the error box, driven through
 // the whole restart loop on the headless device.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The built program in terminals as users have them: the usual 80 x 24, one
 // too small for anything, a multiplexer, a terminal that goes away.
 #include <gtest/gtest.h>

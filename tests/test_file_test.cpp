@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Test files: the format to the byte, saving with its name prompt, opening
 // all or nothing, deleting, and files that are damaged or hand-edited.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Nothing entered is lost: the questions before quitting or opening over an
 // unsaved test, the window's close button, signals and the rescue file,
 // driven from the title screen through the whole program.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Files that are not plain files, links, size limits and signals: the real
 // program in a pseudo-terminal, and saves through the menu.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Refuses includes that climb out of a folder ("../ui/screen.h"): such a path
 # is found next to the including file and so passes by the include roots that
 # keep each layer to the layers below it.

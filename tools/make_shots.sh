@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Makes the README's pictures in docs/ (or in the folder given) with
 # zeva-shot (build it first: make; `make shots` does both). Each picture is
 # taken in a fresh folder holding the shipped settings and the demonstration

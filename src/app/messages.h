@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The error trap, the message box and the shared waits.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program-wide state: the kit, the test in memory, the settings and the
 // remembered screen positions. main() creates one; every screen function
 // receives it by reference.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Run-time errors, and the control-flow signals of the main loop.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // File access that turns failures into run-time errors and never leaves a
 // half-written file in place of a good one.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The chooser of test files: the ".seq" entries of the current folder in a
 // pick list.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The screens of the test files: saving, opening, deleting, and what is
 // known of unsaved changes.
 #pragma once

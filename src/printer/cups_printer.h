@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Printouts through the system's printing service (CUPS): each job is sent
 // as one PDF document to a queue.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A printout on paper: the job's CP437 bytes laid out as a typewriter printer
 // lays them out, and the pages rendered to a PDF.
 #pragma once

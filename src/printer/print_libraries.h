@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // cairo, fontconfig and libcups are loaded with dlopen at the first printout
 // that needs them, not at start: a start maps none of them (nor X11, xcb,
 // dbus and the rest under them), and a machine without them still runs ZEVA;

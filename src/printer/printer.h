@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The printer: every printout is one job of CP437 bytes, sent whole.
 #pragma once
 

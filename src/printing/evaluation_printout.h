@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The print subprogram of the evaluation menu (items 8 and 9) and its
 // evaluation printout.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // ZEVA: evaluation of a marked class test.
 #include <csignal>
 #include <cstdio>

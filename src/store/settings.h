@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The settings file NUTZER40.DAT: the school's name and address, the three
 // grading-scale models and a further line kept as it is.
 #pragma once

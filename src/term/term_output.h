@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Terminal output: the bytes that bring a terminal's picture up to date with
 // the virtual screen.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Pictures of the graphics screen for terminals that draw pixels: the kitty
 // graphics protocol and sixel.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The terminal device: the virtual screen in a text terminal, keys and mouse
 // from it. The terminal is restored on every way out: Close, the destructor,
 // termination signals and crash signals.
