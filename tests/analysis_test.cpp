@@ -105,19 +105,20 @@ TEST(AnalysisGroups, BonusPointsAndHalfPercentRoundsUp) {
 
 TEST(AnalysisGroups, SumOfTenthsAtALimitStaysInTheBetterGroup) {
   Harness h;
-  // 29 points: good from 23.2, middle from 17.4. Both sums come out a hair
-  // below their limit in binary floating point.
+  // 29 points: good from 23.2, middle from 17.4. Added up in binary floating
+  // point, both sums would come out a hair below their limit.
   SetTest(h.z, {10, 10, 5, 4}, {{4.6, 9.7, 5.0, 3.9}, {6.6, 9.7, 0.2, 0.9}, {6.6, 9.7, 0.2, 0.8}});
-  ASSERT_LT(h.z.test.PointSum[1], 29 * 80 / 100.0);
-  ASSERT_LT(h.z.test.PointSum[2], 29 * 60 / 100.0);
+  ASSERT_LT(4.6 + 9.7 + 5.0 + 3.9, 29 * 80 / 100.0);
   const Results r(h.z.test);
+  EXPECT_EQ(r.PointSum(1), 23.2);
+  EXPECT_EQ(r.PointSum(2), 17.4);
   EXPECT_EQ(r.GroupOf(1), 1);
   EXPECT_EQ(r.GroupOf(2), 3);
   EXPECT_EQ(r.GroupOf(3), 5);  // 17.3
   // The same students as the grade rule sees them.
-  EXPECT_EQ(GradeOf(h.z.test, 1), 2);
-  EXPECT_EQ(GradeOf(h.z.test, 2), 4);
-  EXPECT_EQ(GradeOf(h.z.test, 3), 5);
+  EXPECT_EQ(r.Grade(1), 2);
+  EXPECT_EQ(r.Grade(2), 4);
+  EXPECT_EQ(r.Grade(3), 5);
 }
 
 TEST(AnalysisGroups, MaximaOfALargeGroupIn32Bits) {

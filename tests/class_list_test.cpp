@@ -8,6 +8,7 @@
 
 #include "base/cp437.h"
 #include "base/fileio.h"
+#include "core/results.h"
 #include "files/class_list.h"
 #include "harness.h"
 #include "shell/shell.h"
@@ -135,9 +136,8 @@ TEST(ClassListImport, ThirtyNamesBecomeStudentsWithoutPoints) {
   for (int s = 1; s <= 30; ++s) {
     EXPECT_EQ(Cp437ToUtf8(t.LastName[s]), "Schüler" + std::to_string(s));
     EXPECT_EQ(t.FirstName[s], "Vor" + std::to_string(s));
-    EXPECT_EQ(t.PointSum[s], 0);
-    EXPECT_EQ(t.Points[s][1], 0);
-    EXPECT_EQ(t.Points[s][2], 0);
+    EXPECT_EQ(t.Points[s][1], Tenths());
+    EXPECT_EQ(t.Points[s][2], Tenths());
   }
 
   // Points are entered as before: the change form of the fifth student.
@@ -151,7 +151,7 @@ TEST(ClassListImport, ThirtyNamesBecomeStudentsWithoutPoints) {
   h.Type("12");
   h.Keys({ui::kKeyEnter});
   ASSERT_TRUE(h.Run([&] { ShowTitle(h.z); }));
-  EXPECT_EQ(t.PointSum[5], 19.5);
+  EXPECT_EQ(Results(t).PointSum(5), 19.5);
   // The names in the list by entry.
   h.Keys({ui::kKeyRight, ui::kKeyRight});
   h.Type("4");
@@ -221,7 +221,7 @@ TEST(ClassListImport, AsksBeforeAddingToStudentsThere) {
       EXPECT_EQ(Cp437ToUtf8(t.LastName[3]), "Groß");
       EXPECT_EQ(t.FirstName[4], "Ben");
       EXPECT_EQ(Cp437ToUtf8(t.LastName[1]), "Müller") << "the students there stay first";
-      EXPECT_EQ(t.PointSum[1], 10.5);
+      EXPECT_EQ(Results(t).PointSum(1), 10.5);
       EXPECT_NE(h.Row(23).find("2 Namen übernommen !"), std::string::npos) << h.Row(23);
     }
   }

@@ -37,8 +37,7 @@ void SetTest(Harness& h, int total, int limit1, const std::vector<double>& sums)
     const int s = static_cast<int>(i) + 1;
     t.FirstName[s] = "A";
     t.LastName[s] = "B";
-    t.Points[s][1] = sums[i];
-    t.PointSum[s] = sums[i];
+    t.Points[s][1] = TenthsOf(sums[i]);
   }
   h.z.settings.SchoolName = "Gymnasium Nord";
   h.z.settings.SchoolStreet = ui::Cp("Hauptstraße 1");

@@ -1,6 +1,8 @@
 // The evaluation printout of the evaluation menu (item 8).
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -11,7 +13,9 @@
 #include "harness.h"
 #include "menu_path.h"
 #include "printing/evaluation_printout.h"
+#include "print_paths.h"
 #include "shell/shell.h"
+#include "store/test_file_format.h"
 
 namespace zeva {
 namespace {
@@ -50,12 +54,8 @@ void SetTest(Harness& h, std::vector<int> maxima, const std::vector<Student>& st
     const int s = static_cast<int>(i) + 1;
     t.FirstName[s] = students[i].first;
     t.LastName[s] = students[i].last;
-    double sum = 0;
-    for (size_t c = 0; c < students[i].points.size(); ++c) {
-      t.Points[s][static_cast<int>(c) + 1] = students[i].points[c];
-      sum += students[i].points[c];
-    }
-    t.PointSum[s] = sum;
+    for (size_t c = 0; c < students[i].points.size(); ++c)
+      t.Points[s][static_cast<int>(c) + 1] = TenthsOf(students[i].points[c]);
   }
 }
 
@@ -180,6 +180,26 @@ TEST(EvaluationPrintout, LargeTaskTotalsDoNotOverflow) {
   EXPECT_EQ(r.TaskMaxTotal(1), 36000);
   EXPECT_EQ(SplitLines(EvaluationJob(h.z.test, r, "keine").bytes())[15],
             "     Aufgabe  1 : 36000  von  36000  P.=\t 100 %");
+}
+
+// Ten students with 1051.2 of 1280 points: exactly 82.125 %, printed as
+// 82.13 %. Added up in binary floating point the points come to
+// 1051.1999999999998 and the share would print as 82.12 %.
+TEST(EvaluationPrintout, AnExactHalfOfAHundredthRoundsUp) {
+  Harness h;
+  testing::ShipSettings(h);
+  std::vector<Student> students;
+  for (int tenths : {1018, 1246, 1012, 1135, 1048, 911, 1113, 1184, 1228, 617})
+    students.push_back({"A", "B", {tenths / 10.0}});
+  SetTest(h, {128}, students);
+  std::ofstream(h.tmp.path() / "MATHE.SEQ", std::ios::binary) << TestFileBytes(h.z.test);
+  h.z.test = ClassTest{};
+  testing::QueuePrintout(h, testing::Printout::Evaluation);
+  ASSERT_TRUE(h.Run([&] { RunZeva(h.z); }));
+  ASSERT_EQ(h.printer->jobs().size(), 1u);
+  const std::vector<std::string> lines = SplitLines(h.printer->jobs()[0]);
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "     Gesamtpunktsumme : 1051.2  =  82.13 % "), lines.end());
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "     Aufgabe  1 : 1051.2  von  1280  P.=\t 82.1 %"), lines.end());
 }
 
 TEST(EvaluationPrintout, PrinterFailureIsError25) {

@@ -18,6 +18,11 @@
 #include "ui/kit.h"
 #include "printer/printer.h"
 
+namespace zeva {
+// Points in a failed expectation as the number they stand for.
+inline void PrintTo(Tenths points, std::ostream* out) { *out << points.value() << " P."; }
+}  // namespace zeva
+
 namespace zeva::testing {
 
 // The answers of a question box.

@@ -39,8 +39,7 @@ void Add(Harness& h, const std::string& first, const std::string& last, double s
   const int s = ++t.StudentCount;
   t.FirstName[s] = Cp(first);
   t.LastName[s] = Cp(last);
-  t.Points[s][1] = sum;
-  t.PointSum[s] = sum;
+  t.Points[s][1] = TenthsOf(sum);
 }
 
 // The left and right texts of the list's first lines, as shown.
@@ -121,10 +120,10 @@ TEST(StudentList, ByEntryKeepsTheOrderOfEntry) {
   Harness h;
   PrepareTest(h);
   Add(h, "Cleo", "Cramer", 23.5);
-  Add(h, "Anna", "Albers", 7.25);
+  Add(h, "Anna", "Albers", 7.2);
   Add(h, "", "Fuchs", 30);
   ASSERT_TRUE(h.Run([&] { StudentList(h.z, Results(h.z.test), kByEntry); }));
-  const std::vector<std::string> expected = {"C.Cramer  |: 23.5 P.", "A.Albers  |: 7.25 P.", ".Fuchs    |: 30 P.  "};
+  const std::vector<std::string> expected = {"C.Cramer  |: 23.5 P.", "A.Albers  |: 7.2 P. ", ".Fuchs    |: 30 P.  "};
   EXPECT_EQ(Lines(h, 3, 10, 29, 9), expected);
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/results.h"
 #include "base/error.h"
 #include "harness.h"
 #include "menu_path.h"
@@ -47,17 +48,13 @@ void SetBasicData(Harness& h, std::vector<int> maxPoints, int bonus = 0) {
   for (int g = 1; g <= 5; ++g) t.GradeLimit(g) = limits[g - 1];
 }
 
-// A stored student with a correct sum.
+// A stored student.
 void AddStudent(Harness& h, const std::string& first, const std::string& last, const std::vector<double>& points) {
   ClassTest& t = h.z.test;
   const int s = ++t.StudentCount;
   t.FirstName[s] = Cp(first);
   t.LastName[s] = Cp(last);
-  t.PointSum[s] = 0;
-  for (size_t c = 0; c < points.size(); ++c) {
-    t.Points[s][static_cast<int>(c) + 1] = points[c];
-    t.PointSum[s] += points[c];
-  }
+  for (size_t c = 0; c < points.size(); ++c) t.Points[s][static_cast<int>(c) + 1] = TenthsOf(points[c]);
 }
 
 // Three tasks of 10 points; Max and Eva stored; the next one is student 3.
@@ -84,9 +81,6 @@ void EnterAnna(Harness& h) { FillForm(h, "Anna", "Meier", {"4", "5.5", "10"}); }
 
 void ExpectConsistent(const ClassTest& t) {
   for (int s = 1; s <= t.StudentCount; ++s) {
-    double sum = 0;
-    for (int c = 1; c <= t.ColumnCount(); ++c) sum += t.Points[s][c];
-    EXPECT_DOUBLE_EQ(t.PointSum[s], sum) << "student " << s;
     EXPECT_FALSE(t.LastName[s].empty() && t.FirstName[s].empty()) << "student " << s;
   }
 }
@@ -98,8 +92,8 @@ TEST(Students, CheckWindowAfterAnEntry) {
   ASSERT_EQ(Drive(h, [&] { NewStudent(h.z); }), End::ScriptUsedUp);
   const ClassTest& t = h.z.test;
   EXPECT_EQ(t.StudentCount, 3);
-  EXPECT_DOUBLE_EQ(t.Points[3][2], 5.5);
-  EXPECT_DOUBLE_EQ(t.PointSum[3], 19.5);
+  EXPECT_DOUBLE_EQ(t.Points[3][2].value(), 5.5);
+  EXPECT_DOUBLE_EQ(Results(t).PointSum(3), 19.5);
 
   EXPECT_EQ(h.Row(3, 3, 1), "╔");
   EXPECT_EQ(h.Row(11, 3, 1), "╚");  // at least 9 rows high
@@ -239,7 +233,7 @@ TEST(Students, ChangeRightAfterAnEntryShowsTheFormAgain) {
   h2.Keys({ui::kKeyEnter, ui::kKeyEnter});
   ASSERT_EQ(Drive(h2, [&] { NewStudent(h2.z); }), End::ScriptUsedUp);
   EXPECT_EQ(h2.z.test.StudentCount, 3);
-  EXPECT_DOUBLE_EQ(h2.z.test.PointSum[3], 20);
+  EXPECT_DOUBLE_EQ(Results(h2.z.test).PointSum(3), 20);
   EXPECT_EQ(h2.Row(5, 10, 41), " Die Punkte von Anna Meier ( 3 .Schüler) ");
   EXPECT_EQ(h2.Row(7, 37, 18), " Punktsumme : 20  ");
 }
@@ -264,8 +258,8 @@ TEST(Students, EmptyFirstNameDiscardsTheSlot) {
   const ClassTest& t = h.z.test;
   EXPECT_EQ(t.StudentCount, 2);
   EXPECT_EQ(t.LastName[3], "");
-  EXPECT_DOUBLE_EQ(t.Points[3][1], 0);
-  EXPECT_DOUBLE_EQ(t.PointSum[3], 0);
+  EXPECT_DOUBLE_EQ(t.Points[3][1].value(), 0);
+  EXPECT_DOUBLE_EQ(Results(t).PointSum(3), 0);
   EXPECT_EQ(h.z.DeletedText, Cp(".Meier wurde gelöscht !"));
   EXPECT_EQ(h.Row(23, 29, 23), ".Meier wurde gelöscht !");
   EXPECT_EQ(h.Row(2, 21, 38), "Liste aller noch gespeicherten Schüler");
@@ -283,7 +277,6 @@ TEST(Students, DeletingTheSecondOfFive) {
   AddStudent(h, "Dora", "Diers", {7, 8.5});
   AddStudent(h, "Emil", "Ernst", {9, 10});
   ClassTest& t = h.z.test;
-  for (int s = 2; s <= 5; ++s) t.PointSum[s] = -1;  // stale: the deletion recomputes them
   h.z.Current = 2;
   ASSERT_EQ(Drive(h, [&] { DeleteStudent(h.z); }), End::ScriptUsedUp);
 
@@ -292,14 +285,14 @@ TEST(Students, DeletingTheSecondOfFive) {
   const double sums[] = {0, 3, 11, 15.5, 19};
   for (int s = 1; s <= 4; ++s) {
     EXPECT_EQ(t.FirstName[s], first[s]);
-    EXPECT_DOUBLE_EQ(t.PointSum[s], sums[s]) << s;
+    EXPECT_DOUBLE_EQ(Results(t).PointSum(s), sums[s]) << s;
   }
-  EXPECT_DOUBLE_EQ(t.Points[3][2], 8.5);
+  EXPECT_DOUBLE_EQ(t.Points[3][2].value(), 8.5);
   EXPECT_EQ(t.FirstName[5], "");
   EXPECT_EQ(t.LastName[5], "");
-  EXPECT_DOUBLE_EQ(t.Points[5][1], 0);
-  EXPECT_DOUBLE_EQ(t.Points[5][2], 0);
-  EXPECT_DOUBLE_EQ(t.PointSum[5], 0);
+  EXPECT_DOUBLE_EQ(t.Points[5][1].value(), 0);
+  EXPECT_DOUBLE_EQ(t.Points[5][2].value(), 0);
+  EXPECT_DOUBLE_EQ(Results(t).PointSum(5), 0);
 
   EXPECT_EQ(h.z.DeletedText, Cp("B.Bauer wurde gelöscht !"));
   EXPECT_EQ(h.Row(23, 28, 24), "B.Bauer wurde gelöscht !");
@@ -410,8 +403,8 @@ TEST(Students, ChangeOfPoints) {
   h2.Keys({ui::kKeyEnter, ui::kKeyEnter, ui::kKeyEnter});
   EXPECT_EQ(Drive(h2, [&] { ChangeStudent(h2.z); }), End::ScriptUsedUp);
   const ClassTest& t = h2.z.test;
-  EXPECT_DOUBLE_EQ(t.Points[3][1], 6);
-  EXPECT_DOUBLE_EQ(t.PointSum[3], 21.5);
+  EXPECT_DOUBLE_EQ(t.Points[3][1].value(), 6);
+  EXPECT_DOUBLE_EQ(Results(t).PointSum(3), 21.5);
   EXPECT_EQ(h2.Row(3, 26, 28), "Zur Kontrolle der Änderung !");
   EXPECT_EQ(h2.Row(3, 4, 3), "[■]");
   EXPECT_EQ(h2.Row(7, 37, 20), " Punktsumme : 21.5  ");
@@ -423,7 +416,7 @@ TEST(Students, ChangeOfPoints) {
   h3.Type("9");
   h3.Keys({ui::kKeyEnter, ui::kKeyEnter, ui::kKeyEnter, ui::kKeyEnter, ui::kKeyEnter, ui::kKeyEsc});
   EXPECT_EQ(Drive(h3, [&] { ChangeStudent(h3.z); }), End::Returned);
-  EXPECT_DOUBLE_EQ(h3.z.test.PointSum[3], 19.5);
+  EXPECT_DOUBLE_EQ(Results(h3.z.test).PointSum(3), 19.5);
   EXPECT_EQ(h3.kit.WindowCount(), 0);
 }
 
@@ -463,8 +456,8 @@ TEST_P(StudentsAbandon, F1LeavesTheTestConsistent) {
   const ClassTest& t = h.z.test;
   EXPECT_EQ(t.StudentCount, c.count);
   EXPECT_EQ(t.FirstName[3], c.first);
-  EXPECT_DOUBLE_EQ(t.PointSum[3], c.sum);
-  EXPECT_DOUBLE_EQ(t.Points[3][1], c.point1);
+  EXPECT_DOUBLE_EQ(Results(t).PointSum(3), c.sum);
+  EXPECT_DOUBLE_EQ(t.Points[3][1].value(), c.point1);
   if (c.count < 3) {
     EXPECT_EQ(t.LastName[3], "");
   }
@@ -613,8 +606,8 @@ TEST(Students, CommaIsTheDecimalMarkInPointsAndRefusedInMaxima) {
   EXPECT_EQ(h.dev.beeps(), 2);
   EXPECT_EQ(h.z.test.MaxPoints(1), 7);
   EXPECT_EQ(h.z.test.TotalPoints, 17);
-  EXPECT_DOUBLE_EQ(h.z.test.Points[1][1], 5.5);
-  EXPECT_DOUBLE_EQ(h.z.test.Points[1][2], 9.5);
+  EXPECT_DOUBLE_EQ(h.z.test.Points[1][1].value(), 5.5);
+  EXPECT_DOUBLE_EQ(h.z.test.Points[1][2].value(), 9.5);
   // The check window: 15 of 17 points are 88.24 %, a 2 under 92/81/67/50/30.
   const struct {
     int row, col;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "base/bounded.h"
+#include "core/tenths.h"
 
 namespace zeva {
 
@@ -38,8 +39,8 @@ struct ClassTest {
 
   Bounded<std::string, 0, 99> FirstName;
   Bounded<std::string, 0, 99> LastName;
-  Bounded<Bounded<double, 0, 20>, 0, 40> Points;
-  Bounded<double, 0, 99> PointSum;
+  // Points(s, t): the points of student s in task column t.
+  Bounded<Bounded<Tenths, 0, 20>, 0, 40> Points;
 
   // Edit buffers of the entry forms; not part of the stored test.
   std::string TaskCountText;

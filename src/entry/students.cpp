@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "base/numtext.h"
-#include "core/grade.h"
+#include "core/results.h"
 #include "app/messages.h"
 #include "app/pick_list.h"
 #include "app/run_form.h"
@@ -32,27 +32,21 @@ const std::string& ChangeCheckCaption() {
 }
 
 // The text of a point field: the number text, with ".0" after a whole number.
-std::string PointFieldText(double points) {
-  std::string text = NumText(points);
-  if (points == Int(points)) text += ".0";
+std::string PointFieldText(Tenths points) {
+  std::string text = NumText(points.value());
+  if (points.count() % 10 == 0) text += ".0";
   return text;
 }
 
 // "A.Meier": the first letter of the first name, a point, the last name.
 std::string ShortName(const ClassTest& t, int s) { return t.FirstName[s].substr(0, 1) + "." + t.LastName[s]; }
 
-double SumOfPoints(const ClassTest& t, int s) {
-  double sum = 0;
-  for (int c = 1; c <= t.ColumnCount(); ++c) sum += t.Points[s][c];
-  return sum;
-}
-
 void FillFieldTexts(ClassTest& t, int s) {
   for (int c = 1; c <= t.ColumnCount(); ++c) t.FieldText[c] = PointFieldText(t.Points[s][c]);
 }
 
 void TakeFieldTexts(ClassTest& t, int s) {
-  for (int c = 1; c <= t.ColumnCount(); ++c) t.Points[s][c] = Val(t.FieldText[c]);
+  for (int c = 1; c <= t.ColumnCount(); ++c) t.Points[s][c] = TenthsOf(Val(t.FieldText[c]));
 }
 
 // Writes text at (row, col) at the cursor in the current colour.
@@ -86,15 +80,13 @@ class SlotGuard {
       if (kind_ == Kind::TakeBack) {
         t_.FirstName[s_].clear();
         t_.LastName[s_].clear();
-        t_.PointSum[s_] = 0;
         const int columns = std::min<int>(t_.ColumnCount(), decltype(points_)::kHi);
-        for (int c = 1; c <= columns; ++c) t_.Points[s_][c] = 0;
+        for (int c = 1; c <= columns; ++c) t_.Points[s_][c] = Tenths();
         if (t_.StudentCount == s_) --t_.StudentCount;
       } else {
         t_.FirstName[s_] = first_;
         t_.LastName[s_] = last_;
         t_.Points[s_] = points_;
-        t_.PointSum[s_] = SumOfPoints(t_, s_);
       }
     } catch (...) {
       // A column count beyond the arrays: the slot is as far restored as the
@@ -109,13 +101,12 @@ class SlotGuard {
   int s_;
   Kind kind_;
   std::string first_, last_;
-  Bounded<double, 0, 20> points_;
+  Bounded<Tenths, 0, 20> points_;
   bool armed_ = true;
 };
 
 // The check window without its final wait: the student's points, sum,
-// share and provisional grade. Adds the points to PointSum(Current), which
-// must be 0 before.
+// share and provisional grade.
 void DrawCheck(Zeva& z) {
   ui::Kit& kit = z.kit;
   ClassTest& t = z.test;
@@ -129,13 +120,12 @@ void DrawCheck(Zeva& z) {
   PrintLine(z, 5, 10,
             " Die Punkte von " + t.FirstName[s] + " " + t.LastName[s] + " (" + PrintText(s) + Cp(".Schüler) "));
   for (int c = 1; c <= t.ColumnCount(); ++c) {
-    PrintLine(z, c + 6, 10, PrintText(c) + ".Aufgabe :" + PrintText(t.Points[s][c]) + "Punkte ");
-    t.PointSum[s] = t.PointSum[s] + t.Points[s][c];
+    PrintLine(z, c + 6, 10, PrintText(c) + ".Aufgabe :" + PrintText(t.Points[s][c].value()) + "Punkte ");
   }
-  PrintLine(z, 7, 37, " Punktsumme :" + PrintText(t.PointSum[s]) + " ");
-  const double share = Share(t.PointSum[s], t.TotalPoints);
-  PrintLine(z, 8, 37, " Punkteanteil:" + PrintText(Round(share, 2)) + "% ");
-  const int grade = GradeForShare(t, share);
+  const Results results(t);
+  PrintLine(z, 7, 37, " Punktsumme :" + PrintText(results.PointSum(s)) + " ");
+  PrintLine(z, 8, 37, " Punkteanteil:" + PrintText(Round(results.Share(s), 2)) + "% ");
+  const int grade = results.Grade(s);
   std::string line = Cp(" vorläufige Note : ") + std::to_string(grade);
   if (grade < 6) line += " ";
   PrintLine(z, 10, 37, line);
@@ -176,7 +166,6 @@ void NewStudent(Zeva& z) {
       return;
     }
     TakeFieldTexts(t, s);
-    t.PointSum[s] = 0;  // the check window adds the points up from 0
     z.Caption = EntryCheckCaption();
     StudentCheck(z);
     guard.Dismiss();
@@ -190,7 +179,6 @@ void NewStudent(Zeva& z) {
     kit.WinClose();
     if (key == kKeyMenu) return;
     if (key == kKeyChange) {
-      t.PointSum[t.StudentCount] = 0;
       t.StudentCount = static_cast<int16_t>(t.StudentCount - 1);
       again = true;
     }
@@ -222,7 +210,7 @@ void ChangeStudent(Zeva& z) {
   PrintLine(z, 3, 15, "Sie haben die Nr." + PrintText(s) + "(" + ShortName(t, s) + Cp(") gewählt !"));
   kit.PrintAt(5, 15, Cp("Alle getätigten Eingaben :"));
   for (int c = 1; c <= t.ColumnCount(); ++c)
-    PrintLine(z, c + 6, 15, "Nr.:" + PrintText(c) + " :" + PrintText(t.Points[s][c]) + "P.");
+    PrintLine(z, c + 6, 15, "Nr.:" + PrintText(c) + " :" + PrintText(t.Points[s][c].value()) + "P.");
   kit.Button(23, 2, Cp("zum Hauptmenü   "), kKeyBackToMenu);
   kit.Button(23, 22, Cp("Verändern       "), kKeyChange);
   kit.Button(23, 62, Cp("Löschen         "), ui::kKeyEnter);
@@ -243,7 +231,6 @@ void ChangeStudent(Zeva& z) {
   // The change: left early, the student keeps the names and points it had.
   SlotGuard guard(t, s, SlotGuard::Kind::Restore);
   FillFieldTexts(t, s);
-  t.PointSum[s] = 0;
   z.Caption = Cp("Nachträgliches Ändern von ") + ShortName(t, s) + " !";
   StudentForm(z);
   TakeFieldTexts(t, s);
@@ -285,7 +272,6 @@ void DeleteStudent(Zeva& z) {
   z.DeletedText = ShortName(t, k) + Cp(" wurde gelöscht !");
 
   const int last = t.StudentCount;
-  for (int i = k; i <= last; ++i) t.PointSum[i] = 0;
   for (int i = k + 1; i <= last; ++i) {
     for (int c = 1; c <= t.ColumnCount(); ++c) t.Points[i - 1][c] = t.Points[i][c];
     t.FirstName[i - 1] = t.FirstName[i];
@@ -293,9 +279,9 @@ void DeleteStudent(Zeva& z) {
   }
   t.FirstName[last].clear();
   t.LastName[last].clear();
-  for (int c = 1; c <= t.ColumnCount(); ++c) t.Points[last][c] = 0;
+  for (int c = 1; c <= t.ColumnCount(); ++c) t.Points[last][c] = Tenths();
   t.StudentCount = static_cast<int16_t>(last - 1);
-  for (int i = k; i <= t.StudentCount; ++i) t.PointSum[i] = SumOfPoints(t, i);
+  const Results results(t);
 
   kit.WinOpen(2, 3, 22, 75, 31, 2, 2);
   kit.WinTitle(2, Cp("Liste aller noch gespeicherten Schüler"), 31);
@@ -305,7 +291,7 @@ void DeleteStudent(Zeva& z) {
     const bool left = i <= 18;
     const int row = left ? i + 3 : i - 15;
     PrintLine(z, row, left ? 5 : 37, PrintText(i) + " " + t.FirstName[i].substr(0, 1) + "." + t.LastName[i].substr(0, 6));
-    PrintLine(z, row, left ? 18 : 51, std::string(":") + PrintText(t.PointSum[i]) + "P.");
+    PrintLine(z, row, left ? 18 : 51, std::string(":") + PrintText(results.PointSum(i)) + "P.");
   }
   kit.GetKey(-1);
   kit.WinClose();

@@ -32,7 +32,7 @@ void PointsLine(Zeva& z, int n, const std::string& left, const std::string& righ
   PrintLine(z, n, 29, 42, 65, left, right);
 }
 
-std::string SumText(const ClassTest& t, int s) { return std::string(":") + NumText(t.PointSum[s]) + " P."; }
+std::string SumText(const Results& r, int s) { return std::string(":") + NumText(r.PointSum(s)) + " P."; }
 
 // Byte order of the code page: upper case before lower case, umlauts and ß
 // after z; a prefix is smaller than the longer key.
@@ -63,25 +63,25 @@ void ByPoints(Zeva& z, const Results& r) {
   const std::vector<int>& order = r.Ranking();
   for (int rank = 1; rank <= static_cast<int>(order.size()); ++rank) {
     const int s = order[rank - 1];
-    PointsLine(z, rank, NumText(rank) + ". " + Initial(t.FirstName[s]) + "." + t.LastName[s], SumText(t, s));
+    PointsLine(z, rank, NumText(rank) + ". " + Initial(t.FirstName[s]) + "." + t.LastName[s], SumText(r, s));
   }
 }
 
-void ByEntry(Zeva& z) {
+void ByEntry(Zeva& z, const Results& r) {
   const ClassTest& t = z.test;
   z.kit.PrintAt(3, 12, ui::Cp("Nach der Reihenfolge der Eingabe geordnete Schülerliste !"));
   for (int s = 1; s <= t.StudentCount; ++s)
-    PointsLine(z, s, Initial(t.FirstName[s]) + "." + t.LastName[s], SumText(t, s));
+    PointsLine(z, s, Initial(t.FirstName[s]) + "." + t.LastName[s], SumText(r, s));
 }
 
-void Alphabetical(Zeva& z) {
+void Alphabetical(Zeva& z, const Results& r) {
   const ClassTest& t = z.test;
   z.kit.PrintAt(3, 20, ui::Cp("Alphabetisch geordnete Schülerliste !"));
   std::vector<std::string> sortKey;
   std::vector<std::string> sortText;
   for (int s = 1; s <= t.StudentCount; ++s) {
     sortKey.push_back(t.LastName[s] + " " + Initial(t.FirstName[s]) + ".");
-    sortText.push_back(NumText(t.PointSum[s]));
+    sortText.push_back(NumText(r.PointSum(s)));
   }
   ShellSort(sortKey, sortText);
   for (int i = 1; i <= static_cast<int>(sortKey.size()); ++i)
@@ -116,7 +116,7 @@ void DrawCard(Zeva& z, const Results& r) {
   // exact share, so it never differs from the grade the other screens count.
   const double percent = Round(r.Share(s), 2);
   PrintAtCursor(z, 12, 19,
-                "Punkte   :" + PrintText(t.PointSum[s]) + "von" + PrintText(static_cast<int>(t.TotalPoints)) + " =" +
+                "Punkte   :" + PrintText(r.PointSum(s)) + "von" + PrintText(static_cast<int>(t.TotalPoints)) + " =" +
                     PrintText(percent) + "%");
   const int grade = r.Grade(s);
   if (grade == 6) z.kit.Beep();
@@ -139,8 +139,8 @@ void StudentList(Zeva& z, const Results& results, int item) {
   if (item < 3 || item > 5) return;
   ListWindow(z);
   if (item == 3) ByPoints(z, results);
-  if (item == 4) ByEntry(z);
-  if (item == 5) Alphabetical(z);
+  if (item == 4) ByEntry(z, results);
+  if (item == 5) Alphabetical(z, results);
   z.kit.GetKey(-1);
   z.kit.WinClose();
 }

@@ -358,8 +358,7 @@ void ImportClassList(Zeva& z) {
     t.LastName[s] = name.last;
     t.FirstName[s] = name.first;
     // A slot may still hold points of an earlier, wider layout.
-    for (int c = 1; c <= t.Points[s].kHi; ++c) t.Points[s][c] = 0;
-    t.PointSum[s] = 0;
+    for (int c = 1; c <= t.Points[s].kHi; ++c) t.Points[s][c] = Tenths();
     t.StudentCount = static_cast<int16_t>(s);
   }
 

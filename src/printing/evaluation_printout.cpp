@@ -52,7 +52,7 @@ ui::PrintJob EvaluationJob(const ClassTest& test, const Results& r, const std::s
       const int st = ranking[static_cast<size_t>(k - 1)];
       job.Append("     Note" + PrintText(k) + ":" + count + "\t");
       job.Line(PrintText(k) + ". " + test.FirstName[st] + " " + test.LastName[st] + " :" +
-               PrintText(test.PointSum[st]) + "P.");
+               PrintText(r.PointSum(st)) + "P.");
     } else {
       job.Line("     Note " + std::to_string(k) + " :" + count);
     }
@@ -63,13 +63,13 @@ ui::PrintJob EvaluationJob(const ClassTest& test, const Results& r, const std::s
   job.Line();
   for (int t = 1; t <= test.ColumnCount(); ++t) {
     // The share in tenths of a percent, rounded half up.
-    const double share = Int(1000 * r.TaskSum(t) / r.TaskMaxTotal(t) + 0.5) / 10;
+    const double share = Int(100 * static_cast<double>(r.TaskTenths(t)) / r.TaskMaxTotal(t) + 0.5) / 10;
     job.Append("     Aufgabe " + PrintText(t) + ":" + PrintText(r.TaskSum(t)) + " von " +
                PrintText(static_cast<long>(r.TaskMaxTotal(t))) + " P.=\t");
     job.Line(PrintText(share) + "%");
   }
   job.Line();
-  const double total = 10000 * r.GivenTotal() / static_cast<double>(r.MaxTotal());
+  const double total = 1000 * static_cast<double>(r.GivenTenths()) / static_cast<double>(r.MaxTotal());
   job.Line("     Gesamtpunktsumme :" + PrintText(r.GivenTotal()) + " = " + PrintText(Int(total + 0.5) / 100) + "% ");
   return job;
 }
