@@ -44,10 +44,6 @@ struct Zeva {
   // Work fields of the entry screens.
   int Current = 0;
   std::string Caption;
-  Bounded<std::string, 0, 3000> StudentList;
-  std::string DeletedText;
-  int CheckTop = 0;
-  int CheckHeight = 0;
 
   // Test files: the name being saved, opened or deleted, the chooser's
   // entries, the number of values of the last save.
