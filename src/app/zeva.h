@@ -36,7 +36,6 @@ struct Zeva {
   std::string ErrorText;
   // A second line of the error box: what a device says failed; empty for none.
   std::string ErrorDetail;
-  std::string HelpText;
 
   // Called each time the main menu is about to wait for a choice; tests use
   // it to check the state between screens. Empty in the program.
