@@ -1,6 +1,7 @@
-// The program-wide state: the kit, the test in memory, the settings and the
-// remembered screen positions. main() creates one; every screen function
-// receives it by reference.
+// The program-wide state: the kit, the test in memory, the settings, the
+// folder, the test as last saved, and what each screen remembers between
+// visits. main() creates one; every screen function receives it by
+// reference.
 #pragma once
 
 #include <filesystem>
@@ -41,34 +42,38 @@ struct Zeva {
   // it to check the state between screens. Empty in the program.
   std::function<void(Zeva&)> onMainMenu;
 
-  // Window positions the forms remember between calls (0 = not yet shown).
+  // What each screen remembers between visits (0 = not yet shown). The
+  // left column is shared by every data-entry form: the kit writes back
+  // where the last one was shown or moved to.
   int WinCol = 0;
-  int BasicWinRow = 0;
-  int MaxWinRow = 0;
-  int EntryWinRow = 0;
-  int SettingsRow = 0;
-  int SettingsCol = 0;
-  int EditorRow = 0;
-
-  // Work fields of the entry screens.
-  int Current = 0;
-  std::string Caption;
+  struct {
+    int row = 0;     // the first form
+    int maxRow = 0;  // the form of the maximum points
+  } basicData;
+  struct {
+    int row = 0;
+  } studentForm;
+  struct {
+    int row = 0;
+    int col = 0;
+  } settingsForm;
+  struct {
+    int row = 0;
+  } scaleEditor;
+  // The cover sheet's own fields and the row of its form.
+  CoverSheet cover;
+  struct {
+    int student = 0;  // the student on the card
+  } cardIndex;
 
   // Test files: the name being saved, opened or deleted, the chooser's
-  // entries, the number of values of the last save.
+  // entries.
   std::string FileName;
   Bounded<std::string, 0, 3000> FileList;
-  int ValueCount = 0;
 
   // The test as last saved or opened, in its stored form (see TestChanged);
   // empty until the first save or open.
   std::string KeptTest;
-
-  // The cover sheet's own fields and the row of its form.
-  CoverSheet cover;
-
-  // Card index: the student on the card (kept between visits, 0 at start).
-  int CardNo = 0;
 };
 
 }  // namespace zeva

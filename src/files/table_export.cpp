@@ -31,8 +31,7 @@ void ExportTable(Zeva& z) {
   z.FileName = kit.LineInput("? ", kNameInputLastCol);
   const bool empty = z.FileName.empty();
   z.FileName += ".csv";
-  z.Caption = Cp("Vollständiger Name : ") + z.FileName;
-  kit.PrintAt(18, 17, z.Caption.substr(0, kBoxWidth));
+  kit.PrintAt(18, 17, (Cp("Vollständiger Name : ") + z.FileName).substr(0, kBoxWidth));
   if (empty) Fail(kErrBadFileName);  // ".csv" alone names no file
 
   const std::filesystem::path path = EntryPath(z.dir, z.FileName);
@@ -42,9 +41,9 @@ void ExportTable(Zeva& z) {
   }
   // Everything is computed before the file is touched.
   WriteFileAtomic(path, CsvExportBytes(z.test));
-  z.Caption = "Tabelle mit" + NumText(static_cast<int>(z.test.StudentCount)) + Cp(" Schülern abgespeichert !");
-  z.Caption.resize(kBoxWidth, ' ');
-  kit.PrintAt(19, 17, z.Caption);
+  std::string done = "Tabelle mit" + NumText(static_cast<int>(z.test.StudentCount)) + Cp(" Schülern abgespeichert !");
+  done.resize(kBoxWidth, ' ');
+  kit.PrintAt(19, 17, done);
   WaitContinue(z);
 }
 

@@ -147,8 +147,7 @@ void SaveTest(Zeva& z) {
   }
   const bool empty = z.FileName.empty();
   z.FileName += ".seq";
-  z.Caption = Cp("Vollständiger Name : ") + z.FileName;
-  kit.PrintAt(18, 17, z.Caption);
+  kit.PrintAt(18, 17, Cp("Vollständiger Name : ") + z.FileName);
   if (empty) Fail(kErrBadFileName);  // ".seq" alone names no file
 
   const std::filesystem::path path = EntryPath(z.dir, z.FileName);
@@ -160,17 +159,14 @@ void SaveTest(Zeva& z) {
     return;
   WriteFileAtomic(path, TestFileBytes(z.test));
   KeepTest(z);
-  z.ValueCount = TestFileLines(z.test);
-  z.Caption = "Datei mit " + NumText(z.ValueCount) + " Werten abgespeichert !";
-  kit.PrintAt(19, 17, z.Caption);
+  kit.PrintAt(19, 17, "Datei mit " + NumText(TestFileLines(z.test)) + " Werten abgespeichert !");
   WaitContinue(z);
 }
 
 void OpenTest(Zeva& z) {
-  z.Caption = Cp(" Welche Datei öffnen ?");
-  z.Current = PickFile(z, z.Caption);
-  if (z.Current < 1) return;
-  z.FileName = z.FileList[z.Current - 1];
+  const int chosen = PickFile(z, Cp(" Welche Datei öffnen ?"));
+  if (chosen < 1) return;
+  z.FileName = z.FileList[chosen - 1];
   const std::filesystem::path path = ChosenFile(z);
   if (TestChanged(z) && Ask(z, Cp("Der Test ist nicht gespeichert. Trotzdem einlesen ? (j/n)")) != Answer::Yes)
     return;
@@ -181,10 +177,9 @@ void OpenTest(Zeva& z) {
 }
 
 void DeleteTest(Zeva& z) {
-  z.Caption = Cp(" Welche Datei löschen ?");
-  z.Current = PickFile(z, z.Caption);
-  if (z.Current < 1) return;
-  z.FileName = z.FileList[z.Current - 1];
+  const int chosen = PickFile(z, Cp(" Welche Datei löschen ?"));
+  if (chosen < 1) return;
+  z.FileName = z.FileList[chosen - 1];
   const std::filesystem::path path = ChosenFile(z);
   if (Ask(z, "Die Datei " + z.FileName + Cp(" wirklich löschen ? (j/n)")) != Answer::Yes) return;
   if (::unlink(path.c_str()) != 0) FailErrno(errno);
