@@ -188,7 +188,7 @@ int PdfPages(const fs::path& pdf) {
 
 struct CupsHarness : Harness {
   explicit CupsHarness(std::string queue) {
-    kit.SetPrinter(std::make_unique<printer::CupsPrinter>(std::move(queue)));
+    z.SetPrinter(std::make_unique<printer::CupsPrinter>(std::move(queue)));
     testing::SettingsAndTest(*this);
   }
   void Print(testing::Printout p) {

@@ -48,15 +48,16 @@ TEST(Printer, JobsAreAppendedWholeAndUnchanged) {
   EXPECT_EQ(ReadFileBytes(dir.path() / "ZEVA.PRN"), "alt\r\n" + first + "\r\nMa\xE1stab\r\n");
 }
 
-TEST(Printer, TheKitPrintsIntoTheCurrentFolderAtFirst) {
+TEST(Printer, TheProgramPrintsIntoTheCurrentFolderAtFirst) {
   TempDir dir;
   const std::filesystem::path before = std::filesystem::current_path();
   std::filesystem::current_path(dir.path());
   {
     ui::HeadlessDevice dev;
     ui::Kit kit(dev);
-    kit.printer().Print("eins\r\n");
-    kit.printer().Print("zwei\r\n");
+    Zeva z(kit);
+    z.printer().Print("eins\r\n");
+    z.printer().Print("zwei\r\n");
   }
   std::filesystem::current_path(before);
   EXPECT_EQ(ReadFileBytes(dir.path() / "ZEVA.PRN"), "eins\r\nzwei\r\n");

@@ -264,7 +264,9 @@ TEST(SettingsForm, AFailedWriteIsARunTimeErrorAndKeepsTheOldFile) {
     // The form shown again holds what is stored, not the change.
     ASSERT_TRUE(h.Run([&] { SettingsForm(h.z); }));
     EXPECT_EQ(h.Row(14).find("Neue Schule"), std::string::npos) << h.Row(14);
-    if (!stored.empty()) EXPECT_NE(h.Row(14).find(stored), std::string::npos) << h.Row(14);
+    if (!stored.empty()) {
+      EXPECT_NE(h.Row(14).find(stored), std::string::npos) << h.Row(14);
+    }
     if (c.target == Target::NameTakenByAFolder) {
       EXPECT_EQ(Entries(folder), std::vector<std::string>{"NUTZER40.DAT"});
       EXPECT_EQ(Entries(folder / "NUTZER40.DAT"), std::vector<std::string>{"inhalt"});

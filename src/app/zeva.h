@@ -6,10 +6,12 @@
 
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "store/settings.h"
 #include "core/class_test.h"
+#include "printer/printer.h"
 #include "ui/kit.h"
 
 namespace zeva {
@@ -28,6 +30,13 @@ struct Zeva {
   explicit Zeva(ui::Kit& k) : kit(k) {}
 
   ui::Kit& kit;
+
+  // The printer the printouts go to: at first ZEVA.PRN in the current folder.
+  ui::Printer& printer() { return *printer_; }
+  void SetPrinter(std::unique_ptr<ui::Printer> printer) {
+    if (printer) printer_ = std::move(printer);
+  }
+
   ClassTest test;
   Settings settings;
 
@@ -74,6 +83,9 @@ struct Zeva {
   // The test as last saved or opened, in its stored form (see TestChanged);
   // empty until the first save or open.
   std::string KeptTest;
+
+ private:
+  std::unique_ptr<ui::Printer> printer_ = std::make_unique<ui::FilePrinter>(".");
 };
 
 }  // namespace zeva

@@ -118,7 +118,7 @@ void PrintEvaluation(Zeva& z, const Results& results) {
   // before the bar is shown.
   job.Line();
   job.Line();
-  kit.printer().Print(job);
+  z.printer().Print(job);
   ProgressBar(z);
 }
 
