@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "base/numtext.h"
-#include "core/grade.h"
 #include "core/results.h"
 #include "app/draft.h"
 #include "app/messages.h"
