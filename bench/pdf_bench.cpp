@@ -37,9 +37,7 @@ void BM_EvaluationPdf(benchmark::State& state) {
   for (int s = 1; s <= 40; ++s) {
     t.FirstName[s] = "J\x94rg" + std::to_string(s);
     t.LastName[s] = "M\x81ller";
-    double sum = 0;
-    for (int c = 1; c <= tasks; ++c) sum += (t.Points[s][c] = (s * 7 + c * 3) % 11 * 0.5 + 4.5);
-    t.PointSum[s] = sum;
+    for (int c = 1; c <= tasks; ++c) t.Points[s][c] = Tenths((s * 7 + c * 3) % 11 * 5 + 45);
   }
   const ui::PrintJob job = EvaluationJob(t, Results(t), "keine");
   size_t bytes = 0;

@@ -169,8 +169,7 @@ void FillClass(ClassTest& t) {
     t.StudentCount = static_cast<int16_t>(s);
     t.FirstName[s] = "Vorname";
     t.LastName[s] = "Name";
-    t.Points[s][1] = 12 + (s * 7) % 29;
-    t.PointSum[s] = t.Points[s][1];
+    t.Points[s][1] = Tenths(10 * (12 + (s * 7) % 29));
   }
 }
 

@@ -34,11 +34,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FUZZ_CHECK(TestFileBytes(second) == saved);
   FUZZ_CHECK(second.TotalPoints == first.TotalPoints);
   FUZZ_CHECK(second.StudentCount == first.StudentCount);
-  for (int s = 1; s <= first.StudentCount; ++s) {
-    // The points are stored with 15 significant digits.
-    const double a = first.PointSum[s], b = second.PointSum[s];
-    const double scale = std::max({1.0, a < 0 ? -a : a, b < 0 ? -b : b});
-    FUZZ_CHECK((a - b) / scale < 1e-12 && (b - a) / scale < 1e-12);
-  }
+  // Points are whole tenths and read back exactly.
+  for (int s = 1; s <= first.StudentCount; ++s)
+    for (int c = 1; c <= first.ColumnCount(); ++c) FUZZ_CHECK(second.Points[s][c] == first.Points[s][c]);
   return 0;
 }

@@ -12,6 +12,7 @@
 #include "evaluation/analysis.h"
 #include "core/results.h"
 #include "evaluation/evaluation.h"
+#include "shell/menu.h"
 #include "eval_fixture.h"
 #include "harness.h"
 #include "shell/shell.h"
@@ -51,7 +52,7 @@ void ThreeGroups(Zeva& z) {
 // waits on screen keys + 1.
 void ShowScreen(Harness& h, int keys) {
   for (int i = 0; i < keys; ++i) h.Type("x");
-  ASSERT_TRUE(h.Run([&] { Evaluate(h.z, 7); }));
+  ASSERT_TRUE(h.Run([&] { RunMenuItem(h.z, 3, 7); }));
 }
 
 const ui::Screen& Scr(const Harness& h) { return h.kit.screen(); }
@@ -106,19 +107,20 @@ TEST(AnalysisGroups, BonusPointsAndHalfPercentRoundsUp) {
 
 TEST(AnalysisGroups, SumOfTenthsAtALimitStaysInTheBetterGroup) {
   Harness h;
-  // 29 points: good from 23.2, middle from 17.4. Both sums come out a hair
-  // below their limit in binary floating point.
+  // 29 points: good from 23.2, middle from 17.4. Added up in binary floating
+  // point, both sums would come out a hair below their limit.
   SetTest(h.z, {10, 10, 5, 4}, {{4.6, 9.7, 5.0, 3.9}, {6.6, 9.7, 0.2, 0.9}, {6.6, 9.7, 0.2, 0.8}});
-  ASSERT_LT(h.z.test.PointSum[1], 29 * 80 / 100.0);
-  ASSERT_LT(h.z.test.PointSum[2], 29 * 60 / 100.0);
+  ASSERT_LT(4.6 + 9.7 + 5.0 + 3.9, 29 * 80 / 100.0);
   const Results r(h.z.test);
+  EXPECT_EQ(r.PointSum(1), 23.2);
+  EXPECT_EQ(r.PointSum(2), 17.4);
   EXPECT_EQ(r.GroupOf(1), 1);
   EXPECT_EQ(r.GroupOf(2), 3);
   EXPECT_EQ(r.GroupOf(3), 5);  // 17.3
   // The same students as the grade rule sees them.
-  EXPECT_EQ(GradeOf(h.z.test, 1), 2);
-  EXPECT_EQ(GradeOf(h.z.test, 2), 4);
-  EXPECT_EQ(GradeOf(h.z.test, 3), 5);
+  EXPECT_EQ(r.Grade(1), 2);
+  EXPECT_EQ(r.Grade(2), 4);
+  EXPECT_EQ(r.Grade(3), 5);
 }
 
 TEST(AnalysisGroups, MaximaOfALargeGroupIn32Bits) {
@@ -207,7 +209,7 @@ TEST(AnalysisScreens, WeakScreenAndBackToTheTitle) {
   Harness back;
   ThreeGroups(back.z);
   back.Type("xyz");
-  EXPECT_FALSE(back.Run([&] { Evaluate(back.z, 7); }));
+  EXPECT_FALSE(back.Run([&] { RunMenuItem(back.z, 3, 7); }));
   EXPECT_EQ(back.dev.remaining(), 0u);
   EXPECT_EQ(back.dev.beeps(), 0);
 }
@@ -257,7 +259,7 @@ TEST(AnalysisScreens, ClassWithoutWeakStudents) {
   Harness back;
   SetTest(back.z, {10, 10}, {{10, 10}, {7, 7}});
   back.Type("xyz");
-  EXPECT_FALSE(back.Run([&] { Evaluate(back.z, 7); }));
+  EXPECT_FALSE(back.Run([&] { RunMenuItem(back.z, 3, 7); }));
   EXPECT_EQ(back.dev.beeps(), 1);
 }
 

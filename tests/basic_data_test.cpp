@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/results.h"
 #include "base/error.h"
 #include "base/numtext.h"
 #include "eval_fixture.h"
@@ -50,14 +51,12 @@ void SetTest(ClassTest& t, const std::vector<int>& maxima, int bonus) {
   if (bonus > 0) t.MaxPoints(n + 1) = static_cast<int16_t>(bonus);
 }
 
-// A student with points in columns 1..; the sum over the current columns.
+// A student with points in columns 1.. (beyond the current columns too).
 void AddStudent(ClassTest& t, const std::vector<double>& points) {
   const int s = ++t.StudentCount;
   t.FirstName[s] = "Vorname" + std::to_string(s);
   t.LastName[s] = "Name" + std::to_string(s);
-  for (size_t i = 0; i < points.size(); ++i) t.Points[s][static_cast<int>(i) + 1] = points[i];
-  t.PointSum[s] = 0;
-  for (int c = 1; c <= t.ColumnCount(); ++c) t.PointSum[s] += t.Points[s][c];
+  for (size_t i = 0; i < points.size(); ++i) t.Points[s][static_cast<int>(i) + 1] = TenthsOf(points[i]);
 }
 
 // What must hold whenever the main menu is shown.
@@ -66,11 +65,6 @@ void ExpectConsistent(const ClassTest& t) {
   int total = 0;
   for (int i = 1; i <= t.TaskCount(); ++i) total += t.MaxPoints(i);
   EXPECT_EQ(t.TotalPoints, total);
-  for (int s = 1; s <= t.StudentCount; ++s) {
-    double sum = 0;
-    for (int c = 1; c <= t.ColumnCount(); ++c) sum += t.Points[s][c];
-    EXPECT_EQ(t.PointSum[s], sum) << "student " << s;
-  }
 }
 
 // Runs the sequence with the script; true when it returned by itself with
@@ -119,8 +113,6 @@ TEST(BasicData, ExampleCheckBoxAndAcceptedData) {
   EXPECT_EQ(t.MaxPoints(3), 12);
   EXPECT_EQ(t.MaxPoints(4), 4);
   EXPECT_EQ(t.TotalPoints, 30);
-  EXPECT_EQ(h.z.CheckTop, 10);
-  EXPECT_EQ(h.z.CheckHeight, 7);
   EXPECT_EQ(h.dev.beeps(), 0);
 }
 
@@ -130,7 +122,7 @@ TEST(BasicData, BasicFormLayout) {
   h.Type("ABCDEFGHIJKLMNOPQRST");  // a full name field, all of it visible
   ASSERT_TRUE(h.Run([&] { BasicData(h.z); }));
   EXPECT_EQ(h.kit.FieldViewMax, 30);
-  EXPECT_EQ(h.z.BasicWinRow, 4);
+  EXPECT_EQ(h.z.basicData.row, 4);
   EXPECT_EQ(h.z.WinCol, 7);
   EXPECT_EQ(h.Row(4, 7, 1), "╔");
   EXPECT_EQ(h.Row(18, 74, 1), "╝");
@@ -154,7 +146,7 @@ TEST(BasicData, MaxPointsFormShowsPreviousValues) {
   Structure(h, "", "");
   ASSERT_TRUE(h.Run([&] { BasicData(h.z); }));
   EXPECT_EQ(h.kit.FieldViewMax, 30);
-  EXPECT_EQ(h.z.MaxWinRow, 4);
+  EXPECT_EQ(h.z.basicData.maxRow, 4);
   EXPECT_NE(h.Row(4).find("Geben Sie bitte die möglichen Punkte ein !"), std::string::npos) << h.Row(4);
   EXPECT_EQ(h.Row(4, 7, 1), "╔");
   EXPECT_EQ(h.Row(12, 7, 1), "╚");  // height: tasks + 6
@@ -193,8 +185,6 @@ TEST(BasicData, CheckBoxHeightAndPlace) {
     Structure(h, std::to_string(c.tasks), c.bonus ? std::to_string(c.bonus) : "");
     for (int t = 1; t <= c.tasks; ++t) Fields(h, {std::to_string(t)});
     ASSERT_TRUE(h.Run([&] { BasicData(h.z); }));  // waits in the check box
-    EXPECT_EQ(h.z.CheckTop, c.top);
-    EXPECT_EQ(h.z.CheckHeight, c.height);
     EXPECT_EQ(h.Row(c.top, 4, 1), "╔");
     EXPECT_EQ(h.Row(c.top, 75, 1), "╗");
     EXPECT_EQ(h.Row(16, 4, 1), "╚");
@@ -232,7 +222,6 @@ TEST(BasicData, AtMostTwelveColumnsCountingTheBonus) {
       // The same form again with the texts as typed.
       EXPECT_NE(h.Row(4).find("Grundgrößen"), std::string::npos);
       EXPECT_EQ(h.Row(14, 27, 3), (std::string(c.tasks) + "   ").substr(0, 3));
-      EXPECT_EQ(h.z.test.TaskCountText, c.tasks);
       continue;
     }
     const int n = std::stoi(c.tasks);
@@ -301,8 +290,6 @@ TEST(BasicData, FehlerBeiEingabeShowsTheFormWithTheEnteredValues) {
   EXPECT_EQ(h.Row(12, 27, 2), "7b");
   EXPECT_EQ(h.Row(14, 27, 3), " 3 ");
   EXPECT_EQ(h.Row(16, 27, 2), " 4");
-  EXPECT_EQ(h.z.test.TaskCountText, " 3");
-  EXPECT_EQ(h.z.test.BonusText, " 4");
 
   // Another round through the forms, then accepted.
   Harness g;
@@ -365,37 +352,36 @@ TEST(BasicData, CheckBoxActsOnlyOnItsTwoKeysAndButtons) {
   }
 }
 
-// The sums follow the accepted columns; points beyond them stay in memory.
+// The sums follow the accepted columns; a column that becomes the bonus
+// column starts at 0 points, and the user is told in the message box.
 TEST(BasicData, SumsFollowTheAcceptedColumns) {
-  // Task points beyond the columns stay for a later layout; a column that
-  // becomes the bonus column starts at 0 points (it held task points), and
-  // the user is told in the message box.
   struct Case {
     const char* tasks;
     const char* bonus;
     int columns;
     double sum1, sum2;
     std::vector<double> points1;
-    bool told;
+    bool asked, told;
   };
   const Case cases[] = {
-      {"2", "", 2, 3, 11, {1, 2, 3, 4, 9}, false},   // fewer tasks
-      {"2", "5", 3, 3, 11, {1, 2, 0, 4, 9}, true},   // fewer tasks, a bonus column over task 3
-      {"4", "", 4, 10, 26, {1, 2, 3, 4, 9}, false},  // unchanged
-      {"4", "5", 5, 10, 26, {1, 2, 3, 4, 0}, true},  // a bonus column where stale points lay
-      {"6", "", 6, 19, 26, {1, 2, 3, 4, 9}, false},
+      {"2", "", 2, 3, 11, {1, 2, 0, 0, 0}, true, false},   // fewer tasks
+      {"2", "5", 3, 3, 11, {1, 2, 0, 0, 0}, true, true},   // fewer tasks, a bonus column over task 3
+      {"4", "", 4, 10, 26, {1, 2, 3, 4, 0}, false, false},  // unchanged
+      {"4", "5", 5, 10, 26, {1, 2, 3, 4, 0}, false, false},  // a bonus column
+      {"6", "", 6, 10, 26, {1, 2, 3, 4, 0}, false, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.tasks) + "+" + c.bonus);
     Harness h;
     ClassTest& t = h.z.test;
     SetTest(t, {10, 10, 10, 10}, 0);
-    AddStudent(t, {1, 2, 3, 4, 9});  // column 5 left over from an earlier layout
+    AddStudent(t, {1, 2, 3, 4});
     AddStudent(t, {5, 6, 7, 8});
     Structure(h, c.tasks, c.bonus);
     const int n = std::stoi(c.tasks);
     for (int i = 1; i <= n; ++i) Fields(h, {i > 4 ? "3" : ""});
     h.Keys({kKeyA});
+    if (c.asked) h.Type("j");
     if (c.told) {
       ASSERT_TRUE(h.Run([&] { BasicData(h.z); }));  // waits in the notice
       EXPECT_NE(h.Row(7).find(" Die Zusatzaufgabe beginnt bei allen mit 0 P. ! "), std::string::npos) << h.Row(7);
@@ -404,27 +390,69 @@ TEST(BasicData, SumsFollowTheAcceptedColumns) {
       ASSERT_TRUE(Completes(h));
     }
     EXPECT_EQ(t.ColumnCount(), c.columns);
-    EXPECT_EQ(t.PointSum[1], c.sum1);
-    EXPECT_EQ(t.PointSum[2], c.sum2);
+    EXPECT_EQ(Results(t).PointSum(1), c.sum1);
+    EXPECT_EQ(Results(t).PointSum(2), c.sum2);
     ExpectConsistent(t);
-    for (int i = 1; i <= 5; ++i) EXPECT_EQ(t.Points[1][i], c.points1[static_cast<size_t>(i - 1)]) << i;
+    for (int i = 1; i <= 5; ++i) EXPECT_EQ(t.Points[1][i].value(), c.points1[static_cast<size_t>(i - 1)]) << i;
     EXPECT_EQ(t.StudentCount, 2);
     EXPECT_EQ(t.FirstName[2], "Vorname2");
   }
 }
 
+// Fewer tasks remove the points of the tasks that go: the user is asked
+// first and told what goes; "n" leads back to the form with the test as it
+// was; a task set again later starts at 0 points.
+TEST(BasicData, FewerTasksAskBeforeThePointsGo) {
+  Harness h;
+  testing::ShipSettings(h);
+  testing::EnterBasicData(h, "Arbeit", {"5", "5", "5", "5", "5", "10"});
+  testing::EnterStudent(h, "Anna", {"5", "5", "5", "5", "5", "8,5"});
+  testing::EnterStudent(h, "Ben", {"1", "1", "1", "1", "1", "0"});
+  testing::EnterStudent(h, "Cleo", {"2", "2", "2", "2", "2", "9"});
+  testing::EnterBasicData(h, "Arbeit", {"", "", "", "", ""});
+  ASSERT_TRUE(h.Run([&] { RunZeva(h.z); }));
+  const std::string asked = " Die Punkte von Aufgabe 6 (2 Schüler) werden gelöscht ! (j/n) ";
+  EXPECT_NE(h.Row(7).find(asked), std::string::npos) << h.Row(7);
+  EXPECT_NE(h.Row(5).find("ZEVA-Rückfrage"), std::string::npos) << h.Row(5);
+
+  // "n": the first form again, the stored test untouched.
+  testing::EnterBasicData(h, "Arbeit", {"", "", "", "", ""});
+  h.Type("n");
+  ASSERT_TRUE(h.Run([&] { RunZeva(h.z); }));
+  EXPECT_NE(h.Row(4).find("Grundgrößen"), std::string::npos) << h.Row(4);
+  EXPECT_EQ(h.Row(14, 27, 3), " 5 ");
+  EXPECT_EQ(h.z.test.ColumnCount(), 6);
+  EXPECT_EQ(Results(h.z.test).PointSum(1), 33.5);
+
+  // "j": task 6 and its points are gone.
+  testing::EnterBasicData(h, "Arbeit", {"", "", "", "", ""});
+  h.Type("j");
+  ASSERT_TRUE(h.Run([&] { RunZeva(h.z); }));
+  EXPECT_EQ(h.z.test.ColumnCount(), 5);
+  EXPECT_EQ(h.z.test.TotalPoints, 25);
+  EXPECT_EQ(Results(h.z.test).PointSum(1), 25);
+
+  // Six tasks again: the sixth starts at 0 for everyone, nothing is asked.
+  testing::EnterBasicData(h, "Arbeit", {"", "", "", "", "", "10"});
+  ASSERT_TRUE(h.Run([&] { RunZeva(h.z); }));
+  EXPECT_EQ(h.z.test.ColumnCount(), 6);
+  for (int s = 1; s <= 3; ++s) EXPECT_EQ(h.z.test.Points[s][6], Tenths()) << s;
+  EXPECT_EQ(h.Row(7).find("Rückfrage"), std::string::npos);
+}
+
 // Everything of the task structure, to compare before and after.
 struct Snapshot {
-  explicit Snapshot(const ClassTest& t) : param(t.TestParam), total(t.TotalPoints), sums(t.PointSum) {}
+  explicit Snapshot(const ClassTest& t) : param(t.TestParam), total(t.TotalPoints), points(t.Points) {}
   Bounded<int16_t, 0, 99> param;
   int16_t total;
-  Bounded<double, 0, 99> sums;
+  Bounded<Bounded<Tenths, 0, 20>, 0, 40> points;
 };
 
 void ExpectUnchanged(const ClassTest& t, const Snapshot& before) {
   for (int i = 0; i <= 99; ++i) EXPECT_EQ(t.TestParam[i], before.param[i]) << "slot " << i;
   EXPECT_EQ(t.TotalPoints, before.total);
-  for (int s = 0; s <= 99; ++s) EXPECT_EQ(t.PointSum[s], before.sums[s]) << "student " << s;
+  for (int s = 0; s <= 40; ++s)
+    for (int c = 0; c <= 20; ++c) EXPECT_EQ(t.Points[s][c], before.points[s][c]) << s << "/" << c;
 }
 
 // The example test with two students (one with points in a stale column).
@@ -447,7 +475,6 @@ TEST(BasicData, NoTasksLeavesTheTaskStructureAsItWas) {
   EXPECT_EQ(h.dev.beeps(), 0);
   // The texts keep what was typed.
   EXPECT_EQ(h.z.test.TestName, "Mathe 3 neu");
-  EXPECT_EQ(h.z.test.BonusText, "7");
 
   Harness fresh;
   Structure(fresh, "0", "5");
@@ -458,8 +485,8 @@ TEST(BasicData, NoTasksLeavesTheTaskStructureAsItWas) {
   EXPECT_EQ(fresh.z.test.TotalPoints, 0);
 }
 
-// F1 anywhere before "Alles O.K." puts back the structure the sequence began
-// with; the check box waiting does not count as accepted.
+// F1 anywhere before "Alles O.K." leaves the test as the sequence began
+// with it; the check box waiting does not count as accepted.
 TEST(BasicData, F1BeforeAcceptingRestoresTheTaskStructure) {
   struct Case {
     const char* name;
@@ -467,6 +494,7 @@ TEST(BasicData, F1BeforeAcceptingRestoresTheTaskStructure) {
   };
   const Case cases[] = {
       {"basic form", [](Harness& h) { Fields(h, {"", "", "", "", "5"}); }},
+      {"a text typed", [](Harness& h) { Fields(h, {" neu", "", "", "x"}); }},
       {"maximum form", [](Harness& h) {
          Structure(h, "5", "");
          Fields(h, {"3"});
@@ -495,6 +523,8 @@ TEST(BasicData, F1BeforeAcceptingRestoresTheTaskStructure) {
     h.Keys({ui::kKeyF1});
     EXPECT_THROW(h.Run([&] { BasicData(h.z); }), Restart);
     ExpectUnchanged(h.z.test, before);
+    EXPECT_EQ(h.z.test.TestName, "Mathe 3");  // the whole draft is dropped
+    EXPECT_EQ(h.z.test.ClassName, "7b");
     ExpectConsistent(h.z.test);
   }
 }
@@ -525,9 +555,9 @@ TEST(BasicData, FormsOpenWhereTheyWereLeft) {
   h.dev.Push(Event::Up(6, 43));
   Structure(h, "1", "");
   ASSERT_TRUE(h.Run([&] { BasicData(h.z); }));  // waits in the maximum form
-  EXPECT_EQ(h.z.BasicWinRow, 6);
+  EXPECT_EQ(h.z.basicData.row, 6);
   EXPECT_EQ(h.z.WinCol, 10);
-  EXPECT_EQ(h.z.MaxWinRow, 4);
+  EXPECT_EQ(h.z.basicData.maxRow, 4);
   EXPECT_EQ(h.Row(4, 10, 1), "╔");  // the maximum form at the new column
   EXPECT_EQ(h.Row(4, 7, 1), " ");
 
@@ -556,12 +586,13 @@ TEST(BasicData, AFormerBonusColumnStartsAsATaskWithoutPoints) {
   EXPECT_EQ(h.Row(8, 40, 18), std::string(18, ' '));
 
   testing::EnterBasicData(h, "Arbeit", {"5", "5", "4"});
+  h.Type("j");  // the bonus points go
   ASSERT_TRUE(h.Run([&] { RunZeva(h.z); }));
   const std::string told = " Zusatzpunkte gelöscht, Aufgabe 3 mit 0 P. ! ";
   EXPECT_NE(h.Row(7).find(told), std::string::npos) << h.Row(7);
   EXPECT_EQ(h.z.test.TotalPoints, 14);
-  EXPECT_EQ(h.z.test.Points[1][3], 0);
-  EXPECT_EQ(h.z.test.PointSum[1], 10);
+  EXPECT_EQ(h.z.test.Points[1][3].value(), 0);
+  EXPECT_EQ(Results(h.z.test).PointSum(1), 10);
 
   // 10 of 14 points are 71.4 %: a 3 under 92/81/67/50/30 (13 points would
   // be a 1). Run again from the title screen.
@@ -581,15 +612,17 @@ TEST(BasicData, BonusPointsFollowTheBonusColumn) {
     std::vector<std::string> maxima;  // typed; "" keeps the field
     std::vector<double> after;
     const char* told;  // "" for no message
+    bool asked;        // points of a former task go: asked first
   };
   const Case cases[] = {
       {"bonus moves up", 2, 3, {5, 5, 3}, "3", "3", {"", "", "4"}, {5, 5, 0, 3},
-       " Zusatzpunkte jetzt bei Nr. 4, Aufgabe 3 mit 0 P. ! "},
+       " Zusatzpunkte jetzt bei Nr. 4, Aufgabe 3 mit 0 P. ! ", false},
       {"bonus moves down", 3, 3, {5, 5, 4, 3}, "2", "3", {"", ""}, {5, 5, 3, 0},
-       " Die Zusatzpunkte stehen jetzt bei Nr. 3 ! "},
-      {"bonus removed", 2, 3, {5, 5, 3}, "2", "0", {"", ""}, {5, 5, 0}, " Die Zusatzpunkte aller Schüler wurden gelöscht ! "},
-      {"bonus changed in its place", 2, 3, {5, 5, 3}, "2", "4", {"", ""}, {5, 5, 3}, ""},
-      {"no bonus points given", 2, 3, {5, 5, 0}, "3", "0", {"", "", "4"}, {5, 5, 0}, ""},
+       " Die Zusatzpunkte stehen jetzt bei Nr. 3 ! ", true},
+      {"bonus removed", 2, 3, {5, 5, 3}, "2", "0", {"", ""}, {5, 5, 0}, " Die Zusatzpunkte aller Schüler wurden gelöscht ! ",
+       true},
+      {"bonus changed in its place", 2, 3, {5, 5, 3}, "2", "4", {"", ""}, {5, 5, 3}, "", false},
+      {"no bonus points given", 2, 3, {5, 5, 0}, "3", "0", {"", "", "4"}, {5, 5, 0}, "", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -600,6 +633,7 @@ TEST(BasicData, BonusPointsFollowTheBonusColumn) {
     Structure(h, c.newTasks, c.newBonus);
     Fields(h, c.maxima);
     h.Keys({kKeyA});
+    if (c.asked) h.Type("j");
     if (*c.told) {
       ASSERT_TRUE(h.Run([&] { BasicData(h.z); }));  // waits in the notice
       EXPECT_NE(h.Row(7).find(c.told), std::string::npos) << h.Row(7);
@@ -607,7 +641,7 @@ TEST(BasicData, BonusPointsFollowTheBonusColumn) {
       ASSERT_TRUE(Completes(h));
     }
     ExpectConsistent(t);
-    for (size_t i = 0; i < c.after.size(); ++i) EXPECT_EQ(t.Points[1][static_cast<int>(i) + 1], c.after[i]) << i;
+    for (size_t i = 0; i < c.after.size(); ++i) EXPECT_EQ(t.Points[1][static_cast<int>(i) + 1].value(), c.after[i]) << i;
     // A column that is no longer the bonus keeps no maximum from it.
     for (int col = t.ColumnCount() + 1; col <= c.tasks + 1; ++col) EXPECT_EQ(t.MaxPoints(col), 0) << col;
   }

@@ -10,6 +10,8 @@
 
 #include "base/cp437.h"
 #include "base/fileio.h"
+#include "core/results.h"
+#include "files/class_list.h"
 #include "store/class_list_format.h"
 #include "harness.h"
 #include "shell/shell.h"
@@ -209,9 +211,8 @@ TEST(ClassListImport, ThirtyNamesBecomeStudentsWithoutPoints) {
   for (int s = 1; s <= 30; ++s) {
     EXPECT_EQ(Cp437ToUtf8(t.LastName[s]), "Schüler" + std::to_string(s));
     EXPECT_EQ(t.FirstName[s], "Vor" + std::to_string(s));
-    EXPECT_EQ(t.PointSum[s], 0);
-    EXPECT_EQ(t.Points[s][1], 0);
-    EXPECT_EQ(t.Points[s][2], 0);
+    EXPECT_EQ(t.Points[s][1], Tenths());
+    EXPECT_EQ(t.Points[s][2], Tenths());
   }
 
   // Points are entered as before: the change form of the fifth student.
@@ -225,7 +226,7 @@ TEST(ClassListImport, ThirtyNamesBecomeStudentsWithoutPoints) {
   h.Type("12");
   h.Keys({ui::kKeyEnter});
   ASSERT_TRUE(h.Run([&] { ShowTitle(h.z); }));
-  EXPECT_EQ(t.PointSum[5], 19.5);
+  EXPECT_EQ(Results(t).PointSum(5), 19.5);
   // The names in the list by entry.
   h.Keys({ui::kKeyRight, ui::kKeyRight});
   h.Type("4");
@@ -331,7 +332,7 @@ TEST(ClassListImport, ATestFileGivesItsStudents) {
   const ClassTest& t = h.z.test;
   ASSERT_EQ(t.StudentCount, 24);
   EXPECT_EQ(t.TotalPoints, 30) << "the open test keeps its own tasks";
-  EXPECT_EQ(t.Points[1][1], 0);
+  EXPECT_EQ(t.Points[1][1], Tenths());
 }
 
 // A file of hundreds of megabytes is refused from its size, not read.
@@ -368,7 +369,7 @@ TEST(ClassListImport, AsksBeforeAddingToStudentsThere) {
       EXPECT_EQ(Cp437ToUtf8(t.LastName[3]), "Groß");
       EXPECT_EQ(t.FirstName[4], "Ben");
       EXPECT_EQ(Cp437ToUtf8(t.LastName[1]), "Müller") << "the students there stay first";
-      EXPECT_EQ(t.PointSum[1], 10.5);
+      EXPECT_EQ(Results(t).PointSum(1), 10.5);
       EXPECT_NE(h.Row(23).find("2 Namen übernommen !"), std::string::npos) << h.Row(23);
     }
   }

@@ -38,8 +38,7 @@ void SetTest(Harness& h, int total, int limit1, const std::vector<double>& sums)
     const int s = static_cast<int>(i) + 1;
     t.FirstName[s] = "A";
     t.LastName[s] = "B";
-    t.Points[s][1] = sums[i];
-    t.PointSum[s] = sums[i];
+    t.Points[s][1] = TenthsOf(sums[i]);
   }
   h.z.settings.SchoolName = "Gymnasium Nord";
   h.z.settings.SchoolStreet = ui::Cp("Hauptstraße 1");
@@ -89,8 +88,8 @@ TEST(CoverSheet, SheetByteForByte) {
   Harness h;
   SetTest(h, 45, 90, {45, 30, 10});  // grades 1, 3 and 6
   // The dates are kept from an earlier sheet of the run.
-  h.z.ReturnDate = "19.03.24";
-  h.z.SheetDate = "20.03.24";
+  h.z.cover.ReturnDate = "19.03.24";
+  h.z.cover.SheetDate = "20.03.24";
   testing::ChooseItem(h, 3, 9);
   h.Type("Mathe");
   h.Keys({ui::kKeyEnter, ui::kKeyEnter});
@@ -101,7 +100,7 @@ TEST(CoverSheet, SheetByteForByte) {
   EXPECT_EQ(h.dev.remaining(), 0u);
   ASSERT_EQ(h.printer->jobs().size(), 1u);
   EXPECT_EQ(h.printer->jobs()[0], Fixture("cover_sheet.prn"));
-  EXPECT_EQ(h.z.CoverRow, 4);
+  EXPECT_EQ(h.z.cover.row, 4);
   EXPECT_EQ(h.dev.pauses(), 61);
 }
 
@@ -163,7 +162,7 @@ TEST(CoverSheet, CorrectedSchoolReachesTheFileOnlyWithTheNextWrite) {
   EXPECT_FALSE(RunItem9(h));
   // The next sheet of the run shows the corrected address and the other
   // fields as last entered.
-  h.z.Subject = "Physik";
+  h.z.cover.Subject = "Physik";
   testing::ChooseItem(h, 3, 9);
   h.Keys({ui::kKeyEsc});
   EXPECT_FALSE(RunItem9(h));

@@ -58,12 +58,8 @@ inline void SetTest(Zeva& z, const std::vector<int>& maxima, const std::vector<s
   for (int s = 1; s <= t.StudentCount; ++s) {
     t.FirstName[s] = "Vor" + std::to_string(s);
     t.LastName[s] = "Nach" + std::to_string(s);
-    double sum = 0;
-    for (int c = 1; c <= columns; ++c) {
-      t.Points[s][c] = points[static_cast<size_t>(s - 1)][static_cast<size_t>(c - 1)];
-      sum += t.Points[s][c];
-    }
-    t.PointSum[s] = sum;
+    for (int c = 1; c <= columns; ++c)
+      t.Points[s][c] = TenthsOf(points[static_cast<size_t>(s - 1)][static_cast<size_t>(c - 1)]);
   }
 }
 

@@ -2,6 +2,8 @@
 // The evaluation printout of the evaluation menu (item 8).
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -12,7 +14,9 @@
 #include "harness.h"
 #include "menu_path.h"
 #include "printing/evaluation_printout.h"
+#include "print_paths.h"
 #include "shell/shell.h"
+#include "store/test_file_format.h"
 
 namespace zeva {
 namespace {
@@ -51,12 +55,8 @@ void SetTest(Harness& h, std::vector<int> maxima, const std::vector<Student>& st
     const int s = static_cast<int>(i) + 1;
     t.FirstName[s] = students[i].first;
     t.LastName[s] = students[i].last;
-    double sum = 0;
-    for (size_t c = 0; c < students[i].points.size(); ++c) {
-      t.Points[s][static_cast<int>(c) + 1] = students[i].points[c];
-      sum += students[i].points[c];
-    }
-    t.PointSum[s] = sum;
+    for (size_t c = 0; c < students[i].points.size(); ++c)
+      t.Points[s][static_cast<int>(c) + 1] = TenthsOf(students[i].points[c]);
   }
 }
 
@@ -183,6 +183,26 @@ TEST(EvaluationPrintout, LargeTaskTotalsDoNotOverflow) {
             "     Aufgabe  1 : 36000  von  36000  P.=\t 100 %");
 }
 
+// Ten students with 1051.2 of 1280 points: exactly 82.125 %, printed as
+// 82.13 %. Added up in binary floating point the points come to
+// 1051.1999999999998 and the share would print as 82.12 %.
+TEST(EvaluationPrintout, AnExactHalfOfAHundredthRoundsUp) {
+  Harness h;
+  testing::ShipSettings(h);
+  std::vector<Student> students;
+  for (int tenths : {1018, 1246, 1012, 1135, 1048, 911, 1113, 1184, 1228, 617})
+    students.push_back({"A", "B", {tenths / 10.0}});
+  SetTest(h, {128}, students);
+  std::ofstream(h.tmp.path() / "MATHE.SEQ", std::ios::binary) << TestFileBytes(h.z.test);
+  h.z.test = ClassTest{};
+  testing::QueuePrintout(h, testing::Printout::Evaluation);
+  ASSERT_TRUE(h.Run([&] { RunZeva(h.z); }));
+  ASSERT_EQ(h.printer->jobs().size(), 1u);
+  const std::vector<std::string> lines = SplitLines(h.printer->jobs()[0]);
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "     Gesamtpunktsumme : 1051.2  =  82.13 % "), lines.end());
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "     Aufgabe  1 : 1051.2  von  1280  P.=\t 82.1 %"), lines.end());
+}
+
 TEST(EvaluationPrintout, PrinterFailureIsError25) {
   struct Failing : ui::Printer {
     using Printer::Print;
@@ -190,7 +210,7 @@ TEST(EvaluationPrintout, PrinterFailureIsError25) {
   };
   Harness h;
   SetTest(h, {10}, {{"Anna", "Alt", {4}}});
-  h.kit.SetPrinter(std::make_unique<Failing>());
+  h.z.SetPrinter(std::make_unique<Failing>());
   testing::ChooseItem(h, 3, 8);
   h.Keys({ui::kKeyEnter});
   h.Type("o");

@@ -71,10 +71,12 @@ struct Program : Harness {
     ChooseItem(*this, 4, 1);
     Keys({ui::kKeyEnter});  // the first entry: mathe7b.seq
   }
+  // A name typed into the basic data of the open test, which are then
+  // taken: Esc ends the form and the maxima, "a" is "Alles O.K.".
   void ChangeTest(std::string_view name) {
     Keys({ui::kKeyEnter});  // Eingabe / Grundgrößen
     Type(name);
-    Keys({ui::kKeyF1});
+    Keys({ui::kKeyEsc, ui::kKeyEsc, ui::KeyOfChar('a')});
   }
   void SaveAs(std::string_view name) {
     ChooseItem(*this, 4, 2);
@@ -158,7 +160,7 @@ TEST(FileSafety, FilesWithGradesAreMadeForTheUserAlone) {
     const Umask umask(mask);
     const unsigned expected = 0600 & ~mask;
     Program p;
-    p.kit.SetPrinter(std::make_unique<ui::FilePrinter>(p.z.dir));
+    p.z.SetPrinter(std::make_unique<ui::FilePrinter>(p.z.dir));
     fs::permissions(p.z.dir / "mathe7b.seq", static_cast<fs::perms>(0644));
     p.OpenMathe();
     p.SaveAs("neu");
@@ -181,7 +183,7 @@ TEST(FileSafety, FilesWithGradesAreMadeForTheUserAlone) {
 
     Harness pdf;
     testing::SettingsAndTest(pdf);
-    pdf.kit.SetPrinter(std::make_unique<printer::PdfPrinter>(pdf.z.dir));
+    pdf.z.SetPrinter(std::make_unique<printer::PdfPrinter>(pdf.z.dir));
     testing::QueuePrintout(pdf, testing::Printout::Evaluation);
     ASSERT_TRUE(pdf.Run([&] { RunZeva(pdf.z); }));
     int pdfs = 0;
@@ -431,7 +433,7 @@ TEST(FileSafety, SavingOverAFileAnotherProgramChangedSaysSo) {
     b.Keys({ui::kKeyEnter});
     b.Keys({ui::kKeyEnter});
     b.Type("B");
-    b.Keys({ui::kKeyF1});
+    b.Keys({ui::kKeyEsc, ui::kKeyEsc, ui::KeyOfChar('a')});
     ChooseItem(b, 4, 2);
     b.Type("mathe7b");
     b.Keys({ui::kKeyEnter, kKeyJa, ui::kKeyEnter});
@@ -461,7 +463,7 @@ TEST(FileSafety, ALongTestNameIsCutInThePdfName) {
   std::string bytes;
   for (const std::string& l : lines) bytes += l + "\r\n";
   std::ofstream(h.z.dir / "MATHE.SEQ", std::ios::binary) << bytes;
-  h.kit.SetPrinter(std::make_unique<printer::PdfPrinter>(h.z.dir));
+  h.z.SetPrinter(std::make_unique<printer::PdfPrinter>(h.z.dir));
   testing::QueuePrintout(h, testing::Printout::Evaluation);
   ASSERT_TRUE(h.Run([&] { RunZeva(h.z); }));
   EXPECT_EQ(h.Row(5).find("ZEVA-Fehlermeldung"), std::string::npos) << h.Row(7) << h.Row(8);

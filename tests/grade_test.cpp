@@ -40,8 +40,7 @@ TEST(Grade, RuleOnTheExactShare) {
   };
   for (const Case& c : cases) {
     ClassTest t = Scale(92, 81, 67, 50, 30, c.total);
-    t.PointSum[1] = c.sum;
-    EXPECT_EQ(GradeOf(t, 1), c.grade) << c.sum << "/" << c.total;
+    EXPECT_EQ(GradeForShare(t, Share(c.sum, c.total)), c.grade) << c.sum << "/" << c.total;
   }
   EXPECT_LT(100.0 * 17.4 / 29.0, 60.0);  // the artefact the rule must see through
 }

@@ -19,6 +19,11 @@
 #include "ui/kit.h"
 #include "printer/printer.h"
 
+namespace zeva {
+// Points in a failed expectation as the number they stand for.
+inline void PrintTo(Tenths points, std::ostream* out) { *out << points.value() << " P."; }
+}  // namespace zeva
+
 namespace zeva::testing {
 
 // The answers of a question box.
@@ -49,7 +54,7 @@ struct Harness {
     // sets a FilePrinter of its own.
     auto memory = std::make_unique<ui::MemoryPrinter>();
     printer = memory.get();
-    kit.SetPrinter(std::move(memory));
+    z.SetPrinter(std::move(memory));
   }
 
   // Runs fn until the script is used up; true when it ended that way.

@@ -156,21 +156,14 @@ std::vector<Screen> Screens() {
       {"basic data", false, {}, BasicData,
        [](Zeva& z) {
          std::vector<Bound> b = {{"TestName", &z.test.TestName, 20},     {"TestTopic", &z.test.TestTopic, 20},
-                                 {"TestDate", &z.test.TestDate, 8},      {"ClassName", &z.test.ClassName, 10},
-                                 {"TaskCountText", &z.test.TaskCountText, 3}, {"BonusText", &z.test.BonusText, 2}};
-         for (int t = 1; t <= 12; ++t) b.push_back({"FieldText", &z.test.FieldText[t], 3});
+                                 {"TestDate", &z.test.TestDate, 8},      {"ClassName", &z.test.ClassName, 10}};
          return b;
        }},
       // Three tasks and no bonus, then the pastes into the maximum points.
       {"max-points form", false,
        {ui::kKeyEnter, ui::kKeyEnter, ui::kKeyEnter, ui::kKeyEnter, ui::KeyOfChar('3'), ui::kKeyEnter,
         ui::KeyOfChar('0'), ui::kKeyEnter},
-       BasicData,
-       [](Zeva& z) {
-         std::vector<Bound> b;
-         for (int t = 1; t <= 12; ++t) b.push_back({"FieldText", &z.test.FieldText[t], 3});
-         return b;
-       }},
+       BasicData, [](Zeva&) { return std::vector<Bound>{}; }},
       {"student form", true, {}, NewStudent,
        [](Zeva& z) {
          std::vector<Bound> b;
@@ -190,8 +183,8 @@ std::vector<Screen> Screens() {
        [](Zeva& z) { return std::vector<Bound>{{"FileName", &z.FileName, 80}}; }},
       {"cover-sheet form", true, {}, CoverForm,
        [](Zeva& z) {
-         return std::vector<Bound>{{"Subject", &z.Subject, 20},          {"ReturnDate", &z.ReturnDate, 8},
-                                   {"Duration", &z.Duration, 3},         {"SheetDate", &z.SheetDate, 8},
+         return std::vector<Bound>{{"Subject", &z.cover.Subject, 20},          {"ReturnDate", &z.cover.ReturnDate, 8},
+                                   {"Duration", &z.cover.Duration, 3},         {"SheetDate", &z.cover.SheetDate, 8},
                                    {"SchoolName", &z.settings.SchoolName, 30},
                                    {"SchoolStreet", &z.settings.SchoolStreet, 30},
                                    {"SchoolCity", &z.settings.SchoolCity, 30}};
@@ -237,10 +230,6 @@ TEST(OddInput, EveryFormAndPromptKeepsItsLengths) {
       for (const Bound& b : screen.bounds(h.z)) EXPECT_LE(b.var->size(), b.max) << b.what;
       EXPECT_LE(h.z.test.StudentCount, 36);
 
-      // The fields were reached: the digits filled the first maximum.
-      if (std::string(screen.name) == "max-points form" && std::string(p.name) == "digits") {
-        EXPECT_EQ(h.z.test.FieldText[1], "999");
-      }
     }
   }
 }
@@ -253,8 +242,7 @@ TEST(OddInput, AbsentNamesStayInsideTheirBox) {
   h.z.test.StudentCount = 1;  // the printout is reached only with students
   h.z.test.FirstName[1] = "Anna";
   h.z.test.LastName[1] = "Meier";
-  h.z.test.Points[1][1] = 5;
-  h.z.test.PointSum[1] = 5;
+  h.z.test.Points[1][1] = Tenths(50);
   h.Type(std::string(10000, 'x') + "y");
   EXPECT_TRUE(h.Run([&] { PrintEvaluation(h.z, Results(h.z.test)); }));
   // While typing: the input's end in view, scrolled inside the box's

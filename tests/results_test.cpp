@@ -29,12 +29,7 @@ ClassTest MakeTest(const std::vector<int>& maxima, int bonus, const std::vector<
   t.TotalPoints = static_cast<int16_t>(total);
   t.StudentCount = static_cast<int16_t>(rows.size());
   for (int s = 1; s <= t.StudentCount; ++s) {
-    double sum = 0;
-    for (int c = 1; c <= columns; ++c) {
-      t.Points[s][c] = rows[s - 1][c - 1];
-      sum += rows[s - 1][c - 1];
-    }
-    t.PointSum[s] = sum;
+    for (int c = 1; c <= columns; ++c) t.Points[s][c] = TenthsOf(rows[s - 1][c - 1]);
   }
   return t;
 }

@@ -106,7 +106,7 @@ TEST(ScaleEditor, DialogOfTheChosenModel) {
   h.kit.FieldViewMax = 5;
   h.Type("e2");
   ASSERT_TRUE(h.Run([&] { ScaleChooser(h.z); }));
-  EXPECT_EQ(h.z.EditorRow, 7);
+  EXPECT_EQ(h.z.scaleEditor.row, 7);
   EXPECT_EQ(h.z.WinCol, 9);  // centred on first use, and kept for the other forms
   EXPECT_EQ(h.kit.FieldViewMax, 30);
   EXPECT_TRUE(ShowsDialogAt(h, 7, 9));
@@ -288,7 +288,7 @@ TEST(ScaleEditor, ReopensWhereItWasLeft) {
   h.Keys({ui::kKeyEsc});
   h.Type("e1");
   ASSERT_TRUE(h.Run([&] { ScaleChooser(h.z); }));
-  EXPECT_EQ(h.z.EditorRow, 4);
+  EXPECT_EQ(h.z.scaleEditor.row, 4);
   EXPECT_EQ(h.z.WinCol, 4);
   EXPECT_TRUE(ShowsDialogAt(h, 4, 4));
   EXPECT_EQ(h.Row(8, 18, 6), " 92  %");  // field and sign moved along
@@ -308,9 +308,11 @@ TEST(ScaleEditor, F1LeavesTheModelAsItWas) {
   EXPECT_EQ(FileBytes(h), ShippedBytes());
 }
 
-TEST(ScaleEditor, FailedWriteKeepsTheChangeInMemoryAndTheOldFile) {
+TEST(ScaleEditor, FailedWriteKeepsTheStoredModelAndTheOldFile) {
   Harness h;
   Load(h);
+  const int16_t stored = h.z.settings.ModelLimit[1][1];
+  ASSERT_NE(stored, 66);
   std::filesystem::permissions(h.tmp.path() / "NUTZER40.DAT", std::filesystem::perms::owner_read |
                                                                   std::filesystem::perms::group_read |
                                                                   std::filesystem::perms::others_read);
@@ -319,7 +321,7 @@ TEST(ScaleEditor, FailedWriteKeepsTheChangeInMemoryAndTheOldFile) {
   h.Type("66");
   h.Keys({ui::kKeyEsc});
   EXPECT_EQ(testing::ErrorOf([&] { ScaleChooser(h.z); }), kErrPermissionDenied);
-  EXPECT_EQ(h.z.settings.ModelLimit[1][1], 66);
+  EXPECT_EQ(h.z.settings.ModelLimit[1][1], stored);
   EXPECT_EQ(FileBytes(h), ShippedBytes());
 }
 

@@ -43,8 +43,8 @@ TEST(SettingsForm, DialogLayout) {
   h.kit.FieldViewMax = 8;
   ASSERT_TRUE(h.Run([&] { SettingsForm(h.z); }));
   EXPECT_EQ(h.kit.FieldViewMax, 30);
-  EXPECT_EQ(h.z.SettingsRow, 12);
-  EXPECT_EQ(h.z.SettingsCol, 5);
+  EXPECT_EQ(h.z.settingsForm.row, 12);
+  EXPECT_EQ(h.z.settingsForm.col, 5);
   EXPECT_EQ(h.Row(12, 5, 1), "╔");
   EXPECT_EQ(h.Row(22, 70, 1), "╝");  // 11 rows, 66 columns
   EXPECT_NE(h.Row(12).find("Unterprogramm >Benutzerdatei<"), std::string::npos) << h.Row(12);
@@ -180,8 +180,8 @@ TEST(SettingsForm, OpensWhereItWasLeft) {
   h.dev.Push(Event::Up(10, 43));
   h.Keys({ui::kKeyEsc});
   ASSERT_FALSE(h.Run([&] { SettingsForm(h.z); }));
-  EXPECT_EQ(h.z.SettingsRow, 10);
-  EXPECT_EQ(h.z.SettingsCol, 8);
+  EXPECT_EQ(h.z.settingsForm.row, 10);
+  EXPECT_EQ(h.z.settingsForm.col, 8);
   h.kit.screen().Clear();
   ASSERT_TRUE(h.Run([&] { SettingsForm(h.z); }));
   EXPECT_EQ(h.Row(10, 8, 1), "╔");
@@ -243,6 +243,8 @@ TEST(SettingsForm, AFailedWriteIsARunTimeErrorAndKeepsTheOldFile) {
                                                                       std::filesystem::perms::group_read |
                                                                       std::filesystem::perms::others_read);
     }
+    const std::string stored = h.z.settings.SchoolName;
+    ASSERT_NE(stored, "Neue Schule");
     h.Type("Neue Schule");
     h.Keys({ui::kKeyEsc, testing::kKeyJa});
     int code = 0;
@@ -257,9 +259,15 @@ TEST(SettingsForm, AFailedWriteIsARunTimeErrorAndKeepsTheOldFile) {
       code = e.code();
     }
     EXPECT_EQ(code, c.code);
-    // The settings in memory stay as edited; no file was replaced or left behind.
-    EXPECT_EQ(h.z.settings.SchoolName, "Neue Schule");
+    // The settings in memory stay as stored; no file was replaced or left behind.
+    EXPECT_EQ(h.z.settings.SchoolName, stored);
     EXPECT_EQ(ReadFileBytes(h.tmp.path() / "NUTZER40.DAT"), oldBytes);
+    // The form shown again holds what is stored, not the change.
+    ASSERT_TRUE(h.Run([&] { SettingsForm(h.z); }));
+    EXPECT_EQ(h.Row(14).find("Neue Schule"), std::string::npos) << h.Row(14);
+    if (!stored.empty()) {
+      EXPECT_NE(h.Row(14).find(stored), std::string::npos) << h.Row(14);
+    }
     if (c.target == Target::NameTakenByAFolder) {
       EXPECT_EQ(Entries(folder), std::vector<std::string>{"NUTZER40.DAT"});
       EXPECT_EQ(Entries(folder / "NUTZER40.DAT"), std::vector<std::string>{"inhalt"});

@@ -96,9 +96,6 @@ void CheckAtMenu(Zeva& z, SoakResult& r) {
   }
   for (int s = 1; s <= t.StudentCount; ++s) {
     ASSERT_FALSE(t.FirstName[s].empty()) << "student " << s << " has no first name";
-    double sum = 0;
-    for (int k = 1; k <= t.ColumnCount(); ++k) sum += t.Points[s][k];
-    ASSERT_NEAR(t.PointSum[s], sum, 1e-9) << "student " << s;
   }
   // The error box leaves its text behind; count each once.
   if (!z.ErrorText.empty()) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/results.h"
 #include "base/error.h"
 #include "harness.h"
 #include "menu_path.h"
@@ -48,17 +49,13 @@ void SetBasicData(Harness& h, std::vector<int> maxPoints, int bonus = 0) {
   for (int g = 1; g <= 5; ++g) t.GradeLimit(g) = limits[g - 1];
 }
 
-// A stored student with a correct sum.
+// A stored student.
 void AddStudent(Harness& h, const std::string& first, const std::string& last, const std::vector<double>& points) {
   ClassTest& t = h.z.test;
   const int s = ++t.StudentCount;
   t.FirstName[s] = Cp(first);
   t.LastName[s] = Cp(last);
-  t.PointSum[s] = 0;
-  for (size_t c = 0; c < points.size(); ++c) {
-    t.Points[s][static_cast<int>(c) + 1] = points[c];
-    t.PointSum[s] += points[c];
-  }
+  for (size_t c = 0; c < points.size(); ++c) t.Points[s][static_cast<int>(c) + 1] = TenthsOf(points[c]);
 }
 
 // Three tasks of 10 points; Max and Eva stored; the next one is student 3.
@@ -85,9 +82,6 @@ void EnterAnna(Harness& h) { FillForm(h, "Anna", "Meier", {"4", "5.5", "10"}); }
 
 void ExpectConsistent(const ClassTest& t) {
   for (int s = 1; s <= t.StudentCount; ++s) {
-    double sum = 0;
-    for (int c = 1; c <= t.ColumnCount(); ++c) sum += t.Points[s][c];
-    EXPECT_DOUBLE_EQ(t.PointSum[s], sum) << "student " << s;
     EXPECT_FALSE(t.LastName[s].empty() && t.FirstName[s].empty()) << "student " << s;
   }
 }
@@ -99,8 +93,8 @@ TEST(Students, CheckWindowAfterAnEntry) {
   ASSERT_EQ(Drive(h, [&] { NewStudent(h.z); }), End::ScriptUsedUp);
   const ClassTest& t = h.z.test;
   EXPECT_EQ(t.StudentCount, 3);
-  EXPECT_DOUBLE_EQ(t.Points[3][2], 5.5);
-  EXPECT_DOUBLE_EQ(t.PointSum[3], 19.5);
+  EXPECT_DOUBLE_EQ(t.Points[3][2].value(), 5.5);
+  EXPECT_DOUBLE_EQ(Results(t).PointSum(3), 19.5);
 
   EXPECT_EQ(h.Row(3, 3, 1), "╔");
   EXPECT_EQ(h.Row(11, 3, 1), "╚");  // at least 9 rows high
@@ -126,7 +120,7 @@ TEST(Students, FormLayout) {
   h.z.test.MaxPoints(2) = 7;
   h.kit.FieldViewMax = 5;
   ASSERT_EQ(Drive(h, [&] { NewStudent(h.z); }), End::ScriptUsedUp);
-  EXPECT_EQ(h.z.EntryWinRow, 2);
+  EXPECT_EQ(h.z.studentForm.row, 2);
   EXPECT_EQ(h.z.WinCol, 9);
   EXPECT_EQ(h.kit.FieldViewMax, 30);
   EXPECT_EQ(h.Row(2, 9, 1), "╔");
@@ -169,9 +163,9 @@ INSTANTIATE_TEST_SUITE_P(
     Shares, StudentsGrade,
     ::testing::Values(
         // 100 x 17.4 / 29 is 59.99999999999999 in binary floating point.
-        GradeCase{"ExactlySixtyOfTwentyNine", {14, 15}, 0, {"17.4", "0"}, " Punkteanteil: 60 % ",
+        GradeCase{"ExactlySixtyOfTwentyNine", {14, 15}, 0, {"14", "3.4"}, " Punkteanteil: 60 % ",
                   " vorläufige Note : 4 "},
-        GradeCase{"JustBelowALimit", {14, 15}, 0, {"17.3", "0"}, " Punkteanteil: 59.66 % ",
+        GradeCase{"JustBelowALimit", {14, 15}, 0, {"14", "3.3"}, " Punkteanteil: 59.66 % ",
                   " vorläufige Note : 5 "},
         GradeCase{"ExactlyTheFirstLimit", {10, 10}, 0, {"9", "9"}, " Punkteanteil: 90 % ",
                   " vorläufige Note : 1 "},
@@ -240,7 +234,7 @@ TEST(Students, ChangeRightAfterAnEntryShowsTheFormAgain) {
   h2.Keys({ui::kKeyEnter, ui::kKeyEnter});
   ASSERT_EQ(Drive(h2, [&] { NewStudent(h2.z); }), End::ScriptUsedUp);
   EXPECT_EQ(h2.z.test.StudentCount, 3);
-  EXPECT_DOUBLE_EQ(h2.z.test.PointSum[3], 20);
+  EXPECT_DOUBLE_EQ(Results(h2.z.test).PointSum(3), 20);
   EXPECT_EQ(h2.Row(5, 10, 41), " Die Punkte von Anna Meier ( 3 .Schüler) ");
   EXPECT_EQ(h2.Row(7, 37, 18), " Punktsumme : 20  ");
 }
@@ -265,9 +259,8 @@ TEST(Students, EmptyFirstNameDiscardsTheSlot) {
   const ClassTest& t = h.z.test;
   EXPECT_EQ(t.StudentCount, 2);
   EXPECT_EQ(t.LastName[3], "");
-  EXPECT_DOUBLE_EQ(t.Points[3][1], 0);
-  EXPECT_DOUBLE_EQ(t.PointSum[3], 0);
-  EXPECT_EQ(h.z.DeletedText, Cp(".Meier wurde gelöscht !"));
+  EXPECT_DOUBLE_EQ(t.Points[3][1].value(), 0);
+  EXPECT_DOUBLE_EQ(Results(t).PointSum(3), 0);
   EXPECT_EQ(h.Row(23, 29, 23), ".Meier wurde gelöscht !");
   EXPECT_EQ(h.Row(2, 21, 38), "Liste aller noch gespeicherten Schüler");
   EXPECT_EQ(h.Row(4, 5, 19), " 1  M.Albers : 6 P.");
@@ -284,25 +277,23 @@ TEST(Students, DeletingTheSecondOfFive) {
   AddStudent(h, "Dora", "Diers", {7, 8.5});
   AddStudent(h, "Emil", "Ernst", {9, 10});
   ClassTest& t = h.z.test;
-  for (int s = 2; s <= 5; ++s) t.PointSum[s] = -1;  // stale: the deletion recomputes them
-  h.z.Current = 2;
-  ASSERT_EQ(Drive(h, [&] { DeleteStudent(h.z); }), End::ScriptUsedUp);
+  ASSERT_EQ(Drive(h, [&] { DeleteStudent(h.z, 2); }), End::ScriptUsedUp);
 
   EXPECT_EQ(t.StudentCount, 4);
   const char* first[] = {"", "Anton", "Carl", "Dora", "Emil"};
   const double sums[] = {0, 3, 11, 15.5, 19};
   for (int s = 1; s <= 4; ++s) {
     EXPECT_EQ(t.FirstName[s], first[s]);
-    EXPECT_DOUBLE_EQ(t.PointSum[s], sums[s]) << s;
+    EXPECT_DOUBLE_EQ(Results(t).PointSum(s), sums[s]) << s;
   }
-  EXPECT_DOUBLE_EQ(t.Points[3][2], 8.5);
+  EXPECT_DOUBLE_EQ(t.Points[3][2].value(), 8.5);
   EXPECT_EQ(t.FirstName[5], "");
   EXPECT_EQ(t.LastName[5], "");
-  EXPECT_DOUBLE_EQ(t.Points[5][1], 0);
-  EXPECT_DOUBLE_EQ(t.Points[5][2], 0);
-  EXPECT_DOUBLE_EQ(t.PointSum[5], 0);
+  EXPECT_DOUBLE_EQ(t.Points[5][1].value(), 0);
+  EXPECT_DOUBLE_EQ(t.Points[5][2].value(), 0);
+  EXPECT_DOUBLE_EQ(Results(t).PointSum(5), 0);
 
-  EXPECT_EQ(h.z.DeletedText, Cp("B.Bauer wurde gelöscht !"));
+  EXPECT_EQ(h.Row(23, 28, 24), "B.Bauer wurde gelöscht !");
   EXPECT_EQ(h.Row(23, 28, 24), "B.Bauer wurde gelöscht !");
   EXPECT_EQ(h.Row(2, 4, 3), "[■]");
   EXPECT_EQ(h.Row(4, 5, 20), " 1  A.Albers : 3 P. ");
@@ -315,8 +306,7 @@ TEST(Students, NineteenOrMoreUseTheSecondColumn) {
   Harness h;
   SetBasicData(h, {10});
   for (int i = 1; i <= 20; ++i) AddStudent(h, "Kim", "N" + std::to_string(i), {static_cast<double>(i % 10)});
-  h.z.Current = 1;
-  ASSERT_EQ(Drive(h, [&] { DeleteStudent(h.z); }), End::ScriptUsedUp);
+  ASSERT_EQ(Drive(h, [&] { DeleteStudent(h.z, 1); }), End::ScriptUsedUp);
   EXPECT_EQ(h.z.test.StudentCount, 19);
   EXPECT_EQ(h.Row(21, 5, 10), " 18  K.N19");
   EXPECT_EQ(h.Row(4, 37, 10), " 19  K.N20");
@@ -343,7 +333,6 @@ TEST(Students, ChangeScreen) {
   Harness h;
   PickAnna(h);
   ASSERT_EQ(Drive(h, [&] { ChangeStudent(h.z); }), End::ScriptUsedUp);
-  EXPECT_EQ(h.z.Current, 3);
   EXPECT_EQ(h.Row(2, 3, 1), "╔");
   EXPECT_EQ(h.Row(10, 3, 1), "╚");  // ColumnCount + 6 rows
   EXPECT_EQ(h.Row(3, 15, 39), "Sie haben die Nr. 3 (A.Meier) gewählt !");
@@ -411,8 +400,8 @@ TEST(Students, ChangeOfPoints) {
   h2.Keys({ui::kKeyEnter, ui::kKeyEnter, ui::kKeyEnter});
   EXPECT_EQ(Drive(h2, [&] { ChangeStudent(h2.z); }), End::ScriptUsedUp);
   const ClassTest& t = h2.z.test;
-  EXPECT_DOUBLE_EQ(t.Points[3][1], 6);
-  EXPECT_DOUBLE_EQ(t.PointSum[3], 21.5);
+  EXPECT_DOUBLE_EQ(t.Points[3][1].value(), 6);
+  EXPECT_DOUBLE_EQ(Results(t).PointSum(3), 21.5);
   EXPECT_EQ(h2.Row(3, 26, 28), "Zur Kontrolle der Änderung !");
   EXPECT_EQ(h2.Row(3, 4, 3), "[■]");
   EXPECT_EQ(h2.Row(7, 37, 20), " Punktsumme : 21.5  ");
@@ -424,7 +413,7 @@ TEST(Students, ChangeOfPoints) {
   h3.Type("9");
   h3.Keys({ui::kKeyEnter, ui::kKeyEnter, ui::kKeyEnter, ui::kKeyEnter, ui::kKeyEnter, ui::kKeyEsc});
   EXPECT_EQ(Drive(h3, [&] { ChangeStudent(h3.z); }), End::Returned);
-  EXPECT_DOUBLE_EQ(h3.z.test.PointSum[3], 19.5);
+  EXPECT_DOUBLE_EQ(Results(h3.z.test).PointSum(3), 19.5);
   EXPECT_EQ(h3.kit.WindowCount(), 0);
 }
 
@@ -433,7 +422,6 @@ TEST(Students, ChooserCancelReturns) {
   TwoStudents(h2);
   h2.Keys({ui::kKeyEsc});
   EXPECT_EQ(Drive(h2, [&] { ChangeStudent(h2.z); }), End::Returned);
-  EXPECT_EQ(h2.z.Current, 0);
   EXPECT_EQ(h2.z.test.StudentCount, 2);
 }
 
@@ -464,8 +452,8 @@ TEST_P(StudentsAbandon, F1LeavesTheTestConsistent) {
   const ClassTest& t = h.z.test;
   EXPECT_EQ(t.StudentCount, c.count);
   EXPECT_EQ(t.FirstName[3], c.first);
-  EXPECT_DOUBLE_EQ(t.PointSum[3], c.sum);
-  EXPECT_DOUBLE_EQ(t.Points[3][1], c.point1);
+  EXPECT_DOUBLE_EQ(Results(t).PointSum(3), c.sum);
+  EXPECT_DOUBLE_EQ(t.Points[3][1].value(), c.point1);
   if (c.count < 3) {
     EXPECT_EQ(t.LastName[3], "");
   }
@@ -614,8 +602,8 @@ TEST(Students, CommaIsTheDecimalMarkInPointsAndRefusedInMaxima) {
   EXPECT_EQ(h.dev.beeps(), 2);
   EXPECT_EQ(h.z.test.MaxPoints(1), 7);
   EXPECT_EQ(h.z.test.TotalPoints, 17);
-  EXPECT_DOUBLE_EQ(h.z.test.Points[1][1], 5.5);
-  EXPECT_DOUBLE_EQ(h.z.test.Points[1][2], 9.5);
+  EXPECT_DOUBLE_EQ(h.z.test.Points[1][1].value(), 5.5);
+  EXPECT_DOUBLE_EQ(h.z.test.Points[1][2].value(), 9.5);
   // The check window: 15 of 17 points are 88.24 %, a 2 under 92/81/67/50/30.
   const struct {
     int row, col;
@@ -627,6 +615,80 @@ TEST(Students, CommaIsTheDecimalMarkInPointsAndRefusedInMaxima) {
                {10, 37, " vorläufige Note : 2 "}};
   for (const auto& line : shown)
     EXPECT_EQ(h.Row(line.row, line.col, static_cast<int>(testing::Cells(line.text))), line.text);
+}
+
+}  // namespace
+}  // namespace zeva
+
+namespace zeva {
+namespace {
+
+// Points above a task's maximum, in any point field of the entry or the
+// change, are refused with a beep and a message naming the maximum; the form
+// comes again as typed, and nothing is stored until the points fit.
+TEST(Students, PointsAboveTheMaximumAreRefused) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> points;  // tasks of 8 and 10 points, a bonus of 5
+    const char* told;
+  };
+  const Case cases[] = {
+      {"a typo of 85 for 8,5", {"85", "5", "0"}, " Aufgabe 1: höchstens 8 Punkte ! "},
+      {"a tenth too many", {"8", "10,1", "0"}, " Aufgabe 2: höchstens 10 Punkte ! "},
+      {"the bonus task", {"8", "10", "6"}, " Zusatzaufgabe: höchstens 5 Punkte ! "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Harness h;
+    testing::ShipSettings(h);
+    testing::EnterBasicData(h, "Arbeit", {"8", "10"}, 5);
+    testing::EnterStudent(h, "Anna", c.points, false);
+    ASSERT_TRUE(h.Run([&] { RunZeva(h.z); }));
+    EXPECT_NE(h.Row(7).find(c.told), std::string::npos) << h.Row(7);
+    EXPECT_EQ(h.dev.beeps(), 1);
+    EXPECT_EQ(h.z.test.StudentCount, 0);
+  }
+
+  // Closed, the message leaves the form as typed; the points corrected, the
+  // student is stored.
+  Harness h;
+  testing::ShipSettings(h);
+  testing::EnterBasicData(h, "Arbeit", {"8", "10"}, 5);
+  testing::EnterStudent(h, "Anna", {"85", "5", "0"}, false);
+  h.Keys({ui::kKeyEnter});  // the message
+  ASSERT_TRUE(h.Run([&] { RunZeva(h.z); }));
+  EXPECT_NE(h.Row(4).find("Anna"), std::string::npos) << h.Row(4);
+  EXPECT_NE(h.Row(7).find("Aufgabe  1: 85 "), std::string::npos) << h.Row(7);
+  EXPECT_EQ(h.z.test.StudentCount, 0);
+
+  Harness f;
+  testing::ShipSettings(f);
+  testing::EnterBasicData(f, "Arbeit", {"8", "10"}, 5);
+  testing::EnterStudent(f, "Anna", {"85", "5", "0"}, false);
+  f.Keys({ui::kKeyEnter, ui::kKeyEnter, ui::kKeyEnter});  // the message, the names
+  for (const char* p : {"7,5", "5", "0"}) {
+    f.Type(p);
+    f.Keys({ui::kKeyEnter});
+  }
+  ASSERT_TRUE(f.Run([&] { RunZeva(f.z); }));
+  EXPECT_EQ(f.dev.beeps(), 1);
+  EXPECT_EQ(f.z.test.StudentCount, 1);
+  EXPECT_EQ(f.Row(7, 37, 19), " Punktsumme : 12.5 ");
+
+  // The change of a stored student follows the same rule.
+  Harness g;
+  testing::ShipSettings(g);
+  testing::EnterBasicData(g, "Arbeit", {"8", "10"}, 5);
+  testing::EnterStudent(g, "Anna", {"8", "5", "0"});
+  testing::ChooseItem(g, 1, 4);
+  g.Keys({ui::kKeyEnter});  // the first student
+  g.Type("9");              // "Verändern"
+  g.Keys({ui::kKeyEnter, ui::kKeyEnter});
+  g.Type("9");
+  g.Keys({ui::kKeyEnter, ui::kKeyEnter, ui::kKeyEnter});
+  ASSERT_TRUE(g.Run([&] { RunZeva(g.z); }));
+  EXPECT_NE(g.Row(7).find(" Aufgabe 1: höchstens 8 Punkte ! "), std::string::npos) << g.Row(7);
+  EXPECT_EQ(g.z.test.Points[1][1], Tenths(80));
 }
 
 }  // namespace

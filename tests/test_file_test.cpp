@@ -13,6 +13,7 @@
 #include <functional>
 #include <utility>
 
+#include "core/results.h"
 #include "base/error.h"
 #include "base/fileio.h"
 #include "files/test_file.h"
@@ -73,16 +74,14 @@ ClassTest FixtureTest() {
   t.StudentCount = 2;
   t.FirstName[1] = "Anna";
   t.LastName[1] = Cp("Müller");
-  t.Points[1][1] = 10;
-  t.Points[1][2] = 0.5;
-  t.Points[1][3] = 0;
-  t.PointSum[1] = 10.5;
+  t.Points[1][1] = Tenths(100);
+  t.Points[1][2] = Tenths(5);
+  t.Points[1][3] = Tenths(0);
   t.FirstName[2] = Cp("Jörg");
   t.LastName[2] = Cp("Weiß");
-  t.Points[2][1] = 7.5;
-  t.Points[2][2] = 12;
-  t.Points[2][3] = 2.5;
-  t.PointSum[2] = 22;
+  t.Points[2][1] = Tenths(75);
+  t.Points[2][2] = Tenths(120);
+  t.Points[2][3] = Tenths(25);
   return t;
 }
 
@@ -108,18 +107,13 @@ ClassTest FullTest() {
   for (int s = 1; s <= 36; ++s) {
     t.FirstName[s] = Cp(first[s % 6]) + std::to_string(s);
     t.LastName[s] = Cp(last[(s / 6) % 6]);
-    double sum = 0;
-    for (int c = 1; c <= 12; ++c) {
-      t.Points[s][c] = ((s * 37 + c * 11) % (t.MaxPoints(c) * 10 + 1)) / 10.0;
-      sum += t.Points[s][c];
-    }
-    t.PointSum[s] = sum;
+    for (int c = 1; c <= 12; ++c) t.Points[s][c] = Tenths((s * 37 + c * 11) % (t.MaxPoints(c) * 10 + 1));
   }
   t.StudentCount = 36;
   return t;
 }
 
-// Every field of the test in memory, the edit buffers aside.
+// Every field of the test in memory.
 void ExpectSameTest(const ClassTest& a, const ClassTest& b) {
   EXPECT_EQ(a.TestName, b.TestName);
   EXPECT_EQ(a.TestTopic, b.TestTopic);
@@ -132,7 +126,6 @@ void ExpectSameTest(const ClassTest& a, const ClassTest& b) {
   for (int s = 0; s <= 99; ++s) {
     EXPECT_EQ(a.FirstName[s], b.FirstName[s]) << "student " << s;
     EXPECT_EQ(a.LastName[s], b.LastName[s]) << "student " << s;
-    EXPECT_EQ(a.PointSum[s], b.PointSum[s]) << "student " << s;
   }
   for (int s = 0; s <= 40; ++s)
     for (int c = 0; c <= 20; ++c) EXPECT_EQ(a.Points[s][c], b.Points[s][c]) << s << "/" << c;
@@ -181,7 +174,6 @@ TEST(TestFile, SavedFileMatchesTheFixtureByteForByte) {
   EXPECT_EQ(lines[19], " 10 ");  // a whole point value
   EXPECT_EQ(lines[20], " .5 ");  // a half without the 0
   EXPECT_EQ(lines[21], " 0 ");
-  EXPECT_EQ(h.z.ValueCount, 27);
   ExpectAt(h, 15, 17, "Name der neuen Datei (ohne Endung .seq) ?");
   ExpectAt(h, 16, 17, "? klasse7b");
   ExpectAt(h, 18, 17, "Vollständiger Name : klasse7b.seq");
@@ -198,19 +190,20 @@ TEST(TestFile, PointValueLines) {
   struct Case {
     double points;
     const char* line;
-  } cases[] = {{0.5, " .5 "}, {10, " 10 "}, {0, " 0 "}, {999.9, " 999.9 "}, {0.05, " .05 "},
-               {-1.5, "-1.5 "}, {1e20, " 1E+20 "}, {123456.7, " 123456.7 "}};
+  } cases[] = {{0.5, " .5 "},        {10, " 10 "},           {0, " 0 "},
+               {999.9, " 999.9 "},    {-1.5, "-1.5 "},        {123456.7, " 123456.7 "},
+               {1051.2, " 1051.2 "}, {214748364.7, " 214748364.7 "}, {-214748364.8, "-214748364.8 "}};
   for (const Case& c : cases) {
     ClassTest t;
     t.TaskCount() = 1;
     t.ColumnCount() = 1;
     t.MaxPoints(1) = 10;
     t.StudentCount = 1;
-    t.Points[1][1] = c.points;
+    t.Points[1][1] = TenthsOf(c.points);
     const std::vector<std::string> lines = SplitLines(TestFileBytes(t));
     ASSERT_EQ(lines.size(), 18u);
     EXPECT_EQ(lines.back(), c.line) << c.points;
-    EXPECT_EQ(ParseTestFile(TestFileBytes(t)).Points[1][1], c.points) << c.points;
+    EXPECT_EQ(ParseTestFile(TestFileBytes(t)).Points[1][1], t.Points[1][1]) << c.points;
   }
 }
 
@@ -380,10 +373,8 @@ TEST(TestFile, FullTestRoundTripsInMemoryAndOnDisk) {
   o.z.test = FixtureTest();
   o.z.test.GradeLimit(1) = 99;
   o.z.test.ScaleName = "Anderer";
-  o.z.test.TaskCountText = " 2";
   Open(o);
   ExpectSameTest(o.z.test, FullTest());
-  EXPECT_EQ(o.z.test.TaskCountText, " 2");  // edit buffers are not part of the file
   Save(o, "zwei");
   EXPECT_EQ(ReadFileBytes(h.tmp.path() / "zwei.seq"), bytes);
 }
@@ -403,12 +394,12 @@ TEST(TestFile, OpeningReplacesTheTestAndRestoresTheStoredScale) {
   EXPECT_EQ(h.z.FileName, "k.seq");
 }
 
-TEST(TestFile, OpeningWithoutBasicDataRebuildsTheSums) {
-  // Sums left over while TotalPoints is 0 do not add to the sums read.
+TEST(TestFile, OpeningWithoutBasicDataLeavesNothingBehind) {
+  // Points left over while TotalPoints is 0 do not add to the points read.
   Harness h;
   fs::copy_file(kFixture, h.tmp.path() / "k.seq");
-  h.z.test.PointSum[1] = 3;
-  h.z.test.PointSum[2] = 4;
+  h.z.test.Points[1][4] = Tenths(30);
+  h.z.test.Points[2][1] = Tenths(40);
   h.z.test.FirstName[5] = "Geist";
   Open(h);
   ExpectSameTest(h.z.test, FixtureTest());
@@ -421,7 +412,6 @@ TEST(TestFile, CancellingTheChooserChangesNothing) {
   h.Keys({ui::kKeyEsc});
   EXPECT_FALSE(h.Run([&] { OpenTest(h.z); }));
   ExpectSameTest(h.z.test, FullTest());
-  EXPECT_EQ(h.z.Current, 0);
   EXPECT_EQ(h.kit.WindowCount(), 0);
 }
 
@@ -514,7 +504,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"LongName", [] { return FixtureWith(1, kLongName); }, 0,
                 [](const ClassTest& t) {
                   EXPECT_EQ(t.TestName, kLongName);
-                  EXPECT_EQ(t.PointSum[2], 22);
+                  EXPECT_EQ(Results(t).PointSum(2), 22);
                 }},
         // Far larger than any test file: refused before it is read.
         BadCase{"MegabyteName", [] { return FixtureWith(1, kMegabyte); }, kErrOutOfMemory, nullptr},
@@ -537,8 +527,8 @@ INSTANTIATE_TEST_SUITE_P(
                 [](const ClassTest& t) {
                   EXPECT_EQ(t.ColumnCount(), 12);
                   EXPECT_EQ(t.TotalPoints, 60);
-                  EXPECT_EQ(t.PointSum[2], 18);
-                  EXPECT_EQ(t.Points[2][12], 1.5);
+                  EXPECT_EQ(Results(t).PointSum(2), 18);
+                  EXPECT_EQ(t.Points[2][12].value(), 1.5);
                 }},
         // More columns than the basic data can enter would not fit the task screens.
         BadCase{"ThirteenColumns", [] { return CountsFile(" 13 ", " 2 ", 13, 2); }, kErrSubscript, nullptr},
@@ -552,7 +542,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"FortyStudents", [] { return CountsFile(" 2 ", " 40 ", 2, 40); }, 0,
                 [](const ClassTest& t) {
                   EXPECT_EQ(t.StudentCount, 40);
-                  EXPECT_EQ(t.PointSum[40], 3);
+                  EXPECT_EQ(Results(t).PointSum(40), 3);
                 }},
         BadCase{"FortyOneStudents", [] { return CountsFile(" 2 ", " 41 ", 2, 41); }, kErrSubscript, nullptr},
         BadCase{"CommaAndQuotationMarkInNames",
@@ -568,7 +558,7 @@ INSTANTIATE_TEST_SUITE_P(
                   EXPECT_EQ(t.TestTopic, "Bruchrechnung");
                   EXPECT_EQ(t.FirstName[1], "\"Anna\", B.");
                   EXPECT_EQ(t.LastName[1], Cp("Müller"));
-                  EXPECT_EQ(t.Points[1][2], 0.5);
+                  EXPECT_EQ(t.Points[1][2].value(), 0.5);
                 }},
         BadCase{"ExponentFormPointValues",
                 [] {
@@ -579,9 +569,9 @@ INSTANTIATE_TEST_SUITE_P(
                 },
                 0,
                 [](const ClassTest& t) {
-                  EXPECT_EQ(t.Points[1][1], 15);
-                  EXPECT_EQ(t.Points[1][2], 2.5);
-                  EXPECT_EQ(t.PointSum[1], 17.5);
+                  EXPECT_EQ(t.Points[1][1].value(), 15);
+                  EXPECT_EQ(t.Points[1][2].value(), 2.5);
+                  EXPECT_EQ(Results(t).PointSum(1), 17.5);
                 }},
         // A point whose 15-digit text would read back as an overflow is
         // refused on opening, so every file that opens saves to one that opens.
@@ -592,16 +582,42 @@ INSTANTIATE_TEST_SUITE_P(
                   return Lines(l);
                 },
                 kErrOverflow, nullptr},
-        BadCase{"LargestPointThatSavesAgain",
+        // Points are held in whole tenths of 32 bits.
+        BadCase{"PointBeyondTheTenths",
                 [] {
                   std::vector<std::string> l = SplitLines(ReadFileBytes(kFixture));
-                  l[19] = "-1.79769313486231E+308 ";
+                  l[19] = " 214748364.8 ";
+                  return Lines(l);
+                },
+                kErrOverflow, nullptr},
+        BadCase{"LargestPointsThatSaveAgain",
+                [] {
+                  std::vector<std::string> l = SplitLines(ReadFileBytes(kFixture));
+                  l[19] = " 214748364.7 ";
+                  l[20] = "-2.147483648E+08 ";
                   return Lines(l);
                 },
                 0,
                 [](const ClassTest& t) {
-                  EXPECT_EQ(t.Points[1][1], -1.79769313486231e308);
+                  EXPECT_EQ(t.Points[1][1], Tenths(2147483647));
+                  EXPECT_EQ(t.Points[1][2].count(), -2147483647 - 1);
                   EXPECT_EQ(ParseTestFile(TestFileBytes(t)).Points[1][1], t.Points[1][1]);
+                  EXPECT_EQ(ParseTestFile(TestFileBytes(t)).Points[1][2], t.Points[1][2]);
+                }},
+        // A finer value than ZEVA enters goes to the nearest tenth.
+        BadCase{"PointsFinerThanTenths",
+                [] {
+                  std::vector<std::string> l = SplitLines(ReadFileBytes(kFixture));
+                  l[19] = " .05 ";
+                  l[20] = " 2.44 ";
+                  l[21] = "-2.46 ";
+                  return Lines(l);
+                },
+                0,
+                [](const ClassTest& t) {
+                  EXPECT_EQ(t.Points[1][1], Tenths(1));
+                  EXPECT_EQ(t.Points[1][2], Tenths(24));
+                  EXPECT_EQ(t.Points[1][3], Tenths(-25));
                 }},
         BadCase{"LineFeedsWithoutCarriageReturns",
                 [] {
@@ -640,9 +656,9 @@ INSTANTIATE_TEST_SUITE_P(
                 },
                 0,
                 [](const ClassTest& t) {
-                  EXPECT_EQ(t.Points[1][1], 3);
-                  EXPECT_EQ(t.Points[1][2], -0.5);
-                  EXPECT_EQ(t.Points[1][3], 2.5);
+                  EXPECT_EQ(t.Points[1][1].value(), 3);
+                  EXPECT_EQ(t.Points[1][2].value(), -0.5);
+                  EXPECT_EQ(t.Points[1][3].value(), 2.5);
                 }},
         BadCase{"NonWholeCountIsRounded", [] { return FixtureWith(15, " 9.6 "); }, 0,
                 [](const ClassTest& t) {

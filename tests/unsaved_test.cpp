@@ -53,10 +53,12 @@ struct Program : Harness {
 
   // Types a test name into the basic data form and leaves it with F1: the
   // name stays in the test, which now holds something unsaved.
+  // A name typed into the basic data of no test yet; Esc ends the form and,
+  // without tasks, the sequence with the name kept.
   void ChangeTest(std::string_view name = "Mathe") {
     Keys({ui::kKeyEnter});
     Type(name);
-    Keys({ui::kKeyF1});
+    Keys({ui::kKeyEsc});
   }
   void ToQuit() { Keys({ui::kKeyPgDn, ui::kKeyEnter}); }
   void ToFiles(int item) {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "base/bounded.h"
+#include "core/tenths.h"
 
 namespace zeva {
 
@@ -39,13 +40,8 @@ struct ClassTest {
 
   Bounded<std::string, 0, 99> FirstName;
   Bounded<std::string, 0, 99> LastName;
-  Bounded<Bounded<double, 0, 20>, 0, 40> Points;
-  Bounded<double, 0, 99> PointSum;
-
-  // Edit buffers of the entry forms; not part of the stored test.
-  std::string TaskCountText;
-  std::string BonusText;
-  Bounded<std::string, 0, 99> FieldText;
+  // Points(s, t): the points of student s in task column t.
+  Bounded<Bounded<Tenths, 0, 20>, 0, 40> Points;
 
  private:
   static int CheckGrade(int g) {
@@ -53,5 +49,11 @@ struct ClassTest {
     return g;
   }
 };
+
+// The one rule for the points of task column t (the bonus column included):
+// at most the column's maximum.
+inline bool WithinMaximum(const ClassTest& test, int t, Tenths points) {
+  return points.count() <= 10 * int32_t{test.MaxPoints(t)};
+}
 
 }  // namespace zeva

@@ -13,6 +13,11 @@ double Share(double pointSum, int totalPoints) {
   return 100.0 * pointSum / static_cast<double>(totalPoints);
 }
 
+double TenthsShare(int64_t tenths, int totalPoints) {
+  if (totalPoints == 0) Fail(kErrDivisionByZero);
+  return static_cast<double>(10 * tenths) / static_cast<double>(totalPoints);
+}
+
 bool Reaches(double percent, int limit) { return percent >= static_cast<double>(limit) - kShareTolerance; }
 
 int GradeForShare(const ClassTest& test, double percent) {
@@ -20,8 +25,6 @@ int GradeForShare(const ClassTest& test, double percent) {
     if (Reaches(percent, test.GradeLimit(g))) return g;
   return 6;
 }
-
-int GradeOf(const ClassTest& test, int s) { return GradeForShare(test, Share(test.PointSum[s], test.TotalPoints)); }
 
 double ExactLimit(int totalPoints, int limit) {
   return static_cast<double>(int64_t{totalPoints} * limit) / 100.0;

@@ -2,6 +2,8 @@
 // The grade rule and the point limits of the active scale.
 #pragma once
 
+#include <cstdint>
+
 #include "core/class_test.h"
 
 namespace zeva {
@@ -15,6 +17,9 @@ inline constexpr double kShareTolerance = 1e-9;
 // 100 x pointSum / totalPoints, unrounded; run-time error 11 when
 // totalPoints is 0.
 double Share(double pointSum, int totalPoints);
+// The same for a sum held in tenths: one division of whole numbers, so an
+// exact half of a hundredth of a percent stays one.
+double TenthsShare(int64_t tenths, int totalPoints);
 
 // True when percent reaches the limit (percent >= limit, decided on the
 // exact share).
@@ -22,9 +27,6 @@ bool Reaches(double percent, int limit);
 
 // The grade 1..6 for a share under the active scale of the test.
 int GradeForShare(const ClassTest& test, double percent);
-
-// The grade of student s of the test (PointSum over TotalPoints).
-int GradeOf(const ClassTest& test, int s);
 
 // TotalPoints x limit / 100, exactly as a decimal value can be held.
 double ExactLimit(int totalPoints, int limit);

@@ -17,13 +17,14 @@ Results::Results(const ClassTest& test)
   for (int g = 1; g <= 5; ++g) limit_[g] = test.GradeLimit(g);
   for (int t = 1; t <= columnCount_; ++t) maxPoints_[t] = test.MaxPoints(t);
 
-  for (int s = 1; s <= studentCount_; ++s) pointSum_[s] = test.PointSum[s];
+  for (int s = 1; s <= studentCount_; ++s)
+    for (int t = 1; t <= columnCount_; ++t) pointSum_[s] += test.Points[s][t].count();
 
   // Grades and groups need a share, so a test without points has none; the
   // accessors report that when they are read.
   if (totalPoints_ != 0) {
     for (int s = 1; s <= studentCount_; ++s) {
-      const double share = zeva::Share(pointSum_[s], totalPoints_);
+      const double share = TenthsShare(pointSum_[s], totalPoints_);
       grade_[s] = GradeForShare(test, share);
       ++gradeCount_[grade_[s]];
       // The groups follow the grade rule at the limits of grades 2 and 4.
@@ -32,7 +33,7 @@ Results::Results(const ClassTest& test)
   }
 
   for (int s = 1; s <= studentCount_; ++s)
-    for (int t = 1; t <= columnCount_; ++t) taskSum_[t] += test.Points[s][t];
+    for (int t = 1; t <= columnCount_; ++t) taskSum_[t] += test.Points[s][t].count();
   for (int t = 1; t <= columnCount_; ++t) {
     // 32 bits: a full class with a large task exceeds 16 bits.
     taskMaxTotal_[t] = int32_t{test.StudentCount} * test.MaxPoints(t);
@@ -44,7 +45,7 @@ Results::Results(const ClassTest& test)
     for (int s = 1; s <= studentCount_; ++s) {
       const int g = group_[s];
       ++groupCount_[g];
-      for (int t = 1; t <= columnCount_; ++t) groupTaskSum_[g][t] += test.Points[s][t];
+      for (int t = 1; t <= columnCount_; ++t) groupTaskSum_[g][t] += test.Points[s][t].count();
       groupSum_[g] += pointSum_[s];
     }
   }
@@ -64,7 +65,7 @@ void Results::RequirePoints() const {
   if (totalPoints_ == 0 && studentCount_ > 0) Fail(kErrDivisionByZero);
 }
 
-double Results::Share(int s) const { return zeva::Share(pointSum_[s], totalPoints_); }
+double Results::Share(int s) const { return TenthsShare(pointSum_[s], totalPoints_); }
 
 int Results::Grade(int s) const {
   RequirePoints();
@@ -104,12 +105,12 @@ void Results::CheckTaskMaxima() const {
 
 double Results::TaskShare(int t) const {
   if (taskMaxTotal_[t] == 0) Fail(kErrDivisionByZero);
-  return 100 * taskSum_[t] / taskMaxTotal_[t];
+  return static_cast<double>(10 * taskSum_[t]) / taskMaxTotal_[t];
 }
 
 double Results::GivenShare() const {
   if (maxTotal_ == 0) Fail(kErrDivisionByZero);
-  return 100 * givenTotal_ / static_cast<double>(maxTotal_);
+  return static_cast<double>(10 * givenTotal_) / static_cast<double>(maxTotal_);
 }
 
 int Results::GroupOf(int s) const {
@@ -123,14 +124,14 @@ int32_t Results::GroupMax(int g) const { return int32_t{totalPoints_} * GroupCou
 double Results::GroupShare(int g) const {
   const int32_t max = GroupMax(g);
   if (max == 0) Fail(kErrDivisionByZero);
-  return 100 * groupSum_[g] / max;
+  return static_cast<double>(10 * groupSum_[g]) / max;
 }
 
 double Results::GroupTaskShare(int g, int t) const {
   // The divisor in 32 bits: column maximum x the group's count.
   const int32_t max = int32_t{maxPoints_[t]} * GroupCount(g);
   if (max == 0) Fail(kErrDivisionByZero);
-  return 100 * groupTaskSum_[g][t] / static_cast<double>(max);
+  return static_cast<double>(10 * groupTaskSum_[g][t]) / static_cast<double>(max);
 }
 
 std::vector<TaskLoss> Results::Losses(int g) const {
@@ -140,7 +141,7 @@ std::vector<TaskLoss> Results::Losses(int g) const {
   const int m = GroupCount(g - 2);
   if (n == 0 || m == 0) return losses;
   for (int t = 1; t <= columnCount_; ++t) {
-    const double difference = Round(groupTaskSum_[g][t] / n - groupTaskSum_[g - 2][t] / m, 2);
+    const double difference = Round(GroupTaskSum(g, t) / n - GroupTaskSum(g - 2, t) / m, 2);
     if (difference < -1.5) losses.push_back({t, difference});
   }
   return losses;

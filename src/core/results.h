@@ -41,7 +41,7 @@ class Results {
   int TotalPoints() const { return totalPoints_; }
 
   // Per student s (1..StudentCount).
-  double PointSum(int s) const { return pointSum_[s]; }
+  double PointSum(int s) const { return PointValue(pointSum_[s]); }
   double Share(int s) const;  // 100 x PointSum / TotalPoints
   int Grade(int s) const;
 
@@ -55,14 +55,16 @@ class Results {
 
   // Per task t (1..ColumnCount): the points given, StudentCount x the
   // task's maximum (32 bits), and their share in percent.
-  double TaskSum(int t) const { return taskSum_[t]; }
+  double TaskSum(int t) const { return PointValue(taskSum_[t]); }
+  int64_t TaskTenths(int t) const { return taskSum_[t]; }
   int32_t TaskMaxTotal(int t) const { return taskMaxTotal_[t]; }
   double TaskShare(int t) const;
   // Run-time error 11 when a task's maximum total is 0: read before any
   // per-task value is shown, so a screen fails before it draws a row.
   void CheckTaskMaxima() const;
   // All points given, StudentCount x TotalPoints, and their share.
-  double GivenTotal() const { return givenTotal_; }
+  double GivenTotal() const { return PointValue(givenTotal_); }
+  int64_t GivenTenths() const { return givenTotal_; }
   int32_t MaxTotal() const { return maxTotal_; }
   double GivenShare() const;
 
@@ -73,10 +75,10 @@ class Results {
   // group g - 2 (empty when that group is empty).
   int GroupOf(int s) const;
   int GroupCount(int g) const { return groupCount_[CheckGroup(g)]; }
-  double GroupSum(int g) const { return groupSum_[CheckGroup(g)]; }
+  double GroupSum(int g) const { return PointValue(groupSum_[CheckGroup(g)]); }
   int32_t GroupMax(int g) const;
   double GroupShare(int g) const;
-  double GroupTaskSum(int g, int t) const { return groupTaskSum_[CheckGroup(g)][t]; }
+  double GroupTaskSum(int g, int t) const { return PointValue(groupTaskSum_[CheckGroup(g)][t]); }
   double GroupTaskShare(int g, int t) const;
   std::vector<TaskLoss> Losses(int g) const;
 
@@ -96,17 +98,18 @@ class Results {
   int studentCount_ = 0;
   int columnCount_ = 0;
   int totalPoints_ = 0;
-  Bounded<double, 0, 99> pointSum_;
+  // Sums in tenths (64 bits), exact.
+  Bounded<int64_t, 0, 99> pointSum_;
   Bounded<int, 0, 99> grade_;
   Bounded<int, 0, 6> gradeCount_;
-  Bounded<double, 0, 99> taskSum_;
+  Bounded<int64_t, 0, 99> taskSum_;
   Bounded<int32_t, 0, 99> taskMaxTotal_;
-  double givenTotal_ = 0;
+  int64_t givenTotal_ = 0;
   int32_t maxTotal_ = 0;
   Bounded<int, 0, 99> group_;
   Bounded<int, 0, 5> groupCount_;
-  Bounded<double, 0, 5> groupSum_;
-  Bounded<Bounded<double, 0, 20>, 0, 5> groupTaskSum_;
+  Bounded<int64_t, 0, 5> groupSum_;
+  Bounded<Bounded<int64_t, 0, 20>, 0, 5> groupTaskSum_;
   std::vector<int> ranking_;
 };
 

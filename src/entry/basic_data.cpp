@@ -3,9 +3,9 @@
 
 #include <algorithm>
 #include <string>
-#include <vector>
 
 #include "base/numtext.h"
+#include "app/draft.h"
 #include "app/messages.h"
 #include "app/run_form.h"
 #include "ui/kit.h"
@@ -19,62 +19,41 @@ using ui::Cp;
 constexpr uint16_t kKeyAccept = 0x1E61;  // "a" or the button "Alles O.K."
 constexpr uint16_t kKeyRedo = 0x0A39;    // "9" or the button "Fehler b.Eingabe"
 
-// Keeps the task structure the sequence started with and puts it back when
-// the sequence ends without the check box being accepted: 0 tasks, F1 or a
-// run-time error anywhere before "Alles O.K.". The descriptive texts and the
-// edit buffers keep what was typed.
-class TaskStructureGuard {
- public:
-  explicit TaskStructureGuard(ClassTest& test) : test_(test), param_(test.TestParam), total_(test.TotalPoints) {}
-  TaskStructureGuard(const TaskStructureGuard&) = delete;
-  TaskStructureGuard& operator=(const TaskStructureGuard&) = delete;
-  ~TaskStructureGuard() {
-    if (!armed_) return;
-    // Slots 6.. hold the task count, bonus, column count and maxima; the
-    // grade limits in 1..5 are not ours.
-    for (int i = 6; i <= decltype(param_)::kHi; ++i) test_.TestParam[i] = param_[i];
-    test_.TotalPoints = total_;
-  }
-  void Dismiss() { armed_ = false; }
-
- private:
-  ClassTest& test_;
-  const Bounded<int16_t, 0, 99> param_;
-  const int16_t total_;
-  bool armed_ = true;
-};
-
 // The numeric value of a field's text as a 16-bit integer.
 int16_t FieldValue(const std::string& text) { return ToInt16(Val(text)); }
 
-void BasicDataForm(Zeva& z) {
+// The texts of the two number fields of the first form.
+struct CountTexts {
+  std::string tasks;
+  std::string bonus;
+};
+
+void BasicDataForm(Zeva& z, ClassTest& test, CountTexts& texts) {
   ui::Kit& kit = z.kit;
-  ClassTest& test = z.test;
   kit.FieldViewMax = 30;
-  if (z.BasicWinRow == 0) z.BasicWinRow = 4;
-  kit.DlgBegin(z.BasicWinRow, z.WinCol, 15, 68, Cp("Unterprogramm >Grundgrößen<"), -1);
+  if (z.basicData.row == 0) z.basicData.row = 4;
+  kit.DlgBegin(z.basicData.row, z.WinCol, 15, 68, Cp("Unterprogramm >Grundgrößen<"), -1);
   kit.DlgText(2, 2, "Name der Arbeit", 2, 20, 20, test.TestName);
   kit.DlgText(4, 2, "Thema der Arbeit", 4, 20, 20, test.TestTopic);
   kit.DlgMask(6, 2, "Datum der Arbeit", 6, 20, 'D', 8, 0, test.TestDate);
   kit.DlgText(8, 2, "Name der Klasse", 8, 20, 10, test.ClassName);
-  kit.DlgMask(10, 2, "Anzahl Aufgaben", 10, 20, 'N', 3, 0, test.TaskCountText);
-  kit.DlgMask(12, 2, "Punkte Zusatz", 12, 20, 'N', 2, 0, test.BonusText);
+  kit.DlgMask(10, 2, "Anzahl Aufgaben", 10, 20, 'N', 3, 0, texts.tasks);
+  kit.DlgMask(12, 2, "Punkte Zusatz", 12, 20, 'N', 2, 0, texts.bonus);
   kit.PrintAt(14, 37, "Insg.max.12 Aufgaben !");
   RunForm(z);
 }
 
-void MaxPointsForm(Zeva& z) {
+void MaxPointsForm(Zeva& z, const ClassTest& test, Bounded<std::string, 0, kMaxColumns>& fields) {
   ui::Kit& kit = z.kit;
-  ClassTest& test = z.test;
   const int n = test.TaskCount();
   kit.FieldViewMax = 30;
-  if (z.MaxWinRow == 0) z.MaxWinRow = 4;
-  kit.DlgBegin(z.MaxWinRow, z.WinCol, n + 6, 68, Cp(" Geben Sie bitte die möglichen Punkte ein ! "), -1);
+  if (z.basicData.maxRow == 0) z.basicData.maxRow = 4;
+  kit.DlgBegin(z.basicData.maxRow, z.WinCol, n + 6, 68, Cp(" Geben Sie bitte die möglichen Punkte ein ! "), -1);
   int j = 0;
   for (int t = 1; t <= n; ++t) {
     ++j;
     if (test.MaxPoints(t) > 0) kit.PrintAt(j + 5, 40, "(bisher " + NumText(test.MaxPoints(t)) + " Punkte)");
-    kit.DlgMask(j + 1, 2, Cp("Punkte für Nr.") + NumText(j) + ":", j + 1, 25, 'N', 3, 0, test.FieldText[t]);
+    kit.DlgMask(j + 1, 2, Cp("Punkte für Nr.") + NumText(j) + ":", j + 1, 25, 'N', 3, 0, fields[t]);
   }
   kit.PrintAt(n + 7, 9, "Bitte keine negativen,bzw. gebrochenen Werte eingeben !");
   RunForm(z);
@@ -82,15 +61,15 @@ void MaxPointsForm(Zeva& z) {
 
 // Asks for the maxima until none is 0. A refused value stops the
 // conversion there: the earlier fields keep their new values.
-void EnterMaxPoints(Zeva& z) {
-  ClassTest& test = z.test;
+void EnterMaxPoints(Zeva& z, ClassTest& test) {
+  Bounded<std::string, 0, kMaxColumns> fields;
   for (;;) {
     z.kit.screen().Clear();
-    for (int t = 1; t <= test.TaskCount(); ++t) test.FieldText[t] = NumText(test.MaxPoints(t));
-    MaxPointsForm(z);
+    for (int t = 1; t <= test.TaskCount(); ++t) fields[t] = NumText(test.MaxPoints(t));
+    MaxPointsForm(z, test, fields);
     bool refused = false;
     for (int t = 1; t <= test.TaskCount(); ++t) {
-      test.MaxPoints(t) = FieldValue(test.FieldText[t]);
+      test.MaxPoints(t) = FieldValue(fields[t]);
       if (0.5 > test.MaxPoints(t)) {
         z.kit.Beep();
         refused = true;
@@ -103,21 +82,19 @@ void EnterMaxPoints(Zeva& z) {
 
 // Lists the entered data and rebuilds TotalPoints; true for "Alles O.K.",
 // false for "Fehler b.Eingabe".
-bool CheckBox(Zeva& z) {
+bool CheckBox(Zeva& z, ClassTest& test) {
   ui::Kit& kit = z.kit;
-  ClassTest& test = z.test;
   const int n = test.TaskCount();
   kit.screen().Clear();
   test.TotalPoints = 0;
-  z.Current = 0;
-  z.CheckHeight = std::max(n + 4, 7);
-  z.CheckTop = 17 - z.CheckHeight;
-  kit.Box(z.CheckTop, 4, z.CheckHeight, 72, 78, 2, 2, -1);
-  kit.PrintAt(z.CheckTop + 1, 7, "Zur Kontrolle ! [" + test.TestName + ";" + test.ClassName + "]");
+  const int height = std::max(n + 4, 7);
+  const int top = 17 - height;
+  kit.Box(top, 4, height, 72, 78, 2, 2, -1);
+  kit.PrintAt(top + 1, 7, "Zur Kontrolle ! [" + test.TestName + ";" + test.ClassName + "]");
   int j = 0;
   for (int t = 1; t <= n; ++t) {
     ++j;
-    kit.PrintAt(z.CheckTop + 2 + j, 7, "Aufgabe " + NumText(t) + " :" + NumText(test.MaxPoints(t)) + " Punkte");
+    kit.PrintAt(top + 2 + j, 7, "Aufgabe " + NumText(t) + " :" + NumText(test.MaxPoints(t)) + " Punkte");
     test.TotalPoints = static_cast<int16_t>(test.TotalPoints + test.MaxPoints(t));
   }
   std::string bonusLine = "Es gibt keine Zusatzaufgabe !";
@@ -136,18 +113,6 @@ bool CheckBox(Zeva& z) {
   }
 }
 
-// Every student's sum over the columns of the accepted layout. The sums are
-// formed first, so an out-of-range student count changes none of them.
-void RecomputeSums(ClassTest& test) {
-  std::vector<double> sums;
-  for (int s = 1; s <= test.StudentCount; ++s) {
-    double sum = 0;
-    for (int t = 1; t <= test.ColumnCount(); ++t) sum += test.Points[s][t];
-    sums.push_back(sum);
-  }
-  for (int s = 1; s <= test.StudentCount; ++s) test.PointSum[s] = sums[static_cast<size_t>(s - 1)];
-}
-
 // The column of the bonus task, 0 without one.
 int BonusColumn(const ClassTest& test) { return test.BonusPoints() > 0 ? test.TaskCount() + 1 : 0; }
 
@@ -160,14 +125,14 @@ std::string MoveBonusPoints(ClassTest& test, int oldColumn, int newColumn) {
   if (oldColumn == newColumn) return "";
   bool changed = false;
   for (int s = 1; s <= test.StudentCount; ++s) {
-    const double bonus = oldColumn > 0 ? test.Points[s][oldColumn] : 0;
+    const Tenths bonus = oldColumn > 0 ? test.Points[s][oldColumn] : Tenths();
     if (newColumn > 0) {
-      changed = changed || test.Points[s][newColumn] != 0 || bonus != 0;
+      changed = changed || test.Points[s][newColumn] != Tenths() || bonus != Tenths();
       test.Points[s][newColumn] = bonus;
     }
     if (oldColumn > 0) {
-      changed = changed || bonus != 0;
-      test.Points[s][oldColumn] = 0;
+      changed = changed || bonus != Tenths();
+      test.Points[s][oldColumn] = Tenths();
     }
   }
   if (oldColumn > test.TaskCount()) test.MaxPoints(oldColumn) = 0;
@@ -181,48 +146,92 @@ std::string MoveBonusPoints(ClassTest& test, int oldColumn, int newColumn) {
   return nowTask ? Cp(" Zusatzpunkte gelöscht, ") + task : Cp(" Die Zusatzpunkte aller Schüler wurden gelöscht ! ");
 }
 
+// The question before the accepted layout removes points that students
+// have: task columns that are no longer tasks, and the bonus points when
+// the bonus task goes. Empty when no student loses a point.
+std::string LostPointsQuestion(const ClassTest& stored, const ClassTest& draft) {
+  if (stored.TotalPoints == 0) return "";
+  const int firstTask = draft.TaskCount() + 1, lastTask = stored.TaskCount();
+  const int oldBonus = BonusColumn(stored);
+  const bool bonusGoes = oldBonus > 0 && BonusColumn(draft) == 0;
+  int students = 0;
+  bool tasksLose = false, bonusLoses = false;
+  for (int s = 1; s <= stored.StudentCount; ++s) {
+    bool loses = false;
+    for (int c = firstTask; c <= lastTask; ++c)
+      if (stored.Points[s][c] != Tenths()) loses = tasksLose = true;
+    if (bonusGoes && stored.Points[s][oldBonus] != Tenths()) loses = bonusLoses = true;
+    if (loses) ++students;
+  }
+  if (students == 0) return "";
+  std::string what;
+  if (tasksLose) {
+    what = "Die Punkte von Aufgabe" + NumText(firstTask);
+    if (lastTask > firstTask) what += " bis" + NumText(lastTask);
+    if (bonusLoses) what += " und Zusatz";
+  } else {
+    what = "Die Zusatzpunkte";
+  }
+  return what + " (" + std::to_string(students) + Cp(" Schüler) werden gelöscht ! (j/n)");
+}
+
+// Points beyond the columns of the layout are not part of the test.
+void ClearColumnsBeyond(ClassTest& test) {
+  for (int s = 1; s <= test.StudentCount; ++s)
+    for (int c = test.ColumnCount() + 1; c <= test.Points[s].kHi; ++c) test.Points[s][c] = Tenths();
+}
+
 }  // namespace
 
 void BasicData(Zeva& z) {
-  ClassTest& test = z.test;
-  TaskStructureGuard guard(test);
+  const ClassTest& stored = z.test;
   // Where the bonus points stand when the sequence begins, and whether the
   // user has already given that column a maximum as a task.
-  const int oldBonusColumn = test.TotalPoints > 0 ? BonusColumn(test) : 0;
-  bool oldBonusColumnAsked = false;
-  for (;;) {
-    if (test.TotalPoints > 0) {
-      test.TaskCountText = NumText(test.TaskCount());
-      test.BonusText = NumText(test.BonusPoints());
-      if (test.BonusPoints() > 0) test.ColumnCount() = static_cast<int16_t>(test.TaskCount() + 1);
-    }
-    z.kit.screen().SetColor(15, 1);
-    z.kit.screen().Clear();
+  const int oldBonusColumn = stored.TotalPoints > 0 ? BonusColumn(stored) : 0;
+  std::string message;
+  EditDraft(z.test, [&](ClassTest& draft) {
+    CountTexts texts;
+    bool oldBonusColumnAsked = false;
     for (;;) {
-      BasicDataForm(z);
-      test.TaskCount() = FieldValue(test.TaskCountText);
-      test.BonusPoints() = FieldValue(test.BonusText);
-      test.ColumnCount() = static_cast<int16_t>(test.TaskCount() + (test.BonusPoints() > 0 ? 1 : 0));
-      if (test.ColumnCount() <= kMaxColumns) break;
-      z.kit.Beep();
+      if (draft.TotalPoints > 0) {
+        texts.tasks = NumText(draft.TaskCount());
+        texts.bonus = NumText(draft.BonusPoints());
+        if (draft.BonusPoints() > 0) draft.ColumnCount() = static_cast<int16_t>(draft.TaskCount() + 1);
+      }
+      z.kit.screen().SetColor(15, 1);
+      z.kit.screen().Clear();
+      for (;;) {
+        BasicDataForm(z, draft, texts);
+        draft.TaskCount() = FieldValue(texts.tasks);
+        draft.BonusPoints() = FieldValue(texts.bonus);
+        draft.ColumnCount() = static_cast<int16_t>(draft.TaskCount() + (draft.BonusPoints() > 0 ? 1 : 0));
+        if (draft.ColumnCount() <= kMaxColumns) break;
+        z.kit.Beep();
+      }
+      if (draft.TaskCount() == 0) {
+        // No tasks: the texts as typed, the task structure as it was (the
+        // grade limits in slots 1..5 are not the form's).
+        for (int i = 6; i <= decltype(draft.TestParam)::kHi; ++i) draft.TestParam[i] = stored.TestParam[i];
+        draft.TotalPoints = stored.TotalPoints;
+        return true;
+      }
+      // The former bonus column as a task: its maximum is asked afresh, not
+      // offered from the bonus.
+      const bool oldBonusIsTask = oldBonusColumn > 0 && oldBonusColumn <= draft.TaskCount();
+      if (oldBonusIsTask && !oldBonusColumnAsked) draft.MaxPoints(oldBonusColumn) = 0;
+      EnterMaxPoints(z, draft);
+      oldBonusColumnAsked = oldBonusIsTask;
+      const bool accepted = CheckBox(z, draft);
+      if (BonusColumn(draft) == oldBonusColumn) oldBonusColumnAsked = false;  // the bonus is back in it
+      if (!accepted) continue;
+      const std::string lost = LostPointsQuestion(stored, draft);
+      if (!lost.empty() && Ask(z, lost) != Answer::Yes) continue;
+      message = MoveBonusPoints(draft, oldBonusColumn, BonusColumn(draft));
+      ClearColumnsBeyond(draft);
+      return true;
     }
-    if (test.TaskCount() == 0) return;  // the guard puts the old layout back
-    // The former bonus column as a task: its maximum is asked afresh, not
-    // offered from the bonus.
-    const bool oldBonusIsTask = oldBonusColumn > 0 && oldBonusColumn <= test.TaskCount();
-    if (oldBonusIsTask && !oldBonusColumnAsked) test.MaxPoints(oldBonusColumn) = 0;
-    EnterMaxPoints(z);
-    oldBonusColumnAsked = oldBonusIsTask;
-    const bool accepted = CheckBox(z);
-    if (BonusColumn(test) == oldBonusColumn) oldBonusColumnAsked = false;  // the bonus is back in it
-    if (accepted) {
-      const std::string message = MoveBonusPoints(test, oldBonusColumn, BonusColumn(test));
-      RecomputeSums(test);
-      guard.Dismiss();
-      if (!message.empty()) Notice(z, message, "");
-      return;
-    }
-  }
+  });
+  if (!message.empty()) Notice(z, message, "");
 }
 
 }  // namespace zeva

@@ -34,7 +34,7 @@ void PointsLine(Zeva& z, int n, const std::string& left, const std::string& righ
   PrintLine(z, n, 29, 42, 65, left, right);
 }
 
-std::string SumText(const ClassTest& t, int s) { return std::string(":") + NumText(t.PointSum[s]) + " P."; }
+std::string SumText(const Results& r, int s) { return std::string(":") + NumText(r.PointSum(s)) + " P."; }
 
 // German order (umlauts as base letters, ß as ss, accents and case
 // ignored), the codes only between keys that are otherwise equal.
@@ -61,25 +61,25 @@ void ByPoints(Zeva& z, const Results& r) {
   const std::vector<int>& order = r.Ranking();
   for (int rank = 1; rank <= static_cast<int>(order.size()); ++rank) {
     const int s = order[rank - 1];
-    PointsLine(z, rank, NumText(rank) + ". " + Initial(t.FirstName[s]) + "." + t.LastName[s], SumText(t, s));
+    PointsLine(z, rank, NumText(rank) + ". " + Initial(t.FirstName[s]) + "." + t.LastName[s], SumText(r, s));
   }
 }
 
-void ByEntry(Zeva& z) {
+void ByEntry(Zeva& z, const Results& r) {
   const ClassTest& t = z.test;
   z.kit.PrintAt(3, 12, ui::Cp("Nach der Reihenfolge der Eingabe geordnete Schülerliste !"));
   for (int s = 1; s <= t.StudentCount; ++s)
-    PointsLine(z, s, Initial(t.FirstName[s]) + "." + t.LastName[s], SumText(t, s));
+    PointsLine(z, s, Initial(t.FirstName[s]) + "." + t.LastName[s], SumText(r, s));
 }
 
-void Alphabetical(Zeva& z) {
+void Alphabetical(Zeva& z, const Results& r) {
   const ClassTest& t = z.test;
   z.kit.PrintAt(3, 20, ui::Cp("Alphabetisch geordnete Schülerliste !"));
   std::vector<std::string> sortKey;
   std::vector<std::string> sortText;
   for (int s = 1; s <= t.StudentCount; ++s) {
     sortKey.push_back(t.LastName[s] + " " + Initial(t.FirstName[s]) + ".");
-    sortText.push_back(NumText(t.PointSum[s]));
+    sortText.push_back(NumText(r.PointSum(s)));
   }
   ShellSort(sortKey, sortText);
   for (int i = 1; i <= static_cast<int>(sortKey.size()); ++i)
@@ -97,15 +97,15 @@ void DrawCard(Zeva& z, const Results& r) {
   ui::Screen& screen = z.kit.screen();
   screen.SetColor(15, 14);
   screen.Clear();
-  if (z.CardNo > t.StudentCount) z.CardNo = 1;
-  if (z.CardNo < 1) z.CardNo = t.StudentCount;
-  const int s = z.CardNo;
+  if (z.cardIndex.student > t.StudentCount) z.cardIndex.student = 1;
+  if (z.cardIndex.student < 1) z.cardIndex.student = t.StudentCount;
+  const int s = z.cardIndex.student;
 
   z.kit.Box(5, 21, 12, 46, 0x6F, 2, 2, -1);
   z.kit.Box(6, 19, 12, 46, 0x6F, 2, 2, -1);
   z.kit.Box(7, 17, 12, 46, 0x6F, 2, 2, -1);
 
-  PrintAtCursor(z, 7, 36, "Nr." + PrintText(z.CardNo));
+  PrintAtCursor(z, 7, 36, "Nr." + PrintText(z.cardIndex.student));
   PrintAtCursor(z, 8, 19, "Auswertung " + t.TestName + " !");
   PrintAtCursor(z, 10, 19, "Nachname : " + t.LastName[s]);
   PrintAtCursor(z, 11, 19, "Vorname  : " + t.FirstName[s]);
@@ -114,7 +114,7 @@ void DrawCard(Zeva& z, const Results& r) {
   // exact share, so it never differs from the grade the other screens count.
   const double percent = Round(r.Share(s), 2);
   PrintAtCursor(z, 12, 19,
-                "Punkte   :" + PrintText(t.PointSum[s]) + "von" + PrintText(static_cast<int>(t.TotalPoints)) + " =" +
+                "Punkte   :" + PrintText(r.PointSum(s)) + "von" + PrintText(static_cast<int>(t.TotalPoints)) + " =" +
                     PrintText(percent) + "%");
   const int grade = r.Grade(s);
   if (grade == 6) z.kit.Beep();
@@ -137,8 +137,8 @@ void StudentList(Zeva& z, const Results& results, int item) {
   if (item < 3 || item > 5) return;
   ListWindow(z);
   if (item == 3) ByPoints(z, results);
-  if (item == 4) ByEntry(z);
-  if (item == 5) Alphabetical(z);
+  if (item == 4) ByEntry(z, results);
+  if (item == 5) Alphabetical(z, results);
   z.kit.GetKey(-1);
   z.kit.WinClose();
 }
@@ -149,15 +149,15 @@ void CardIndex(Zeva& z, const Results& results) {
     for (;;) {
       const std::string key = WaitKey(z);
       if (key == "v") {
-        --z.CardNo;
+        --z.cardIndex.student;
         break;
       }
       if (key == "n" || key == "w") {
-        ++z.CardNo;
+        ++z.cardIndex.student;
         break;
       }
       if (key == "e") {
-        z.CardNo = 1;
+        z.cardIndex.student = 1;
         break;
       }
       if (key == "m") return;

@@ -133,7 +133,7 @@ ui::PrintJob EvaluationJob(const ClassTest& test, const Results& r, const std::s
       const int st = ranking[static_cast<size_t>(k - 1)];
       job.Append("     Note" + PrintText(k) + ":" + count + "\t");
       job.Line(PrintText(k) + ". " + Printable(test.FirstName[st]) + " " + Printable(test.LastName[st]) + " :" +
-               PrintText(test.PointSum[st]) + "P.");
+               PrintText(r.PointSum(st)) + "P.");
     } else {
       job.Line("     Note " + std::to_string(k) + " :" + count);
     }
@@ -144,13 +144,13 @@ ui::PrintJob EvaluationJob(const ClassTest& test, const Results& r, const std::s
   job.Line();
   for (int t = 1; t <= test.ColumnCount(); ++t) {
     // The share in tenths of a percent, rounded half up.
-    const double share = Int(1000 * r.TaskSum(t) / r.TaskMaxTotal(t) + 0.5) / 10;
+    const double share = Int(100 * static_cast<double>(r.TaskTenths(t)) / r.TaskMaxTotal(t) + 0.5) / 10;
     job.Append("     Aufgabe " + PrintText(t) + ":" + PrintText(r.TaskSum(t)) + " von " +
                PrintText(static_cast<long>(r.TaskMaxTotal(t))) + " P.=\t");
     job.Line(PrintText(share) + "%");
   }
   job.Line();
-  const double total = 10000 * r.GivenTotal() / static_cast<double>(r.MaxTotal());
+  const double total = 1000 * static_cast<double>(r.GivenTenths()) / static_cast<double>(r.MaxTotal());
   job.Line("     Gesamtpunktsumme :" + PrintText(r.GivenTotal()) + " = " + PrintText(Int(total + 0.5) / 100) + "% ");
   return job;
 }
@@ -183,22 +183,23 @@ void PrintEvaluation(Zeva& z, const Results& results) {
   kit.PrintAt(15, 7, Cp(" Wünschen Sie einen Ausdruck am oberen Blattrand oder in der"));
   kit.PrintAt(16, 7, "                      Blattmitte ?");
   kit.PrintAt(17, 7, Cp("       >o<...oben     >m<...Mitte     >e<...Hauptmenü"));
+  std::string place;
   for (;;) {
-    z.Caption = WaitKey(z);
-    if (z.Caption == "o" || z.Caption == "m" || z.Caption == "e") break;
+    place = WaitKey(z);
+    if (place == "o" || place == "m" || place == "e") break;
   }
-  if (z.Caption == "e") return;
+  if (place == "e") return;
 
   results.CheckTaskMaxima();
   ui::PrintJob job({"Auswertung", z.test.TestName});
-  if (z.Caption == "m")
+  if (place == "m")
     for (int i = 0; i < 30; ++i) job.Line();
   job.Append(EvaluationJob(z.test, results, absent).bytes());
   // The sheet ends with two empty lines; the printout goes out as one job,
   // before the bar is shown.
   job.Line();
   job.Line();
-  kit.printer().Print(job);
+  z.printer().Print(job);
   ProgressBar(z);
 }
 

@@ -94,7 +94,7 @@ std::string CsvExportBytes(const ClassTest& t) {
 
   for (int s = 1; s <= students; ++s) {
     std::vector<std::string> row = {std::to_string(s), Text(t.LastName[s]), Text(t.FirstName[s])};
-    for (int c = 1; c <= columns; ++c) row.push_back(CsvNumber(t.Points[s][c]));
+    for (int c = 1; c <= columns; ++c) row.push_back(CsvNumber(t.Points[s][c].value()));
     row.push_back(CsvNumber(r.PointSum(s)));
     row.push_back(CsvNumber(Round(r.Share(s), 2)));
     row.push_back(std::to_string(r.Grade(s)));

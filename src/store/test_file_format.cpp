@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "store/test_file_format.h"
 
-#include <cmath>
 #include <vector>
 
 #include "base/error.h"
@@ -13,8 +12,6 @@ namespace zeva {
 namespace {
 
 constexpr int kMaxFileStudents = 40;
-// The largest value whose 15-digit number text reads back as a double.
-constexpr double kMaxStoredPoint = 1.79769313486231e308;
 
 // A number text as the program writes it, blanks around it allowed: a sign,
 // digits with or without a point (at least one digit), and an exponent
@@ -53,13 +50,9 @@ class LineReader {
     return lines_[next_++];
   }
   int16_t Integer() { return ToInt16(Number()); }
-  // A point value is saved as a number text of 15 digits, which would round
-  // the largest doubles past the range: such a file could not be read again.
-  double Point() {
-    const double value = Number();
-    if (std::fabs(value) > kMaxStoredPoint) Fail(kErrOverflow);
-    return value;
-  }
+  // Points are held in tenths: a finer value goes to the nearest tenth, one
+  // beyond the range of the tenths is an overflow.
+  Tenths Point() { return TenthsOf(Number()); }
 
  private:
   std::vector<std::string> lines_;
@@ -88,9 +81,9 @@ std::string TestFileBytes(const ClassTest& t) {
     out += "\r\n";
   };
   auto integer = [&](int16_t value) { text(PrintText(static_cast<int>(value))); };
-  auto point = [&](double value) {
+  auto point = [&](Tenths value) {
     // The exponent form of a file carries the letter E.
-    std::string number = PrintText(value);
+    std::string number = PrintText(value.value());
     for (char& ch : number)
       if (ch == 'D') ch = 'E';
     text(number);
@@ -141,13 +134,7 @@ ClassTest ParseTestFile(std::string_view bytes) {
   for (int s = 1; s <= students; ++s) {
     t.FirstName[s] = in.Text();
     t.LastName[s] = in.Text();
-    double sum = 0;
-    for (int c = 1; c <= columns; ++c) {
-      t.Points[s][c] = in.Point();
-      sum += t.Points[s][c];
-    }
-    if (!std::isfinite(sum)) Fail(kErrOverflow);
-    t.PointSum[s] = sum;
+    for (int c = 1; c <= columns; ++c) t.Points[s][c] = in.Point();
   }
   // With a bonus column the bonus points do not count towards the total.
   if (columns != t.TaskCount()) total -= t.BonusPoints();

@@ -5,8 +5,8 @@
 // points, column count, student count; grade limits 1..5; scale name; the
 // maximum points of each column; then per student the first and last name
 // and the points of each column. Texts are stored as they are, integers and
-// point values as number texts followed by one blank. TotalPoints and the
-// point sums are not stored; opening rebuilds them.
+// point values as number texts followed by one blank. TotalPoints is not
+// stored; opening rebuilds it.
 #pragma once
 
 #include <string>
@@ -22,8 +22,8 @@ std::string TestFileBytes(const ClassTest& t);
 // The number of lines TestFileBytes writes for t.
 int TestFileLines(const ClassTest& t);
 
-// Reads a whole file into a new test, with TotalPoints and every PointSum
-// rebuilt. Run-time errors: 62 when the file ends before its counts say,
+// Reads a whole file into a new test, with TotalPoints rebuilt; points go
+// to the nearest tenth. Run-time errors: 62 when the file ends before its counts say,
 // 9 for a column count outside 0..12 (what the basic data can enter) or a
 // student count outside 0..40, 13 for a number line that holds no number
 // text, 6 for a number that does not fit, 11 for a column maximum of 0 or a test
