@@ -2123,14 +2123,22 @@ TEST(TerminalDeviceTest, TooSmallQuitsAndShowsTheQuestion) {
   ASSERT_TRUE(pty.ReadUntil("F1: Titelbild, q: Beenden"));
   pty.Type("xq");
   EXPECT_THROW(WaitEventWithin(pty, d, 3000), CloseRequest);
+  // The box stands over an open menu: only what is inside its frame is the
+  // question.
   Screen asking;
-  asking.Locate(7, 10);
-  asking.Print("\xBA  Der Test ist nicht gespeichert. Trotzdem beenden ? (j/n)  \xBA");
+  asking.Locate(7, 6);
+  asking.Print("K   \xBA  Der Test ist nicht gespeichert. Trotzdem beenden ? (j/n)  \xBA Z");
   d.Present(asking);
   const size_t from = pty.output.size();
   pty.Type("xj");
   EXPECT_EQ(WaitEventWithin(pty, d, 3000), C('j'));
   ASSERT_TRUE(pty.ReadUntil("Der Test ist nicht gespeichert. Trotzdem beenden ? (j/n)", from));
+  // Nothing but blanks between the question and what was beside its box.
+  const size_t question = pty.output.find("Der Test", from);
+  const size_t before = pty.output.find_last_not_of(' ', question - 1);
+  EXPECT_NE(pty.output[before], 'K') << pty.output.substr(from);
+  const size_t after = pty.output.find_first_not_of(' ', pty.output.find("(j/n)", from) + 5);
+  EXPECT_NE(pty.output[after], 'Z') << pty.output.substr(from);
   ASSERT_TRUE(pty.ReadUntil("F1: Titelbild, q: Beenden", pty.output.find("(j/n)", from)))
       << "the keys again once answered";
   pty.Type("\x03");

@@ -8,8 +8,12 @@ namespace zeva {
 std::string CommaTenths(int tenths) {
   const bool negative = tenths < 0;
   const int magnitude = negative ? -tenths : tenths;
-  std::string text = (negative ? "-" : "") + std::to_string(magnitude / 10);
-  if (magnitude % 10 != 0) text += "," + std::to_string(magnitude % 10);
+  std::string text = negative ? "-" : "";
+  text += std::to_string(magnitude / 10);
+  if (magnitude % 10 != 0) {
+    text += ',';
+    text += std::to_string(magnitude % 10);
+  }
   return text;
 }
 
@@ -50,7 +54,9 @@ std::string ShareText(int64_t sumTenths, int64_t totalTenths) {
   const bool negative = sumTenths < 0;
   const int64_t sum = negative ? -sumTenths : sumTenths;
   const int64_t tenthsOfPercent = (2000 * sum + totalTenths) / (2 * totalTenths);
-  return (negative ? "-" : "") + CommaTenths(static_cast<int>(tenthsOfPercent));
+  std::string text = negative ? "-" : "";
+  text += CommaTenths(static_cast<int>(tenthsOfPercent));
+  return text;
 }
 
 }  // namespace

@@ -37,7 +37,10 @@ int Index(std::string_view word, int count) {
 
 std::string TenthsText(int tenths) {
   std::string text = std::to_string(tenths / 10);
-  if (tenths % 10 != 0) text += "." + std::to_string(tenths % 10);
+  if (tenths % 10 != 0) {
+    text += '.';
+    text += std::to_string(tenths % 10);
+  }
   return text;
 }
 
@@ -58,7 +61,7 @@ std::string ExamExtrasBytes(const ExamExtras& extras) {
     if (mark == StudentMark::Unmarked) line("ohne-punkte " + std::to_string(student));
   }
   for (const auto& [column, tenths] : extras.MaxTenths)
-    line("maximum " + std::to_string(column) + " " + TenthsText(tenths));
+    line(std::string("maximum ").append(std::to_string(column)).append(" ").append(TenthsText(tenths)));
   if (extras.System == GradingSystem::Tendency) line("notensystem tendenz");
   if (extras.System == GradingSystem::Points) line("notensystem punkte");
   for (const std::string& unknown : extras.Unknown) line(unknown);

@@ -13,7 +13,10 @@ std::string SettingsExtrasBytes(const SettingsExtras& extras) {
   std::string out = ExtrasMarkerLine();
   out += "notenpunkte-name " + extras.PointsModelName + "\r\n";
   out += "notenpunkte";
-  for (int limit : extras.PointsLimits) out += " " + std::to_string(limit);
+  for (int limit : extras.PointsLimits) {
+    out += ' ';
+    out += std::to_string(limit);
+  }
   out += "\r\n";
   const TendencyRule& t = extras.Tendency;
   if (t.How == TendencyRule::Band::Part)

@@ -396,11 +396,18 @@ std::string TerminalDevice::QuestionShown() const {
   for (int r = 1; r <= Screen::kRows; ++r) {
     std::string row;
     for (int c = 1; c <= Screen::kCols; ++c) row += static_cast<char>(wanted_.Get(r, c).ch);
-    if (row.find("(j/n)") == std::string::npos) continue;
-    for (char& ch : row) {
+    const size_t at = row.find("(j/n)");
+    if (at == std::string::npos) continue;
+    // Only what stands inside the question's box: the frame's lines end it
+    // on both sides, so a menu or text beside the box does not come along.
+    auto frame = [](char ch) {
       const auto b = static_cast<uint8_t>(ch);
-      if (b < 0x20 || (b >= 0xB0 && b <= 0xDF)) ch = ' ';  // the frame
-    }
+      return b < 0x20 || (b >= 0xB0 && b <= 0xDF);
+    };
+    size_t begin = at, end = at;
+    while (begin > 0 && !frame(row[begin - 1])) --begin;
+    while (end < row.size() && !frame(row[end])) ++end;
+    row = row.substr(begin, end - begin);
     const size_t first = row.find_first_not_of(' ');
     return row.substr(first, row.find_last_not_of(' ') - first + 1);
   }
