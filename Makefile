@@ -4,6 +4,7 @@
 #   make test   build with sanitizers and run every test
 #   make bench  build and run the benchmarks
 #   make fuzz   build the fuzz targets with clang and run each for a minute
+#   make shots  build and take the README's pictures in docs/ anew
 #   make install  build and install under PREFIX (default /usr/local; DESTDIR is honoured)
 # make run, make test and make bench first install the Debian packages they
 # need when they are missing (packages.debian, tools/install-packages).
@@ -17,7 +18,7 @@ PREFIX ?= /usr/local
 ZEVA_REQUIRE_WINDOW ?= $(shell command -v dpkg-query >/dev/null 2>&1 && echo 1)
 export ZEVA_REQUIRE_WINDOW
 
-.PHONY: all build run test bench clean fuzz fuzz-build fuzz-smoke install packages-build packages-test packages-bench
+.PHONY: all build run test bench shots clean fuzz fuzz-build fuzz-smoke install packages-build packages-test packages-bench
 
 all: build
 
@@ -53,7 +54,8 @@ test: packages-test
 	ctest --test-dir build-test --output-on-failure -j $(JOBS)
 
 # Fuzz targets (fuzz/): libFuzzer with clang, in a build folder of their own.
-FUZZ_TARGETS = test_file settings numtext term_input
+# Every fuzz/NAME_fuzz.cpp is a target.
+FUZZ_TARGETS = $(patsubst fuzz/%_fuzz.cpp,%,$(sort $(wildcard fuzz/*_fuzz.cpp)))
 FUZZ_SECONDS ?= 60
 
 fuzz-build:
@@ -89,6 +91,9 @@ bench: packages-bench
 	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DZEVA_BENCH=ON
 	cmake --build build-bench -j $(JOBS)
 	./build-bench/zeva_bench
+
+shots: build
+	tools/make_shots.sh
 
 clean:
 	rm -rf build build-test build-bench build-fuzz

@@ -54,6 +54,8 @@ struct Zeva {
   // The test as last saved or opened, in its stored form (see TestChanged);
   // empty until the first save or open.
   std::string KeptTest;
+  // The file that test was opened from or saved to; empty before.
+  std::filesystem::path KeptFile;
 
   // The cover sheet's own fields, kept for the whole run, and the row of
   // its form (0 = not yet shown).

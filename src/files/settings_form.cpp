@@ -38,7 +38,7 @@ void SettingsForm(Zeva& z) {
   }
   // A failed write is a run-time error for the error box; the old file stays
   // as it was.
-  WriteSettings(s, z.dir);
+  if (const std::vector<std::string> told = WriteSettings(s, z.dir); !told.empty()) Notice(z, told);
 }
 
 }  // namespace zeva

@@ -28,8 +28,8 @@ namespace zeva::printer {
 
 #define ZEVA_CUPS_FUNCTIONS(X)                                                                          \
   X(cupsCancelJob2) X(cupsCreateJob) X(cupsEncryption) X(cupsFinishDocument) X(cupsFreeDests)          \
-  X(cupsGetNamedDest) X(cupsGetOption) X(cupsServer) X(cupsStartDocument) X(cupsWriteRequestData)      \
-  X(httpClose) X(httpConnect2) X(ippPort)
+  X(cupsGetNamedDest) X(cupsGetOption) X(cupsLastError) X(cupsServer) X(cupsStartDocument)             \
+  X(cupsWriteRequestData) X(httpClose) X(httpConnect2) X(httpSetTimeout) X(ippPort)
 
 #define ZEVA_PRINT_POINTER(name) decltype(&::name) name = nullptr;
 struct CairoApi {

@@ -98,7 +98,16 @@ std::string HelpText() {
          "                  schreibt die Ergebnisse der Testdatei als Tabelle (CSV) nach\n"
          "                  AUS.csv (ersetzt sie) oder, ohne -o, nach DATEI.csv (nur wenn\n"
          "                  es sie noch nicht gibt); \xC3\xB6" "ffnet keinen Bildschirm\n"
-         "  --help          diese Hilfe\n";
+         "  --help          diese Hilfe\n"
+         "\n"
+         "F1 f\xC3\xBChrt zum Titelbild, F10 schlie\xC3\x9Ft die Liste des Men\xC3\xBCs. Im xfce4-Terminal\n"
+         "und im GNOME-Terminal geh\xC3\xB6ren F1 und F10 zun\xC3\xA4" "chst dem Terminal (Hilfe, Men\xC3\xBC):\n"
+         "  xfce4-Terminal: Bearbeiten > Einstellungen > Erweitert, die Tastenk\xC3\xBCrzel\n"
+         "                  f\xC3\xBCr das Men\xC3\xBC (F10) und das Hilfefenster (F1) deaktivieren;\n"
+         "  GNOME-Terminal: Einstellungen > Allgemein, das Men\xC3\xBC-Tastenk\xC3\xBCrzel (F10)\n"
+         "                  ausschalten, und unter Tastenk\xC3\xBCrzel Hilfe > Inhalt (F1)\n"
+         "                  deaktivieren (ausw\xC3\xA4hlen, R\xC3\xBC" "cktaste).\n"
+         "Im Fenster von ZEVA (ohne Terminal gestartet) gelten F1 und F10 immer.\n";
 }
 
 PrinterChoice DefaultChoice() {

@@ -10,6 +10,7 @@
 namespace zeva {
 
 using ui::Cp;
+using ui::Printable;
 
 namespace {
 
@@ -48,18 +49,19 @@ ui::PrintJob CoverJob(const Zeva& z, const Results& r) {
   const Settings& school = z.settings;
   const std::string rule(49, '-');
   ui::PrintJob job({"Deckblatt", test.TestName});
-  job.Line("     " + school.SchoolName);
-  job.Line("     " + school.SchoolStreet);
-  job.Line("     " + school.SchoolCity);
+  job.Line("     " + Printable(school.SchoolName));
+  job.Line("     " + Printable(school.SchoolStreet));
+  job.Line("     " + Printable(school.SchoolCity));
   job.Line();
   job.Line();
-  job.Line("     Klasse/Kurs : " + test.ClassName);
+  job.Line("     Klasse/Kurs : " + Printable(test.ClassName));
   job.Line();
-  job.Line("     Fach : " + z.Subject);
+  job.Line("     Fach : " + Printable(z.Subject));
   job.Line();
-  job.Line("     Termin der Arbeit : " + test.TestDate + Cp("    Rückgabe der Arbeit : ") + z.ReturnDate);
+  job.Line("     Termin der Arbeit : " + Printable(test.TestDate) + Cp("    Rückgabe der Arbeit : ") +
+           Printable(z.ReturnDate));
   job.Line();
-  job.Line("     Zeitumfang : " + z.Duration);
+  job.Line("     Zeitumfang : " + Printable(z.Duration));
   job.Line();
   job.Line(Cp("     Zensurenübersicht :  ") + rule);
   std::string digits(30, ' ');
@@ -79,7 +81,7 @@ ui::PrintJob CoverJob(const Zeva& z, const Results& r) {
   for (int g = 1; g <= 5; ++g) job.Line("     Note " + std::to_string(g) + " ab " + PrintText(r.PointLimit(g)) + "P.");
   job.Line();
   job.Line();
-  job.Line("     Datum : " + z.SheetDate + "       Unterschrift des Fachlehrers : ");
+  job.Line("     Datum : " + Printable(z.SheetDate) + "       Unterschrift des Fachlehrers : ");
   job.Append("\f");
   return job;
 }

@@ -77,7 +77,7 @@ void ScaleEditor(Zeva& z, int modelNo) {
   for (int g = 1; g <= 5; ++g) s.ModelLimit[m][g] = ToInt16(Val(LimitText[static_cast<size_t>(g)]));
   // A failed write is a run-time error for the error box; the model stays
   // changed in memory and the old file as it was.
-  WriteSettings(s, z.dir);
+  if (const std::vector<std::string> told = WriteSettings(s, z.dir); !told.empty()) Notice(z, told);
 }
 
 bool OwnScale(Zeva& z) {
