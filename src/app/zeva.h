@@ -13,6 +13,16 @@
 
 namespace zeva {
 
+// The cover sheet's own fields, kept for the whole run, and the row of its
+// form (0 = not yet shown).
+struct CoverSheet {
+  std::string Subject;
+  std::string ReturnDate;
+  std::string Duration;
+  std::string SheetDate;
+  int row = 0;
+};
+
 struct Zeva {
   explicit Zeva(ui::Kit& k) : kit(k) {}
 
@@ -26,7 +36,6 @@ struct Zeva {
   std::string ErrorText;
   // A second line of the error box: what a device says failed; empty for none.
   std::string ErrorDetail;
-  std::string HelpText;
 
   // Called each time the main menu is about to wait for a choice; tests use
   // it to check the state between screens. Empty in the program.
@@ -57,13 +66,8 @@ struct Zeva {
   // The file that test was opened from or saved to; empty before.
   std::filesystem::path KeptFile;
 
-  // The cover sheet's own fields, kept for the whole run, and the row of
-  // its form (0 = not yet shown).
-  std::string Subject;
-  std::string ReturnDate;
-  std::string Duration;
-  std::string SheetDate;
-  int CoverRow = 0;
+  // The cover sheet's own fields and the row of its form.
+  CoverSheet cover;
 
   // Card index: the student on the card (kept between visits, 0 at start).
   int CardNo = 0;
