@@ -58,8 +58,14 @@ std::string ExamExtrasBytes(const ExamExtras& extras) {
   }
   for (const auto& [column, tenths] : extras.MaxTenths)
     line("maximum " + std::to_string(column) + " " + TenthsText(tenths));
-  if (extras.System == GradingSystem::Tendency) line("notensystem tendenz");
-  if (extras.System == GradingSystem::Points) line("notensystem punkte");
+  if (extras.System == GradingSystem::Tendency) {
+    line("notensystem tendenz");
+    if (const std::string rule = TendencyLine(extras.Tendency); !rule.empty()) line(rule);
+  }
+  if (extras.System == GradingSystem::Points) {
+    line("notensystem punkte");
+    line(PointsKeyLine(extras.Key));
+  }
   for (const std::string& unknown : extras.Unknown) line(unknown);
   return out;
 }
@@ -91,6 +97,10 @@ ExamExtras ParseExamExtras(const std::vector<std::string>& lines, size_t first, 
         extras.System = GradingSystem::Whole;
       else
         Fail(kErrTypeMismatch);
+    } else if (word == "notenpunkte") {
+      extras.Key = ParsePointsKeyWords(words);
+    } else if (word == "tendenz") {
+      extras.Tendency = ParseTendencyWords(words);
     } else {
       extras.Unknown.push_back(lines[i]);
     }

@@ -87,6 +87,7 @@ void ParseSettings(std::string_view bytes, Settings& s) {
     }
   text(s.ExtraLine);
   s.FileLines.clear();
+  s.Extras = ParseSettingsExtras(lines, next);
 }
 
 namespace {
@@ -125,6 +126,8 @@ std::string SettingsBytes(const Settings& s) {
   }
   std::string out;
   for (const std::string& l : lines) out += l + "\r\n";
+  // The block after the 22 lines, only behind a whole file.
+  if (lines.size() == static_cast<size_t>(kSettingsValues)) out += SettingsExtrasBytes(s.Extras);
   return out;
 }
 
@@ -169,8 +172,11 @@ std::vector<std::string> TakeChangesFromFile(Settings& s, const std::string& now
   std::string bytes;
   for (const std::string& l : merged) bytes += l + "\r\n";
   const std::string fileName = s.FileName;
+  // The block after the lines: theirs where this program left it as read.
+  const SettingsExtras extras = s.Extras == before.Extras ? there.Extras : s.Extras;
   ParseSettings(bytes, s);
   s.FileName = fileName;
+  s.Extras = extras;
   if (lost.empty()) {
     told.push_back(Utf8ToCp437("Änderungen von dort sind übernommen."));
   } else {
