@@ -123,7 +123,9 @@ ui::PrintJob ClassListJob(const ClassTest& test, const Results& r) {
     std::string shareText = CommaTenths(static_cast<int>(share)) + " %";
     shareText.insert(0, 9 - std::min<size_t>(9, shareText.size()), ' ');
     job.Line("    " + number + " " + name + "  " + sum + " " + shareText + "  " +
-             (points ? r.GradeText(s) + " (Note " + std::to_string(r.Grade(s)) + ")" : r.GradeText(s)));
+             (points ? std::string(r.Notenpunkte(s) < 10 ? " " : "") + r.GradeText(s) + " (Note " +
+                           std::to_string(r.Grade(s)) + ")"
+                     : r.GradeText(s)));
   }
   job.Line("     " + std::string(70, '-'));
   std::string labels = points ? "     Notenpunkte :" : "     Note        :";

@@ -12,7 +12,7 @@ std::vector<std::string> ScaleLimitLines(const ClassTest& test, const Results& r
   if (r.System() == GradingSystem::Points) {
     // Every point of the key, then the grade each band of points gives.
     for (int n = 15; n >= 1; --n)
-      lines.push_back(std::string(n < 10 ? "      " : "     ") + std::to_string(n) + " Punkte ab " +
+      lines.push_back(std::string(n < 10 ? "      " : "     ") + std::to_string(n) + (n == 1 ? " Punkt  ab " : " Punkte ab ") +
                       PrintText(r.NotenpunkteLimit(n)) + "P.");
     lines.push_back("      0 Punkte darunter");
     lines.push_back("     (15-13 Punkte Note 1, 12-10 Note 2, 9-7 Note 3, 6-4 Note 4, 3-1 Note 5, 0 Note 6)");

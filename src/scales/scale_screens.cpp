@@ -115,7 +115,7 @@ bool Confirmed(Zeva& z) {
     kit.PrintAt(4, 18, Cp("Zur Kontrolle ! - Punktemaßstab >") + test.ScaleName + "<");
     for (int n = 15; n >= 0; --n) {
       const int row = 6 + (15 - n) % 8, col = n > 7 ? 18 : 38;
-      std::string line = (n < 10 ? " " : "") + std::to_string(n) + " Punkte ";
+      std::string line = (n < 10 ? " " : "") + std::to_string(n) + (n == 1 ? " Punkt  " : " Punkte ");
       line += n > 0 ? "ab" + PrintText(test.Key[static_cast<size_t>(15 - n)]) + "%"
                     : "unter" + PrintText(test.Key[14]) + "%";
       screen.Locate(row, col);
