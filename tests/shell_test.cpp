@@ -132,8 +132,10 @@ INSTANTIATE_TEST_SUITE_P(
         HelpCase{{}, 10, "Eingabe der Bezeichnung,des Datums,der Bepunktung...der Arbeit"},
         HelpCase{{ui::kKeyRight, ui::kKeyRight, ui::kKeyDown, ui::kKeyDown}, 18,
                  "Nach Punkten absteigend geordnete Schülerliste "},
-        HelpCase{{ui::kKeyRight, ui::kKeyRight, ui::kKeyEnd, ui::kKeyUp}, 18,
+        HelpCase{{ui::kKeyRight, ui::kKeyRight, ui::kKeyEnd, ui::kKeyUp, ui::kKeyUp, ui::kKeyUp}, 18,
                  "Umfangreicher Ausdruck für private Unterlagen"},
+        HelpCase{{ui::kKeyRight, ui::kKeyRight, ui::kKeyEnd}, 12,
+                 "Klassenliste mit Punkten, Anteil und Note für das Notenbuch"},
         HelpCase{{ui::kKeyLeft, ui::kKeyLeft, ui::kKeyLeft}, 19, "Einladen einer früheren Klassenarbeits-Datei"},
         HelpCase{{ui::kKeyPgDn, ui::kKeyShiftTab, ui::kKeyShiftTab, ui::kKeyUp, ui::kKeyUp}, 20,
                  "Löschen einer früheren Klassenarbeits-Datei"},
@@ -155,7 +157,7 @@ static_assert(std::is_constructible_v<MenuItem, const char*, const char*, void (
 TEST(Shell, HelpTableCoversEveryItem) {
   const std::span<const MenuTitle> titles = MenuTitles();
   ASSERT_EQ(titles.size(), 6u);
-  const size_t items[] = {5, 2, 9, 4, 1, 1};
+  const size_t items[] = {5, 2, 11, 4, 1, 1};
   for (size_t t = 0; t < titles.size(); ++t) {
     EXPECT_EQ(titles[t].items.size(), items[t]) << t;
     for (size_t i = 0; i < titles[t].items.size(); ++i)
@@ -163,7 +165,7 @@ TEST(Shell, HelpTableCoversEveryItem) {
   }
   EXPECT_EQ(HelpTextOf(5, 3), HelpTextOf(5, 1));
   EXPECT_EQ(HelpTextOf(6, 7), HelpTextOf(6, 1));
-  EXPECT_EQ(HelpTextOf(3, 10), "");
+  EXPECT_EQ(HelpTextOf(3, 12), "");
   EXPECT_EQ(HelpTextOf(7, 1), "");
 }
 

@@ -21,9 +21,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr const char* kUsage =
-    "zeva: Aufruf: zeva --export DATEI.seq [-o AUS.csv]\n"
-    "       oder   zeva --rueckmeldung DATEI.seq [-o AUS.pdf]\n";
+constexpr const char* kUsage = "zeva: Aufruf: zeva --export DATEI.seq [-o AUS.csv]\n";
+constexpr const char* kSlipsUsage = "zeva: Aufruf: zeva --rueckmeldung DATEI.seq [-o AUS.pdf]\n";
 
 // The school's name for the slips: from the settings file beside the test,
 // else in the working folder; none when neither can be read.
@@ -85,13 +84,13 @@ std::optional<int> RunExportCommand(std::span<const char* const> args, std::FILE
     const std::string_view a = args[i];
     std::optional<std::string>* into = a == option ? &input : a == "-o" ? &output : nullptr;
     if (into == nullptr || into->has_value() || i + 1 >= args.size()) {
-      std::fputs(kUsage, err);
+      std::fputs(slips ? kSlipsUsage : kUsage, err);
       return 2;
     }
     *into = args[++i];
   }
   if (input->empty() || (output && output->empty())) {
-    std::fputs(kUsage, err);
+    std::fputs(slips ? kSlipsUsage : kUsage, err);
     return 2;
   }
 

@@ -56,9 +56,9 @@ constexpr MenuItem kEvaluation[] = {
      [](Zeva& z) { Evaluate(z, [](Zeva& z, const Results& r) { PrintEntry(z, r, 8); }); }},
     {"^9) Deckblatt ausdrucken", "Ausdruck eines Deckblattes für die Archivierung der Arbeit",
      [](Zeva& z) { Evaluate(z, [](Zeva& z, const Results& r) { PrintEntry(z, r, 9); }); }},
-    {"^R) Rückmeldungen drucken", "Ausdruck einer Rückmeldung für jeden Schüler, zwei auf einem Blatt",
+    {"^R) Rückmeldungen drucken", "Rückmeldung für jeden Schüler: Punkte, Note, Notenspiegel",
      [](Zeva& z) { Evaluate(z, PrintSlips); }},
-    {"^K) Klassenliste mit Noten", "Ausdruck aller Schüler mit Punkten, Anteil und Note für das Notenbuch",
+    {"^K) Klassenliste mit Noten", "Klassenliste mit Punkten, Anteil und Note für das Notenbuch",
      [](Zeva& z) { Evaluate(z, PrintClassList); }},
 };
 
