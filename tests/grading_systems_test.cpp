@@ -433,6 +433,25 @@ TEST(GradingSystems, TheTendencyRuleIsKeptInTheSettingsAfterTheirLines) {
   EXPECT_EQ(read.Extras.Tendency, (TendencyRule{TendencyRule::Band::Part, 4, 10, 300}));
 }
 
+TEST(GradingSystems, TheNotenpunkteModelIsEditedLikeTheOthers) {
+  Harness h;
+  ShipSettings(h);
+  testing::EnterBasicData(h, "Mathe", {"50", "50"});
+  ChooseItem(h, 2, 1);
+  h.Type("ep");
+  for (int i = 0; i < 15; ++i) h.Keys({ui::kKeyEnter});  // the name, then 15 .. 2 points
+  h.Type("25");                                           // the limit of 1 point
+  h.Keys({ui::kKeyEnter});                                // the last field ends the form
+  h.Type("pj");
+  testing::EnterStudent(h, "Ella", {"10", "10"}, false);  // 20 %: now below 1 point
+  ASSERT_TRUE(h.Run([&] { RunZeva(h.z); }));
+  EXPECT_NE(TRow(h, 10).find("vorläufige Note : 0 P. (6) "), std::string::npos) << TRow(h, 10);
+  EXPECT_EQ(h.z.test.Key, (PointsKey{95, 90, 85, 80, 75, 70, 65, 60, 55, 50, 45, 40, 33, 27, 25}));
+  const std::string file = ReadFileBytes(h.tmp.path() / "NUTZER40.DAT");
+  EXPECT_NE(file.find("\r\nnotenpunkte 95 90 85 80 75 70 65 60 55 50 45 40 33 27 25\r\n"), std::string::npos)
+      << file;
+}
+
 std::string Shell(const std::string& command) {
   std::string out;
   FILE* p = popen(command.c_str(), "r");

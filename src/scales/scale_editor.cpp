@@ -114,7 +114,9 @@ void EditPointsModel(Zeva& z, Settings& s) {
                 LimitText[k]);
     kit.PrintAt(z.EditorRow + r, z.WinCol + c + 16, "%");
   }
-  RunForm(z, ui::kEditorDone);
+  // Each field counts two input positions: Enter on the last of the 16
+  // fields reports 31.
+  RunForm(z, 2 * 16 - 1);
 
   // As with the other models: Esc does not cancel, an empty field gives 0,
   // and a limit beyond what the file can hold is cut to 999.
