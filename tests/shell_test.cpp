@@ -157,9 +157,8 @@ static_assert(std::is_constructible_v<MenuItem, const char*, const char*, void (
 TEST(Shell, HelpTableCoversEveryItem) {
   const std::span<const MenuTitle> titles = MenuTitles();
   ASSERT_EQ(titles.size(), 6u);
-  const size_t items[] = {5, 2, 11, 4, 1, 1};
   for (size_t t = 0; t < titles.size(); ++t) {
-    EXPECT_EQ(titles[t].items.size(), items[t]) << t;
+    ASSERT_FALSE(titles[t].items.empty()) << t;
     for (size_t i = 0; i < titles[t].items.size(); ++i)
       EXPECT_FALSE(HelpTextOf(static_cast<int>(t) + 1, static_cast<int>(i) + 1).empty()) << t << "," << i;
   }

@@ -145,13 +145,13 @@ ui::PrintJob ClassListJob(const ClassTest& test, const Results& r) {
 
 void PrintSlips(Zeva& z, const Results& r) {
   PrintScreen(z);
-  z.kit.printer().Print(SlipsJob(z.test, r, z.settings.SchoolName));
+  z.printer().Print(SlipsJob(z.test, r, z.settings.SchoolName));
   ProgressBar(z);
 }
 
 void PrintClassList(Zeva& z, const Results& r) {
   PrintScreen(z);
-  z.kit.printer().Print(ClassListJob(z.test, r));
+  z.printer().Print(ClassListJob(z.test, r));
   ProgressBar(z);
 }
 

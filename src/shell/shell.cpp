@@ -64,7 +64,7 @@ void ShowTitle(Zeva& z) {
 
 void DrawPrintNote(Zeva& z) {
   // Where the last printout went, once, below the title box.
-  const std::string note = z.kit.printer().TakeNote();
+  const std::string note = z.printer().TakeNote();
   if (note.empty()) return;
   std::string text = " " + note + " ";
   if (text.size() > 80) text.resize(80);
