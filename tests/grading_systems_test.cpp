@@ -414,6 +414,26 @@ TEST(GradingSystems, TheSystemIsStoredWithTheTestAndGivesTheSameGradesWhenRead) 
   }
 }
 
+TEST(GradingSystems, TheCheckOfTheScaleShowsTheSystem) {
+  for (System system : {System::Tendency, System::Points}) {
+    SCOPED_TRACE(Name(system));
+    Harness h;
+    ShipSettings(h);
+    ChooseItem(h, 2, 1);
+    if (system == System::Tendency) h.Type("t32");
+    h.Type(system == System::Points ? "p" : "1");
+    ASSERT_TRUE(h.Run([&] { RunZeva(h.z); }));
+    if (system == System::Tendency) {
+      EXPECT_EQ(h.Row(12, 18, 25), "mit Tendenz: Drittel, 0,3");
+    } else {
+      EXPECT_EQ(h.Row(6, 18, 17), "15 Punkte ab 95 %");
+      EXPECT_EQ(h.Row(10, 38, 17), " 3 Punkte ab 33 %");
+      EXPECT_EQ(h.Row(12, 38, 17), " 1 Punkt  ab 20 %");
+      EXPECT_EQ(h.Row(13, 38, 20), " 0 Punkte unter 20 %");
+    }
+  }
+}
+
 TEST(GradingSystems, TheTendencyRuleIsKeptInTheSettingsAfterTheirLines) {
   Harness h;
   ShipSettings(h);

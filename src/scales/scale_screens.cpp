@@ -138,6 +138,7 @@ bool Confirmed(Zeva& z) {
   }
   screen.Locate(11, 18);
   screen.Print("Note 6 von 0% bis" + PrintText(test.GradeLimit(5) - 1) + "%");
+  if (test.Grading == GradingSystem::Tendency) kit.PrintAt(12, 18, "mit Tendenz: " + RuleText(test.Tendency));
   for (;;) {
     kit.PrintAt(13, 18, Cp("Ist der Maßstab richtig >j/n< ?"));
     const std::string key = WaitKey(z);

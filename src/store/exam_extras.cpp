@@ -105,6 +105,10 @@ ExamExtras ParseExamExtras(const std::vector<std::string>& lines, size_t first, 
       extras.Unknown.push_back(lines[i]);
     }
   }
+  // A key or a rule belongs to its system only: without it, it means
+  // nothing and is not written back.
+  if (extras.System != GradingSystem::Points) extras.Key = kStandardPointsKey;
+  if (extras.System != GradingSystem::Tendency) extras.Tendency = TendencyRule{};
   return extras;
 }
 
