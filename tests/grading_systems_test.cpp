@@ -414,6 +414,20 @@ TEST(GradingSystems, TheSystemIsStoredWithTheTestAndGivesTheSameGradesWhenRead) 
   }
 }
 
+TEST(GradingSystems, TheAnalysisNamesTheGroupsInTheTestsSystem) {
+  for (System system : {System::Whole, System::Points}) {
+    SCOPED_TRACE(Name(system));
+    Harness h;
+    MakeTest(h, system);
+    h.Keys({AltKey('a')});
+    h.Type("7");
+    ASSERT_TRUE(h.Run([&] { RunZeva(h.z); }));
+    const std::string title = system == System::Points ? "Auswertung der Schüler mit 15 bis 10 Punkten !"
+                                                       : "Auswertung der Schüler mit Note 1 und 2 !";
+    EXPECT_NE(GRow(h, 2).find(title), std::string::npos) << GRow(h, 2);
+  }
+}
+
 TEST(GradingSystems, TheCheckOfTheScaleShowsTheSystem) {
   for (System system : {System::Tendency, System::Points}) {
     SCOPED_TRACE(Name(system));

@@ -85,6 +85,7 @@ StartOptions ParseStartOptions(const std::vector<std::string>& args, const char*
 std::string HelpText() {
   return "Aufruf: zeva [--drucker=ZIEL]\n"
          "       zeva --export DATEI.seq [-o AUS.csv]\n"
+         "       zeva --rueckmeldung DATEI.seq [-o AUS.pdf]\n"
          "Auswertung von Klassenarbeiten und Klausuren. ZEVA arbeitet im aktuellen Ordner.\n"
          "\n"
          "  --drucker=ZIEL  wohin die Ausdrucke gehen (sonst aus ZEVA_DRUCKER):\n"
@@ -98,6 +99,9 @@ std::string HelpText() {
          "                  schreibt die Ergebnisse der Testdatei als Tabelle (CSV) nach\n"
          "                  AUS.csv (ersetzt sie) oder, ohne -o, nach DATEI.csv (nur wenn\n"
          "                  es sie noch nicht gibt); \xC3\xB6" "ffnet keinen Bildschirm\n"
+         "  --rueckmeldung DATEI.seq [-o AUS.pdf]\n"
+         "                  schreibt die R\xC3\xBC" "ckmeldungen an die Sch\xC3\xBCler als PDF nach\n"
+         "                  AUS.pdf oder, ohne -o, nach DATEI.pdf (wie bei --export)\n"
          "  --help          diese Hilfe\n"
          "\n"
          "F1 f\xC3\xBChrt zum Titelbild, F10 schlie\xC3\x9Ft die Liste des Men\xC3\xBCs. Im xfce4-Terminal\n"
