@@ -227,13 +227,13 @@ void ScaleView(Zeva& z) {
                   (n < 10 ? " " : "") + std::to_string(n) + " P. ab" + NumText(results.NotenpunkteLimit(n)) + " P.");
     kit.PrintAt(16, 42, Cp(" 0 P. darunter"));
   } else {
-  kit.Box(4, 23, 11, 34, 0x2F, 2, 2, -1);
-  kit.PrintAt(5, 31, Cp("Der Punktemaßstab !"));
-  kit.PrintAt(7, 26, "nach >" + test.ScaleName + "< !");
-  for (int g = 1; g <= 5; ++g)
-    kit.PrintAt(g + 8, 26,
-                "Note" + NumText(g) + " ab" + NumText(results.PointLimit(g)) + " P.(" +
-                    NumText(ExactLimit(test.TotalPoints, test.GradeLimit(g))) + ")");
+    kit.Box(4, 23, 11, 34, 0x2F, 2, 2, -1);
+    kit.PrintAt(5, 31, Cp("Der Punktemaßstab !"));
+    kit.PrintAt(7, 26, "nach >" + test.ScaleName + "< !");
+    for (int g = 1; g <= 5; ++g)
+      kit.PrintAt(g + 8, 26,
+                  "Note" + NumText(g) + " ab" + NumText(results.PointLimit(g)) + " P.(" +
+                      NumText(ExactLimit(test.TotalPoints, test.GradeLimit(g))) + ")");
   }
   constexpr uint16_t kPrint = 0x326D;  // "m"
   constexpr uint16_t kMenu = 0x1E61;   // "a"
