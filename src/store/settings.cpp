@@ -87,7 +87,15 @@ void ParseSettings(std::string_view bytes, Settings& s) {
     }
   text(s.ExtraLine);
   s.FileLines.clear();
-  s.Extras = ParseSettingsExtras(lines, next);
+  try {
+    s.Extras = ParseSettingsExtras(lines, next);
+  } catch (const RuntimeError&) {
+    // A damaged block is reported like a damaged value and kept: its lines
+    // go back into the file as they were until the block is set anew.
+    s.Extras = SettingsExtras{};
+    s.FileLines.assign(lines.begin() + static_cast<std::ptrdiff_t>(next), lines.end());
+    throw;
+  }
 }
 
 namespace {
@@ -127,7 +135,12 @@ std::string SettingsBytes(const Settings& s) {
   std::string out;
   for (const std::string& l : lines) out += l + "\r\n";
   // The block after the 22 lines, only behind a whole file.
-  if (lines.size() == static_cast<size_t>(kSettingsValues)) out += SettingsExtrasBytes(s.Extras);
+  if (lines.size() == static_cast<size_t>(kSettingsValues)) {
+    if (s.ValuesRead == kSettingsValues && !s.FileLines.empty() && s.Extras.Empty())
+      for (const std::string& l : s.FileLines) out += l + "\r\n";
+    else
+      out += SettingsExtrasBytes(s.Extras);
+  }
   return out;
 }
 
