@@ -22,7 +22,7 @@
 #include "ui/render.h"
 #include "store/csv_export.h"
 #include "store/settings.h"
-#include "store/test_file_format.h"
+#include "store/exam_file_format.h"
 
 namespace zeva {
 namespace {
@@ -359,7 +359,7 @@ TEST(GradingSystems, TheCsvHoldsTheGradesOfTheTestsSystem) {
     Harness h;
     MakeTest(h, system);
     ASSERT_TRUE(h.Run([&] { RunZeva(h.z); }));
-    const std::vector<std::string> csv = SplitLines(CsvExportBytes(h.z.test));
+    const std::vector<std::string> csv = SplitLines(CsvExportBytes(h.z.exam));
     for (int k = 1; k <= kStudents; ++k) {
       const Student& st = kClass[k - 1];
       std::string share = st.share;
@@ -396,7 +396,7 @@ TEST(GradingSystems, TheSystemIsStoredWithTheTestAndGivesTheSameGradesWhenRead) 
     Harness h;
     MakeTest(h, system);
     ASSERT_TRUE(h.Run([&] { RunZeva(h.z); }));
-    const std::string bytes = TestFileBytes(h.z.test);
+    const std::string bytes = ExamFileBytes(h.z.exam);
     const size_t block = bytes.find("ZEVA-Zusatzdaten 1\r\n");
     if (system == System::Whole) {
       EXPECT_EQ(block, std::string::npos) << "a test in whole grades is stored as ever";
@@ -407,8 +407,8 @@ TEST(GradingSystems, TheSystemIsStoredWithTheTestAndGivesTheSameGradesWhenRead) 
                                            "70 65 60 55 50 45 40 33 27 20\r\n"
                                          : "ZEVA-Zusatzdaten 1\r\nnotensystem tendenz\r\ntendenz anteil 3 gewicht 300\r\n");
     }
-    const ClassTest read = ParseTestFile(bytes);
-    const Results before(h.z.test), after(read);
+    const Exam read = ParseExamFile(bytes);
+    const Results before(h.z.exam), after(read);
     for (int k = 1; k <= kStudents; ++k) EXPECT_EQ(after.GradeLongText(k), before.GradeLongText(k));
     EXPECT_EQ(SystemAverage(after), SystemAverage(before));
   }
@@ -480,7 +480,7 @@ TEST(GradingSystems, TheNotenpunkteModelIsEditedLikeTheOthers) {
   testing::EnterStudent(h, "Ella", {"10", "10"}, false);  // 20 %: now below 1 point
   ASSERT_TRUE(h.Run([&] { RunZeva(h.z); }));
   EXPECT_NE(TRow(h, 10).find("vorläufige Note : 0 P. (6) "), std::string::npos) << TRow(h, 10);
-  EXPECT_EQ(h.z.test.Key, (PointsKey{95, 90, 85, 80, 75, 70, 65, 60, 55, 50, 45, 40, 33, 27, 25}));
+  EXPECT_EQ(h.z.exam.Key, (PointsKey{95, 90, 85, 80, 75, 70, 65, 60, 55, 50, 45, 40, 33, 27, 25}));
   const std::string file = ReadFileBytes(h.tmp.path() / "NUTZER40.DAT");
   EXPECT_NE(file.find("\r\nnotenpunkte 95 90 85 80 75 70 65 60 55 50 45 40 33 27 25\r\n"), std::string::npos)
       << file;
@@ -510,7 +510,7 @@ TEST(GradingSystems, TheSlipsFromTheCommandLineAreAPdfOfTheResults) {
     std::string settings = ReadFileBytes(dir / "NUTZER40.DAT");
     settings.insert(0, "Gesamtschule Nord");
     WriteFileAtomic(dir / "NUTZER40.DAT", settings);
-    WriteFileAtomic(dir / "MATHE.seq", TestFileBytes(h.z.test));
+    WriteFileAtomic(dir / "MATHE.seq", ExamFileBytes(h.z.exam));
     const std::string test = (dir / "MATHE.seq").string(), pdf = (dir / "slips.pdf").string();
     const char* args[] = {"--rueckmeldung", test.c_str(), "-o", pdf.c_str()};
     std::FILE* out = std::tmpfile();

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "base/bounded.h"
-#include "core/class_test.h"
+#include "core/exam.h"
 #include "core/grading.h"
 
 namespace zeva {
@@ -36,7 +36,7 @@ struct TaskLoss {
 
 class Results {
  public:
-  explicit Results(const ClassTest& test);
+  explicit Results(const Exam& test);
 
   int StudentCount() const { return studentCount_; }
   int ColumnCount() const { return columnCount_; }

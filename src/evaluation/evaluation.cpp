@@ -104,17 +104,17 @@ const char* ShareVerdict(double share) {
 }
 
 void Evaluate(Zeva& z, EvaluationScreen screen) {
-  if (z.test.TotalPoints == 0) Refuse(z, Cp(" Grundgrößen fehlen  -> keine Auswertung möglich ! "));
-  if (z.test.StudentCount == 0) Refuse(z, Cp(" Schülerwerte fehlen -> keine Auswertung möglich ! "));
+  if (z.exam.TotalPoints == 0) Refuse(z, Cp(" Grundgrößen fehlen  -> keine Auswertung möglich ! "));
+  if (z.exam.StudentCount == 0) Refuse(z, Cp(" Schülerwerte fehlen -> keine Auswertung möglich ! "));
   ui::Screen& s = z.kit.screen();
   ui::TextMode(s);
   s.SetColor(1, 15);
   s.Clear();
-  screen(z, Results(z.test));
+  screen(z, Results(z.exam));
 }
 
 void GradeDistribution(Zeva& z, const Results& r) {
-  const ClassTest& test = z.test;
+  const Exam& test = z.exam;
   ui::Screen& s = z.kit.screen();
   ui::GraphicsMode(s);
 
@@ -183,7 +183,7 @@ void GradeDistribution(Zeva& z, const Results& r) {
 }
 
 void TaskStatistics(Zeva& z, const Results& r) {
-  const ClassTest& test = z.test;
+  const Exam& test = z.exam;
   ui::Screen& s = z.kit.screen();
   ui::GraphicsMode(s);
 

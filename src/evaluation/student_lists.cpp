@@ -55,7 +55,7 @@ void ShellSort(std::vector<std::string>& key, std::vector<std::string>& text) {
 }
 
 void ByPoints(Zeva& z, const Results& r) {
-  const ClassTest& t = z.test;
+  const Exam& t = z.exam;
   z.kit.PrintAt(3, 20, ui::Cp("Nach Punkten geordnete Schülerliste !"));
   const std::vector<int>& order = r.Ranking();
   for (int rank = 1; rank <= static_cast<int>(order.size()); ++rank) {
@@ -65,14 +65,14 @@ void ByPoints(Zeva& z, const Results& r) {
 }
 
 void ByEntry(Zeva& z, const Results& r) {
-  const ClassTest& t = z.test;
+  const Exam& t = z.exam;
   z.kit.PrintAt(3, 12, ui::Cp("Nach der Reihenfolge der Eingabe geordnete Schülerliste !"));
   for (int s = 1; s <= t.StudentCount; ++s)
     PointsLine(z, s, Initial(t.FirstName[s]) + "." + t.LastName[s], SumText(r, s));
 }
 
 void Alphabetical(Zeva& z, const Results& r) {
-  const ClassTest& t = z.test;
+  const Exam& t = z.exam;
   z.kit.PrintAt(3, 20, ui::Cp("Alphabetisch geordnete Schülerliste !"));
   std::vector<std::string> sortKey;
   std::vector<std::string> sortText;
@@ -92,7 +92,7 @@ void PrintAtCursor(Zeva& z, int row, int col, const std::string& text) {
 }
 
 void DrawCard(Zeva& z, const Results& r) {
-  const ClassTest& t = z.test;
+  const Exam& t = z.exam;
   ui::Screen& screen = z.kit.screen();
   screen.SetColor(15, 14);
   screen.Clear();

@@ -42,7 +42,7 @@ std::string GradeWords(const Results& r, int s) {
 }
 
 // The page header of a printout from the school data.
-void PrintHeader(ui::PrintJob& job, const ClassTest& test) {
+void PrintHeader(ui::PrintJob& job, const Exam& test) {
   using ui::Printable;
   job.Line("     Klassenliste mit Noten: " + Printable(test.TestName) + " (" + Printable(test.TestTopic) + " ; " +
            Printable(test.TestDate) + " ; " + Printable(test.ClassName) + ")");
@@ -63,7 +63,7 @@ void PrintScreen(Zeva& z) {
 
 }  // namespace
 
-std::vector<SlipData> ResultSlips(const ClassTest& test, const Results& r, const std::string& school) {
+std::vector<SlipData> ResultSlips(const Exam& test, const Results& r, const std::string& school) {
   std::vector<SlipData> slips;
   // The class's mirror, average and limits are the same on every slip.
   const std::vector<std::pair<std::string, int>> mirror = GradeMirror(r);
@@ -96,13 +96,13 @@ std::vector<SlipData> ResultSlips(const ClassTest& test, const Results& r, const
   return slips;
 }
 
-ui::PrintJob SlipsJob(const ClassTest& test, const Results& r, const std::string& school) {
+ui::PrintJob SlipsJob(const Exam& test, const Results& r, const std::string& school) {
   ui::PrintJob job({Cp("Rückmeldung"), test.TestName});
   job.Append(SlipsJobBytes(ResultSlips(test, r, school)));
   return job;
 }
 
-ui::PrintJob ClassListJob(const ClassTest& test, const Results& r) {
+ui::PrintJob ClassListJob(const Exam& test, const Results& r) {
   using ui::Printable;
   ui::PrintJob job({"Klassenliste", test.TestName});
   PrintHeader(job, test);
@@ -145,13 +145,13 @@ ui::PrintJob ClassListJob(const ClassTest& test, const Results& r) {
 
 void PrintSlips(Zeva& z, const Results& r) {
   PrintScreen(z);
-  z.printer().Print(SlipsJob(z.test, r, z.settings.SchoolName));
+  z.printer().Print(SlipsJob(z.exam, r, z.settings.SchoolName));
   ProgressBar(z);
 }
 
 void PrintClassList(Zeva& z, const Results& r) {
   PrintScreen(z);
-  z.printer().Print(ClassListJob(z.test, r));
+  z.printer().Print(ClassListJob(z.exam, r));
   ProgressBar(z);
 }
 

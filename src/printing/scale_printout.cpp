@@ -7,7 +7,7 @@
 
 namespace zeva {
 
-std::vector<std::string> ScaleLimitLines(const ClassTest& test, const Results& r) {
+std::vector<std::string> ScaleLimitLines(const Exam& test, const Results& r) {
   std::vector<std::string> lines;
   if (r.System() == GradingSystem::Points) {
     // Every point of the key, then the grade each band of points gives.
@@ -23,7 +23,7 @@ std::vector<std::string> ScaleLimitLines(const ClassTest& test, const Results& r
   return lines;
 }
 
-ui::PrintJob ScaleJob(const ClassTest& test, const Results& r) {
+ui::PrintJob ScaleJob(const Exam& test, const Results& r) {
   ui::PrintJob job({ui::Cp("Maßstab"), test.TestName});
   job.Line();
   // The heading only: the scale's name is not printed.
@@ -34,6 +34,6 @@ ui::PrintJob ScaleJob(const ClassTest& test, const Results& r) {
   return job;
 }
 
-void PrintScale(Zeva& z, const Results& results) { z.printer().Print(ScaleJob(z.test, results)); }
+void PrintScale(Zeva& z, const Results& results) { z.printer().Print(ScaleJob(z.exam, results)); }
 
 }  // namespace zeva

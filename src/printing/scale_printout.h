@@ -13,10 +13,10 @@ namespace zeva {
 // The point limits as printed: "     Note 1 ab 28.5P." for each grade; with
 // Notenpunkte one line for each point and how the points give grades; with
 // tendencies the rule after the grades.
-std::vector<std::string> ScaleLimitLines(const ClassTest& test, const Results& results);
+std::vector<std::string> ScaleLimitLines(const Exam& test, const Results& results);
 
 // The lines of the printout: the point limits of the results.
-ui::PrintJob ScaleJob(const ClassTest& test, const Results& results);
+ui::PrintJob ScaleJob(const Exam& test, const Results& results);
 
 // Sends the printout to the kit's printer as one job; a printer failure is
 // run-time error 25.

@@ -107,7 +107,7 @@ bool AskTendencyRule(Zeva& z) {
 bool Confirmed(Zeva& z) {
   ui::Kit& kit = z.kit;
   ui::Screen& screen = kit.screen();
-  const ClassTest& test = z.test;
+  const Exam& test = z.exam;
   screen.Clear();
   if (test.Grading == GradingSystem::Points) {
     // The 15 limits of the key in two columns, 0 points below the last.
@@ -150,11 +150,11 @@ bool Confirmed(Zeva& z) {
 // Makes model m the active scale of the test, in whole grades or with
 // the tendencies of the settings' rule.
 void Choose(Zeva& z, int m, bool tendency) {
-  for (int g = 1; g <= 5; ++g) z.test.GradeLimit(g) = z.settings.ModelLimit[m][g];
-  z.test.ScaleName = z.settings.ModelName[m];
-  z.test.Grading = tendency ? GradingSystem::Tendency : GradingSystem::Whole;
-  z.test.Key = kStandardPointsKey;
-  z.test.Tendency = tendency ? z.settings.Extras.Tendency : TendencyRule{};
+  for (int g = 1; g <= 5; ++g) z.exam.GradeLimit(g) = z.settings.ModelLimit[m][g];
+  z.exam.ScaleName = z.settings.ModelName[m];
+  z.exam.Grading = tendency ? GradingSystem::Tendency : GradingSystem::Whole;
+  z.exam.Key = kStandardPointsKey;
+  z.exam.Tendency = tendency ? z.settings.Extras.Tendency : TendencyRule{};
 }
 
 // Makes the Notenpunkte model the test's scale. Its grade limits are those
@@ -162,18 +162,18 @@ void Choose(Zeva& z, int m, bool tendency) {
 // reader of whole grades sees the grades the points belong to.
 void ChoosePoints(Zeva& z) {
   const PointsKey& key = z.settings.Extras.PointsLimits;
-  for (int g = 1; g <= 5; ++g) z.test.GradeLimit(g) = static_cast<int16_t>(key[static_cast<size_t>(3 * g - 1)]);
-  z.test.ScaleName = z.settings.Extras.PointsModelName;
-  z.test.Grading = GradingSystem::Points;
-  z.test.Key = key;
-  z.test.Tendency = TendencyRule{};
+  for (int g = 1; g <= 5; ++g) z.exam.GradeLimit(g) = static_cast<int16_t>(key[static_cast<size_t>(3 * g - 1)]);
+  z.exam.ScaleName = z.settings.Extras.PointsModelName;
+  z.exam.Grading = GradingSystem::Points;
+  z.exam.Key = key;
+  z.exam.Tendency = TendencyRule{};
 }
 
 }  // namespace
 
 void ScaleChooser(Zeva& z) {
   // "n" in the check shows the chooser again; the chosen model stays active.
-  bool tendency = z.test.Grading == GradingSystem::Tendency && z.settings.Extras.Tendency.How != TendencyRule::Band::Off;
+  bool tendency = z.exam.Grading == GradingSystem::Tendency && z.settings.Extras.Tendency.How != TendencyRule::Band::Off;
   for (;;) {
     DrawChooser(z, tendency);
     int m = 0;
@@ -212,7 +212,7 @@ void ScaleCheck(Zeva& z) {
 void ScaleView(Zeva& z) {
   ui::Kit& kit = z.kit;
   ui::Screen& screen = kit.screen();
-  const ClassTest& test = z.test;
+  const Exam& test = z.exam;
   if (test.TotalPoints == 0) Refuse(z, Cp(" Zuerst müssen die Grundgrößen bekannt sein ! "));
   screen.SetColor(15, 5);
   screen.Clear();

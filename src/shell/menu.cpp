@@ -9,7 +9,7 @@
 #include "files/class_list.h"
 #include "files/settings_form.h"
 #include "files/table_export.h"
-#include "files/test_file.h"
+#include "files/exam_file.h"
 #include "printing/evaluation_printout.h"
 #include "printing/grade_printouts.h"
 #include "scales/scale_screens.h"
@@ -23,7 +23,7 @@ namespace {
 using ui::Cp;
 
 void Quit(Zeva& z) {
-  if (!TestChanged(z) || Ask(z, QuitQuestion()) == Answer::Yes) throw zeva::Quit{};
+  if (!ExamChanged(z) || Ask(z, QuitQuestion()) == Answer::Yes) throw zeva::Quit{};
 }
 
 constexpr MenuItem kEntry[] = {

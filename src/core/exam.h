@@ -13,7 +13,7 @@ namespace zeva {
 inline constexpr int kMaxStudents = 36;
 inline constexpr int kMaxColumns = 12;
 
-struct ClassTest {
+struct Exam {
   std::string TestName;
   std::string TestTopic;
   std::string TestDate;
@@ -59,7 +59,7 @@ struct ClassTest {
 
 // The one rule for the points of task column t (the bonus column included):
 // at most the column's maximum.
-inline bool WithinMaximum(const ClassTest& test, int t, Tenths points) {
+inline bool WithinMaximum(const Exam& test, int t, Tenths points) {
   return points.count() <= 10 * int32_t{test.MaxPoints(t)};
 }
 
