@@ -32,6 +32,7 @@ TEST(ExamExtras, EveryKindOfValueRoundTrips) {
   extras.MaxTenths[2] = 125;
   extras.MaxTenths[6] = 5;
   extras.System = GradingSystem::Points;
+  extras.Key[14] = 25;
   const std::string bytes = ExamExtrasBytes(extras);
   EXPECT_EQ(bytes,
             "ZEVA-Zusatzdaten 1\r\n"
@@ -39,7 +40,17 @@ TEST(ExamExtras, EveryKindOfValueRoundTrips) {
             "ohne-punkte 27\r\n"
             "maximum 2 12.5\r\n"
             "maximum 6 0.5\r\n"
-            "notensystem punkte\r\n");
+            "notensystem punkte\r\n"
+            "notenpunkte 95 90 85 80 75 70 65 60 55 50 45 40 33 27 25\r\n");
+  EXPECT_EQ(Read(bytes), extras);
+}
+
+TEST(ExamExtras, ATendencyTestKeepsItsRule) {
+  ExamExtras extras;
+  extras.System = GradingSystem::Tendency;
+  extras.Tendency = {TendencyRule::Band::Points, 3, 20, 250};
+  const std::string bytes = ExamExtrasBytes(extras);
+  EXPECT_EQ(bytes, "ZEVA-Zusatzdaten 1\r\nnotensystem tendenz\r\ntendenz punkte 20 gewicht 250\r\n");
   EXPECT_EQ(Read(bytes), extras);
 }
 

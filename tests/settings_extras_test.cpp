@@ -6,7 +6,9 @@
 #include "base/error.h"
 #include "base/fileio.h"
 #include "harness.h"
+#include "store/settings.h"
 #include "store/settings_extras.h"
+#include "store/shipped_settings.h"
 
 namespace zeva {
 namespace {
@@ -57,6 +59,34 @@ TEST(SettingsExtras, DamagedLinesAreRunTimeErrors) {
   };
   for (const auto& c : cases)
     EXPECT_EQ(ErrorOf([&] { Read(std::string("ZEVA-Zusatzdaten 1\r\n") + c.line + "\r\n"); }), c.code) << c.line;
+}
+
+}  // namespace
+}  // namespace zeva
+
+namespace zeva {
+namespace {
+
+// A damaged block after the 22 lines is reported when the file is read, and
+// its lines go back into the file as they were when other values change.
+TEST(SettingsExtras, ADamagedBlockIsReportedAndKept) {
+  const std::string lines(ShippedSettingsBytes());
+  const std::string block = "ZEVA-Zusatzdaten 1\r\ntendenz anteil 99 gewicht 333\r\nnotiz bleibt\r\n";
+  Settings s;
+  try {
+    ParseSettings(lines + block, s);
+    ADD_FAILURE() << "the damaged block was taken";
+  } catch (const RuntimeError& e) {
+    EXPECT_EQ(e.code(), kErrSubscript);
+  }
+  EXPECT_EQ(s.ValuesRead, kSettingsValues);
+  s.SchoolName = "Gesamtschule Nord";
+  const std::string written = SettingsBytes(s);
+  ASSERT_GE(written.size(), block.size());
+  EXPECT_EQ(written.substr(written.size() - block.size()), block);
+  // A rule set anew replaces the damaged block.
+  s.Extras.Tendency = {TendencyRule::Band::Part, 3, 10, 300};
+  EXPECT_EQ(SettingsBytes(s).find("anteil 99"), std::string::npos);
 }
 
 }  // namespace

@@ -133,8 +133,10 @@ INSTANTIATE_TEST_SUITE_P(
         HelpCase{{}, 10, "Eingabe der Bezeichnung,des Datums,der Bepunktung...der Arbeit"},
         HelpCase{{ui::kKeyRight, ui::kKeyRight, ui::kKeyDown, ui::kKeyDown}, 18,
                  "Nach Punkten absteigend geordnete Schülerliste "},
-        HelpCase{{ui::kKeyRight, ui::kKeyRight, ui::kKeyEnd, ui::kKeyUp}, 18,
+        HelpCase{{ui::kKeyRight, ui::kKeyRight, ui::kKeyEnd, ui::kKeyUp, ui::kKeyUp, ui::kKeyUp}, 18,
                  "Umfangreicher Ausdruck für private Unterlagen"},
+        HelpCase{{ui::kKeyRight, ui::kKeyRight, ui::kKeyEnd}, 12,
+                 "Klassenliste mit Punkten, Anteil und Note für das Notenbuch"},
         HelpCase{{ui::kKeyLeft, ui::kKeyLeft, ui::kKeyLeft}, 19, "Einladen einer früheren Klassenarbeits-Datei"},
         HelpCase{{ui::kKeyPgDn, ui::kKeyShiftTab, ui::kKeyShiftTab, ui::kKeyUp, ui::kKeyUp}, 20,
                  "Löschen einer früheren Klassenarbeits-Datei"},
@@ -163,7 +165,7 @@ TEST(Shell, HelpTableCoversEveryItem) {
   }
   EXPECT_EQ(HelpTextOf(5, 3), HelpTextOf(5, 1));
   EXPECT_EQ(HelpTextOf(6, 7), HelpTextOf(6, 1));
-  EXPECT_EQ(HelpTextOf(3, 10), "");
+  EXPECT_EQ(HelpTextOf(3, 12), "");
   EXPECT_EQ(HelpTextOf(7, 1), "");
 }
 

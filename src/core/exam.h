@@ -6,6 +6,7 @@
 #include <string>
 
 #include "base/bounded.h"
+#include "core/grading.h"
 #include "core/tenths.h"
 
 namespace zeva {
@@ -37,6 +38,13 @@ struct Exam {
   int16_t TotalPoints = 0;  // 0 = no basic data entered
   int16_t StudentCount = 0;
   std::string ScaleName;  // name of the active scale
+
+  // How the test is graded; with Points the key of Notenpunkte, with
+  // Tendency the rule of its tendencies (both copied from the settings
+  // when the scale is chosen, and stored with the test).
+  GradingSystem Grading = GradingSystem::Whole;
+  PointsKey Key = kStandardPointsKey;
+  TendencyRule Tendency;
 
   Bounded<std::string, 0, 99> FirstName;
   Bounded<std::string, 0, 99> LastName;

@@ -62,4 +62,21 @@ double TendencyValue(const TendencyGrade& g, const TendencyRule& rule) {
   return g.Grade + g.Tendency * weight;
 }
 
+std::string TendencyRuleText(const TendencyRule& rule) {
+  if (rule.How == TendencyRule::Band::Off) return "Tendenz: aus";
+  std::string text = "Tendenz: ";
+  if (rule.How == TendencyRule::Band::Part) {
+    text += "oberes/unteres ";
+    text += rule.PartOf == 3 ? "Drittel" : rule.PartOf == 4 ? "Viertel" : "1/" + std::to_string(rule.PartOf);
+    text += " der Notenstufe";
+  } else {
+    text += "je " + std::to_string(rule.BandTenths / 10);
+    if (rule.BandTenths % 10 != 0) text += "," + std::to_string(rule.BandTenths % 10);
+    text += rule.BandTenths == 10 ? " Punkt" : " Punkte";
+    text += " am Rand der Notenstufe";
+  }
+  text += rule.WeightThousandths == 333 ? ", Gewicht 1/3" : rule.WeightThousandths == 300 ? ", Gewicht 0,3" : ", Gewicht 0,25";
+  return text;
+}
+
 }  // namespace zeva

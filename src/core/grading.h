@@ -10,6 +10,10 @@
 
 namespace zeva {
 
+// How a test is graded: whole grades 1..6, grades with a tendency, or
+// Notenpunkte 0..15.
+enum class GradingSystem : uint8_t { Whole, Tendency, Points };
+
 // The upper school's key: the least percentage for 15, 14, ..., 1 points
 // (index 0 holds the limit of 15 points); below the last, 0 points.
 using PointsKey = std::array<int, 15>;
@@ -61,6 +65,10 @@ TendencyGrade TendencyIn(int grade, int64_t sumTenths, int64_t lowTenths, int64_
 
 // "2+", "2", "2-" (the minus as the plain ASCII hyphen).
 std::string TendencyText(const TendencyGrade& g);
+
+// The rule in words (CP437-safe ASCII): "Tendenz: oberes/unteres Drittel
+// der Notenstufe, Gewicht 1/3"; "Tendenz: aus" when off.
+std::string TendencyRuleText(const TendencyRule& rule);
 
 // What the grade counts in an average: 2- under a weight of 300 is 2.3.
 double TendencyValue(const TendencyGrade& g, const TendencyRule& rule);

@@ -13,7 +13,10 @@ namespace zeva {
 Results::Results(const Exam& test)
     : studentCount_(std::max<int>(test.StudentCount, 0)),
       columnCount_(std::max<int>(test.ColumnCount(), 0)),
-      totalPoints_(test.TotalPoints) {
+      totalPoints_(test.TotalPoints),
+      system_(test.Grading),
+      key_(test.Key),
+      tendency_(test.Tendency) {
   for (int g = 1; g <= 5; ++g) limit_[g] = test.GradeLimit(g);
   for (int t = 1; t <= columnCount_; ++t) maxPoints_[t] = test.MaxPoints(t);
 
@@ -26,9 +29,22 @@ Results::Results(const Exam& test)
     for (int s = 1; s <= studentCount_; ++s) {
       const double share = TenthsShare(pointSum_[s], totalPoints_);
       grade_[s] = GradeForShare(test, share);
-      ++gradeCount_[grade_[s]];
       // The groups follow the grade rule at the limits of grades 2 and 4.
       group_[s] = Reaches(share, limit_[2]) ? kGoodGroup : Reaches(share, limit_[4]) ? kMiddleGroup : kWeakGroup;
+      notenpunkte_[s] = NotenpunkteFor(pointSum_[s], 10 * int64_t{totalPoints_}, key_);
+      ++pointsCount_[notenpunkte_[s]];
+      if (system_ == GradingSystem::Points) {
+        // The whole grade of the points, and the groups by it.
+        grade_[s] = GradeOfNotenpunkte(notenpunkte_[s]);
+        group_[s] = grade_[s] <= 2 ? kGoodGroup : grade_[s] <= 4 ? kMiddleGroup : kWeakGroup;
+      }
+      ++gradeCount_[grade_[s]];
+    }
+    for (int s = 1; s <= studentCount_; ++s) {
+      const int g = grade_[s];
+      tendencyGrade_[s] = {g, 0};
+      if (system_ == GradingSystem::Tendency && g < 6)
+        tendencyGrade_[s] = TendencyIn(g, pointSum_[s], BandLowTenths(g), BandHighTenths(g), tendency_);
     }
   }
 
@@ -150,6 +166,100 @@ std::vector<TaskLoss> Results::Losses(int g) const {
 double Results::PointLimit(int g) const {
   if (g < 1 || g > 5) Fail(kErrSubscript);
   return zeva::PointLimit(totalPoints_, limit_[g]);
+}
+
+int Results::Notenpunkte(int s) const {
+  RequirePoints();
+  if (s < 1 || s > studentCount_) Fail(kErrSubscript);
+  return notenpunkte_[s];
+}
+
+TendencyGrade Results::GradeWithTendency(int s) const {
+  RequirePoints();
+  if (s < 1 || s > studentCount_) Fail(kErrSubscript);
+  return tendencyGrade_[s];
+}
+
+std::string Results::GradeText(int s) const {
+  if (system_ == GradingSystem::Points) return std::to_string(Notenpunkte(s));
+  return TendencyText(GradeWithTendency(s));
+}
+
+std::string Results::GradeLongText(int s) const {
+  if (system_ == GradingSystem::Points) return GradeText(s) + " P. (" + std::to_string(Grade(s)) + ")";
+  return GradeText(s);
+}
+
+int Results::PointsCount(int n) const {
+  if (n < 0 || n > 15) Fail(kErrSubscript);
+  RequirePoints();
+  return pointsCount_[n];
+}
+
+int Results::LargestPointsCount() const {
+  int largest = 0;
+  for (int n = 0; n <= 15; ++n) largest = std::max(largest, PointsCount(n));
+  return largest;
+}
+
+double Results::AveragePoints() const {
+  if (studentCount_ == 0) Fail(kErrDivisionByZero);
+  RequirePoints();
+  int64_t sum = 0;
+  for (int s = 1; s <= studentCount_; ++s) sum += notenpunkte_[s];
+  return static_cast<double>(sum) / studentCount_;
+}
+
+double Results::AverageWithTendency() const {
+  if (studentCount_ == 0) Fail(kErrDivisionByZero);
+  RequirePoints();
+  double sum = 0;
+  for (int s = 1; s <= studentCount_; ++s) sum += TendencyValue(tendencyGrade_[s], tendency_);
+  return sum / studentCount_;
+}
+
+double Results::NotenpunkteLimit(int n) const {
+  if (n < 1 || n > 15) Fail(kErrSubscript);
+  return zeva::PointLimit(totalPoints_, key_[static_cast<size_t>(15 - n)]);
+}
+
+int64_t Results::BandLowTenths(int g) const {
+  if (g < 1 || g > 5) Fail(kErrSubscript);
+  // The fewest tenths that reach the limit: total x limit / 10, rounded up.
+  const int64_t product = int64_t{totalPoints_} * limit_[g];
+  return product / 10 + (product % 10 > 0 ? 1 : 0);
+}
+
+int64_t Results::BandHighTenths(int g) const {
+  if (g == 1) return 10 * int64_t{totalPoints_};
+  return BandLowTenths(g - 1);
+}
+
+std::vector<std::pair<std::string, int>> GradeMirror(const Results& r) {
+  std::vector<std::pair<std::string, int>> mirror;
+  if (r.System() == GradingSystem::Points) {
+    for (int n = 15; n >= 0; --n) mirror.emplace_back(std::to_string(n), r.PointsCount(n));
+    return mirror;
+  }
+  if (r.System() == GradingSystem::Whole) {
+    for (int g = 1; g <= 6; ++g) mirror.emplace_back(std::to_string(g), r.GradeCount(g));
+    return mirror;
+  }
+  for (int g = 1; g <= 6; ++g)
+    for (int tendency = -1; tendency <= 1; ++tendency) {
+      if (g == 6 && tendency != 0) continue;
+      const TendencyGrade label{g, tendency};
+      int count = 0;
+      for (int s = 1; s <= r.StudentCount(); ++s) count += r.GradeWithTendency(s) == label ? 1 : 0;
+      mirror.emplace_back(TendencyText(label), count);
+    }
+  return mirror;
+}
+
+double SystemAverage(const Results& r) {
+  if (r.System() == GradingSystem::Points) return r.AveragePoints();
+  if (r.System() == GradingSystem::Tendency) return r.AverageWithTendency();
+  return r.Average();
 }
 
 }  // namespace zeva

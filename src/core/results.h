@@ -13,10 +13,13 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "base/bounded.h"
 #include "core/exam.h"
+#include "core/grading.h"
 
 namespace zeva {
 
@@ -42,6 +45,7 @@ class Results {
 
   // Per student s (1..StudentCount).
   double PointSum(int s) const { return PointValue(pointSum_[s]); }
+  int64_t PointTenths(int s) const { return pointSum_[s]; }
   double Share(int s) const;  // 100 x PointSum / TotalPoints
   int Grade(int s) const;
 
@@ -89,6 +93,32 @@ class Results {
   // are entered in.
   double PointLimit(int g) const;
 
+  // The test's grading system. With Points, Grade(s) is the whole grade
+  // the student's Notenpunkte belong to, and the counts, groups and average
+  // of the grades follow it.
+  GradingSystem System() const { return system_; }
+  // Notenpunkte 0..15 of student s by the test's key (any system).
+  int Notenpunkte(int s) const;
+  // The grade of student s with its tendency under the test's rule (no
+  // tendency unless the system is Tendency).
+  TendencyGrade GradeWithTendency(int s) const;
+  // The grade as the system shows it: "2", "2-", "11".
+  std::string GradeText(int s) const;
+  // The same with the whole grade beside points: "2", "2-", "11 P. (2)".
+  std::string GradeLongText(int s) const;
+  // How many got n Notenpunkte (0..15), and their mean.
+  int PointsCount(int n) const;
+  int LargestPointsCount() const;
+  double AveragePoints() const;
+  // The mean grade with each tendency counted by the rule.
+  double AverageWithTendency() const;
+  // The fewest points (in tenths as entered) that reach n Notenpunkte (1..15).
+  double NotenpunkteLimit(int n) const;
+  // The point band of grade g (1..5) in tenths: from low (reached) to high
+  // (not reached; for grade 1 the total, reached).
+  int64_t BandLowTenths(int g) const;
+  int64_t BandHighTenths(int g) const;
+
  private:
   static int CheckGroup(int g);
   void RequirePoints() const;
@@ -111,6 +141,21 @@ class Results {
   Bounded<int64_t, 0, 5> groupSum_;
   Bounded<Bounded<int64_t, 0, 20>, 0, 5> groupTaskSum_;
   std::vector<int> ranking_;
+  GradingSystem system_ = GradingSystem::Whole;
+  PointsKey key_ = kStandardPointsKey;
+  TendencyRule tendency_;
+  Bounded<int, 0, 99> notenpunkte_;
+  Bounded<TendencyGrade, 0, 99> tendencyGrade_;
+  Bounded<int, 0, 15> pointsCount_;
 };
+
+// The grade mirror in the test's system, best first: "1".."6" with the
+// grade counts; "1+", "1", "1-" ... "5-", "6" with tendencies; "15".."0"
+// with Notenpunkte.
+std::vector<std::pair<std::string, int>> GradeMirror(const Results& r);
+
+// The mean in the test's system: the mean grade, with tendencies as the
+// rule counts them, or the mean of Notenpunkte.
+double SystemAverage(const Results& r);
 
 }  // namespace zeva

@@ -80,8 +80,8 @@ void DrawCheck(Zeva& z, const Exam& t, int s, const std::string& caption, bool c
   PrintLine(z, 7, 37, " Punktsumme :" + PrintText(results.PointSum(s)) + " ");
   PrintLine(z, 8, 37, " Punkteanteil:" + PrintText(Round(results.Share(s), 2)) + "% ");
   const int grade = results.Grade(s);
-  std::string line = Cp(" vorläufige Note : ") + std::to_string(grade);
-  if (grade < 6) line += " ";
+  std::string line = Cp(" vorläufige Note : ") + results.GradeLongText(s);
+  if (grade < 6 || results.System() != GradingSystem::Whole) line += " ";
   PrintLine(z, 10, 37, line);
 }
 

@@ -92,11 +92,15 @@ void ShowGroup(Zeva& z, const Results& r, const GroupScreen& screen) {
   ui::GraphicsClear(s);
   ui::GraphicsColor(s, 4, 14);
   DrawPanel(s, 10, 6, 624, 460);
-  DrawTitle(s, Cp(screen.title));
+  // With Notenpunkte the groups are named by their points: 15 to 10, 9 to
+  // 4, 3 to 0 are the grades 1 and 2, 3 and 4, 5 and 6.
+  const bool points = r.System() == GradingSystem::Points;
+  const std::string band = g == kGoodGroup ? "15 bis 10" : g == kMiddleGroup ? "9 bis 4" : "3 bis 0";
+  DrawTitle(s, points ? Cp("Auswertung der Schüler mit " + band + " Punkten !") : Cp(screen.title));
   if (n == 0) {
     z.kit.Beep();
     DrawPanel(s, 80, 134, 445, 36);
-    Put(s, 10, 12, Cp(screen.empty));
+    Put(s, 10, 12, points ? Cp("Noch keine Schüler mit " + band + " Punkten registriert !") : Cp(screen.empty));
     PressAnyKey(z);
     return;
   }

@@ -10,6 +10,7 @@
 #include "app/graphics_routines.h"
 #include "evaluation/task_chart.h"
 #include "core/grade.h"
+#include "core/grading.h"
 #include "app/messages.h"
 #include "ui/graphics.h"
 #include "ui/kit.h"
@@ -62,6 +63,33 @@ void GradeChart(ui::Screen& s, const Results& r) {
   Put(s, 20, 48, "1   2   3   4   5   6");
 }
 
+// The bar chart of the counts of Notenpunkte: 16 narrower bars, 15 on the
+// left, each in the colour of the grade its points belong to.
+void PointsChart(ui::Screen& s, const Results& r) {
+  const int barUnit = static_cast<int16_t>(RoundHalfUp(200.0 / std::max(1, r.LargestPointsCount())));
+
+  ui::FillBox(s, 350, 69, 570, 294, 1);
+  DrawPanel(s, 345, 64, 230, 258);
+  ui::Line(s, 360, 284, 560, 284, 15);
+  ui::Line(s, 360, 284, 360, 84, 15);
+  ui::Line(s, 358, 88, 360, 84, 15);
+  ui::Line(s, 362, 88, 360, 84, 15);
+  ui::Line(s, 556, 282, 560, 284, 15);
+  ui::Line(s, 556, 286, 560, 284, 15);
+
+  for (int n = 15; n >= 0; --n) {
+    const int x = 362 + 12 * (15 - n);
+    const int count = r.PointsCount(n);
+    const int t = std::max(74, 284 - barUnit * count);
+    ui::FillBox(s, x, 284, x + 8, t, 15 - GradeOfNotenpunkte(n));
+    ui::Line(s, x, t, x + 8, t, 8);
+  }
+  Put(s, 20, 46, "15");
+  Put(s, 20, 53, "10");
+  Put(s, 20, 61, "5");
+  Put(s, 20, 69, "0");
+}
+
 }  // namespace
 
 const char* AverageVerdict(double average) {
@@ -102,11 +130,36 @@ void GradeDistribution(Zeva& z, const Results& r) {
     Put(s, 20, 5, "Bewertung nach : " + test.ScaleName);
   }
 
-  for (int g = 1; g <= 6; ++g)
-    Put(s, g + 6, 5, "Note " + PrintText(g) + " :" + PrintText(r.GradeCount(g)) + " x ");
-
-  const double average = r.Average();
-  Put(s, 14, 5, "Durchschnitt :" + PrintText(RoundHalfUp(100 * average) / 100) + " ");
+  double average = r.Average();
+  if (r.System() == GradingSystem::Points) {
+    // 16 counts in two columns of eight; the average in points and the
+    // grade it corresponds to.
+    for (int n = 15; n >= 0; --n)
+      Put(s, 6 + (15 - n) % 8, n > 7 ? 5 : 21,
+          (n < 10 ? " " : "") + std::to_string(n) + " P.:" + PrintText(r.PointsCount(n)) + "x ");
+    const double points = r.AveragePoints();
+    average = GradeForAverageNotenpunkte(points);
+    Put(s, 14, 5,
+        "Durchschnitt :" + PrintText(RoundHalfUp(100 * points) / 100) + "P.= Note" +
+            PrintText(RoundHalfUp(100 * average) / 100));
+  } else {
+    for (int g = 1; g <= 6; ++g) {
+      std::string line = "Note " + PrintText(g) + " :" + PrintText(r.GradeCount(g)) + " x ";
+      if (r.System() == GradingSystem::Tendency && g < 6) {
+        // How many of the grade have a + and a -.
+        int plus = 0, minus = 0;
+        for (int st = 1; st <= r.StudentCount(); ++st) {
+          const TendencyGrade tg = r.GradeWithTendency(st);
+          if (tg.Grade == g && tg.Tendency < 0) ++plus;
+          if (tg.Grade == g && tg.Tendency > 0) ++minus;
+        }
+        line += "(" + std::to_string(plus) + "x+ " + std::to_string(minus) + "x-)";
+      }
+      Put(s, g + 6, 5, line);
+    }
+    if (r.System() == GradingSystem::Tendency) average = r.AverageWithTendency();
+    Put(s, 14, 5, "Durchschnitt :" + PrintText(RoundHalfUp(100 * average) / 100) + " ");
+  }
 
   Put(s, 23, 19, "Die " + test.TestName + " ist");
   Put(s, 23, static_cast<int>(test.TestName.size()) + 28, Cp(AverageVerdict(average)));
@@ -122,7 +175,10 @@ void GradeDistribution(Zeva& z, const Results& r) {
   if (weakShare >= 33) z.kit.Beep();
   Put(s, 24, 19, "Der Anteil von 5 & 6 ist " + Cp(ShareVerdict(weakShare)));
 
-  GradeChart(s, r);
+  if (r.System() == GradingSystem::Points)
+    PointsChart(s, r);
+  else
+    GradeChart(s, r);
   DrawPie(s, "Anteil 5 % 6", weakShare);
   PressAnyKey(z);
 }

@@ -118,7 +118,10 @@ void DrawCard(Zeva& z, const Results& r) {
                     PrintText(percent) + "%");
   const int grade = r.Grade(s);
   if (grade == 6) z.kit.Beep();
-  PrintAtCursor(z, 14, 19, "Note : " + PrintText(grade) + "    [nach " + t.ScaleName + "]");
+  if (r.System() == GradingSystem::Whole)
+    PrintAtCursor(z, 14, 19, "Note : " + PrintText(grade) + "    [nach " + t.ScaleName + "]");
+  else
+    PrintAtCursor(z, 14, 19, "Note : " + r.GradeLongText(s) + "   [nach " + t.ScaleName + "]");
 
   z.kit.PrintAt(16, 19, ui::Cp(">v<...vorherige Karte  >n<...nächste Karte"));
   z.kit.PrintAt(17, 19, ui::Cp(">e<...zur ersten Karte >m<...zum Hauptmenü"));

@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "printing/cover_sheet.h"
 
+#include <algorithm>
 #include <string>
 
 #include "base/numtext.h"
 #include "app/draft.h"
 #include "app/run_form.h"
 #include "printing/evaluation_printout.h"
+#include "printing/scale_printout.h"
 #include "ui/keys.h"
 #include "ui/kit.h"
 
@@ -74,21 +76,35 @@ ui::PrintJob CoverJob(const Zeva& z, const Results& r) {
   job.Line("     Zeitumfang : " + Printable(z.cover.Duration));
   job.Line();
   job.Line(Cp("     Zensurenübersicht :  ") + rule);
-  std::string digits(30, ' ');
-  for (int g = 1; g <= 6; ++g) digits += std::to_string(g) + "       ";
-  job.Line(digits.substr(0, 75));
-  job.Line(std::string(26, ' ') + rule);
-  std::string counts(29, ' ');
-  for (int g = 1; g <= 6; ++g) {
-    if (g > 1) counts += std::string(5, ' ');
-    counts += PrintText(r.GradeCount(g));
+  if (r.System() == GradingSystem::Whole) {
+    std::string digits(30, ' ');
+    for (int g = 1; g <= 6; ++g) digits += std::to_string(g) + "       ";
+    job.Line(digits.substr(0, 75));
+    job.Line(std::string(26, ' ') + rule);
+    std::string counts(29, ' ');
+    for (int g = 1; g <= 6; ++g) {
+      if (g > 1) counts += std::string(5, ' ');
+      counts += PrintText(r.GradeCount(g));
+    }
+    job.Line(counts);
+  } else {
+    // 16 columns (Notenpunkte 15..0, or 1+ .. 6) of three characters under
+    // the same rule.
+    std::string labels(26, ' '), counts(26, ' ');
+    for (const auto& [label, count] : GradeMirror(r)) {
+      labels += std::string(3 - label.size(), ' ') + label;
+      const std::string number = std::to_string(count);
+      counts += std::string(3 - std::min<size_t>(3, number.size()), ' ') + number;
+    }
+    job.Line(labels);
+    job.Line(std::string(26, ' ') + rule);
+    job.Line(counts);
   }
-  job.Line(counts);
   job.Line(std::string(26, ' ') + rule);
   job.Line();
   job.Line(Cp("     verwendeter Maßstab : "));
   job.Line();
-  for (int g = 1; g <= 5; ++g) job.Line("     Note " + std::to_string(g) + " ab " + PrintText(r.PointLimit(g)) + "P.");
+  for (const std::string& line : ScaleLimitLines(test, r)) job.Line(line);
   job.Line();
   job.Line();
   job.Line("     Datum : " + Printable(z.cover.SheetDate) + "       Unterschrift des Fachlehrers : ");

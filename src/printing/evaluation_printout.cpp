@@ -139,8 +139,28 @@ ui::PrintJob EvaluationJob(const Exam& test, const Results& r, const std::string
     }
   }
   job.Line();
-  job.Line("     Anteil 5 und 6 :" + PrintText(Int(r.GradeShare(5) + 0.5)) + "%   Durchschnitt :" +
-           PrintText(Int(100 * r.Average() + 0.5) / 100));
+  if (r.System() == GradingSystem::Whole) {
+    job.Line("     Anteil 5 und 6 :" + PrintText(Int(r.GradeShare(5) + 0.5)) + "%   Durchschnitt :" +
+             PrintText(Int(100 * r.Average() + 0.5) / 100));
+  } else {
+    // The mirror in the test's system, 16 columns of three characters.
+    const bool points = r.System() == GradingSystem::Points;
+    std::string labels = points ? "     Notenpunkte :" : "     mit Tendenz :";
+    std::string counts = "     Anzahl      :";
+    for (const auto& [label, count] : GradeMirror(r)) {
+      labels += std::string(3 - label.size(), ' ') + label;
+      const std::string number = std::to_string(count);
+      counts += std::string(3 - std::min<size_t>(3, number.size()), ' ') + number;
+    }
+    job.Line(labels);
+    job.Line(counts);
+    job.Line();
+    const double average = SystemAverage(r);
+    std::string line = "     Anteil 5 und 6 :" + PrintText(Int(r.GradeShare(5) + 0.5)) + "%   Durchschnitt :" +
+                       PrintText(Int(100 * average + 0.5) / 100);
+    if (points) line += "P.= Note" + PrintText(Int(100 * GradeForAverageNotenpunkte(average) + 0.5) / 100);
+    job.Line(line);
+  }
   job.Line();
   for (int t = 1; t <= test.ColumnCount(); ++t) {
     // The share in tenths of a percent, rounded half up.

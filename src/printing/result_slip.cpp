@@ -87,13 +87,20 @@ std::vector<std::string> SlipLines(const SlipData& s) {
                     ShareText(s.SumTenths, s.TotalTenths) + " %      Note: " + s.GradeText));
   out.push_back("");
 
-  std::vector<std::string> labels, counts;
-  for (const auto& [label, count] : s.Mirror) {
-    labels.push_back(label);
-    counts.push_back(std::to_string(count));
+  // The mirror in as many pairs of lines as the 80 columns need, each
+  // count under its label.
+  const std::string mirrorLabel = "Notenspiegel der Klasse ";
+  const size_t perLine = (kWidth - mirrorLabel.size()) / kCell;
+  for (size_t from = 0; from < s.Mirror.size() || from == 0; from += perLine) {
+    std::vector<std::string> labels, counts;
+    for (size_t i = from; i < s.Mirror.size() && i < from + perLine; ++i) {
+      labels.push_back(s.Mirror[i].first);
+      counts.push_back(std::to_string(s.Mirror[i].second));
+    }
+    CellRows(out, from == 0 ? mirrorLabel : std::string(mirrorLabel.size(), ' '), labels);
+    CellRows(out, std::string(mirrorLabel.size(), ' '), counts);
+    if (s.Mirror.empty()) break;
   }
-  CellRows(out, "Notenspiegel der Klasse ", labels);
-  CellRows(out, "                        ", counts);
   out.push_back(Fit("Durchschnitt der Klasse: " + s.AverageText));
   out.push_back("");
   std::string limits = "Punktgrenzen:";

@@ -8,13 +8,29 @@
 
 namespace zeva {
 
+std::vector<std::string> ScaleLimitLines(const Exam& test, const Results& r) {
+  std::vector<std::string> lines;
+  if (r.System() == GradingSystem::Points) {
+    // Every point of the key, then the grade each band of points gives.
+    for (int n = 15; n >= 1; --n)
+      lines.push_back(std::string(n < 10 ? "      " : "     ") + std::to_string(n) + (n == 1 ? " Punkt  ab " : " Punkte ab ") +
+                      PrintText(r.NotenpunkteLimit(n)) + "P.");
+    lines.push_back("      0 Punkte darunter");
+    lines.push_back("     (15-13 Punkte Note 1, 12-10 Note 2, 9-7 Note 3, 6-4 Note 4, 3-1 Note 5, 0 Note 6)");
+    return lines;
+  }
+  for (int g = 1; g <= 5; ++g) lines.push_back("     Note " + std::to_string(g) + " ab " + PrintText(r.PointLimit(g)) + "P.");
+  if (r.System() == GradingSystem::Tendency) lines.push_back("     " + TendencyRuleText(test.Tendency));
+  return lines;
+}
+
 ui::PrintJob ScaleJob(const Exam& test, const Results& r) {
   ui::PrintJob job({ui::Cp("Maßstab"), test.TestName});
   job.Line();
   // The heading only: the scale's name is not printed.
   job.Line(ui::Cp("     Der verwendete Punktemaßstab : "));
   job.Line();
-  for (int g = 1; g <= 5; ++g) job.Line("     Note " + std::to_string(g) + " ab " + PrintText(r.PointLimit(g)) + "P.");
+  for (const std::string& line : ScaleLimitLines(test, r)) job.Line(line);
   job.Line();
   return job;
 }

@@ -18,6 +18,8 @@ namespace {
 using ui::Cp;
 
 constexpr int kLimitLength = 3;
+// The Notenpunkte model's number in the question.
+constexpr int kPointsModel = 4;
 
 // The question for the model over the lower part of the chooser; 1..3, or
 // 0 for "m".
@@ -26,9 +28,10 @@ int AskModel(Zeva& z) {
   for (;;) {
     kit.Box(20, 5, 4, 70, 0x2F, 2, 2, -1);
     kit.PrintAt(21, 7, Cp("Welches Maßstabsmodell {1,2 oder 3} wollen Sie verändern ?"));
-    kit.PrintAt(22, 7, ">1< , >2< , >3< oder >m< !");
+    kit.PrintAt(22, 7, ">1< , >2< , >3< oder >m< !    >p< ... " + z.settings.Extras.PointsModelName.substr(0, 16));
     const std::string key = WaitKey(z);
     if (key == "1" || key == "2" || key == "3") return key[0] - '0';
+    if (key == "p") return kPointsModel;
     if (key == "m") return 0;
   }
 }
@@ -43,6 +46,7 @@ std::string LimitFieldText(int limit) {
 }
 
 void EditModel(Zeva& z, Settings& s, int m);
+void EditPointsModel(Zeva& z, Settings& s);
 
 }  // namespace
 
@@ -53,7 +57,10 @@ void ScaleEditor(Zeva& z, int modelNo) {
   // are the program's own.
   std::vector<std::string> told;
   const bool accepted = EditDraft(z.settings, [&](Settings& s) {
-    EditModel(z, s, modelNo);
+    if (modelNo == kPointsModel)
+      EditPointsModel(z, s);
+    else
+      EditModel(z, s, modelNo);
     // A failed write is a run-time error for the error box; the old file
     // stays as it was.
     told = WriteSettings(s, z.dir);
@@ -87,6 +94,38 @@ void EditModel(Zeva& z, Settings& s, int m) {
   // Esc does not cancel. An empty field gives 0.
   s.ModelName[m] = name;
   for (int g = 1; g <= 5; ++g) s.ModelLimit[m][g] = ToInt16(Val(LimitText[static_cast<size_t>(g)]));
+}
+
+// The Notenpunkte model: its name and the least percentage of each point
+// 15..1, in three columns of five.
+void EditPointsModel(Zeva& z, Settings& s) {
+  ui::Kit& kit = z.kit;
+  std::string name = s.Extras.PointsModelName;
+  std::array<std::string, 15> LimitText;  // [0] for 15 points
+  for (size_t k = 0; k < 15; ++k) LimitText[k] = LimitFieldText(s.Extras.PointsLimits[k]);
+
+  if (z.scaleEditor.row == 0) z.scaleEditor.row = 7;
+  kit.FieldViewMax = 30;
+  kit.DlgBegin(z.scaleEditor.row, z.WinCol, 14, 64, Cp("Unterprogramm >Notenpunkte<"), -1);
+  kit.DlgText(2, 2, Cp("Name des Maßstabsmodells :"), 2, 30, 16, name);
+  for (size_t k = 0; k < 15; ++k) {
+    const int n = 15 - static_cast<int>(k);
+    const int r = 4 + 2 * static_cast<int>(k % 5), c = 2 + 20 * static_cast<int>(k / 5);
+    kit.DlgMask(r, c, (n < 10 ? " " : "") + std::to_string(n) + " P. ab :", r, c + 11, 'N', kLimitLength, 0,
+                LimitText[k]);
+    kit.PrintAt(z.scaleEditor.row + r, z.WinCol + c + 16, "%");
+  }
+  // Each field counts two input positions: Enter on the last of the 16
+  // fields reports 31.
+  RunForm(z, 2 * 16 - 1);
+
+  // As with the other models: Esc does not cancel, an empty field gives 0,
+  // and a limit beyond what the file can hold is cut to 999.
+  s.Extras.PointsModelName = name;
+  for (size_t k = 0; k < 15; ++k) {
+    const double value = Val(LimitText[k]);
+    s.Extras.PointsLimits[k] = value < 0 ? 0 : value > 999 ? 999 : static_cast<int>(value);
+  }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The editor of an own scale: overwrites one of the three scale models with
-// a name and five limits and saves the settings file at once.
+// a name and five limits, or the Notenpunkte model with a name and 15
+// limits, and saves the settings file at once.
 #pragma once
 
 #include "app/zeva.h"
@@ -12,7 +13,7 @@ namespace zeva {
 // screen ("m" at the question).
 bool OwnScale(Zeva& z);
 
-// The editor dialog for model modelNo (1..3). The edited values are taken
+// The editor dialog for model modelNo (1..3, 4 for Notenpunkte). The edited values are taken
 // over whichever key ends the dialog, then the settings file is written.
 // The active scale stays as it is.
 void ScaleEditor(Zeva& z, int modelNo);

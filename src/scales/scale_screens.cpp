@@ -7,7 +7,9 @@
 #include "printing/scale_printout.h"
 #include "core/grade.h"
 #include "scales/scale_editor.h"
+#include "app/draft.h"
 #include "app/messages.h"
+#include "store/settings.h"
 #include "ui/kit.h"
 
 namespace zeva {
@@ -16,8 +18,22 @@ namespace {
 
 using ui::Cp;
 
-// The chooser's screen: the three models side by side with their limits.
-void DrawChooser(Zeva& z) {
+// "Drittel, 0,3": the rule of tendencies in words, "aus" when off.
+std::string RuleText(const TendencyRule& rule) {
+  if (rule.How == TendencyRule::Band::Off) return "aus";
+  std::string text;
+  if (rule.How == TendencyRule::Band::Part)
+    text = rule.PartOf == 3 ? "Drittel" : rule.PartOf == 4 ? "Viertel" : "1/" + std::to_string(rule.PartOf);
+  else
+    text = NumText(rule.BandTenths / 10.0).substr(1) + " P.";
+  text += rule.WeightThousandths == 333 ? ", 1/3" : rule.WeightThousandths == 300 ? ", 0,3" : ", 0,25";
+  return text;
+}
+
+// The chooser's screen: the three models side by side with their limits,
+// and below the keys the Notenpunkte model and whether the next choice
+// gives grades with a tendency.
+void DrawChooser(Zeva& z, bool tendency) {
   ui::Kit& kit = z.kit;
   ui::Screen& screen = kit.screen();
   screen.SetColor(15, 5);
@@ -38,6 +54,54 @@ void DrawChooser(Zeva& z) {
   kit.PrintAt(21, 5, Cp(">1< ... Maßstab Nr.1   >e< ... eigenen Maßstab erstellen"));
   kit.PrintAt(22, 5, Cp(">2< ... Maßstab Nr.2   >m< ... zum Hauptmenü"));
   kit.PrintAt(23, 5, Cp(">3< ... Maßstab Nr.3"));
+  kit.PrintAt(23, 28, ">p< ... " + z.settings.Extras.PointsModelName.substr(0, 16) + " (0-15)");
+  kit.PrintAt(24, 5, ">t< ... Noten mit Tendenz: " + (tendency ? RuleText(z.settings.Extras.Tendency) : std::string("aus")));
+}
+
+// The rule of tendencies, asked over the lower part of the chooser and
+// kept in the settings; false for "aus".
+bool AskTendencyRule(Zeva& z) {
+  ui::Kit& kit = z.kit;
+  TendencyRule rule = z.settings.Extras.Tendency;
+  kit.Box(18, 5, 7, 70, 0x2F, 2, 2, -1);
+  kit.PrintAt(19, 7, Cp("Wo beginnen + und - in einer Notenstufe ?"));
+  kit.PrintAt(20, 7, Cp(">3< ... oberes/unteres Drittel    >4< ... oberes/unteres Viertel"));
+  kit.PrintAt(21, 7, Cp(">1< ... je 1 Punkt am Rand        >2< ... je 2 Punkte am Rand"));
+  kit.PrintAt(22, 7, Cp(">a< ... aus (ganze Noten)"));
+  for (;;) {
+    const std::string key = WaitKey(z);
+    if (key == "a") return false;
+    if (key == "3" || key == "4") {
+      rule.How = TendencyRule::Band::Part;
+      rule.PartOf = key[0] - '0';
+      break;
+    }
+    if (key == "1" || key == "2") {
+      rule.How = TendencyRule::Band::Points;
+      rule.BandTenths = 10 * (key[0] - '0');
+      break;
+    }
+  }
+  kit.Box(18, 5, 7, 70, 0x2F, 2, 2, -1);
+  kit.PrintAt(19, 7, Cp("Was zählt eine Tendenz im Durchschnitt (2- als ...) ?"));
+  kit.PrintAt(20, 7, Cp(">1< ... 0,25 (2,25)   >2< ... 0,3 (2,3)   >3< ... ein Drittel (2,33)"));
+  for (;;) {
+    const std::string key = WaitKey(z);
+    if (key == "1" || key == "2" || key == "3") {
+      rule.WeightThousandths = key == "1" ? 250 : key == "2" ? 300 : 333;
+      break;
+    }
+  }
+  if (rule != z.settings.Extras.Tendency) {
+    std::vector<std::string> told;
+    const bool accepted = EditDraft(z.settings, [&](Settings& s) {
+      s.Extras.Tendency = rule;
+      told = WriteSettings(s, z.dir);
+      return true;
+    });
+    if (accepted && !told.empty()) Notice(z, told);
+  }
+  return true;
 }
 
 // The confirmation screen of the active scale; true for "j", false for "n".
@@ -46,6 +110,25 @@ bool Confirmed(Zeva& z) {
   ui::Screen& screen = kit.screen();
   const Exam& test = z.exam;
   screen.Clear();
+  if (test.Grading == GradingSystem::Points) {
+    // The 15 limits of the key in two columns, 0 points below the last.
+    kit.Box(3, 16, 16, static_cast<int>(test.ScaleName.size()) + 38, 0x5F, 2, 2, -1);
+    kit.PrintAt(4, 18, Cp("Zur Kontrolle ! - Punktemaßstab >") + test.ScaleName + "<");
+    for (int n = 15; n >= 0; --n) {
+      const int row = 6 + (15 - n) % 8, col = n > 7 ? 18 : 38;
+      std::string line = (n < 10 ? " " : "") + std::to_string(n) + (n == 1 ? " Punkt  " : " Punkte ");
+      line += n > 0 ? "ab" + PrintText(test.Key[static_cast<size_t>(15 - n)]) + "%"
+                    : "unter" + PrintText(test.Key[14]) + "%";
+      screen.Locate(row, col);
+      screen.Print(line);
+    }
+    for (;;) {
+      kit.PrintAt(16, 18, Cp("Ist der Maßstab richtig >j/n< ?"));
+      const std::string key = WaitKey(z);
+      if (key == "j") return true;
+      if (key == "n") return false;
+    }
+  }
   kit.Box(3, 16, 12, static_cast<int>(test.ScaleName.size()) + 38, 0x5F, 2, 2, -1);
   kit.PrintAt(4, 18, Cp("Zur Kontrolle ! - Punktemaßstab >") + test.ScaleName + "<");
   // The limit lines are printed at the cursor in the current colour, each
@@ -56,6 +139,7 @@ bool Confirmed(Zeva& z) {
   }
   screen.Locate(11, 18);
   screen.Print("Note 6 von 0% bis" + PrintText(test.GradeLimit(5) - 1) + "%");
+  if (test.Grading == GradingSystem::Tendency) kit.PrintAt(12, 18, "mit Tendenz: " + RuleText(test.Tendency));
   for (;;) {
     kit.PrintAt(13, 18, Cp("Ist der Maßstab richtig >j/n< ?"));
     const std::string key = WaitKey(z);
@@ -64,24 +148,46 @@ bool Confirmed(Zeva& z) {
   }
 }
 
-// Makes model m the active scale of the test.
-void Choose(Zeva& z, int m) {
+// Makes model m the active scale of the test, in whole grades or with
+// the tendencies of the settings' rule.
+void Choose(Zeva& z, int m, bool tendency) {
   for (int g = 1; g <= 5; ++g) z.exam.GradeLimit(g) = z.settings.ModelLimit[m][g];
   z.exam.ScaleName = z.settings.ModelName[m];
+  z.exam.Grading = tendency ? GradingSystem::Tendency : GradingSystem::Whole;
+  z.exam.Key = kStandardPointsKey;
+  z.exam.Tendency = tendency ? z.settings.Extras.Tendency : TendencyRule{};
+}
+
+// Makes the Notenpunkte model the test's scale. Its grade limits are those
+// of 13, 10, 7, 4 and 1 points, the least for grades 1 to 5, so that a
+// reader of whole grades sees the grades the points belong to.
+void ChoosePoints(Zeva& z) {
+  const PointsKey& key = z.settings.Extras.PointsLimits;
+  for (int g = 1; g <= 5; ++g) z.exam.GradeLimit(g) = static_cast<int16_t>(key[static_cast<size_t>(3 * g - 1)]);
+  z.exam.ScaleName = z.settings.Extras.PointsModelName;
+  z.exam.Grading = GradingSystem::Points;
+  z.exam.Key = key;
+  z.exam.Tendency = TendencyRule{};
 }
 
 }  // namespace
 
 void ScaleChooser(Zeva& z) {
   // "n" in the check shows the chooser again; the chosen model stays active.
+  bool tendency = z.exam.Grading == GradingSystem::Tendency && z.settings.Extras.Tendency.How != TendencyRule::Band::Off;
   for (;;) {
-    DrawChooser(z);
+    DrawChooser(z, tendency);
     int m = 0;
     bool edited = false;
     while (m == 0 && !edited) {
       const std::string key = WaitKey(z);
       if (key == "1" || key == "2" || key == "3") {
         m = key[0] - '0';
+      } else if (key == "p") {
+        m = 4;
+      } else if (key == "t") {
+        tendency = AskTendencyRule(z);
+        edited = true;
       } else if (key == "e") {
         // The editor opens over this screen; afterwards the chooser starts
         // again and shows the new values.
@@ -92,7 +198,10 @@ void ScaleChooser(Zeva& z) {
       }
     }
     if (edited) continue;
-    Choose(z, m);
+    if (m == 4)
+      ChoosePoints(z);
+    else
+      Choose(z, m, tendency);
     if (Confirmed(z)) return;
   }
 }
@@ -109,13 +218,24 @@ void ScaleView(Zeva& z) {
   screen.SetColor(15, 5);
   screen.Clear();
   const Results results(test);
-  kit.Box(4, 23, 11, 34, 0x2F, 2, 2, -1);
-  kit.PrintAt(5, 31, Cp("Der Punktemaßstab !"));
-  kit.PrintAt(7, 26, "nach >" + test.ScaleName + "< !");
-  for (int g = 1; g <= 5; ++g)
-    kit.PrintAt(g + 8, 26,
-                "Note" + NumText(g) + " ab" + NumText(results.PointLimit(g)) + " P.(" +
-                    NumText(ExactLimit(test.TotalPoints, test.GradeLimit(g))) + ")");
+  if (test.Grading == GradingSystem::Points) {
+    // The 15 point limits in two columns, in a box as wide as two.
+    kit.Box(4, 15, 14, 50, 0x2F, 2, 2, -1);
+    kit.PrintAt(5, 31, Cp("Der Punktemaßstab !"));
+    kit.PrintAt(7, 18, "nach >" + test.ScaleName + "< !");
+    for (int n = 15; n >= 1; --n)
+      kit.PrintAt(9 + (15 - n) % 8, n > 7 ? 18 : 42,
+                  (n < 10 ? " " : "") + std::to_string(n) + " P. ab" + NumText(results.NotenpunkteLimit(n)) + " P.");
+    kit.PrintAt(16, 42, Cp(" 0 P. darunter"));
+  } else {
+    kit.Box(4, 23, 11, 34, 0x2F, 2, 2, -1);
+    kit.PrintAt(5, 31, Cp("Der Punktemaßstab !"));
+    kit.PrintAt(7, 26, "nach >" + test.ScaleName + "< !");
+    for (int g = 1; g <= 5; ++g)
+      kit.PrintAt(g + 8, 26,
+                  "Note" + NumText(g) + " ab" + NumText(results.PointLimit(g)) + " P.(" +
+                      NumText(ExactLimit(test.TotalPoints, test.GradeLimit(g))) + ")");
+  }
   constexpr uint16_t kPrint = 0x326D;  // "m"
   constexpr uint16_t kMenu = 0x1E61;   // "a"
   kit.Button(20, 22, Cp("Maßstab drucken "), kPrint);

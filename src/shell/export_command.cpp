@@ -8,8 +8,12 @@
 
 #include "base/error.h"
 #include "base/fileio.h"
+#include "core/results.h"
 #include "files/exam_file.h"
+#include "printer/pdf_page.h"
+#include "printing/grade_printouts.h"
 #include "store/csv_export.h"
+#include "store/settings.h"
 #include "store/exam_file_format.h"
 
 namespace zeva {
@@ -19,6 +23,23 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr const char* kUsage = "zeva: Aufruf: zeva --export DATEI.seq [-o AUS.csv]\n";
+constexpr const char* kSlipsUsage = "zeva: Aufruf: zeva --rueckmeldung DATEI.seq [-o AUS.pdf]\n";
+
+// The school's name for the slips: from the settings file beside the test,
+// else in the working folder; none when neither can be read.
+std::string SchoolName(const fs::path& test) {
+  for (const fs::path& dir : {test.parent_path().empty() ? fs::path(".") : test.parent_path(), fs::path(".")}) {
+    const std::string found = FindCaseInsensitive(dir, kSettingsFileName);
+    if (found.empty()) continue;
+    try {
+      Settings s;
+      ParseSettings(ReadFileBytes(dir / found, 1 << 20, ""), s);
+      return s.SchoolName;
+    } catch (const RuntimeError&) {
+    }
+  }
+  return {};
+}
 
 // The failure of reading the test file in words.
 std::string ReadFailure(int code) {
@@ -52,28 +73,30 @@ int Fails(std::FILE* err, const std::string& file, const std::string& why) {
 }  // namespace
 
 std::optional<int> RunExportCommand(std::span<const char* const> args, std::FILE* out, std::FILE* err) {
-  bool asked = false;
+  // "--export" writes the CSV file, "--rueckmeldung" the result slips as a PDF.
+  std::string_view option;
   for (const char* a : args)
-    if (std::string_view(a) == "--export") asked = true;
-  if (!asked) return std::nullopt;
+    if (std::string_view(a) == "--export" || std::string_view(a) == "--rueckmeldung") option = a;
+  if (option.empty()) return std::nullopt;
+  const bool slips = option == "--rueckmeldung";
 
   std::optional<std::string> input, output;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string_view a = args[i];
-    std::optional<std::string>* into = a == "--export" ? &input : a == "-o" ? &output : nullptr;
+    std::optional<std::string>* into = a == option ? &input : a == "-o" ? &output : nullptr;
     if (into == nullptr || into->has_value() || i + 1 >= args.size()) {
-      std::fputs(kUsage, err);
+      std::fputs(slips ? kSlipsUsage : kUsage, err);
       return 2;
     }
     *into = args[++i];
   }
   if (input->empty() || (output && output->empty())) {
-    std::fputs(kUsage, err);
+    std::fputs(slips ? kSlipsUsage : kUsage, err);
     return 2;
   }
 
   const bool named = output.has_value();
-  if (!named) output = fs::path(*input).replace_extension(".csv").string();
+  if (!named) output = fs::path(*input).replace_extension(slips ? ".pdf" : ".csv").string();
 
   std::error_code ec;
   if (fs::is_directory(*input, ec)) return Fails(err, *input, "ist ein Ordner, keine Testdatei");
@@ -92,7 +115,15 @@ std::optional<int> RunExportCommand(std::span<const char* const> args, std::FILE
     return Fails(err, *output, "gibt es schon (mit -o " + *output + " wird sie ersetzt)");
 
   try {
-    WriteFileAtomic(*output, CsvExportBytes(test));
+    std::string bytes;
+    if (slips) {
+      const Results results(test);
+      const ui::PrintJob job = SlipsJob(test, results, SchoolName(*input));
+      bytes = printer::RenderPdf(job.bytes(), job.title());
+    } else {
+      bytes = CsvExportBytes(test);
+    }
+    WriteFileAtomic(*output, bytes);
   } catch (const RuntimeError& e) {
     return Fails(err, *output, WriteFailure(e.code()));
   }

@@ -12,6 +12,7 @@
 #include "files/table_export.h"
 #include "files/exam_file.h"
 #include "printing/evaluation_printout.h"
+#include "printing/grade_printouts.h"
 #include "scales/scale_screens.h"
 #include "shell/help.h"
 #include "ui/kit.h"
@@ -56,6 +57,10 @@ constexpr MenuItem kEvaluation[] = {
      [](Zeva& z) { Evaluate(z, [](Zeva& z, const Results& r) { PrintEntry(z, r, 8); }); }},
     {"^9) Deckblatt ausdrucken", "Ausdruck eines Deckblattes für die Archivierung der Arbeit",
      [](Zeva& z) { Evaluate(z, [](Zeva& z, const Results& r) { PrintEntry(z, r, 9); }); }},
+    {"^R) Rückmeldungen drucken", "Rückmeldung für jeden Schüler: Punkte, Note, Notenspiegel",
+     [](Zeva& z) { Evaluate(z, PrintSlips); }},
+    {"^K) Klassenliste mit Noten", "Klassenliste mit Punkten, Anteil und Note für das Notenbuch",
+     [](Zeva& z) { Evaluate(z, PrintClassList); }},
 };
 
 constexpr MenuItem kFiles[] = {

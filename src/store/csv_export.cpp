@@ -77,14 +77,24 @@ std::string CsvExportBytes(const Exam& t) {
   rows.Add({"Datum der Arbeit", Text(t.TestDate)});
   rows.Add({"Name der Klasse", Text(t.ClassName)});
   rows.Add({"Maßstab", Text(t.ScaleName)});
-  for (int g = 1; g <= 5; ++g) rows.Add({"Note " + std::to_string(g) + " ab %", CsvNumber(t.GradeLimit(g))});
+  const GradingSystem system = t.Grading;
+  if (system == GradingSystem::Points) {
+    rows.Add({"Notensystem", "Notenpunkte 0-15"});
+    for (int n = 15; n >= 1; --n)
+      rows.Add({std::to_string(n) + " Punkte ab %", CsvNumber(t.Key[static_cast<size_t>(15 - n)])});
+  } else {
+    for (int g = 1; g <= 5; ++g) rows.Add({"Note " + std::to_string(g) + " ab %", CsvNumber(t.GradeLimit(g))});
+    if (system == GradingSystem::Tendency) rows.Add({"Notensystem", Text(TendencyRuleText(t.Tendency))});
+  }
   rows.Blank();
 
   // The table: one column per task column, the bonus task last.
   std::vector<std::string> head = {"Nr.", "Nachname", "Vorname"};
   for (int c = 1; c <= columns; ++c)
     head.push_back(c > t.TaskCount() ? std::string("Zusatzaufgabe") : "Aufgabe " + std::to_string(c));
-  head.insert(head.end(), {"Punktsumme", "Anteil in %", "Note"});
+  head.insert(head.end(), {"Punktsumme", "Anteil in %"});
+  if (system == GradingSystem::Points) head.push_back("Notenpunkte");
+  head.push_back("Note");
   rows.Add(head);
 
   std::vector<std::string> max = {"", "erreichbare Punkte", ""};
@@ -97,7 +107,8 @@ std::string CsvExportBytes(const Exam& t) {
     for (int c = 1; c <= columns; ++c) row.push_back(CsvNumber(t.Points[s][c].value()));
     row.push_back(CsvNumber(r.PointSum(s)));
     row.push_back(CsvNumber(Round(r.Share(s), 2)));
-    row.push_back(std::to_string(r.Grade(s)));
+    if (system == GradingSystem::Points) row.push_back(r.GradeText(s));
+    row.push_back(system == GradingSystem::Tendency ? r.GradeText(s) : std::to_string(r.Grade(s)));
     rows.Add(row);
   }
   rows.Blank();
@@ -115,9 +126,19 @@ std::string CsvExportBytes(const Exam& t) {
   rows.Add(shares);
   rows.Blank();
 
-  rows.Add({"Note", "Anzahl"});
-  for (int g = 1; g <= 6; ++g) rows.Add({std::to_string(g), std::to_string(r.GradeCount(g))});
-  rows.Add({"Durchschnitt", students > 0 ? CsvNumber(RoundHalfUp(100 * r.Average()) / 100) : ""});
+  if (system == GradingSystem::Whole) {
+    rows.Add({"Note", "Anzahl"});
+    for (int g = 1; g <= 6; ++g) rows.Add({std::to_string(g), std::to_string(r.GradeCount(g))});
+    rows.Add({"Durchschnitt", students > 0 ? CsvNumber(RoundHalfUp(100 * r.Average()) / 100) : ""});
+    return rows.Take();
+  }
+  rows.Add({system == GradingSystem::Points ? "Notenpunkte" : "Note", "Anzahl"});
+  for (const auto& [label, count] : GradeMirror(r)) rows.Add({Text(label), std::to_string(count)});
+  const double average = students > 0 ? SystemAverage(r) : 0;
+  rows.Add({"Durchschnitt", students > 0 ? CsvNumber(RoundHalfUp(100 * average) / 100) : ""});
+  if (system == GradingSystem::Points)
+    rows.Add({"entspricht Note",
+              students > 0 ? CsvNumber(RoundHalfUp(100 * GradeForAverageNotenpunkte(average)) / 100) : ""});
   return rows.Take();
 }
 

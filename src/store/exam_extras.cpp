@@ -62,8 +62,14 @@ std::string ExamExtrasBytes(const ExamExtras& extras) {
   }
   for (const auto& [column, tenths] : extras.MaxTenths)
     line(std::string("maximum ").append(std::to_string(column)).append(" ").append(TenthsText(tenths)));
-  if (extras.System == GradingSystem::Tendency) line("notensystem tendenz");
-  if (extras.System == GradingSystem::Points) line("notensystem punkte");
+  if (extras.System == GradingSystem::Tendency) {
+    line("notensystem tendenz");
+    if (const std::string rule = TendencyLine(extras.Tendency); !rule.empty()) line(rule);
+  }
+  if (extras.System == GradingSystem::Points) {
+    line("notensystem punkte");
+    line(PointsKeyLine(extras.Key));
+  }
   for (const std::string& unknown : extras.Unknown) line(unknown);
   return out;
 }
@@ -95,10 +101,18 @@ ExamExtras ParseExamExtras(const std::vector<std::string>& lines, size_t first, 
         extras.System = GradingSystem::Whole;
       else
         Fail(kErrTypeMismatch);
+    } else if (word == "notenpunkte") {
+      extras.Key = ParsePointsKeyWords(words);
+    } else if (word == "tendenz") {
+      extras.Tendency = ParseTendencyWords(words);
     } else {
       extras.Unknown.push_back(lines[i]);
     }
   }
+  // A key or a rule belongs to its system only: without it, it means
+  // nothing and is not written back.
+  if (extras.System != GradingSystem::Points) extras.Key = kStandardPointsKey;
+  if (extras.System != GradingSystem::Tendency) extras.Tendency = TendencyRule{};
   return extras;
 }
 

@@ -10,6 +10,9 @@
 //   ohne-punkte 5             student 5 has no points entered yet
 //   maximum 2 12.5            column 2's maximum is 12.5 (its integer line holds 13)
 //   notensystem punkte        "tendenz" or "punkte"; whole grades when absent
+//   notenpunkte 95 90 ... 20  with "punkte": the key the test is graded by
+//   tendenz anteil 3 gewicht 333
+//                             with "tendenz": the rule its tendencies follow
 //
 // Lines with other words are kept as they are and written back, so that a
 // file of a later version loses nothing when it is saved again. A test that
@@ -21,15 +24,18 @@
 #include <string>
 #include <vector>
 
+#include "core/grading.h"
+
 namespace zeva {
 
 enum class StudentMark : uint8_t { Marked, Absent, Unmarked };
-enum class GradingSystem : uint8_t { Whole, Tendency, Points };
 
 struct ExamExtras {
   std::map<int, StudentMark> Marks;  // 1-based students that are not simply marked
   std::map<int, int> MaxTenths;      // 1-based columns whose maximum is not whole, in tenths
   GradingSystem System = GradingSystem::Whole;
+  PointsKey Key = kStandardPointsKey;  // written with the points system
+  TendencyRule Tendency;               // written with the tendency system
   std::vector<std::string> Unknown;  // lines of a later version, kept in their order
 
   bool Empty() const { return Marks.empty() && MaxTenths.empty() && System == GradingSystem::Whole && Unknown.empty(); }

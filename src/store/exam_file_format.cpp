@@ -6,6 +6,7 @@
 #include "base/error.h"
 #include "base/fileio.h"
 #include "base/numtext.h"
+#include "store/exam_extras.h"
 
 namespace zeva {
 
@@ -53,6 +54,9 @@ class LineReader {
   // Points are held in tenths: a finer value goes to the nearest tenth, one
   // beyond the range of the tenths is an overflow.
   Tenths Point() { return TenthsOf(Number()); }
+
+  const std::vector<std::string>& Lines() const { return lines_; }
+  size_t Next() const { return next_; }
 
  private:
   std::vector<std::string> lines_;
@@ -105,6 +109,13 @@ std::string ExamFileBytes(const Exam& t) {
     text(t.LastName[s]);
     for (int c = 1; c <= t.ColumnCount(); ++c) point(t.Points[s][c]);
   }
+  // The grading system after the described lines; a test graded in whole
+  // grades writes no block.
+  ExamExtras extras;
+  extras.System = t.Grading;
+  extras.Key = t.Key;
+  extras.Tendency = t.Tendency;
+  out += ExamExtrasBytes(extras);
   return out;
 }
 
@@ -136,6 +147,11 @@ Exam ParseExamFile(std::string_view bytes) {
     t.LastName[s] = in.Text();
     for (int c = 1; c <= columns; ++c) t.Points[s][c] = in.Point();
   }
+  const ExamExtras extras = ParseExamExtras(in.Lines(), in.Next(), columns, students);
+  t.Grading = extras.System;
+  t.Key = extras.Key;
+  t.Tendency = extras.Tendency;
+
   // With a bonus column the bonus points do not count towards the total.
   if (columns != t.TaskCount()) total -= t.BonusPoints();
   t.TotalPoints = ToInt16(static_cast<double>(total));

@@ -6,7 +6,9 @@
 // maximum points of each column; then per student the first and last name
 // and the points of each column. Texts are stored as they are, integers and
 // point values as number texts followed by one blank. TotalPoints is not
-// stored; opening rebuilds it.
+// stored; opening rebuilds it. A test graded with tendencies or in
+// Notenpunkte has its system after the last student's lines, in the block
+// of store/exam_extras.h; a test in whole grades has no block.
 #pragma once
 
 #include <string>

@@ -37,4 +37,50 @@ bool IsExtrasMarker(const std::vector<std::string>& lines, size_t first) {
 
 std::string ExtrasMarkerLine() { return std::string(kExtrasMarker) + " " + std::to_string(kExtrasVersion) + "\r\n"; }
 
+std::string PointsKeyLine(const PointsKey& key) {
+  std::string line = "notenpunkte";
+  for (int limit : key) line += " " + std::to_string(limit);
+  return line;
+}
+
+PointsKey ParsePointsKeyWords(const std::vector<std::string_view>& words) {
+  if (words.size() != 16) Fail(kErrSubscript);
+  PointsKey key{};
+  for (int k = 0; k < 15; ++k) {
+    const int limit = ExtrasNumber(words[static_cast<size_t>(k) + 1]);
+    if (limit > 999) Fail(kErrOverflow);
+    key[static_cast<size_t>(k)] = limit;
+  }
+  return key;
+}
+
+std::string TendencyLine(const TendencyRule& t) {
+  if (t.How == TendencyRule::Band::Part)
+    return "tendenz anteil " + std::to_string(t.PartOf) + " gewicht " + std::to_string(t.WeightThousandths);
+  if (t.How == TendencyRule::Band::Points)
+    return "tendenz punkte " + std::to_string(t.BandTenths) + " gewicht " + std::to_string(t.WeightThousandths);
+  return {};
+}
+
+TendencyRule ParseTendencyWords(const std::vector<std::string_view>& words) {
+  if (words.size() != 5 || words[3] != "gewicht") Fail(kErrTypeMismatch);
+  TendencyRule rule;
+  const int amount = ExtrasNumber(words[2]);
+  if (words[1] == "anteil") {
+    if (amount < 2 || amount > 10) Fail(kErrSubscript);
+    rule.How = TendencyRule::Band::Part;
+    rule.PartOf = amount;
+  } else if (words[1] == "punkte") {
+    if (amount < 1 || amount > 32767) Fail(kErrOverflow);
+    rule.How = TendencyRule::Band::Points;
+    rule.BandTenths = amount;
+  } else {
+    Fail(kErrTypeMismatch);
+  }
+  rule.WeightThousandths = ExtrasNumber(words[4]);
+  if (rule.WeightThousandths != 250 && rule.WeightThousandths != 300 && rule.WeightThousandths != 333)
+    Fail(kErrOverflow);
+  return rule;
+}
+
 }  // namespace zeva

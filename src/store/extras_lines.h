@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/grading.h"
+
 namespace zeva {
 
 inline constexpr const char* kExtrasMarker = "ZEVA-Zusatzdaten";
@@ -25,5 +27,18 @@ bool IsExtrasMarker(const std::vector<std::string>& lines, size_t first);
 
 // "ZEVA-Zusatzdaten 1" with its CR LF.
 std::string ExtrasMarkerLine();
+
+// "notenpunkte 95 90 ... 20" (without line end) and back from its words.
+// Run-time errors: 9 for a number of limits other than 15, 6 for a limit
+// above 999, 13 for a limit that is no number.
+std::string PointsKeyLine(const PointsKey& key);
+PointsKey ParsePointsKeyWords(const std::vector<std::string_view>& words);
+
+// "tendenz anteil 3 gewicht 333" or "tendenz punkte 20 gewicht 250" (no
+// line end; empty for a rule that is off) and back from its words.
+// Run-time errors: 13 for words out of this form, 9 for a part other than
+// 2..10, 6 for a band above 32767 tenths or a weight other than 250, 300, 333.
+std::string TendencyLine(const TendencyRule& rule);
+TendencyRule ParseTendencyWords(const std::vector<std::string_view>& words);
 
 }  // namespace zeva

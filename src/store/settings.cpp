@@ -88,6 +88,15 @@ void ParseSettings(std::string_view bytes, Settings& s) {
     }
   text(s.ExtraLine);
   s.FileLines.clear();
+  try {
+    s.Extras = ParseSettingsExtras(lines, next);
+  } catch (const RuntimeError&) {
+    // A damaged block is reported like a damaged value and kept: its lines
+    // go back into the file as they were until the block is set anew.
+    s.Extras = SettingsExtras{};
+    s.FileLines.assign(lines.begin() + static_cast<std::ptrdiff_t>(next), lines.end());
+    throw;
+  }
 }
 
 namespace {
@@ -126,6 +135,13 @@ std::string SettingsBytes(const Settings& s) {
   }
   std::string out;
   for (const std::string& l : lines) out += l + "\r\n";
+  // The block after the 22 lines, only behind a whole file.
+  if (lines.size() == static_cast<size_t>(kSettingsValues)) {
+    if (s.ValuesRead == kSettingsValues && !s.FileLines.empty() && s.Extras.Empty())
+      for (const std::string& l : s.FileLines) out += l + "\r\n";
+    else
+      out += SettingsExtrasBytes(s.Extras);
+  }
   return out;
 }
 
@@ -170,8 +186,11 @@ std::vector<std::string> TakeChangesFromFile(Settings& s, const std::string& now
   std::string bytes;
   for (const std::string& l : merged) bytes += l + "\r\n";
   const std::string fileName = s.FileName;
+  // The block after the lines: theirs where this program left it as read.
+  const SettingsExtras extras = s.Extras == before.Extras ? there.Extras : s.Extras;
   ParseSettings(bytes, s);
   s.FileName = fileName;
+  s.Extras = extras;
   if (lost.empty()) {
     told.push_back(Utf8ToCp437("Änderungen von dort sind übernommen."));
   } else {

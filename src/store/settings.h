@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/bounded.h"
+#include "store/settings_extras.h"
 
 namespace zeva {
 
@@ -22,6 +23,9 @@ struct Settings {
   Bounded<std::string, 1, 3> ModelName;
   Bounded<Bounded<int16_t, 1, 5>, 1, 3> ModelLimit;  // [model][grade]
   std::string ExtraLine;
+  // What the file holds after its 22 lines: the Notenpunkte model and the
+  // tendency rule.
+  SettingsExtras Extras;
 
   // The name the file was found under in the current directory; the file
   // is written back under it.

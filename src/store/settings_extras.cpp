@@ -12,17 +12,8 @@ std::string SettingsExtrasBytes(const SettingsExtras& extras) {
   if (extras.Empty()) return {};
   std::string out = ExtrasMarkerLine();
   out += "notenpunkte-name " + extras.PointsModelName + "\r\n";
-  out += "notenpunkte";
-  for (int limit : extras.PointsLimits) {
-    out += ' ';
-    out += std::to_string(limit);
-  }
-  out += "\r\n";
-  const TendencyRule& t = extras.Tendency;
-  if (t.How == TendencyRule::Band::Part)
-    out += "tendenz anteil " + std::to_string(t.PartOf) + " gewicht " + std::to_string(t.WeightThousandths) + "\r\n";
-  if (t.How == TendencyRule::Band::Points)
-    out += "tendenz punkte " + std::to_string(t.BandTenths) + " gewicht " + std::to_string(t.WeightThousandths) + "\r\n";
+  out += PointsKeyLine(extras.PointsLimits) + "\r\n";
+  if (const std::string tendency = TendencyLine(extras.Tendency); !tendency.empty()) out += tendency + "\r\n";
   for (const std::string& line : extras.Unknown) out += line + "\r\n";
   return out;
 }
@@ -39,31 +30,9 @@ SettingsExtras ParseSettingsExtras(const std::vector<std::string>& lines, size_t
       const size_t start = line.find(word) + word.size();
       extras.PointsModelName = start < line.size() ? line.substr(start + 1) : std::string{};
     } else if (word == "notenpunkte") {
-      if (words.size() != 16) Fail(kErrSubscript);
-      for (int k = 0; k < 15; ++k) {
-        const int limit = ExtrasNumber(words[k + 1]);
-        if (limit > 999) Fail(kErrOverflow);
-        extras.PointsLimits[k] = limit;
-      }
+      extras.PointsLimits = ParsePointsKeyWords(words);
     } else if (word == "tendenz") {
-      if (words.size() != 5 || words[3] != "gewicht") Fail(kErrTypeMismatch);
-      TendencyRule rule;
-      const int amount = ExtrasNumber(words[2]);
-      if (words[1] == "anteil") {
-        if (amount < 2 || amount > 10) Fail(kErrSubscript);
-        rule.How = TendencyRule::Band::Part;
-        rule.PartOf = amount;
-      } else if (words[1] == "punkte") {
-        if (amount < 1 || amount > 32767) Fail(kErrOverflow);
-        rule.How = TendencyRule::Band::Points;
-        rule.BandTenths = amount;
-      } else {
-        Fail(kErrTypeMismatch);
-      }
-      rule.WeightThousandths = ExtrasNumber(words[4]);
-      if (rule.WeightThousandths != 250 && rule.WeightThousandths != 300 && rule.WeightThousandths != 333)
-        Fail(kErrOverflow);
-      extras.Tendency = rule;
+      extras.Tendency = ParseTendencyWords(words);
     } else {
       extras.Unknown.push_back(line);
     }

@@ -1,0 +1,159 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "printing/grade_printouts.h"
+
+#include <algorithm>
+#include <string>
+
+#include "base/numtext.h"
+#include "core/grade.h"
+#include "core/grading.h"
+#include "printing/evaluation_printout.h"
+#include "ui/kit.h"
+
+namespace zeva {
+
+using ui::Cp;
+
+namespace {
+
+// "2,71": a value to two decimals, rounded half up, with a decimal comma.
+std::string CommaHundredths(double value) {
+  const long hundredths = static_cast<long>(RoundHalfUp(100 * value));
+  std::string text = std::to_string(hundredths / 100) + ",";
+  const long rest = hundredths % 100;
+  if (rest < 10) text += "0";
+  return text + std::to_string(rest);
+}
+
+// The fewest tenths that reach a limit in percent of the total.
+int LimitTenths(double points) { return static_cast<int>(RoundHalfUp(points * 10)); }
+
+// The mean in the test's system in words: "2,71", "8,42 Punkte (Note 2,86)".
+std::string AverageWords(const Results& r) {
+  const double average = SystemAverage(r);
+  if (r.System() != GradingSystem::Points) return CommaHundredths(average);
+  return CommaHundredths(average) + " Punkte (Note " + CommaHundredths(GradeForAverageNotenpunkte(average)) + ")";
+}
+
+// The grade in words for one student: "2", "2-", "11 Punkte (Note 2)".
+std::string GradeWords(const Results& r, int s) {
+  if (r.System() == GradingSystem::Points)
+    return r.GradeText(s) + " Punkte (Note " + std::to_string(r.Grade(s)) + ")";
+  return r.GradeText(s);
+}
+
+// The page header of a printout from the school data.
+void PrintHeader(ui::PrintJob& job, const Exam& test) {
+  using ui::Printable;
+  job.Line("     Klassenliste mit Noten: " + Printable(test.TestName) + " (" + Printable(test.TestTopic) + " ; " +
+           Printable(test.TestDate) + " ; " + Printable(test.ClassName) + ")");
+  job.Line();
+  job.Line("     Bewertung nach : " + Printable(test.ScaleName));
+  job.Line();
+}
+
+// The "Unterprogramm >Druck<" box of the printing screens.
+void PrintScreen(Zeva& z) {
+  ui::Kit& kit = z.kit;
+  ui::Screen& s = kit.screen();
+  s.SetColor(1, 14);
+  s.Clear();
+  kit.Box(2, 20, 3, 40, 0x1E, 2, 2, -1);
+  kit.PrintAt(3, 28, "Unterprogramm >Druck< !");
+}
+
+}  // namespace
+
+std::vector<SlipData> ResultSlips(const Exam& test, const Results& r, const std::string& school) {
+  std::vector<SlipData> slips;
+  // The class's mirror, average and limits are the same on every slip.
+  const std::vector<std::pair<std::string, int>> mirror = GradeMirror(r);
+  const std::string average = r.StudentCount() > 0 ? AverageWords(r) : "";
+  std::vector<std::pair<std::string, int>> limits;
+  if (r.System() == GradingSystem::Points) {
+    for (int n = 15; n >= 1; --n) limits.emplace_back(std::to_string(n), LimitTenths(r.NotenpunkteLimit(n)));
+  } else {
+    for (int g = 1; g <= 5; ++g) limits.emplace_back(std::to_string(g), LimitTenths(r.PointLimit(g)));
+  }
+  for (int s = 1; s <= r.StudentCount(); ++s) {
+    SlipData slip;
+    slip.School = school;
+    slip.ClassName = test.ClassName;
+    slip.TestName = test.TestName;
+    slip.TestTopic = test.TestTopic;
+    slip.TestDate = test.TestDate;
+    slip.StudentName = test.FirstName[s] + " " + test.LastName[s];
+    for (int c = 1; c <= test.ColumnCount(); ++c)
+      slip.Columns.push_back({c > test.TaskCount() ? std::string("Zus.") : std::to_string(c),
+                              test.Points[s][c].count(), 10 * test.MaxPoints(c)});
+    slip.SumTenths = static_cast<int>(r.PointTenths(s));
+    slip.TotalTenths = 10 * r.TotalPoints();
+    slip.GradeText = GradeWords(r, s);
+    slip.Mirror = mirror;
+    slip.AverageText = average;
+    slip.Limits = limits;
+    slips.push_back(std::move(slip));
+  }
+  return slips;
+}
+
+ui::PrintJob SlipsJob(const Exam& test, const Results& r, const std::string& school) {
+  ui::PrintJob job({Cp("Rückmeldung"), test.TestName});
+  job.Append(SlipsJobBytes(ResultSlips(test, r, school)));
+  return job;
+}
+
+ui::PrintJob ClassListJob(const Exam& test, const Results& r) {
+  using ui::Printable;
+  ui::PrintJob job({"Klassenliste", test.TestName});
+  PrintHeader(job, test);
+  const bool points = r.System() == GradingSystem::Points;
+  job.Line(Cp("     Nr. Name                              Punkte   Anteil  ") + (points ? "Notenpunkte" : "Note"));
+  job.Line("     " + std::string(70, '-'));
+  for (int s = 1; s <= r.StudentCount(); ++s) {
+    std::string name = Printable(test.LastName[s] + ", " + test.FirstName[s]);
+    name.resize(32, ' ');
+    std::string number = std::to_string(s) + ".";
+    number.insert(0, 4 - std::min<size_t>(4, number.size()), ' ');
+    const int64_t sumTenths = r.PointTenths(s);
+    std::string sum = CommaTenths(static_cast<int>(sumTenths));
+    sum.insert(0, 6 - std::min<size_t>(6, sum.size()), ' ');
+    // The share to one decimal, rounded half up on the exact fraction.
+    const int64_t total = 10 * int64_t{r.TotalPoints()};
+    const int64_t share = total > 0 ? (2000 * sumTenths + total) / (2 * total) : 0;
+    std::string shareText = CommaTenths(static_cast<int>(share)) + " %";
+    shareText.insert(0, 9 - std::min<size_t>(9, shareText.size()), ' ');
+    job.Line("    " + number + " " + name + "  " + sum + " " + shareText + "  " +
+             (points ? std::string(r.Notenpunkte(s) < 10 ? " " : "") + r.GradeText(s) + " (Note " +
+                           std::to_string(r.Grade(s)) + ")"
+                     : r.GradeText(s)));
+  }
+  job.Line("     " + std::string(70, '-'));
+  std::string labels = points ? "     Notenpunkte :" : "     Note        :";
+  std::string counts = "     Anzahl      :";
+  for (const auto& [label, count] : GradeMirror(r)) {
+    labels += std::string(3 - std::min<size_t>(3, label.size()), ' ') + label;
+    const std::string n = std::to_string(count);
+    counts += std::string(3 - std::min<size_t>(3, n.size()), ' ') + n;
+  }
+  job.Line(labels);
+  job.Line(counts);
+  job.Line();
+  if (r.StudentCount() > 0) job.Line("     Durchschnitt : " + AverageWords(r));
+  job.Append("\f");
+  return job;
+}
+
+void PrintSlips(Zeva& z, const Results& r) {
+  PrintScreen(z);
+  z.printer().Print(SlipsJob(z.exam, r, z.settings.SchoolName));
+  ProgressBar(z);
+}
+
+void PrintClassList(Zeva& z, const Results& r) {
+  PrintScreen(z);
+  z.printer().Print(ClassListJob(z.exam, r));
+  ProgressBar(z);
+}
+
+}  // namespace zeva
