@@ -22,7 +22,7 @@ ZEVA_REQUIRE_WINDOW ?= $(shell command -v dpkg-query >/dev/null 2>&1 && echo 1)
 export ZEVA_REQUIRE_WINDOW
 
 .PHONY: all build run test bench shots clean fuzz fuzz-build fuzz-smoke install packages-build packages-test packages-bench
-.PHONY: uninstall deb packages-deb
+.PHONY: uninstall deb packages-deb release-check
 
 all: build
 
@@ -86,9 +86,16 @@ run: packages-build
 # The fuzz smoke run comes first so that ctest's summary closes the output.
 test: packages-test
 	$(MAKE) --no-print-directory fuzz-smoke
+	$(MAKE) --no-print-directory release-check
 	cmake -S . -B build-test -DCMAKE_BUILD_TYPE=Debug -DZEVA_SANITIZE=ON -DZEVA_TESTS=ON
 	cmake --build build-test -j $(JOBS)
 	ctest --test-dir build-test --output-on-failure -j $(JOBS)
+
+# The release build as a newcomer's first `make` builds it, with every
+# warning an error: a change that brings a warning fails make test.
+release-check: packages-build
+	cmake -S . -B build-release-check -DCMAKE_BUILD_TYPE=Release -DZEVA_WERROR=ON
+	cmake --build build-release-check -j $(JOBS)
 
 # Fuzz targets (fuzz/): libFuzzer with clang, in a build folder of their own.
 # Every fuzz/NAME_fuzz.cpp is a target.
@@ -133,4 +140,4 @@ shots: build
 	tools/make_shots.sh
 
 clean:
-	rm -rf build build-test build-bench build-fuzz build-deb
+	rm -rf build build-test build-bench build-fuzz build-deb build-release-check

@@ -71,7 +71,7 @@ std::string TendencyRuleText(const TendencyRule& rule) {
     text += " der Notenstufe";
   } else {
     text += "je " + std::to_string(rule.BandTenths / 10);
-    if (rule.BandTenths % 10 != 0) text += "," + std::to_string(rule.BandTenths % 10);
+    if (rule.BandTenths % 10 != 0) text.append(",").append(std::to_string(rule.BandTenths % 10));
     text += rule.BandTenths == 10 ? " Punkt" : " Punkte";
     text += " am Rand der Notenstufe";
   }

@@ -136,7 +136,7 @@ void GradeDistribution(Zeva& z, const Results& r) {
     // grade it corresponds to.
     for (int n = 15; n >= 0; --n)
       Put(s, 6 + (15 - n) % 8, n > 7 ? 5 : 21,
-          (n < 10 ? " " : "") + std::to_string(n) + " P.:" + PrintText(r.PointsCount(n)) + "x ");
+          std::string(n < 10 ? " " : "").append(std::to_string(n)) + " P.:" + PrintText(r.PointsCount(n)) + "x ");
     const double points = r.AveragePoints();
     average = GradeForAverageNotenpunkte(points);
     Put(s, 14, 5,

@@ -111,7 +111,7 @@ void EditPointsModel(Zeva& z, Settings& s) {
   for (size_t k = 0; k < 15; ++k) {
     const int n = 15 - static_cast<int>(k);
     const int r = 4 + 2 * static_cast<int>(k % 5), c = 2 + 20 * static_cast<int>(k / 5);
-    kit.DlgMask(r, c, (n < 10 ? " " : "") + std::to_string(n) + " P. ab :", r, c + 11, 'N', kLimitLength, 0,
+    kit.DlgMask(r, c, std::string(n < 10 ? " " : "").append(std::to_string(n)) + " P. ab :", r, c + 11, 'N', kLimitLength, 0,
                 LimitText[k]);
     kit.PrintAt(z.scaleEditor.row + r, z.WinCol + c + 16, "%");
   }

@@ -116,7 +116,7 @@ bool Confirmed(Zeva& z) {
     kit.PrintAt(4, 18, Cp("Zur Kontrolle ! - Punktemaßstab >") + test.ScaleName + "<");
     for (int n = 15; n >= 0; --n) {
       const int row = 6 + (15 - n) % 8, col = n > 7 ? 18 : 38;
-      std::string line = (n < 10 ? " " : "") + std::to_string(n) + (n == 1 ? " Punkt  " : " Punkte ");
+      std::string line = std::string(n < 10 ? " " : "").append(std::to_string(n)) + (n == 1 ? " Punkt  " : " Punkte ");
       line += n > 0 ? "ab" + PrintText(test.Key[static_cast<size_t>(15 - n)]) + "%"
                     : "unter" + PrintText(test.Key[14]) + "%";
       screen.Locate(row, col);
@@ -225,7 +225,7 @@ void ScaleView(Zeva& z) {
     kit.PrintAt(7, 18, "nach >" + test.ScaleName + "< !");
     for (int n = 15; n >= 1; --n)
       kit.PrintAt(9 + (15 - n) % 8, n > 7 ? 18 : 42,
-                  (n < 10 ? " " : "") + std::to_string(n) + " P. ab" + NumText(results.NotenpunkteLimit(n)) + " P.");
+                  std::string(n < 10 ? " " : "").append(std::to_string(n)) + " P. ab" + NumText(results.NotenpunkteLimit(n)) + " P.");
     kit.PrintAt(16, 42, Cp(" 0 P. darunter"));
   } else {
     kit.Box(4, 23, 11, 34, 0x2F, 2, 2, -1);

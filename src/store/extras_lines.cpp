@@ -39,7 +39,7 @@ std::string ExtrasMarkerLine() { return std::string(kExtrasMarker) + " " + std::
 
 std::string PointsKeyLine(const PointsKey& key) {
   std::string line = "notenpunkte";
-  for (int limit : key) line += " " + std::to_string(limit);
+  for (int limit : key) line.append(" ").append(std::to_string(limit));
   return line;
 }
 
