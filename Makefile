@@ -53,7 +53,8 @@ test: packages-test
 	ctest --test-dir build-test --output-on-failure -j $(JOBS)
 
 # Fuzz targets (fuzz/): libFuzzer with clang, in a build folder of their own.
-FUZZ_TARGETS = test_file settings numtext term_input
+# Every fuzz/NAME_fuzz.cpp is a target.
+FUZZ_TARGETS = $(patsubst fuzz/%_fuzz.cpp,%,$(sort $(wildcard fuzz/*_fuzz.cpp)))
 FUZZ_SECONDS ?= 60
 
 fuzz-build:

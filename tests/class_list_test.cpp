@@ -4,12 +4,14 @@
 
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/cp437.h"
 #include "base/fileio.h"
 #include "core/results.h"
 #include "files/class_list.h"
+#include "store/class_list_format.h"
 #include "harness.h"
 #include "shell/shell.h"
 
@@ -63,8 +65,8 @@ TEST(ClassListParse, LineFormsEncodingsAndHeaders) {
       {"tab separated", "Müller\tAnna\n", {"Müller|Anna"}, TextEncoding::Utf8, false, 0},
       {"blank lines and separator-only lines", "\r\n  \r\nMüller;Anna\r\n;;\r\n\r\nWeiß;Jörg", {"Müller|Anna", "Weiß|Jörg"},
        TextEncoding::Utf8, false, 0},
-      {"lines without two names", "Müller;Anna\nKlassenlehrer\n;Jörg\nWeiß;\n", {"Müller|Anna"}, TextEncoding::Utf8,
-       false, 3},
+      {"lines without two names", "Müller;Anna\nKlassenlehrer\n;Jörg\nWeiß;Ida\nOtto;Max\n",
+       {"Müller|Anna", "Weiß|Ida", "Otto|Max"}, TextEncoding::Utf8, false, 2},
       {"Windows-1252", "M\xFCller;Anna\r\nWei\xDF;J\xF6rg\r\n\xC4rger;\xC9mile\r\n",
        {"Müller|Anna", "Weiß|Jörg", "Ärger|Émile"}, TextEncoding::Windows1252, false, 0},
       {"CP437", "M\x81ller;Anna\r\nWei\xE1;J\x94rg\r\n\x8Erger;\x90mile\r\n",
@@ -93,6 +95,78 @@ TEST(ClassListParse, LineFormsEncodingsAndHeaders) {
   }
 }
 
+// A test file of two students in two columns, the names as given (UTF-8).
+std::string TestFile(const std::vector<std::pair<std::string, std::string>>& students) {
+  std::string seq = "Englisch 2\r\n\r\n01.03.26\r\n8a\r\n 2 \r\n 0 \r\n 2 \r\n " + std::to_string(students.size()) +
+                    " \r\n 90 \r\n 80 \r\n 70 \r\n 60 \r\n 50 \r\nStandard\r\n 10 \r\n 20 \r\n";
+  for (const auto& [first, last] : students) seq += Utf8ToCp437(first) + "\r\n" + Utf8ToCp437(last) + "\r\n 1 \r\n 2 \r\n";
+  return seq;
+}
+
+// The head of the program's CSV export, up to its table's column titles.
+const char* kExportHead =
+    "\xEF\xBB\xBFName der Arbeit;Englisch 2\r\nThema der Arbeit;\r\nDatum der Arbeit;01.03.26\r\n"
+    "Name der Klasse;8a\r\nMaßstab;Standard\r\nNote 1 ab %;90\r\nNote 2 ab %;80\r\nNote 3 ab %;70\r\n"
+    "Note 4 ab %;60\r\nNote 5 ab %;50\r\n\r\n"
+    "Nr.;Nachname;Vorname;Aufgabe 1;Aufgabe 2;Punktsumme;Anteil in %;Note\r\n"
+    ";erreichbare Punkte;;10;20;30\r\n";
+const char* kExportTail =
+    "\r\n;Punktsumme;;2;4;6\r\n;Anteil in %;;10;10;10\r\n\r\nNote;Anzahl\r\n1;0\r\n2;0\r\n3;0\r\n4;0\r\n5;0\r\n"
+    "6;2\r\nDurchschnitt;6\r\n";
+
+TEST(ClassListParse, OwnFilesAndRefusals) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    std::vector<std::string> names;
+    ClassListKind kind;
+    ClassListRefusal refusal;
+  };
+  std::string huge;
+  while (huge.size() <= kMaxClassListBytes) huge += "Meier;Anna\r\n";
+  std::string damaged = TestFile({{"Anna", "Meier"}, {"Ben", "Kurz"}});
+  damaged.resize(damaged.size() - 12);  // ends before its last student
+  std::string numbered;
+  std::vector<std::string> numberedNames;
+  for (int i = 1; i <= 20; ++i) {
+    numbered += std::to_string(i) + "\r\nMeier;Anna\r\n";
+    numberedNames.push_back("Meier|Anna");
+  }
+  const std::vector<Case> cases = {
+      {"the program's export, the formula guard taken off",
+       kExportHead + std::string("1;'=Meier;'+Anna;1;2;3;10;6\r\n2;\"O\"\"Neill; Jr.\";'-Ben;1;2;3;10;6\r\n"
+                                 "3;Groß;;0;0;0;0;6\r\n4;'Apostroph;Ida;0;0;0;0;6\r\n") + kExportTail,
+       {"=Meier|+Anna", "O\"Neill; Jr.|-Ben", "Groß|", "'Apostroph|Ida"}, ClassListKind::ResultsExport,
+       ClassListRefusal::None},
+      {"the export saved again by a spreadsheet, with commas and without BOM",
+       "Name der Arbeit,Englisch 2\nNote 1 ab %,90\n\nNr.,Nachname,Vorname,Aufgabe 1,Punktsumme\n"
+       ",erreichbare Punkte,,10,10\n1,Meier,Anna,1,1\n\nNote,Anzahl\n",
+       {"Meier|Anna"}, ClassListKind::ResultsExport, ClassListRefusal::None},
+      {"a test file", TestFile({{"Anna", "Müller"}, {"", "Weiß"}, {"Ben", ""}}), {"Müller|Anna", "Weiß|", "|Ben"},
+       ClassListKind::TestFile, ClassListRefusal::None},
+      {"a test file's long name is cut", TestFile({{"Anna", std::string(300, 'x')}}), {std::string(20, 'x') + "|Anna"},
+       ClassListKind::TestFile, ClassListRefusal::None},
+      {"a test file that does not load", damaged, {}, ClassListKind::TestFile, ClassListRefusal::BrokenTestFile},
+      {"a picture", std::string("\x89PNG\r\n\x1A\n\0\0\0\rIHDR\0\0\0\x10", 20), {}, ClassListKind::List,
+       ClassListRefusal::NotAList},
+      {"UTF-16 without its byte-order mark", std::string("M\0e\0i\0e\0r\0;\0A\0n\0n\0a\0\r\0\n\0", 24), {},
+       ClassListKind::List, ClassListRefusal::NotAList},
+      {"mostly lines without names", "Elternbrief\nAnna Meier\nBitte\nbis\nFreitag\n", {}, ClassListKind::List,
+       ClassListRefusal::NotAList},
+      {"larger than any class list", huge, {}, ClassListKind::List, ClassListRefusal::TooLarge},
+      {"a number on a line of its own before each name", numbered, numberedNames, ClassListKind::List, ClassListRefusal::None},
+      {"a Ctrl-Z ends the text", "Meier;Anna\r\n\x1A\x1A\x1A", {"Meier|Anna"},
+       ClassListKind::List, ClassListRefusal::None},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ClassList list = ParseClassList(c.bytes);
+    EXPECT_EQ(Names(list), c.names);
+    EXPECT_EQ(list.kind, c.kind);
+    EXPECT_EQ(list.refusal, c.refusal);
+  }
+}
+
 // A test with two tasks and no students, saved as a file the user opens.
 const char* kEmptyTest =
     "Englisch 2\r\n\r\n01.03.26\r\n8a\r\n 2 \r\n 0 \r\n 2 \r\n 0 \r\n 90 \r\n 80 \r\n 70 \r\n 60 \r\n 50 \r\n"
@@ -118,7 +192,7 @@ std::string ThirtyNames() {
 TEST(ClassListImport, ThirtyNamesBecomeStudentsWithoutPoints) {
   Harness h;
   testing::ShipSettings(h);
-  Write(h.tmp.path() / "englisch.seq", kEmptyTest);
+  Write(h.tmp.path() / "test.seq", kEmptyTest);
   Write(h.tmp.path() / "8a.csv", ThirtyNames());
   Write(h.tmp.path() / "notiz.doc", "Meier;Anna\n");  // not offered
   OpenTestAndImport(h);
@@ -172,8 +246,17 @@ TEST(ClassListImport, RefusalsImportNothing) {
   for (int i = 1; i <= 40; ++i) forty += "Name" + std::to_string(i) + ", Anna\n";
   std::string seven;
   for (int i = 1; i <= 7; ++i) seven += "Neu" + std::to_string(i) + ";Ben\n";
+  std::string large;  // a list of real names, but larger than any class list
+  for (int i = 0; large.size() <= 2'000'000; ++i) large += "Meier" + std::to_string(i) + ";Anna\r\n";
+  std::string damaged = TestFile({{"Anna", "Meier"}, {"Ben", "Kurz"}});
+  damaged.resize(damaged.size() - 12);
   const std::vector<Case> cases = {
       {"too many names", forty, 0, "Die Liste hat 40 Namen - Platz nur für 36 Schüler !"},
+      {"larger than a class list", large, 0, "Die Datei ist zu groß für eine Klassenliste !"},
+      {"a program's file", std::string("\x7F" "ELF\x02\x01\x01\0\0\0\0\0Meier;Anna\n", 22), 0,
+       "Die Datei ist keine Klassenliste !"},
+      {"a letter", "Liebe Eltern,\nam Freitag\nfällt\nder\nUnterricht aus.\n", 0, "Die Datei ist keine Klassenliste !"},
+      {"a test file that does not load", damaged, 0, "Die Arbeit in der Datei ist nicht lesbar !"},
       {"too many for the room left", seven, 30, "Die Liste hat 7 Namen - Platz nur für 6 Schüler !"},
       {"empty file", "", 0, "In der Datei steht kein brauchbarer Name !"},
       {"no usable line", "Nachname;Vorname\nKlasse8a\n;;\n", 0, "In der Datei steht kein brauchbarer Name !"},
@@ -182,7 +265,7 @@ TEST(ClassListImport, RefusalsImportNothing) {
     SCOPED_TRACE(c.name);
     Harness h;
     testing::ShipSettings(h);
-    Write(h.tmp.path() / "englisch.seq", kEmptyTest);
+    Write(h.tmp.path() / "test.seq", kEmptyTest);
     Write(h.tmp.path() / "liste.txt", c.list);
     if (c.already > 0) {
       Write(h.tmp.path() / "30.csv", ThirtyNames());
@@ -199,6 +282,70 @@ TEST(ClassListImport, RefusalsImportNothing) {
     EXPECT_NE(h.Row(7).find(std::string(c.message)), std::string::npos) << h.Row(7);
     EXPECT_EQ(h.z.test.StudentCount, c.already);
   }
+}
+
+// Last test's export handed to the import: its students, without the
+// apostrophe the export puts before a name a spreadsheet would calculate.
+TEST(ClassListImport, TheProgramsOwnExportGivesItsStudents) {
+  std::string exported;
+  {
+    Harness h;
+    testing::ShipSettings(h);
+    Write(h.tmp.path() / "letzte.seq", TestFile({{"+Anna", "=Meier"}, {"Ben", "Groß-Kurz"}, {"Ida", "@Home"}}));
+    h.Keys({ui::kKeyLeft, ui::kKeyLeft, ui::kKeyLeft, ui::kKeyEnter, ui::kKeyEnter});  // open it
+    h.Keys({ui::kKeyLeft, ui::kKeyLeft, ui::kKeyLeft});
+    h.Type("t");  // "Tabelle (CSV) ausgeben"
+    h.Type("letzte");
+    h.Keys({ui::kKeyEnter, ui::kKeyEnter});
+    ASSERT_TRUE(h.Run([&] { RunZeva(h.z); }));
+    exported = ReadFileBytes(h.tmp.path() / "letzte.csv");
+    ASSERT_NE(exported.find("'=Meier"), std::string::npos) << "the export guards the name";
+  }
+  Harness h;
+  testing::ShipSettings(h);
+  Write(h.tmp.path() / "test.seq", kEmptyTest);
+  Write(h.tmp.path() / "letzte.csv", exported);
+  OpenTestAndImport(h);
+  ASSERT_TRUE(h.Run([&] { RunZeva(h.z); }));
+  EXPECT_NE(h.Row(23).find("3 Namen übernommen !"), std::string::npos) << h.Row(23);
+  EXPECT_EQ(h.Row(4, 5, 16), " 1 =Meier, +Anna");
+  EXPECT_EQ(h.Row(5, 5, 19), " 2 Groß-Kurz, Ben  ");
+  EXPECT_EQ(h.Row(6, 5, 15), " 3 @Home, Ida  ");
+  ASSERT_EQ(h.z.test.StudentCount, 3);
+  EXPECT_EQ(Cp437ToUtf8(h.z.test.LastName[2]), "Groß-Kurz");
+}
+
+// The students of another test file: the chooser offers ".seq" files too.
+TEST(ClassListImport, ATestFileGivesItsStudents) {
+  Harness h;
+  testing::ShipSettings(h);
+  Write(h.tmp.path() / "a.seq", kEmptyTest);
+  fs::copy_file(fs::path(ZEVA_SOURCE_DIR) / "tests" / "fixtures" / "class_24.seq", h.tmp.path() / "klasse.seq");
+  h.Keys({ui::kKeyLeft, ui::kKeyLeft, ui::kKeyLeft, ui::kKeyEnter, ui::kKeyEnter});  // open a.seq
+  h.Type("k");
+  h.Keys({ui::kKeyDown, ui::kKeyEnter});  // klasse.seq
+  ASSERT_TRUE(h.Run([&] { RunZeva(h.z); }));
+  EXPECT_NE(h.Row(23).find("24 Namen übernommen !"), std::string::npos) << h.Row(23);
+  EXPECT_EQ(h.Row(4, 5, 15), " 1 Müller, Anna");
+  EXPECT_EQ(h.Row(5, 5, 13), " 2 Weiß, Jörg");
+  const ClassTest& t = h.z.test;
+  ASSERT_EQ(t.StudentCount, 24);
+  EXPECT_EQ(t.TotalPoints, 30) << "the open test keeps its own tasks";
+  EXPECT_EQ(t.Points[1][1], 0);
+}
+
+// A file of hundreds of megabytes is refused from its size, not read.
+TEST(ClassListImport, AFileFarLargerThanAClassListIsNotRead) {
+  Harness h;
+  testing::ShipSettings(h);
+  Write(h.tmp.path() / "test.seq", kEmptyTest);
+  const fs::path big = h.tmp.path() / "gross.csv";
+  Write(big, "Meier;Anna\r\n");
+  fs::resize_file(big, std::uintmax_t{200} << 20);  // sparse: no disk taken
+  OpenTestAndImport(h);
+  ASSERT_TRUE(h.Run([&] { RunZeva(h.z); }));
+  EXPECT_NE(h.Row(7).find("Die Datei ist zu groß für eine Klassenliste !"), std::string::npos) << h.Row(7);
+  EXPECT_EQ(h.z.test.StudentCount, 0);
 }
 
 TEST(ClassListImport, AsksBeforeAddingToStudentsThere) {

@@ -1,13 +1,17 @@
 // The student lists and the card index on the headless device.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/error.h"
 #include "evaluation/student_lists.h"
 #include "core/results.h"
 #include "harness.h"
+#include "shell/shell.h"
 
 namespace zeva {
 namespace {
@@ -129,7 +133,7 @@ TEST(StudentList, ByEntryKeepsTheOrderOfEntry) {
 
 // --- Alphabetical ------------------------------------------------------------
 
-TEST(StudentList, AlphabeticalByCodePageBytes) {
+TEST(StudentList, AlphabeticalIgnoresCaseAndUmlauts) {
   Harness h;
   PrepareTest(h);
   Add(h, "Eva", "meier", 1);
@@ -140,10 +144,43 @@ TEST(StudentList, AlphabeticalByCodePageBytes) {
   Add(h, "", "Ohne", 6);
   ASSERT_TRUE(h.Run([&] { StudentList(h.z, Results(h.z.test), kAlphabetical); }));
   const std::vector<std::string> expected = {
-      "Albers A. | :  5.5 P.", "Mz B.     | :  4 P.  ", "Müller C. | :  2 P.  ",
-      "Ohne .    | :  6 P.  ", "Zander D. | :  3 P.  ", "meier E.  | :  1 P.  ",
+      "Albers A. | :  5.5 P.", "meier E.  | :  1 P.  ", "Müller C. | :  2 P.  ",
+      "Mz B.     | :  4 P.  ", "Ohne .    | :  6 P.  ", "Zander D. | :  3 P.  ",
   };
   EXPECT_EQ(Lines(h, 6, 10, 30, 10), expected);
+}
+
+// From the title screen: a test file with names of every kind is opened and
+// "Auswertung / Schülerliste nach Alphabet" shows them in German order.
+TEST(StudentList, AlphabeticalInGermanOrderFromTheTitleScreen) {
+  Harness h;
+  // First and last name of each student, in the order of entry.
+  const std::vector<std::pair<std::string, std::string>> students = {
+      {"Ida", "Weiß"},   {"Ulf", "Zander"}, {"Eva", "Özdemir"},  {"Cem", "Çelik"}, {"Emil", "Éluard"},
+      {"Hans", "von der Heide"}, {"Ilse", "Weiss"}, {"Ole", "Oz"}, {"Max", "Muller"}, {"Mia", "Müller"},
+      {"Ada", "müller"}, {"Tom", "Ärger"}, {"Udo", "Arg"},
+  };
+  std::string seq = "Deutsch\r\n\r\n01.03.26\r\n8a\r\n 1 \r\n 0 \r\n 1 \r\n " + std::to_string(students.size()) +
+                    " \r\n 90 \r\n 80 \r\n 70 \r\n 60 \r\n 50 \r\nStandard\r\n 20 \r\n";
+  int points = 0;
+  for (const auto& [first, last] : students) seq += Cp(first) + "\r\n" + Cp(last) + "\r\n " + std::to_string(++points) + " \r\n";
+  std::ofstream(h.tmp.path() / "deutsch.seq", std::ios::binary) << seq;
+  std::filesystem::copy_file(std::filesystem::path(ZEVA_SOURCE_DIR) / "dist" / "NUTZER40.DAT", h.tmp.path() / "NUTZER40.DAT");
+  h.Keys({ui::kKeyLeft, ui::kKeyLeft, ui::kKeyLeft, ui::kKeyEnter, ui::kKeyEnter});  // open the test
+  h.Keys({ui::kKeyRight, ui::kKeyRight});
+  h.Type("5");
+  ASSERT_TRUE(h.Run([&] { RunZeva(h.z); }));
+  ASSERT_NE(h.Row(3).find("Alphabetisch geordnete Schülerliste !"), std::string::npos) << h.Row(3);
+  // Umlauts as their base letters, ß as ss, accents and case ignored; the
+  // codes only where that leaves two names equal (u before ü, M before m).
+  const std::vector<std::string> expected = {
+      "Arg U.         | :  13 P.", "Ärger T.       | :  12 P.", "Çelik C.       | :  4 P. ",
+      "Éluard E.      | :  5 P. ", "müller A.      | :  11 P.", "Muller M.      | :  9 P. ",
+      "Müller M.      | :  10 P.", "Oz O.          | :  8 P. ", "Özdemir E.     | :  3 P. ",
+      "von der Heide H| :  6 P. ", "Weiss I.       | :  7 P. ", "Weiß I.        | :  1 P. ",
+      "Zander U.      | :  2 P. ",
+  };
+  EXPECT_EQ(Lines(h, static_cast<int>(expected.size()), 15, 30, 9), expected);
 }
 
 // Keys Meier A., Meier A., Albers, Zander: the gap-2 pass moves the first

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "base/numtext.h"
+#include "core/collation.h"
 #include "app/messages.h"
 #include "ui/kit.h"
 
@@ -34,13 +35,9 @@ void PointsLine(Zeva& z, int n, const std::string& left, const std::string& righ
 
 std::string SumText(const Results& r, int s) { return std::string(":") + NumText(r.PointSum(s)) + " P."; }
 
-// Byte order of the code page: upper case before lower case, umlauts and ß
-// after z; a prefix is smaller than the longer key.
-bool KeyGreater(const std::string& a, const std::string& b) {
-  return std::lexicographical_compare(b.begin(), b.end(), a.begin(), a.end(), [](char x, char y) {
-    return static_cast<unsigned char>(x) < static_cast<unsigned char>(y);
-  });
-}
+// German order (umlauts as base letters, ß as ss, accents and case
+// ignored), the codes only between keys that are otherwise equal.
+bool KeyGreater(const std::string& a, const std::string& b) { return CollatesBefore(b, a); }
 
 // Shell sort with halving gaps. Equal keys are never swapped directly, but
 // the order of equal keys may change; the lists show exactly what this

@@ -1,0 +1,128 @@
+#include "printing/result_slip.h"
+
+#include <cstdint>
+
+namespace zeva {
+
+std::string CommaTenths(int tenths) {
+  const bool negative = tenths < 0;
+  const int magnitude = negative ? -tenths : tenths;
+  std::string text = (negative ? "-" : "") + std::to_string(magnitude / 10);
+  if (magnitude % 10 != 0) text += "," + std::to_string(magnitude % 10);
+  return text;
+}
+
+namespace {
+
+constexpr size_t kWidth = 80;
+constexpr size_t kCell = 6;  // one task's column in the table
+
+std::string RightIn(const std::string& text, size_t width) {
+  return text.size() >= width ? text : std::string(width - text.size(), ' ') + text;
+}
+
+// Label and values in cells of kCell, broken into as many lines as the 80
+// columns need; later lines are indented like the first one's values.
+void CellRows(std::vector<std::string>& out, const std::string& label, const std::vector<std::string>& cells) {
+  const size_t indent = label.size();
+  std::string line = label;
+  for (const std::string& cell : cells) {
+    if (line.size() + kCell > kWidth) {
+      out.push_back(line);
+      line = std::string(indent, ' ');
+    }
+    line += RightIn(cell, kCell);
+  }
+  out.push_back(line);
+}
+
+// Cuts a text to the line's width: a slip never wraps a name into the next line.
+std::string Fit(std::string text) {
+  if (text.size() > kWidth) text.resize(kWidth);
+  return text;
+}
+
+// The share of sum in total in percent with one decimal, rounded half up
+// on the exact fraction.
+std::string ShareText(int64_t sumTenths, int64_t totalTenths) {
+  if (totalTenths <= 0) return "-";
+  const bool negative = sumTenths < 0;
+  const int64_t sum = negative ? -sumTenths : sumTenths;
+  const int64_t tenthsOfPercent = (2000 * sum + totalTenths) / (2 * totalTenths);
+  return (negative ? "-" : "") + CommaTenths(static_cast<int>(tenthsOfPercent));
+}
+
+}  // namespace
+
+
+std::vector<std::string> SlipLines(const SlipData& s) {
+  std::vector<std::string> out;
+  out.push_back(Fit(s.School));
+  out.push_back(Fit("R\x81" "ckmeldung zur Klassenarbeit"));  // "Rückmeldung" in CP437
+  out.push_back(Fit("Klasse: " + s.ClassName + "   Datum: " + s.TestDate));
+  std::string test = "Arbeit: " + s.TestName;
+  if (!s.TestTopic.empty()) test += " - " + s.TestTopic;
+  out.push_back(Fit(test));
+  out.push_back(Fit("Name: " + s.StudentName));
+  out.push_back("");
+
+  std::vector<std::string> heads, points, maxima;
+  for (const SlipData::Column& c : s.Columns) {
+    heads.push_back(c.Head);
+    points.push_back(CommaTenths(c.PointsTenths));
+    maxima.push_back(CommaTenths(c.MaxTenths));
+  }
+  CellRows(out, "Aufgabe   ", heads);
+  CellRows(out, "Punkte    ", points);
+  CellRows(out, "von       ", maxima);
+  out.push_back("");
+  out.push_back(Fit("Gesamt: " + CommaTenths(s.SumTenths) + " von " + CommaTenths(s.TotalTenths) + " Punkten = " +
+                    ShareText(s.SumTenths, s.TotalTenths) + " %      Note: " + s.GradeText));
+  out.push_back("");
+
+  std::vector<std::string> labels, counts;
+  for (const auto& [label, count] : s.Mirror) {
+    labels.push_back(label);
+    counts.push_back(std::to_string(count));
+  }
+  CellRows(out, "Notenspiegel der Klasse ", labels);
+  CellRows(out, "                        ", counts);
+  out.push_back(Fit("Durchschnitt der Klasse: " + s.AverageText));
+  out.push_back("");
+  std::string limits = "Punktgrenzen:";
+  std::vector<std::string> limitLines;
+  for (const auto& [label, tenths] : s.Limits) {
+    const std::string item = " " + label + " ab " + CommaTenths(tenths) + ";";
+    if (limits.size() + item.size() > kWidth) {
+      limitLines.push_back(limits);
+      limits = std::string(13, ' ');
+    }
+    limits += item;
+  }
+  if (!limits.empty() && limits.back() == ';') limits.pop_back();
+  limitLines.push_back(limits);
+  for (const std::string& line : limitLines) out.push_back(line);
+  out.push_back("");
+  out.push_back("Bemerkung: " + std::string(60, '_'));
+  out.push_back("           " + std::string(60, '_'));
+  out.push_back("");
+  out.push_back("Datum, Unterschrift eines Erziehungsberechtigten: " + std::string(29, '_'));
+  if (out.size() > kSlipLines - 2) out.resize(kSlipLines - 2);
+  return out;
+}
+
+std::string SlipsJobBytes(const std::vector<SlipData>& slips) {
+  std::string job;
+  for (size_t i = 0; i < slips.size(); ++i) {
+    if (i > 0 && i % 2 == 0) job += "\f";
+    std::vector<std::string> lines = SlipLines(slips[i]);
+    // The upper slip fills its half of the sheet; the line to cut along
+    // stands alone between the halves.
+    if (i % 2 == 0 && i + 1 < slips.size()) lines.resize(kSlipLines - 1);
+    for (const std::string& line : lines) job += line + "\r\n";
+    if (i % 2 == 0 && i + 1 < slips.size()) job += std::string(30, '-') + " hier abschneiden " + std::string(32, '-') + "\r\n";
+  }
+  return job;
+}
+
+}  // namespace zeva

@@ -1,0 +1,101 @@
+#include "store/exam_extras.h"
+
+#include <string_view>
+
+#include "base/error.h"
+#include "store/extras_lines.h"
+
+namespace zeva {
+
+namespace {
+
+constexpr int kMaxTenths = 32767;
+
+// "12" or "12.5": a value in tenths, read exactly.
+int Tenths(std::string_view word) {
+  const size_t point = word.find('.');
+  if (point == std::string_view::npos) {
+    const int whole = ExtrasNumber(word);
+    if (whole > kMaxTenths / 10) Fail(kErrOverflow);
+    return whole * 10;
+  }
+  if (point + 2 != word.size()) Fail(kErrTypeMismatch);
+  const int whole = ExtrasNumber(word.substr(0, point));
+  const int tenth = ExtrasNumber(word.substr(point + 1));
+  if (whole > kMaxTenths / 10) Fail(kErrOverflow);
+  const int value = whole * 10 + tenth;
+  if (value > kMaxTenths) Fail(kErrOverflow);
+  return value;
+}
+
+int Index(std::string_view word, int count) {
+  const int index = ExtrasNumber(word);
+  if (index < 1 || index > count) Fail(kErrSubscript);
+  return index;
+}
+
+std::string TenthsText(int tenths) {
+  std::string text = std::to_string(tenths / 10);
+  if (tenths % 10 != 0) text += "." + std::to_string(tenths % 10);
+  return text;
+}
+
+}  // namespace
+
+int WholeMaximum(int tenths) { return (tenths + 9) / 10; }
+
+std::string ExamExtrasBytes(const ExamExtras& extras) {
+  if (extras.Empty()) return {};
+  std::string out;
+  auto line = [&](const std::string& text) {
+    out += text;
+    out += "\r\n";
+  };
+  out += ExtrasMarkerLine();
+  for (const auto& [student, mark] : extras.Marks) {
+    if (mark == StudentMark::Absent) line("fehlt " + std::to_string(student));
+    if (mark == StudentMark::Unmarked) line("ohne-punkte " + std::to_string(student));
+  }
+  for (const auto& [column, tenths] : extras.MaxTenths)
+    line("maximum " + std::to_string(column) + " " + TenthsText(tenths));
+  if (extras.System == GradingSystem::Tendency) line("notensystem tendenz");
+  if (extras.System == GradingSystem::Points) line("notensystem punkte");
+  for (const std::string& unknown : extras.Unknown) line(unknown);
+  return out;
+}
+
+ExamExtras ParseExamExtras(const std::vector<std::string>& lines, size_t first, int columns, int students) {
+  ExamExtras extras;
+  if (!IsExtrasMarker(lines, first)) return extras;
+
+  for (size_t i = first + 1; i < lines.size(); ++i) {
+    const auto words = ExtrasWords(lines[i]);
+    const std::string_view word = words.empty() ? std::string_view{} : words[0];
+    if (word == "fehlt" || word == "ohne-punkte") {
+      if (words.size() != 2) Fail(kErrTypeMismatch);
+      const int student = Index(words[1], students);
+      extras.Marks[student] = word == "fehlt" ? StudentMark::Absent : StudentMark::Unmarked;
+    } else if (word == "maximum") {
+      if (words.size() != 3) Fail(kErrTypeMismatch);
+      const int column = Index(words[1], columns);
+      const int tenths = Tenths(words[2]);
+      if (tenths < 1) Fail(kErrOverflow);
+      extras.MaxTenths[column] = tenths;
+    } else if (word == "notensystem") {
+      if (words.size() != 2) Fail(kErrTypeMismatch);
+      if (words[1] == "tendenz")
+        extras.System = GradingSystem::Tendency;
+      else if (words[1] == "punkte")
+        extras.System = GradingSystem::Points;
+      else if (words[1] == "ganze")
+        extras.System = GradingSystem::Whole;
+      else
+        Fail(kErrTypeMismatch);
+    } else {
+      extras.Unknown.push_back(lines[i]);
+    }
+  }
+  return extras;
+}
+
+}  // namespace zeva

@@ -1,0 +1,54 @@
+// What a test file holds beyond the described lines: students marked absent
+// or not yet marked, maxima with half points, the grading system.
+//
+// These are written as a block after the last student's lines, where a
+// reader of the described format has stopped reading:
+//
+//   ZEVA-Zusatzdaten 1        the marker line, with the block's version
+//   fehlt 3                   student 3 missed the test
+//   ohne-punkte 5             student 5 has no points entered yet
+//   maximum 2 12.5            column 2's maximum is 12.5 (its integer line holds 13)
+//   notensystem punkte        "tendenz" or "punkte"; whole grades when absent
+//
+// Lines with other words are kept as they are and written back, so that a
+// file of a later version loses nothing when it is saved again. A test that
+// uses none of this has no block, and its file stays byte for byte as it was.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace zeva {
+
+enum class StudentMark : uint8_t { Marked, Absent, Unmarked };
+enum class GradingSystem : uint8_t { Whole, Tendency, Points };
+
+struct ExamExtras {
+  std::map<int, StudentMark> Marks;  // 1-based students that are not simply marked
+  std::map<int, int> MaxTenths;      // 1-based columns whose maximum is not whole, in tenths
+  GradingSystem System = GradingSystem::Whole;
+  std::vector<std::string> Unknown;  // lines of a later version, kept in their order
+
+  bool Empty() const { return Marks.empty() && MaxTenths.empty() && System == GradingSystem::Whole && Unknown.empty(); }
+  bool operator==(const ExamExtras&) const = default;
+};
+
+// The integer line of a maximum that is not whole: rounded up, so that no
+// student exceeds 100 % in a reader that knows only whole maxima.
+int WholeMaximum(int tenths);
+
+// The block's bytes (CR LF lines), or "" when the extras are empty.
+std::string ExamExtrasBytes(const ExamExtras& extras);
+
+// Reads the lines that follow the described part of a file, from index
+// `first` on. No line there, or a first line that is not the marker, gives
+// empty extras: such lines were always passed over. A marker of a later
+// version is read as far as its words are known; the rest is kept. Run-time
+// errors: 13 for a marker without a version or a known word whose values
+// are not numbers or not one of its words, 9 for a student or column outside
+// 1..students or 1..columns, 6 for a maximum outside 0.1..3276.7.
+ExamExtras ParseExamExtras(const std::vector<std::string>& lines, size_t first, int columns, int students);
+
+}  // namespace zeva
