@@ -331,7 +331,7 @@ TEST(ClassListImport, ATestFileGivesItsStudents) {
   const ClassTest& t = h.z.test;
   ASSERT_EQ(t.StudentCount, 24);
   EXPECT_EQ(t.TotalPoints, 30) << "the open test keeps its own tasks";
-  EXPECT_EQ(t.Points[1][1], 0);
+  EXPECT_EQ(t.Points[1][1], Tenths());
 }
 
 // A file of hundreds of megabytes is refused from its size, not read.
