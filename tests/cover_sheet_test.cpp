@@ -87,8 +87,8 @@ TEST(CoverSheet, SheetByteForByte) {
   Harness h;
   SetTest(h, 45, 90, {45, 30, 10});  // grades 1, 3 and 6
   // The dates are kept from an earlier sheet of the run.
-  h.z.ReturnDate = "19.03.24";
-  h.z.SheetDate = "20.03.24";
+  h.z.cover.ReturnDate = "19.03.24";
+  h.z.cover.SheetDate = "20.03.24";
   testing::ChooseItem(h, 3, 9);
   h.Type("Mathe");
   h.Keys({ui::kKeyEnter, ui::kKeyEnter});
@@ -99,7 +99,7 @@ TEST(CoverSheet, SheetByteForByte) {
   EXPECT_EQ(h.dev.remaining(), 0u);
   ASSERT_EQ(h.printer->jobs().size(), 1u);
   EXPECT_EQ(h.printer->jobs()[0], Fixture("cover_sheet.prn"));
-  EXPECT_EQ(h.z.CoverRow, 4);
+  EXPECT_EQ(h.z.cover.row, 4);
   EXPECT_EQ(h.dev.pauses(), 61);
 }
 
@@ -161,7 +161,7 @@ TEST(CoverSheet, CorrectedSchoolReachesTheFileOnlyWithTheNextWrite) {
   EXPECT_FALSE(RunItem9(h));
   // The next sheet of the run shows the corrected address and the other
   // fields as last entered.
-  h.z.Subject = "Physik";
+  h.z.cover.Subject = "Physik";
   testing::ChooseItem(h, 3, 9);
   h.Keys({ui::kKeyEsc});
   EXPECT_FALSE(RunItem9(h));

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/cp437.h"
+#include "base/numtext.h"
 #include "evaluation/evaluation.h"
 #include "app/graphics_routines.h"
 #include "evaluation/task_chart.h"
@@ -552,13 +553,16 @@ TEST(TaskStatistics, LongSumsAndMaximaAreShownWhole) {
     EXPECT_EQ(Shown(Scr(h), row, 18, text), text);
 }
 
-// The chart of an evaluation item after one task of 10 points and the
-// students' points typed through the menu.
+// The chart of an evaluation item for one task of 10 points and the
+// students' points (typed through the menu up to the maximum, beyond it as
+// a test file may hold them).
 ui::Screen ChartAfter(int item, const std::vector<std::string>& points) {
   Harness h;
   testing::ShipSettings(h);
   testing::EnterBasicData(h, "Arbeit", {"10"});
-  for (const std::string& p : points) testing::EnterStudent(h, "A", {p});
+  for (const std::string& p : points) testing::EnterStudent(h, "A", {Val(p) > 10 ? std::string("0") : p});
+  EXPECT_TRUE(h.Run([&] { RunZeva(h.z); }));
+  for (size_t s = 0; s < points.size(); ++s) h.z.test.Points[static_cast<int>(s) + 1][1] = TenthsOf(Val(points[s]));
   testing::ChooseItem(h, 3, item);
   EXPECT_TRUE(h.Run([&] { RunZeva(h.z); }));
   EXPECT_EQ(h.kit.screen().mode, ui::Screen::Mode::Graphics);

@@ -181,8 +181,8 @@ std::vector<Screen> Screens() {
        [](Zeva& z) { return std::vector<Bound>{{"FileName", &z.FileName, 80}}; }},
       {"cover-sheet form", true, {}, CoverForm,
        [](Zeva& z) {
-         return std::vector<Bound>{{"Subject", &z.Subject, 20},          {"ReturnDate", &z.ReturnDate, 8},
-                                   {"Duration", &z.Duration, 3},         {"SheetDate", &z.SheetDate, 8},
+         return std::vector<Bound>{{"Subject", &z.cover.Subject, 20},          {"ReturnDate", &z.cover.ReturnDate, 8},
+                                   {"Duration", &z.cover.Duration, 3},         {"SheetDate", &z.cover.SheetDate, 8},
                                    {"SchoolName", &z.settings.SchoolName, 30},
                                    {"SchoolStreet", &z.settings.SchoolStreet, 30},
                                    {"SchoolCity", &z.settings.SchoolCity, 30}};

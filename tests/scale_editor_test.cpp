@@ -307,9 +307,11 @@ TEST(ScaleEditor, F1LeavesTheModelAsItWas) {
   EXPECT_EQ(FileBytes(h), ShippedBytes());
 }
 
-TEST(ScaleEditor, FailedWriteKeepsTheChangeInMemoryAndTheOldFile) {
+TEST(ScaleEditor, FailedWriteKeepsTheStoredModelAndTheOldFile) {
   Harness h;
   Load(h);
+  const int16_t stored = h.z.settings.ModelLimit[1][1];
+  ASSERT_NE(stored, 66);
   std::filesystem::permissions(h.tmp.path() / "NUTZER40.DAT", std::filesystem::perms::owner_read |
                                                                   std::filesystem::perms::group_read |
                                                                   std::filesystem::perms::others_read);
@@ -318,7 +320,7 @@ TEST(ScaleEditor, FailedWriteKeepsTheChangeInMemoryAndTheOldFile) {
   h.Type("66");
   h.Keys({ui::kKeyEsc});
   EXPECT_EQ(testing::ErrorOf([&] { ScaleChooser(h.z); }), kErrPermissionDenied);
-  EXPECT_EQ(h.z.settings.ModelLimit[1][1], 66);
+  EXPECT_EQ(h.z.settings.ModelLimit[1][1], stored);
   EXPECT_EQ(FileBytes(h), ShippedBytes());
 }
 

@@ -242,6 +242,8 @@ TEST(SettingsForm, AFailedWriteIsARunTimeErrorAndKeepsTheOldFile) {
                                                                       std::filesystem::perms::group_read |
                                                                       std::filesystem::perms::others_read);
     }
+    const std::string stored = h.z.settings.SchoolName;
+    ASSERT_NE(stored, "Neue Schule");
     h.Type("Neue Schule");
     h.Keys({ui::kKeyEsc, testing::kKeyJa});
     int code = 0;
@@ -256,9 +258,13 @@ TEST(SettingsForm, AFailedWriteIsARunTimeErrorAndKeepsTheOldFile) {
       code = e.code();
     }
     EXPECT_EQ(code, c.code);
-    // The settings in memory stay as edited; no file was replaced or left behind.
-    EXPECT_EQ(h.z.settings.SchoolName, "Neue Schule");
+    // The settings in memory stay as stored; no file was replaced or left behind.
+    EXPECT_EQ(h.z.settings.SchoolName, stored);
     EXPECT_EQ(ReadFileBytes(h.tmp.path() / "NUTZER40.DAT"), oldBytes);
+    // The form shown again holds what is stored, not the change.
+    ASSERT_TRUE(h.Run([&] { SettingsForm(h.z); }));
+    EXPECT_EQ(h.Row(14).find("Neue Schule"), std::string::npos) << h.Row(14);
+    if (!stored.empty()) EXPECT_NE(h.Row(14).find(stored), std::string::npos) << h.Row(14);
     if (c.target == Target::NameTakenByAFolder) {
       EXPECT_EQ(Entries(folder), std::vector<std::string>{"NUTZER40.DAT"});
       EXPECT_EQ(Entries(folder / "NUTZER40.DAT"), std::vector<std::string>{"inhalt"});

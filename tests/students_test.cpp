@@ -162,9 +162,9 @@ INSTANTIATE_TEST_SUITE_P(
     Shares, StudentsGrade,
     ::testing::Values(
         // 100 x 17.4 / 29 is 59.99999999999999 in binary floating point.
-        GradeCase{"ExactlySixtyOfTwentyNine", {14, 15}, 0, {"17.4", "0"}, " Punkteanteil: 60 % ",
+        GradeCase{"ExactlySixtyOfTwentyNine", {14, 15}, 0, {"14", "3.4"}, " Punkteanteil: 60 % ",
                   " vorläufige Note : 4 "},
-        GradeCase{"JustBelowALimit", {14, 15}, 0, {"17.3", "0"}, " Punkteanteil: 59.66 % ",
+        GradeCase{"JustBelowALimit", {14, 15}, 0, {"14", "3.3"}, " Punkteanteil: 59.66 % ",
                   " vorläufige Note : 5 "},
         GradeCase{"ExactlyTheFirstLimit", {10, 10}, 0, {"9", "9"}, " Punkteanteil: 90 % ",
                   " vorläufige Note : 1 "},
@@ -260,7 +260,6 @@ TEST(Students, EmptyFirstNameDiscardsTheSlot) {
   EXPECT_EQ(t.LastName[3], "");
   EXPECT_DOUBLE_EQ(t.Points[3][1].value(), 0);
   EXPECT_DOUBLE_EQ(Results(t).PointSum(3), 0);
-  EXPECT_EQ(h.z.DeletedText, Cp(".Meier wurde gelöscht !"));
   EXPECT_EQ(h.Row(23, 29, 23), ".Meier wurde gelöscht !");
   EXPECT_EQ(h.Row(2, 21, 38), "Liste aller noch gespeicherten Schüler");
   EXPECT_EQ(h.Row(4, 5, 19), " 1  M.Albers : 6 P.");
@@ -277,8 +276,7 @@ TEST(Students, DeletingTheSecondOfFive) {
   AddStudent(h, "Dora", "Diers", {7, 8.5});
   AddStudent(h, "Emil", "Ernst", {9, 10});
   ClassTest& t = h.z.test;
-  h.z.Current = 2;
-  ASSERT_EQ(Drive(h, [&] { DeleteStudent(h.z); }), End::ScriptUsedUp);
+  ASSERT_EQ(Drive(h, [&] { DeleteStudent(h.z, 2); }), End::ScriptUsedUp);
 
   EXPECT_EQ(t.StudentCount, 4);
   const char* first[] = {"", "Anton", "Carl", "Dora", "Emil"};
@@ -294,7 +292,7 @@ TEST(Students, DeletingTheSecondOfFive) {
   EXPECT_DOUBLE_EQ(t.Points[5][2].value(), 0);
   EXPECT_DOUBLE_EQ(Results(t).PointSum(5), 0);
 
-  EXPECT_EQ(h.z.DeletedText, Cp("B.Bauer wurde gelöscht !"));
+  EXPECT_EQ(h.Row(23, 28, 24), "B.Bauer wurde gelöscht !");
   EXPECT_EQ(h.Row(23, 28, 24), "B.Bauer wurde gelöscht !");
   EXPECT_EQ(h.Row(2, 4, 3), "[■]");
   EXPECT_EQ(h.Row(4, 5, 20), " 1  A.Albers : 3 P. ");
@@ -307,8 +305,7 @@ TEST(Students, NineteenOrMoreUseTheSecondColumn) {
   Harness h;
   SetBasicData(h, {10});
   for (int i = 1; i <= 20; ++i) AddStudent(h, "Kim", "N" + std::to_string(i), {static_cast<double>(i % 10)});
-  h.z.Current = 1;
-  ASSERT_EQ(Drive(h, [&] { DeleteStudent(h.z); }), End::ScriptUsedUp);
+  ASSERT_EQ(Drive(h, [&] { DeleteStudent(h.z, 1); }), End::ScriptUsedUp);
   EXPECT_EQ(h.z.test.StudentCount, 19);
   EXPECT_EQ(h.Row(21, 5, 10), " 18  K.N19");
   EXPECT_EQ(h.Row(4, 37, 10), " 19  K.N20");
@@ -335,7 +332,6 @@ TEST(Students, ChangeScreen) {
   Harness h;
   PickAnna(h);
   ASSERT_EQ(Drive(h, [&] { ChangeStudent(h.z); }), End::ScriptUsedUp);
-  EXPECT_EQ(h.z.Current, 3);
   EXPECT_EQ(h.Row(2, 3, 1), "╔");
   EXPECT_EQ(h.Row(10, 3, 1), "╚");  // ColumnCount + 6 rows
   EXPECT_EQ(h.Row(3, 15, 39), "Sie haben die Nr. 3 (A.Meier) gewählt !");
@@ -619,6 +615,80 @@ TEST(Students, CommaIsTheDecimalMarkInPointsAndRefusedInMaxima) {
                {10, 37, " vorläufige Note : 2 "}};
   for (const auto& line : shown)
     EXPECT_EQ(h.Row(line.row, line.col, static_cast<int>(testing::Cells(line.text))), line.text);
+}
+
+}  // namespace
+}  // namespace zeva
+
+namespace zeva {
+namespace {
+
+// Points above a task's maximum, in any point field of the entry or the
+// change, are refused with a beep and a message naming the maximum; the form
+// comes again as typed, and nothing is stored until the points fit.
+TEST(Students, PointsAboveTheMaximumAreRefused) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> points;  // tasks of 8 and 10 points, a bonus of 5
+    const char* told;
+  };
+  const Case cases[] = {
+      {"a typo of 85 for 8,5", {"85", "5", "0"}, " Aufgabe 1: höchstens 8 Punkte ! "},
+      {"a tenth too many", {"8", "10,1", "0"}, " Aufgabe 2: höchstens 10 Punkte ! "},
+      {"the bonus task", {"8", "10", "6"}, " Zusatzaufgabe: höchstens 5 Punkte ! "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Harness h;
+    testing::ShipSettings(h);
+    testing::EnterBasicData(h, "Arbeit", {"8", "10"}, 5);
+    testing::EnterStudent(h, "Anna", c.points, false);
+    ASSERT_TRUE(h.Run([&] { RunZeva(h.z); }));
+    EXPECT_NE(h.Row(7).find(c.told), std::string::npos) << h.Row(7);
+    EXPECT_EQ(h.dev.beeps(), 1);
+    EXPECT_EQ(h.z.test.StudentCount, 0);
+  }
+
+  // Closed, the message leaves the form as typed; the points corrected, the
+  // student is stored.
+  Harness h;
+  testing::ShipSettings(h);
+  testing::EnterBasicData(h, "Arbeit", {"8", "10"}, 5);
+  testing::EnterStudent(h, "Anna", {"85", "5", "0"}, false);
+  h.Keys({ui::kKeyEnter});  // the message
+  ASSERT_TRUE(h.Run([&] { RunZeva(h.z); }));
+  EXPECT_NE(h.Row(4).find("Anna"), std::string::npos) << h.Row(4);
+  EXPECT_NE(h.Row(7).find("Aufgabe  1: 85 "), std::string::npos) << h.Row(7);
+  EXPECT_EQ(h.z.test.StudentCount, 0);
+
+  Harness f;
+  testing::ShipSettings(f);
+  testing::EnterBasicData(f, "Arbeit", {"8", "10"}, 5);
+  testing::EnterStudent(f, "Anna", {"85", "5", "0"}, false);
+  f.Keys({ui::kKeyEnter, ui::kKeyEnter, ui::kKeyEnter});  // the message, the names
+  for (const char* p : {"7,5", "5", "0"}) {
+    f.Type(p);
+    f.Keys({ui::kKeyEnter});
+  }
+  ASSERT_TRUE(f.Run([&] { RunZeva(f.z); }));
+  EXPECT_EQ(f.dev.beeps(), 1);
+  EXPECT_EQ(f.z.test.StudentCount, 1);
+  EXPECT_EQ(f.Row(7, 37, 19), " Punktsumme : 12.5 ");
+
+  // The change of a stored student follows the same rule.
+  Harness g;
+  testing::ShipSettings(g);
+  testing::EnterBasicData(g, "Arbeit", {"8", "10"}, 5);
+  testing::EnterStudent(g, "Anna", {"8", "5", "0"});
+  testing::ChooseItem(g, 1, 4);
+  g.Keys({ui::kKeyEnter});  // the first student
+  g.Type("9");              // "Verändern"
+  g.Keys({ui::kKeyEnter, ui::kKeyEnter});
+  g.Type("9");
+  g.Keys({ui::kKeyEnter, ui::kKeyEnter, ui::kKeyEnter});
+  ASSERT_TRUE(g.Run([&] { RunZeva(g.z); }));
+  EXPECT_NE(g.Row(7).find(" Aufgabe 1: höchstens 8 Punkte ! "), std::string::npos) << g.Row(7);
+  EXPECT_EQ(g.z.test.Points[1][1], Tenths(80));
 }
 
 }  // namespace

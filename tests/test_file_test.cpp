@@ -361,10 +361,8 @@ TEST(TestFile, FullTestRoundTripsInMemoryAndOnDisk) {
   o.z.test = FixtureTest();
   o.z.test.GradeLimit(1) = 99;
   o.z.test.ScaleName = "Anderer";
-  o.z.test.TaskCountText = " 2";
   Open(o);
   ExpectSameTest(o.z.test, FullTest());
-  EXPECT_EQ(o.z.test.TaskCountText, " 2");  // edit buffers are not part of the file
   Save(o, "zwei");
   EXPECT_EQ(ReadFileBytes(h.tmp.path() / "zwei.seq"), bytes);
 }

@@ -4,14 +4,14 @@
 
 namespace zeva {
 
-void RunForm(Zeva& z) {
+void RunForm(Zeva& z, int done) {
   ui::Kit& kit = z.kit;
-  kit.DlgDone = ui::kFormDone;
+  kit.DlgDone = done;
   for (;;) {
     const int position = kit.DlgRun();
     const uint16_t key = kit.LastKey();
     if (key == ui::kKeyEsc) break;
-    if (key == ui::kKeyEnter && position == ui::kFormDone) break;
+    if (key == ui::kKeyEnter && position == done) break;
   }
   kit.DlgEnd();
 }

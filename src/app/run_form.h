@@ -2,11 +2,12 @@
 #pragma once
 
 #include "app/zeva.h"
+#include "ui/kit.h"
 
 namespace zeva {
 
-// Runs the dialog begun last until Esc (or its close box), or Enter on its
-// last input position; then closes it.
-void RunForm(Zeva& z);
+// Runs the dialog begun last until Esc (or its close box), or Enter on the
+// input position done (the last one of the form); then closes it.
+void RunForm(Zeva& z, int done = ui::kFormDone);
 
 }  // namespace zeva

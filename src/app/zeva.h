@@ -13,6 +13,16 @@
 
 namespace zeva {
 
+// The cover sheet's own fields, kept for the whole run, and the row of its
+// form (0 = not yet shown).
+struct CoverSheet {
+  std::string Subject;
+  std::string ReturnDate;
+  std::string Duration;
+  std::string SheetDate;
+  int row = 0;
+};
+
 struct Zeva {
   explicit Zeva(ui::Kit& k) : kit(k) {}
 
@@ -44,10 +54,6 @@ struct Zeva {
   // Work fields of the entry screens.
   int Current = 0;
   std::string Caption;
-  Bounded<std::string, 0, 3000> StudentList;
-  std::string DeletedText;
-  int CheckTop = 0;
-  int CheckHeight = 0;
 
   // Test files: the name being saved, opened or deleted, the chooser's
   // entries, the number of values of the last save.
@@ -59,13 +65,8 @@ struct Zeva {
   // empty until the first save or open.
   std::string KeptTest;
 
-  // The cover sheet's own fields, kept for the whole run, and the row of
-  // its form (0 = not yet shown).
-  std::string Subject;
-  std::string ReturnDate;
-  std::string Duration;
-  std::string SheetDate;
-  int CoverRow = 0;
+  // The cover sheet's own fields and the row of its form.
+  CoverSheet cover;
 
   // Card index: the student on the card (kept between visits, 0 at start).
   int CardNo = 0;

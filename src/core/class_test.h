@@ -42,16 +42,17 @@ struct ClassTest {
   // Points(s, t): the points of student s in task column t.
   Bounded<Bounded<Tenths, 0, 20>, 0, 40> Points;
 
-  // Edit buffers of the entry forms; not part of the stored test.
-  std::string TaskCountText;
-  std::string BonusText;
-  Bounded<std::string, 0, 99> FieldText;
-
  private:
   static int CheckGrade(int g) {
     if (g < 1 || g > 5) Fail(kErrSubscript);
     return g;
   }
 };
+
+// The one rule for the points of task column t (the bonus column included):
+// at most the column's maximum.
+inline bool WithinMaximum(const ClassTest& test, int t, Tenths points) {
+  return points.count() <= 10 * int32_t{test.MaxPoints(t)};
+}
 
 }  // namespace zeva

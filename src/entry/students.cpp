@@ -2,9 +2,13 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "base/numtext.h"
+#include "core/grade.h"
 #include "core/results.h"
+#include "app/draft.h"
 #include "app/messages.h"
 #include "app/pick_list.h"
 #include "app/run_form.h"
@@ -41,12 +45,13 @@ std::string PointFieldText(Tenths points) {
 // "A.Meier": the first letter of the first name, a point, the last name.
 std::string ShortName(const ClassTest& t, int s) { return t.FirstName[s].substr(0, 1) + "." + t.LastName[s]; }
 
-void FillFieldTexts(ClassTest& t, int s) {
-  for (int c = 1; c <= t.ColumnCount(); ++c) t.FieldText[c] = PointFieldText(t.Points[s][c]);
-}
+// The texts of the point fields of the student form, by task column.
+using PointTexts = Bounded<std::string, 0, kMaxColumns>;
 
-void TakeFieldTexts(ClassTest& t, int s) {
-  for (int c = 1; c <= t.ColumnCount(); ++c) t.Points[s][c] = TenthsOf(Val(t.FieldText[c]));
+PointTexts FieldTexts(const ClassTest& t, int s) {
+  PointTexts texts;
+  for (int c = 1; c <= t.ColumnCount(); ++c) texts[c] = PointFieldText(t.Points[s][c]);
+  return texts;
 }
 
 // Writes text at (row, col) at the cursor in the current colour.
@@ -55,68 +60,17 @@ void PrintLine(Zeva& z, int row, int col, std::string_view text) {
   z.kit.screen().Print(text);
 }
 
-// Keeps the test consistent while one student slot is being entered or
-// changed: when the sequence is left early (F1, a run-time error), the
-// destructor puts the slot back into a consistent state. The normal path
-// calls Dismiss().
-//
-// A fresh slot (already counted in StudentCount) is taken back: names and
-// points cleared, the sum 0, the count decremented. A slot that held a
-// confirmed student (a change, or an entry repeated at once) gets back the
-// names and points it had when the guard was made, and its sum is recomputed
-// from them; a change is thus all or nothing.
-class SlotGuard {
- public:
-  enum class Kind { TakeBack, Restore };
-
-  SlotGuard(ClassTest& t, int s, Kind kind)
-      : t_(t), s_(s), kind_(kind), first_(t.FirstName[s]), last_(t.LastName[s]), points_(t.Points[s]) {}
-  SlotGuard(const SlotGuard&) = delete;
-  SlotGuard& operator=(const SlotGuard&) = delete;
-
-  ~SlotGuard() {
-    if (!armed_) return;
-    try {
-      if (kind_ == Kind::TakeBack) {
-        t_.FirstName[s_].clear();
-        t_.LastName[s_].clear();
-        const int columns = std::min<int>(t_.ColumnCount(), decltype(points_)::kHi);
-        for (int c = 1; c <= columns; ++c) t_.Points[s_][c] = Tenths();
-        if (t_.StudentCount == s_) --t_.StudentCount;
-      } else {
-        t_.FirstName[s_] = first_;
-        t_.LastName[s_] = last_;
-        t_.Points[s_] = points_;
-      }
-    } catch (...) {
-      // A column count beyond the arrays: the slot is as far restored as the
-      // arrays reach; a destructor must not throw.
-    }
-  }
-
-  void Dismiss() { armed_ = false; }
-
- private:
-  ClassTest& t_;
-  int s_;
-  Kind kind_;
-  std::string first_, last_;
-  Bounded<Tenths, 0, 20> points_;
-  bool armed_ = true;
-};
-
 // The check window without its final wait: the student's points, sum,
-// share and provisional grade.
-void DrawCheck(Zeva& z) {
+// share and provisional grade, from the results of the test. After a change
+// the window has a close box.
+void DrawCheck(Zeva& z, const ClassTest& t, int s, const std::string& caption, bool change) {
   ui::Kit& kit = z.kit;
-  ClassTest& t = z.test;
-  const int s = z.Current;
   const int height = std::max(t.ColumnCount() + 5, 9);
   kit.screen().SetColor(15, 1);
   kit.screen().Clear();
   kit.WinOpen(3, 3, height, 75, 31, 2, 2);
-  kit.WinTitle(2, z.Caption, 31);
-  if (z.Caption == ChangeCheckCaption()) kit.WinCloseBox();
+  kit.WinTitle(2, caption, 31);
+  if (change) kit.WinCloseBox();
   PrintLine(z, 5, 10,
             " Die Punkte von " + t.FirstName[s] + " " + t.LastName[s] + " (" + PrintText(s) + Cp(".Schüler) "));
   for (int c = 1; c <= t.ColumnCount(); ++c) {
@@ -137,38 +91,65 @@ void WaitAndCloseCheck(Zeva& z) {
   z.kit.WinClose();
 }
 
+// The form for student s of the draft, until its points fit their tasks:
+// points above a task's maximum are refused with a beep and a message, and
+// the form comes again as typed. Then the points are taken into the draft.
+// A new entry left with an empty first name takes no points: the caller
+// discards the slot.
+void EnterStudent(Zeva& z, ClassTest& draft, int s, const std::string& caption, bool newEntry) {
+  PointTexts texts = FieldTexts(draft, s);
+  for (;;) {
+    StudentForm(z, draft, s, caption, texts);
+    if (newEntry && draft.FirstName[s].empty()) return;
+    Bounded<Tenths, 0, 20> points;
+    int refused = 0;
+    for (int c = 1; c <= draft.ColumnCount() && refused == 0; ++c) {
+      points[c] = TenthsOf(Val(texts[c]));
+      if (!WithinMaximum(draft, c, points[c])) refused = c;
+    }
+    if (refused == 0) {
+      for (int c = 1; c <= draft.ColumnCount(); ++c) draft.Points[s][c] = points[c];
+      return;
+    }
+    z.kit.Beep();
+    Notice(z, TooManyPointsText(draft, refused), "");
+  }
+}
+
 }  // namespace
+
+std::string TooManyPointsText(const ClassTest& t, int column) {
+  const std::string task = column > t.TaskCount() ? std::string("Zusatzaufgabe") : "Aufgabe" + NumText(column);
+  return " " + task + Cp(": höchstens") + NumText(t.MaxPoints(column)) + " Punkte ! ";
+}
 
 void NewStudent(Zeva& z) {
   ui::Kit& kit = z.kit;
-  ClassTest& t = z.test;
   bool again = false;  // the slot is entered again at once ("Schüler ändern")
   for (;;) {
-    if (t.TotalPoints == 0) Refuse(z, Cp("Bitte erst die Grundgrößen eingeben !"));
-    t.StudentCount = static_cast<int16_t>(t.StudentCount + 1);
-    if (t.StudentCount > kMaxStudents) {
-      t.StudentCount = static_cast<int16_t>(t.StudentCount - 1);
-      Refuse(z, Cp("Maximal 36 Schüler !"));
-    }
-    const int s = t.StudentCount;
-    SlotGuard guard(t, s, again ? SlotGuard::Kind::Restore : SlotGuard::Kind::TakeBack);
+    if (z.test.TotalPoints == 0) Refuse(z, Cp("Bitte erst die Grundgrößen eingeben !"));
+    const int s = again ? z.test.StudentCount : z.test.StudentCount + 1;
+    if (s > kMaxStudents) Refuse(z, Cp("Maximal 36 Schüler !"));
     again = false;
-    FillFieldTexts(t, s);
-    if (t.FirstName[s].empty())
-      z.Caption = "Eingabe des " + NumText(s) + Cp(".Schülers !");
-    else
-      z.Caption = Cp("Sofortänderung von ") + ShortName(t, s) + " !";
-    z.Current = s;
-    StudentForm(z);
-    if (t.FirstName[z.Current].empty()) {
-      guard.Dismiss();
-      DeleteStudent(z);
+    // The new or re-entered slot is a draft until the check window shows
+    // it; left before (F1, a run-time error), the test stays as it was.
+    bool discarded = false;
+    EditDraft(z.test, [&](ClassTest& draft) {
+      draft.StudentCount = static_cast<int16_t>(s);
+      const std::string caption = draft.FirstName[s].empty() ? "Eingabe des " + NumText(s) + Cp(".Schülers !")
+                                                             : Cp("Sofortänderung von ") + ShortName(draft, s) + " !";
+      EnterStudent(z, draft, s, caption, true);
+      if (draft.FirstName[s].empty()) {
+        discarded = true;
+        return true;  // with the names as typed, for the deletion's message
+      }
+      DrawCheck(z, draft, s, EntryCheckCaption(), false);
+      return true;
+    });
+    if (discarded) {
+      DeleteStudent(z, s);
       return;
     }
-    TakeFieldTexts(t, s);
-    z.Caption = EntryCheckCaption();
-    StudentCheck(z);
-    guard.Dismiss();
 
     kit.Button(20, 22, Cp("Nächster Schüler"), kKeyNext);
     kit.Button(23, 22, Cp("Schüler ändern  "), kKeyChange);
@@ -178,31 +159,28 @@ void NewStudent(Zeva& z) {
     while (key != kKeyNext && key != kKeyChange && key != kKeyMenu);
     kit.WinClose();
     if (key == kKeyMenu) return;
-    if (key == kKeyChange) {
-      t.StudentCount = static_cast<int16_t>(t.StudentCount - 1);
-      again = true;
-    }
+    again = key == kKeyChange;
   }
 }
 
 void ChangeStudent(Zeva& z) {
   ui::Kit& kit = z.kit;
-  ClassTest& t = z.test;
+  const ClassTest& t = z.test;
   if (t.TotalPoints == 0) Refuse(z, Cp("Bitte erst die Grundgrößen eingeben !"));
   if (t.StudentCount == 0) Refuse(z, Cp("Erst Schüler-Werte eingeben !"));
 
   kit.screen().SetColor(15, 1);
   kit.screen().Clear();
-  z.StudentList.fill(std::string());
-  for (int i = 0; i < t.StudentCount; ++i) {
-    std::string line = t.FirstName[i + 1] + " " + t.LastName[i + 1];
+  // The chooser's list ends at its first empty line.
+  std::vector<std::string> list;
+  for (int i = 1; i <= t.StudentCount; ++i) {
+    std::string line = t.FirstName[i] + " " + t.LastName[i];
     if (line.empty()) break;
-    z.StudentList[i] = line;
+    list.push_back(std::move(line));
   }
-  z.Current = PickFromList(z, 7, 20, Cp("Wer soll geändert werden ?"),
-                           std::span<const std::string>(z.StudentList.begin(), z.StudentList.end()), 0);
-  if (z.Current == 0) return;
-  const int s = z.Current;
+  list.emplace_back();
+  const int s = PickFromList(z, 7, 20, Cp("Wer soll geändert werden ?"), list, 0);
+  if (s == 0) return;
 
   kit.screen().SetColor(15, 1);
   kit.screen().Clear();
@@ -224,52 +202,41 @@ void ChangeStudent(Zeva& z) {
   kit.WinClose();
   if (key == kKeyBackToMenu) return;
   if (key == ui::kKeyEnter) {
-    DeleteStudent(z);
+    DeleteStudent(z, s);
     return;
   }
 
-  // The change: left early, the student keeps the names and points it had.
-  SlotGuard guard(t, s, SlotGuard::Kind::Restore);
-  FillFieldTexts(t, s);
-  z.Caption = Cp("Nachträgliches Ändern von ") + ShortName(t, s) + " !";
-  StudentForm(z);
-  TakeFieldTexts(t, s);
-  z.Caption = ChangeCheckCaption();
-  DrawCheck(z);
-  guard.Dismiss();
+  // The change: left early, the student keeps the names and points it had;
+  // an emptied first name stays empty.
+  EditDraft(z.test, [&](ClassTest& draft) {
+    EnterStudent(z, draft, s, Cp("Nachträgliches Ändern von ") + ShortName(draft, s) + " !", false);
+    DrawCheck(z, draft, s, ChangeCheckCaption(), true);
+    return true;
+  });
   WaitAndCloseCheck(z);
 }
 
-void StudentForm(Zeva& z) {
+void StudentForm(Zeva& z, ClassTest& t, int s, const std::string& caption, Bounded<std::string, 0, kMaxColumns>& texts) {
   ui::Kit& kit = z.kit;
-  ClassTest& t = z.test;
-  const int s = z.Current;
   if (z.EntryWinRow == 0) z.EntryWinRow = 2;
   kit.FieldViewMax = 30;
   kit.screen().SetColor(15, 1);
   kit.screen().Clear();
-  kit.DlgBegin(z.EntryWinRow, z.WinCol, t.ColumnCount() + 6, 64, z.Caption, -1);
+  kit.DlgBegin(z.EntryWinRow, z.WinCol, t.ColumnCount() + 6, 64, caption, -1);
   kit.DlgText(2, 2, "Vorname  :", 2, 14, 20, t.FirstName[s]);
   kit.DlgText(3, 2, "Nachname :", 3, 14, 20, t.LastName[s]);
   for (int c = 1; c <= t.ColumnCount(); ++c) {
-    kit.DlgMask(c + 4, 2, "Aufgabe " + NumText(c) + ":", c + 4, 14, 'N', 5, 1, t.FieldText[c]);
+    kit.DlgMask(c + 4, 2, "Aufgabe " + NumText(c) + ":", c + 4, 14, 'N', 5, 1, texts[c]);
     kit.PrintAt(c + 6, 28, "P. [ von" + NumText(t.MaxPoints(c)) + " P. ]");
   }
   RunForm(z);
 }
 
-void StudentCheck(Zeva& z) {
-  DrawCheck(z);
-  if (z.Caption == EntryCheckCaption()) return;
-  WaitAndCloseCheck(z);
-}
-
-void DeleteStudent(Zeva& z) {
+void DeleteStudent(Zeva& z, int k) {
   ui::Kit& kit = z.kit;
   ClassTest& t = z.test;
-  const int k = z.Current;
   kit.screen().Clear();
-  z.DeletedText = ShortName(t, k) + Cp(" wurde gelöscht !");
+  const std::string deleted = ShortName(t, k) + Cp(" wurde gelöscht !");
 
   const int last = t.StudentCount;
   for (int i = k + 1; i <= last; ++i) {
@@ -285,7 +252,7 @@ void DeleteStudent(Zeva& z) {
 
   kit.WinOpen(2, 3, 22, 75, 31, 2, 2);
   kit.WinTitle(2, Cp("Liste aller noch gespeicherten Schüler"), 31);
-  kit.WinTitle(5, z.DeletedText, 31);
+  kit.WinTitle(5, deleted, 31);
   kit.WinCloseBox();
   for (int i = 1; i <= t.StudentCount; ++i) {
     const bool left = i <= 18;

@@ -1,9 +1,7 @@
 // Entry, change and deletion of students.
 #pragma once
 
-#include <span>
 #include <string>
-#include <string_view>
 
 #include "app/zeva.h"
 
@@ -15,13 +13,14 @@ void NewStudent(Zeva& z);
 // "Verändern eines Schülers": pick, look, change or delete.
 void ChangeStudent(Zeva& z);
 
-// The form for student z.Current.
-void StudentForm(Zeva& z);
+// The form for student s of t with the caption as its title: the names in
+// t, the points as the texts of their fields, by task column.
+void StudentForm(Zeva& z, ClassTest& t, int s, const std::string& caption, Bounded<std::string, 0, kMaxColumns>& texts);
 
-// The check window for student z.Current; z.Caption selects what follows.
-void StudentCheck(Zeva& z);
+// The message that refuses points above the maximum of task column t.
+std::string TooManyPointsText(const ClassTest& test, int t);
 
-// Removes student z.Current and shows the remaining students.
-void DeleteStudent(Zeva& z);
+// Removes student k and shows the remaining students.
+void DeleteStudent(Zeva& z, int k);
 
 }  // namespace zeva

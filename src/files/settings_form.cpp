@@ -1,6 +1,7 @@
 #include "files/settings_form.h"
 
 #include "store/settings.h"
+#include "app/draft.h"
 #include "app/messages.h"
 #include "app/run_form.h"
 #include "ui/kit.h"
@@ -9,36 +10,35 @@ namespace zeva {
 
 void SettingsForm(Zeva& z) {
   ui::Kit& kit = z.kit;
-  Settings& s = z.settings;
   if (z.SettingsRow == 0 && z.SettingsCol == 0) {
     z.SettingsRow = 12;
     z.SettingsCol = 5;
   }
-  const std::string name = s.SchoolName, street = s.SchoolStreet, city = s.SchoolCity;
-  for (;;) {
-    kit.FieldViewMax = 30;
-    kit.DlgBegin(z.SettingsRow, z.SettingsCol, 11, 66, "Unterprogramm >Benutzerdatei<", -1);
-    kit.DlgText(2, 2, "Name der Schule", 2, 25, 30, s.SchoolName);
-    kit.DlgText(4, 2, ui::Cp("Straße und Hausnummer"), 4, 25, 30, s.SchoolStreet);
-    kit.DlgText(6, 2, "PLZ und Ort", 6, 25, 30, s.SchoolCity);
-    RunForm(z);
-    // Enter on the last field keeps the texts as edited; Esc after a change
-    // asks, so a stray key does not land in the file unseen.
-    const bool changed = s.SchoolName != name || s.SchoolStreet != street || s.SchoolCity != city;
-    if (kit.LastKey() != ui::kKeyEsc || !changed) break;
-    const Answer answer = Ask(z, ui::Cp("Die Änderungen übernehmen ? (j/n)"));
-    if (answer == Answer::Yes) break;
-    if (answer == Answer::No) {
-      s.SchoolName = name;
-      s.SchoolStreet = street;
-      s.SchoolCity = city;
-      return;
+  // The form works on a copy of the settings, handed back once it is
+  // written: "n", F1, an error or a failed write leave what is stored.
+  EditDraft(z.settings, [&](Settings& s) {
+    const std::string name = s.SchoolName, street = s.SchoolStreet, city = s.SchoolCity;
+    for (;;) {
+      kit.FieldViewMax = 30;
+      kit.DlgBegin(z.SettingsRow, z.SettingsCol, 11, 66, "Unterprogramm >Benutzerdatei<", -1);
+      kit.DlgText(2, 2, "Name der Schule", 2, 25, 30, s.SchoolName);
+      kit.DlgText(4, 2, ui::Cp("Straße und Hausnummer"), 4, 25, 30, s.SchoolStreet);
+      kit.DlgText(6, 2, "PLZ und Ort", 6, 25, 30, s.SchoolCity);
+      RunForm(z);
+      // Enter on the last field keeps the texts as edited; Esc after a change
+      // asks, so a stray key does not land in the file unseen.
+      const bool changed = s.SchoolName != name || s.SchoolStreet != street || s.SchoolCity != city;
+      if (kit.LastKey() != ui::kKeyEsc || !changed) break;
+      const Answer answer = Ask(z, ui::Cp("Die Änderungen übernehmen ? (j/n)"));
+      if (answer == Answer::Yes) break;
+      if (answer == Answer::No) return false;
+      // Back: the form again, with the texts as edited.
     }
-    // Back: the form again, with the texts as edited.
-  }
-  // A failed write is a run-time error for the error box; the old file stays
-  // as it was.
-  WriteSettings(s, z.dir);
+    // A failed write is a run-time error for the error box; the old file
+    // stays as it was.
+    WriteSettings(s, z.dir);
+    return true;
+  });
 }
 
 }  // namespace zeva

@@ -33,18 +33,6 @@ std::filesystem::path ChosenFile(const Zeva& z) {
   return path;
 }
 
-}  // namespace
-
-void ReplaceTest(Zeva& z, ClassTest&& loaded) {
-  ClassTest& t = z.test;
-  loaded.TaskCountText = std::move(t.TaskCountText);
-  loaded.BonusText = std::move(t.BonusText);
-  loaded.FieldText = std::move(t.FieldText);
-  t = std::move(loaded);
-}
-
-namespace {
-
 // The stored form of a test without its scale.
 std::string WithoutScale(const ClassTest& t) {
   ClassTest bare = t;
@@ -188,7 +176,7 @@ void OpenTest(Zeva& z) {
     return;
   // Read and check everything before the test in memory is touched.
   ClassTest loaded = ParseTestFile(ReadFileBytes(path));
-  ReplaceTest(z, std::move(loaded));
+  z.test = std::move(loaded);
   KeepTest(z);
 }
 

@@ -57,8 +57,4 @@ bool WriteRescue(Zeva& z) noexcept;
 // empty otherwise. UTF-8.
 const std::string& RescueMessage();
 
-// Puts a test read from a file in place of the test in memory; the edit
-// buffers of the entry forms stay.
-void ReplaceTest(Zeva& z, ClassTest&& loaded);
-
 }  // namespace zeva

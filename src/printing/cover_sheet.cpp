@@ -3,6 +3,8 @@
 #include <string>
 
 #include "base/numtext.h"
+#include "app/draft.h"
+#include "app/run_form.h"
 #include "printing/evaluation_printout.h"
 #include "ui/keys.h"
 #include "ui/kit.h"
@@ -20,27 +22,34 @@ constexpr int kNumberField = 78;
 
 void CoverForm(Zeva& z) {
   ui::Kit& kit = z.kit;
-  Settings& school = z.settings;
   kit.screen().Clear();
   kit.Desktop(6);
-  if (z.CoverRow == 0) z.CoverRow = 4;
-  kit.FieldViewMax = 30;
-  kit.DlgBegin(z.CoverRow, z.WinCol, 17, 68, "Unterprogramm >Deckblatt", -1);
-  kit.DlgText(2, 2, "Welches Fach", 2, 27, 20, z.Subject);
-  kit.DlgMask(4, 2, Cp("Rückgabedatum der Arbeit"), 4, 27, kDateField, 8, 0, z.ReturnDate);
-  kit.DlgMask(6, 2, "Zeitumfang in min", 6, 27, kNumberField, 3, 0, z.Duration);
-  kit.DlgMask(8, 2, "Datum des Deckblattes", 8, 27, kDateField, 8, 0, z.SheetDate);
-  kit.DlgText(10, 2, "Name der Schule", 10, 27, 30, school.SchoolName);
-  kit.DlgText(12, 2, Cp("Straße der Schule"), 12, 27, 30, school.SchoolStreet);
-  kit.DlgText(14, 2, "PLZ und Ort", 14, 27, 30, school.SchoolCity);
-  kit.DlgDone = ui::kEditorDone;
-  for (;;) {
-    const int position = kit.DlgRun();
-    const uint16_t key = kit.LastKey();
-    if (key == ui::kKeyEsc) break;
-    if (key == ui::kKeyEnter && position == ui::kEditorDone) break;
-  }
-  kit.DlgEnd();
+  if (z.cover.row == 0) z.cover.row = 4;
+  // The form works on a copy of the sheet's fields and the school's lines
+  // (the school's lines only for this sheet, not for the settings file) and
+  // hands it back when it ends; F1 or an error leave both as they were.
+  struct Fields {
+    CoverSheet sheet;
+    Settings school;
+  };
+  Fields fields{z.cover, z.settings};
+  EditDraft(fields, [&](Fields& f) {
+    kit.FieldViewMax = 30;
+    kit.DlgBegin(z.cover.row, z.WinCol, 17, 68, "Unterprogramm >Deckblatt", -1);
+    kit.DlgText(2, 2, "Welches Fach", 2, 27, 20, f.sheet.Subject);
+    kit.DlgMask(4, 2, Cp("Rückgabedatum der Arbeit"), 4, 27, kDateField, 8, 0, f.sheet.ReturnDate);
+    kit.DlgMask(6, 2, "Zeitumfang in min", 6, 27, kNumberField, 3, 0, f.sheet.Duration);
+    kit.DlgMask(8, 2, "Datum des Deckblattes", 8, 27, kDateField, 8, 0, f.sheet.SheetDate);
+    kit.DlgText(10, 2, "Name der Schule", 10, 27, 30, f.school.SchoolName);
+    kit.DlgText(12, 2, Cp("Straße der Schule"), 12, 27, 30, f.school.SchoolStreet);
+    kit.DlgText(14, 2, "PLZ und Ort", 14, 27, 30, f.school.SchoolCity);
+    RunForm(z, ui::kEditorDone);
+    return true;
+  });
+  const int row = z.cover.row;  // where the form was left, kept by the kit
+  z.cover = fields.sheet;
+  z.cover.row = row;
+  z.settings = fields.school;
 }
 
 ui::PrintJob CoverJob(const Zeva& z, const Results& r) {
@@ -55,11 +64,11 @@ ui::PrintJob CoverJob(const Zeva& z, const Results& r) {
   job.Line();
   job.Line("     Klasse/Kurs : " + test.ClassName);
   job.Line();
-  job.Line("     Fach : " + z.Subject);
+  job.Line("     Fach : " + z.cover.Subject);
   job.Line();
-  job.Line("     Termin der Arbeit : " + test.TestDate + Cp("    Rückgabe der Arbeit : ") + z.ReturnDate);
+  job.Line("     Termin der Arbeit : " + test.TestDate + Cp("    Rückgabe der Arbeit : ") + z.cover.ReturnDate);
   job.Line();
-  job.Line("     Zeitumfang : " + z.Duration);
+  job.Line("     Zeitumfang : " + z.cover.Duration);
   job.Line();
   job.Line(Cp("     Zensurenübersicht :  ") + rule);
   std::string digits(30, ' ');
@@ -79,7 +88,7 @@ ui::PrintJob CoverJob(const Zeva& z, const Results& r) {
   for (int g = 1; g <= 5; ++g) job.Line("     Note " + std::to_string(g) + " ab " + PrintText(r.PointLimit(g)) + "P.");
   job.Line();
   job.Line();
-  job.Line("     Datum : " + z.SheetDate + "       Unterschrift des Fachlehrers : ");
+  job.Line("     Datum : " + z.cover.SheetDate + "       Unterschrift des Fachlehrers : ");
   job.Append("\f");
   return job;
 }

@@ -5,7 +5,9 @@
 
 #include "base/numtext.h"
 #include "store/settings.h"
+#include "app/draft.h"
 #include "app/messages.h"
+#include "app/run_form.h"
 #include "ui/kit.h"
 
 namespace zeva {
@@ -39,14 +41,26 @@ std::string LimitFieldText(int limit) {
   return text;
 }
 
+void EditModel(Zeva& z, Settings& s, int m);
+
 }  // namespace
 
 void ScaleEditor(Zeva& z, int modelNo) {
+  // The editor works on a copy of the settings and hands it back once it is
+  // written: F1, an error or a failed write leave the model as stored.
+  EditDraft(z.settings, [&](Settings& s) {
+    EditModel(z, s, modelNo);
+    // A failed write is a run-time error for the error box; the old file
+    // stays as it was.
+    WriteSettings(s, z.dir);
+    return true;
+  });
+}
+
+namespace {
+
+void EditModel(Zeva& z, Settings& s, int m) {
   ui::Kit& kit = z.kit;
-  Settings& s = z.settings;
-  const int m = modelNo;
-  // The dialog edits copies: a run abandoned by F1 or an error leaves the
-  // model as it was, not half edited.
   std::string name = s.ModelName[m];
   std::array<std::string, 6> LimitText;  // 1..5
   for (int g = 1; g <= 5; ++g) LimitText[static_cast<size_t>(g)] = LimitFieldText(s.ModelLimit[m][g]);
@@ -63,22 +77,14 @@ void ScaleEditor(Zeva& z, int modelNo) {
     kit.PrintAt(z.EditorRow + r, z.WinCol + 19, "%");
   }
   // Esc ends the dialog anywhere, Enter only on the last field.
-  kit.DlgDone = ui::kEditorDone;
-  for (;;) {
-    const int position = kit.DlgRun();
-    const uint16_t key = kit.LastKey();
-    if (key == ui::kKeyEsc) break;
-    if (key == ui::kKeyEnter && position == ui::kEditorDone) break;
-  }
-  kit.DlgEnd();
+  RunForm(z, ui::kEditorDone);
 
   // Esc does not cancel. An empty field gives 0.
   s.ModelName[m] = name;
   for (int g = 1; g <= 5; ++g) s.ModelLimit[m][g] = ToInt16(Val(LimitText[static_cast<size_t>(g)]));
-  // A failed write is a run-time error for the error box; the model stays
-  // changed in memory and the old file as it was.
-  WriteSettings(s, z.dir);
 }
+
+}  // namespace
 
 bool OwnScale(Zeva& z) {
   const int m = AskModel(z);
