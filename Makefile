@@ -1,10 +1,14 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Thin wrapper around CMake.
 #   make        build build/zeva
 #   make run    build and start ZEVA in the folder run/
 #   make test   build with sanitizers and run every test
 #   make bench  build and run the benchmarks
 #   make fuzz   build the fuzz targets with clang and run each for a minute
-#   make install  build and install under PREFIX (default /usr/local; DESTDIR is honoured)
+#   make shots  build and take the README's pictures in docs/ anew
+#   make install  install what make built under PREFIX (default /usr/local; DESTDIR is honoured)
+#   make uninstall  remove what make install installed
+#   make deb    build the Debian package build-deb/zeva_VERSION_ARCH.deb
 # make run, make test and make bench first install the Debian packages they
 # need when they are missing (packages.debian, tools/install-packages).
 
@@ -17,7 +21,8 @@ PREFIX ?= /usr/local
 ZEVA_REQUIRE_WINDOW ?= $(shell command -v dpkg-query >/dev/null 2>&1 && echo 1)
 export ZEVA_REQUIRE_WINDOW
 
-.PHONY: all build run test bench clean fuzz fuzz-build fuzz-smoke install packages-build packages-test packages-bench
+.PHONY: all build run test bench shots clean fuzz fuzz-build fuzz-smoke install packages-build packages-test packages-bench
+.PHONY: uninstall deb packages-deb
 
 all: build
 
@@ -25,10 +30,43 @@ build:
 	cmake -S . -B build -DCMAKE_BUILD_TYPE=Release
 	cmake --build build -j $(JOBS)
 
+# Installing and packaging.
+# make install installs what make built (stripped). Only where nothing is
+# built yet it builds first, and then, when run as root (sudo make install)
+# in a tree that belongs to someone else, as the tree's owner: root writes
+# nothing into the user's folders but the install list, which is handed to
+# the owner too.
+# make uninstall removes what the last make install installed.
+# make deb builds the Debian package in build-deb/ from a copy of the tree
+# and checks it with lintian.
+ZEVA_VERSION := $(shell sed -n 's/^project.zeva VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+TREE_UID = $(shell stat -c %u .)
+TREE_GID = $(shell stat -c %g .)
+AS_TREE_OWNER = $(if $(filter-out 0,$(TREE_UID)),$(if $(filter 0,$(shell id -u)),\
+  setpriv --reuid=$(TREE_UID) --regid=$(TREE_GID) --init-groups \
+  env HOME="$$(getent passwd $(TREE_UID) | cut -d: -f6)" USER="$$(id -nu $(TREE_UID))",),)
+
 install:
-	cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=$(PREFIX)
-	cmake --build build -j $(JOBS)
-	cmake --install build
+	@if [ ! -x build/zeva ] || [ ! -x build/zeva-install ]; then \
+	  echo "Nothing built yet: building first$(if $(AS_TREE_OWNER), as the owner of this folder,)"; \
+	  $(AS_TREE_OWNER) $(MAKE) --no-print-directory build || exit 1; \
+	fi
+	cmake --install build --prefix "$(PREFIX)" --strip
+	@$(if $(AS_TREE_OWNER),chown $(TREE_UID):$(TREE_GID) build/install_manifest.txt,true)
+
+uninstall:
+	cmake -DMANIFEST=build/install_manifest.txt -P tools/uninstall.cmake
+
+packages-deb:
+	@tools/install-packages build deb
+
+deb: packages-deb
+	rm -rf build-deb
+	mkdir -p build-deb/zeva-$(ZEVA_VERSION)
+	tar -c --exclude=./.git --exclude='./build*' --exclude=./run . | tar -x -C build-deb/zeva-$(ZEVA_VERSION)
+	cd build-deb/zeva-$(ZEVA_VERSION) && DEB_BUILD_OPTIONS="parallel=$(JOBS) $$DEB_BUILD_OPTIONS" dpkg-buildpackage -b -us -uc
+	lintian --fail-on error,warning build-deb/zeva_$(ZEVA_VERSION)_*.deb
+	@ls build-deb/*.deb
 
 packages-build:
 	@tools/install-packages build
@@ -91,5 +129,8 @@ bench: packages-bench
 	cmake --build build-bench -j $(JOBS)
 	./build-bench/zeva_bench
 
+shots: build
+	tools/make_shots.sh
+
 clean:
-	rm -rf build build-test build-bench build-fuzz
+	rm -rf build build-test build-bench build-fuzz build-deb

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The evaluation printout of a class of 40 with 12 tasks rendered to a PDF:
 // time per printout and the PDF's size.
 #include <benchmark/benchmark.h>

@@ -1,18 +1,21 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Benchmarks of the terminal path: a key to the presented frame, the bytes of
 // a highlight move and of a full repaint, start-up to the first frame (in
-// process, and the program in a pseudo-terminal beside dialog), and
-// the grade-distribution screen drawn and presented in each picture mode.
+// process, and the program in a pseudo-terminal beside dialog), the
+// grade-distribution screen drawn and presented in each picture mode, and in a
+// pseudo-terminal the reaction to Esc (beside vim) and the bytes per typed
+// character (beside dialog and whiptail).
 #include <benchmark/benchmark.h>
 #include <poll.h>
 #include <pty.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
-#include <vector>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <algorithm>
@@ -43,6 +46,20 @@ std::filesystem::path SettingsDir() {
     return d;
   }();
   return dir;
+}
+
+// The full path of a program on PATH, empty when there is none.
+std::string Which(const std::string& program) {
+  const char* path = std::getenv("PATH");
+  std::string dirs = path ? path : "/usr/bin:/bin";
+  for (size_t start = 0; start <= dirs.size();) {
+    size_t end = dirs.find(':', start);
+    if (end == std::string::npos) end = dirs.size();
+    const std::string candidate = (end > start ? dirs.substr(start, end - start) : ".") + "/" + program;
+    if (access(candidate.c_str(), X_OK) == 0) return candidate;
+    start = end + 1;
+  }
+  return {};
 }
 
 struct Stop {};
@@ -211,8 +228,19 @@ void BM_WindowFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_WindowFrame)->Arg(0)->Arg(1)->ArgName("text0_graphics1")->Unit(benchmark::kMicrosecond);
 
+// The peak resident memory (kB) of a running process: VmHWM in its status.
+// Read after exec, it is the program's own, not the pages of the forked copy
+// of the benchmark that ru_maxrss would count.
+long PeakResidentKb(pid_t pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.rfind("VmHWM:", 0) == 0) return std::atol(line.c_str() + 6);
+  }
+  return -1;
+}
+
 // A program in a pseudo-terminal of 80 x 25: the time from fork to the first
-// output holding marker, and its peak resident memory (kB) over that time.
+// output holding marker, and its peak resident memory (kB) until then.
 struct StartFigures {
   double ms = -1;
   long peakKb = -1;
@@ -253,11 +281,10 @@ StartFigures StartInPty(const std::vector<std::string>& argv, const std::string&
   }
   if (out.find(marker) != std::string::npos) {
     f.ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count();
+    f.peakKb = PeakResidentKb(pid);
   }
   kill(pid, SIGTERM);
-  int status = 0;
-  struct rusage use {};
-  if (wait4(pid, &status, 0, &use) == pid) f.peakKb = use.ru_maxrss;
+  waitpid(pid, nullptr, 0);
   close(master);
   return f;
 }
@@ -266,17 +293,13 @@ StartFigures StartInPty(const std::vector<std::string>& argv, const std::string&
 // showing a message box in the same pseudo-terminal; the ratios are ZEVA's
 // figure over dialog's (the mean of each over all iterations).
 void BM_StartupBesideDialog(benchmark::State& state) {
-  const std::string dialog = "/usr/bin/dialog";
-  if (access(dialog.c_str(), X_OK) != 0) {
-    state.SkipWithError("dialog is not installed (Debian package dialog)");
-    return;
-  }
+  const std::string dialog = "dialog";
   double zevaMs = 0, dialogMs = 0;
   long zevaKb = 0, dialogKb = 0;
   int n = 0;
   for (auto _ : state) {
     const StartFigures z = StartInPty({ZEVA_BINARY}, "Notenblick V 4.0");
-    const StartFigures d = StartInPty({dialog, "--msgbox", "Notenblick", "8", "40"}, "Notenblick");
+    const StartFigures d = StartInPty({Which(dialog), "--msgbox", "Notenblick", "8", "40"}, "Notenblick");
     if (z.ms < 0 || d.ms < 0) {
       state.SkipWithError("a program did not show its text");
       return;
@@ -296,7 +319,6 @@ void BM_StartupBesideDialog(benchmark::State& state) {
   state.counters["dialog_peak_kB"] = static_cast<double>(dialogKb);
   state.counters["memory_ratio"] = static_cast<double>(zevaKb) / static_cast<double>(dialogKb);
 }
-BENCHMARK(BM_StartupBesideDialog)->Iterations(40)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 
 // Encoding the grade-distribution picture for the terminal: kitty (PNG and
@@ -323,8 +345,9 @@ void BM_PictureEncode(benchmark::State& state) {
 BENCHMARK(BM_PictureEncode)->Arg(0)->Arg(1)->ArgName("kitty0_sixel1")->Unit(benchmark::kMillisecond);
 
 // A program in an 80 x 25 pseudo-terminal that answers the probe as the
-// terminal given: the device attributes, and the kitty keyboard query where
-// the terminal speaks that protocol.
+// terminal given: the device attributes, and where the terminal speaks the
+// kitty keyboard protocol, the protocol's flags as the program set, pushed
+// and popped them, as a kitty terminal keeps them.
 class PtyProgram {
  public:
   PtyProgram(const std::vector<std::string>& argv, const char* term, bool kittyKeys) : kitty_(kittyKeys) {
@@ -364,6 +387,12 @@ class PtyProgram {
     if (!ReadSome(maxMs)) ok = false;
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   }
+  // The kitty keyboard flags in force (0: the program has not turned the
+  // protocol on, keys come as in any terminal).
+  int KittyFlags() const { return flags_.back(); }
+  // The Esc key as this terminal sends it now: CSI 27 u once the program
+  // asked for unambiguous keys (flag 1), else the lone byte.
+  std::string Esc() const { return kitty_ && (KittyFlags() & 1) ? "\x1b[27u" : "\x1b"; }
   bool ok = true;
 
  private:
@@ -374,51 +403,72 @@ class PtyProgram {
     const ssize_t n = read(master_, buf, sizeof buf);
     if (n <= 0) return false;
     last_ = static_cast<size_t>(n);
-    seen_.append(buf, last_);
-    if (seen_.size() > 65536) seen_.erase(0, seen_.size() - 64);
-    // Answer what the terminal is asked, as the terminal named would.
-    for (;;) {
-      const size_t q = seen_.find("\x1b[?u");
-      if (q == std::string::npos) break;
-      if (kitty_) Send("\x1b[?0u");
-      seen_.erase(q, 4);
-    }
-    for (;;) {
-      const size_t q = seen_.find("\x1b[c");
-      if (q == std::string::npos) break;
-      Send("\x1b[?62;22c");
-      seen_.erase(q, 3);
-    }
+    pending_.append(buf, last_);
+    Answer();
     return true;
+  }
+  // Answers the queries in what the program wrote, in their order, and
+  // follows the kitty flags; an unfinished sequence waits for the next read.
+  void Answer() {
+    size_t at = 0;
+    for (;;) {
+      const size_t csi = pending_.find("\x1b[", at);
+      if (csi == std::string::npos) {
+        at = pending_.size();
+        break;
+      }
+      size_t end = csi + 2;
+      while (end < pending_.size() && std::strchr("0123456789;:?<>=", pending_[end])) ++end;
+      if (end == pending_.size()) {
+        at = csi;
+        break;
+      }
+      const std::string params = pending_.substr(csi + 2, end - csi - 2);
+      const char final = pending_[end];
+      at = end + 1;
+      if (final == 'c' && params.empty()) Send("\x1b[?62;22c");
+      if (final != 'u' || !kitty_ || params.empty()) continue;
+      const int n = std::atoi(params.c_str() + 1);
+      switch (params[0]) {
+        case '?':
+          Send("\x1b[?" + std::to_string(KittyFlags()) + "u");
+          break;
+        case '>':
+          flags_.push_back(n);
+          break;
+        case '<':
+          for (int i = 0; i < std::max(n, 1) && flags_.size() > 1; ++i) flags_.pop_back();
+          break;
+        case '=': {
+          const size_t semi = params.find(';');
+          const int mode = semi == std::string::npos ? 1 : std::atoi(params.c_str() + semi + 1);
+          int& f = flags_.back();
+          f = mode == 1 ? n : mode == 2 ? (f | n) : (f & ~n);
+          break;
+        }
+      }
+    }
+    pending_.erase(0, at);
   }
   bool kitty_;
   int master_ = -1;
   pid_t pid_ = -1;
   size_t last_ = 0;
-  std::string seen_;
+  std::string pending_;
+  std::vector<int> flags_{0};
 };
-
-bool Have(const char* program) {
-  const std::string cmd = std::string("command -v ") + program + " >/dev/null 2>&1";
-  return std::system(cmd.c_str()) == 0;
-}
 
 // Esc until the screen reacts: ZEVA at its menu (Esc opens the help, the
 // next Esc closes it), vim in insert mode (Esc ends it, "i" enters it again),
 // in a terminal that speaks the kitty keyboard protocol and in one that does
-// not (where a lone Esc byte is told from a sequence by waiting).
-void BM_EscLatency(benchmark::State& state) {
-  const bool vim = state.range(0) >= 2;
-  const bool kitty = state.range(0) % 2 == 0;
-  if (vim && !Have("vim")) {
-    state.SkipWithError("vim is not installed");
-    return;
-  }
-  PtyProgram p(vim ? std::vector<std::string>{"vim", "-u", "DEFAULTS", "-i", "NONE", "-N", "--noplugin"}
-                   : std::vector<std::string>{ZEVA_BINARY},
-               kitty ? "xterm-kitty" : "xterm-256color", kitty);
+// not. With the protocol on, Esc comes as CSI 27 u and needs no wait; without
+// it, a lone Esc byte is told from the start of a sequence by waiting. The
+// counter kitty_flags shows the flags the program had set (0: the protocol
+// was not on, and the figure is that of the lone byte).
+void EscLatency(benchmark::State& state, const std::vector<std::string>& argv, const char* term, bool vim,
+                bool kitty) {
+  PtyProgram p(argv, term, kitty);
   p.Settle(500);
-  const std::string esc = kitty ? "\x1b[27u" : "\x1b";
   for (auto _ : state) {
     state.PauseTiming();
     if (vim) {
@@ -426,35 +476,22 @@ void BM_EscLatency(benchmark::State& state) {
       p.Settle(150);
     }
     state.ResumeTiming();
-    p.Send(esc);
+    p.Send(p.Esc());
     state.SetIterationTime(p.UntilFirstByte(2000));
     state.PauseTiming();
     p.Settle(150);
     state.ResumeTiming();
   }
+  state.counters["kitty_flags"] = p.KittyFlags();
   if (!p.ok) state.SkipWithError("no reaction");
 }
-BENCHMARK(BM_EscLatency)
-    ->Arg(0)->Arg(1)->Arg(2)->Arg(3)
-    ->ArgName("zevaKitty0_zevaLegacy1_vimKitty2_vimLegacy3")
-    ->Iterations(20)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // Bytes written per typed character in a text field: ZEVA's first field of
 // the basic data, dialog's and whiptail's input box.
-void BM_TypedCharBytes(benchmark::State& state) {
-  const char* const names[] = {"zeva", "dialog", "whiptail"};
-  const auto which = static_cast<int>(state.range(0));
-  if (which > 0 && !Have(names[which])) {
-    state.SkipWithError("not installed");
-    return;
-  }
-  std::vector<std::string> argv;
-  if (which == 0) argv = {ZEVA_BINARY};
-  if (which == 1) argv = {"dialog", "--inputbox", "Name", "8", "60"};
-  if (which == 2) argv = {"whiptail", "--inputbox", "Name", "8", "60"};
+void TypedCharBytes(benchmark::State& state, const std::vector<std::string>& argv, bool zeva) {
   PtyProgram p(argv, "xterm-256color", false);
   p.Settle(500);
-  if (which == 0) {
+  if (zeva) {
     p.Send("\r");  // the menu "Eingabe"
     p.Settle(200);
     p.Send("\r");  // "Grundgrößen": the form, in its first field
@@ -469,8 +506,66 @@ void BM_TypedCharBytes(benchmark::State& state) {
   }
   state.counters["bytes_per_char"] = static_cast<double>(bytes) / static_cast<double>(std::max(typed, 1L));
 }
-BENCHMARK(BM_TypedCharBytes)->Arg(0)->Arg(1)->Arg(2)->ArgName("zeva0_dialog1_whiptail2")->Iterations(20);
+
+// The benchmarks beside other programs, each registered when its peer is
+// installed; a missing peer is named once.
+void RegisterPeerBenchmarks() {
+  const std::string zeva = ZEVA_BINARY;
+  std::vector<std::string> missing;
+  auto have = [&](const char* program, const char* package) {
+    if (!Which(program).empty()) return true;
+    missing.push_back(std::string(program) + " (Debian package " + package + ")");
+    return false;
+  };
+  if (have("dialog", "dialog")) {
+    benchmark::RegisterBenchmark("BM_StartupBesideDialog", BM_StartupBesideDialog)
+        ->Iterations(40)
+        ->Unit(benchmark::kMillisecond)
+        ->UseManualTime();
+  }
+  // vim finds no terminfo entry for xterm-kitty on most machines and would
+  // fall back to a plain ANSI terminal: it runs as in xterm and is told to
+  // use the kitty protocol there.
+  std::vector<std::string> vim = {"vim", "-u", "DEFAULTS", "-i", "NONE", "-N", "--noplugin"};
+  std::vector<std::string> vimKitty = vim;
+  vimKitty.insert(vimKitty.end(), {"-c", "set keyprotocol=xterm:kitty", "-c", "let &term = &term"});
+  const bool haveVim = have("vim", "vim");
+  for (const bool kitty : {true, false}) {
+    const std::string terminal = kitty ? "kittyKeys" : "legacyKeys";
+    const char* zevaTerm = kitty ? "xterm-kitty" : "xterm-256color";
+    benchmark::RegisterBenchmark(("BM_EscLatency/zeva/" + terminal).c_str(),
+                                 [=](benchmark::State& s) { EscLatency(s, {zeva}, zevaTerm, false, kitty); })
+        ->Iterations(20)->UseManualTime()->Unit(benchmark::kMillisecond);
+    if (haveVim) {
+      const std::vector<std::string> argv = kitty ? vimKitty : vim;
+      benchmark::RegisterBenchmark(("BM_EscLatency/vim/" + terminal).c_str(),
+                                   [=](benchmark::State& s) { EscLatency(s, argv, "xterm-256color", true, kitty); })
+          ->Iterations(20)->UseManualTime()->Unit(benchmark::kMillisecond);
+    }
+  }
+  benchmark::RegisterBenchmark("BM_TypedCharBytes/zeva", [=](benchmark::State& s) { TypedCharBytes(s, {zeva}, true); })
+      ->Iterations(20);
+  for (const char* peer : {"dialog", "whiptail"}) {
+    if (!have(peer, peer)) continue;
+    const std::vector<std::string> argv = {peer, "--inputbox", "Name", "8", "60"};
+    benchmark::RegisterBenchmark(("BM_TypedCharBytes/" + std::string(peer)).c_str(),
+                                 [=](benchmark::State& s) { TypedCharBytes(s, argv, false); })
+        ->Iterations(20);
+  }
+  std::sort(missing.begin(), missing.end());
+  missing.erase(std::unique(missing.begin(), missing.end()), missing.end());
+  for (const std::string& m : missing) {
+    std::fprintf(stderr, "Not installed, its benchmarks beside ZEVA are left out: %s\n", m.c_str());
+  }
+}
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  RegisterPeerBenchmarks();
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

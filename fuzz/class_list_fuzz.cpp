@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Class lists: any bytes give names or a refusal, never both. Every name is
 // one the entry form could hold; the encoding found is the one a byte-order
 // mark names; the names written back as a list (UTF-8 and UTF-16, quoted)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The block after a test file's described lines: any lines either read or
 // end in a run-time error; what was read writes back to bytes that read to
 // the same extras, and those bytes are a fixed point.

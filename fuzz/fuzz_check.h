@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A failed invariant in a fuzz target: prints what failed and aborts, which
 // libFuzzer reports as a crash together with the input.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Number texts: Val reads any text without crashing (a value too large is
 // run-time error 6), and the number text of what it read reads back to the
 // same value: exactly for integers and for values of at most 15 significant

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The block after the settings file's 22 lines: any lines either read or end
 // in a run-time error; what was read writes back to bytes that read to the
 // same values, and those bytes are a fixed point.

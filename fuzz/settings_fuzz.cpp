@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The settings file: any bytes either read or end in a run-time error; what
 // was read writes back to bytes that read to the same settings.
 #include <cstddef>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The terminal input decoder: random bytes fed in random pieces with random
 // pauses, in each charset, during the start-up probe and after it, with and
 // without a cursor position report awaited (the size report).

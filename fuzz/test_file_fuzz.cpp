@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Test files: any bytes either load or end in a run-time error; a file that
 // loads saves back to bytes that load to the same test, and saving that test
 // again gives the same bytes.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The analysis of the good, middle and weak students on the headless
 // screen: the groups and their sums, the three screens with their rows,
 // verdicts and losses, the charts and the keys between the screens.

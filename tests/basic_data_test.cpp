@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The basic data of a test: the form, the maximum points, the check box,
 // and the task structure kept consistent on every way out.
 #include <gtest/gtest.h>

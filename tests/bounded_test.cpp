@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Checked arrays report a bad index at the line that used it.
 #include <gtest/gtest.h>
 

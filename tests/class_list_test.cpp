@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Class lists: the names of a class read from a text or CSV file, and their
 // import in the student entry.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The German order of names: collation keys and the comparison.
 #include <gtest/gtest.h>
 

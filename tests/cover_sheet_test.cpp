@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The cover sheet of the evaluation menu (item 9).
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The results as a CSV file: written from the file menu and from the
 // command line, read back with Python's csv module and compared with what
 // the screens show.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Helpers of the CSV tests: a CSV file read back with Python's csv module,
 // numbers in the texts of a screen, and the built program run with a
 // command line.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The built program in a pseudo-terminal: what a user's terminal receives.
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -36,8 +37,7 @@ TEST(EndToEnd, TitleScreenThenBeendenRestoresTheTerminal) {
   EXPECT_NE(p.output().find("Grundgrößen"), std::string::npos);
   EXPECT_NE(p.output().find("Auswertungsprogramm für Klausuren und Klassenarbeiten"), std::string::npos);
   const size_t before = p.output().size();
-  p.Send("\x1b[6~");  // PgDn: the last title, "Beenden"
-  ASSERT_TRUE(p.WaitFor("ZEVA beenden"));
+  ASSERT_TRUE(p.SendThenWaitFor("\x1b[6~", "ZEVA beenden"));  // PgDn: the last title, "Beenden"
   p.Send("\r");
   EXPECT_EQ(p.WaitExit(), 0);
   const std::string tail = p.output().substr(before);
@@ -53,8 +53,7 @@ TEST(EndToEnd, MissingSettingsAreMadeAnewThenTheTitleScreen) {
   Program p(dir.path());
   ASSERT_TRUE(p.started());
   ASSERT_TRUE(p.WaitFor("NUTZER40.DAT fehlte: mit den Grundwerten neu angelegt !")) << p.output();
-  p.Send("\r");
-  ASSERT_TRUE(p.WaitFor("Notenblick V 4.0"));
+  ASSERT_TRUE(p.SendThenWaitFor("\r", "Notenblick V 4.0"));
   p.Send("\x1b[6~\r");
   EXPECT_EQ(p.WaitExit(), 0);
   EXPECT_EQ(ReadFileBytes(dir.path() / "NUTZER40.DAT"),
@@ -71,8 +70,9 @@ TEST(EndToEnd, MouseChoosesFromTheMenu) {
   // Only changed cells are sent, so the list's texts need not arrive whole;
   // the frame that opens it is enough.
   ASSERT_TRUE(p.WaitForMore());
-  p.Send("\x1b[<0;20;4M\x1b[<0;20;4m");  // on "Betrachten": refused without basic data
-  ASSERT_TRUE(p.WaitFor("Zuerst müssen die Grundgrößen bekannt sein !")) << p.output();
+  // On "Betrachten": refused without basic data.
+  ASSERT_TRUE(p.SendThenWaitFor("\x1b[<0;20;4M\x1b[<0;20;4m", "Zuerst müssen die Grundgrößen bekannt sein !"))
+      << p.output();
   p.Send("\x1b[<0;11;5M");  // the close box of the error box
   p.Send("\x1b[6~\r");
   EXPECT_EQ(p.WaitExit(), 0);
@@ -112,14 +112,16 @@ TEST(EndToEnd, ASignalRescuesTheUnsavedTest) {
     Program p(dir.path());
     ASSERT_TRUE(p.started());
     ASSERT_TRUE(p.WaitFor("Notenblick V 4.0"));
-    p.Send("\r");
-    ASSERT_TRUE(p.WaitFor("Name der Arbeit")) << p.output();
-    // Each key shows only its own cell: wait for each to be drawn.
+    ASSERT_TRUE(p.SendThenWaitFor("\r", "Name der Arbeit")) << p.output();
+    // Each key shows only its own cell: wait for each glyph to be drawn after
+    // its key was sent (the blank in a blank field moves only the cursor), so
+    // the signal comes after the program has taken the last key.
     for (const char* key : {"M", "a", "t", "h", "e", " ", "\xc3\xa4"}) {
+      const size_t sent = p.output().size();
       p.Send(key);
-      ASSERT_TRUE(p.WaitForMore()) << key;
+      if (*key == ' ') ASSERT_TRUE(p.WaitForMore()) << "blank";
+      else ASSERT_TRUE(p.WaitFor(key, sent)) << key << ":\n" << p.output().substr(sent);
     }
-    ASSERT_TRUE(p.WaitFor("\xc3\xa4"));
     const size_t at = p.output().size();
     p.Signal(sig);
     EXPECT_EQ(p.WaitExit(), 128 + sig);
@@ -147,14 +149,13 @@ TEST(EndToEnd, ControlBytesInNamesReachTheTerminalAsGlyphs) {
   Program p(dir.path());
   ASSERT_TRUE(p.started());
   ASSERT_TRUE(p.WaitFor("Notenblick V 4.0"));
-  p.Send("\x1b[D\x1b[D\x1b[D\r");  // Dateiverwaltung, Einlesen
-  ASSERT_TRUE(p.WaitFor("steuer")) << p.output();
-  p.Send("\r");
-  ASSERT_TRUE(p.WaitForMore());
+  ASSERT_TRUE(p.SendThenWaitFor("\x1b[D\x1b[D\x1b[D\r", "steuer")) << p.output();  // Dateiverwaltung, Einlesen
+  // The file is read when the title screen comes back from under the chooser.
+  ASSERT_TRUE(p.SendThenWaitFor("\r", "Notenblick V 4.0")) << p.output();
   const size_t listFrom = p.output().size();
   p.Send("\x1b[C\x1b[C\x1b[B\x1b[B\x1b[B\r");  // Auswertung, 4) Schülerliste nach Eingabe
-  ASSERT_TRUE(p.WaitFor("pwned")) << p.output().substr(listFrom);
-  ASSERT_TRUE(p.WaitFor("\xe2\x86\x90[2J")) << "0x1B of the last name as its arrow glyph";
+  ASSERT_TRUE(p.WaitFor("pwned", listFrom)) << p.output().substr(listFrom);
+  ASSERT_TRUE(p.WaitFor("\xe2\x86\x90[2J", listFrom)) << "0x1B of the last name as its arrow glyph";
   const std::string out = p.output();
   EXPECT_EQ(out.find("\x1b]"), std::string::npos) << "no OSC sequence reached the terminal";
   EXPECT_EQ(out.find("\x1b[2J", listFrom), std::string::npos) << "no screen clear from the data";
@@ -188,8 +189,7 @@ TEST(EndToEnd, HangupAndInterruptInADialogRestoreTheTerminal) {
       close(sl);
       close(m);
     }
-    p.Send("\r");  // the basic-data form
-    ASSERT_TRUE(p.WaitFor("Name der Arbeit")) << p.output();
+    ASSERT_TRUE(p.SendThenWaitFor("\r", "Name der Arbeit")) << p.output();  // the basic-data form
     termios raw{};
     ASSERT_EQ(tcgetattr(p.master(), &raw), 0);
     EXPECT_EQ(raw.c_lflag & (ECHO | ICANON), 0u) << "raw while the dialog is open";

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Helpers of the evaluation tests: the texts of the graphics grid and a
 // small test set up directly in memory.
 #pragma once

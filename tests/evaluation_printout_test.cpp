@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The evaluation printout of the evaluation menu (item 8).
 #include <gtest/gtest.h>
 
@@ -214,6 +215,58 @@ TEST(EvaluationPrintout, PrinterFailureIsError25) {
   h.Keys({ui::kKeyEnter});
   h.Type("o");
   EXPECT_EQ(testing::ErrorOf([&] { ShowTitle(h.z); }), 25);
+}
+
+// The lines of a job, without their CR LF.
+std::vector<std::string> JobLines(const std::string& job) {
+  std::vector<std::string> lines;
+  size_t from = 0;
+  for (size_t at; (at = job.find("\r\n", from)) != std::string::npos; from = at + 2)
+    lines.push_back(job.substr(from, at - from));
+  return lines;
+}
+
+TEST(EvaluationPrintout, LongAbsentNamesAreTakenWholeAndWrapInsideTheMargins) {
+  Harness h;
+  SetTest(h, {10}, {{"Anna", "Alt", {4}}});
+  testing::ChooseItem(h, 3, 8);
+  h.Type("Anna Alt; Ben Berg; Cem Cay; Dora Dunz; Emil Eckermann; Fritz Falkenhagen-Schulze; Gül Öztürk");
+  h.Keys({ui::kKeyEnter});
+  h.Type("o");
+  EXPECT_FALSE(RunItem8(h));
+  ASSERT_EQ(h.printer->jobs().size(), 1u);
+  const std::vector<std::string> lines = JobLines(h.printer->jobs()[0]);
+  ASSERT_GE(lines.size(), 8u);
+  // The break after the last ";" that fits; the rest under the first name.
+  EXPECT_EQ(lines[4], ui::Cp("     fehlende Schüler : Anna Alt; Ben Berg; Cem Cay; Dora Dunz; Emil Eckermann;"));
+  EXPECT_EQ(lines[5], std::string(24, ' ') + ui::Cp("Fritz Falkenhagen-Schulze; Gül Öztürk"));
+  EXPECT_EQ(lines[6], "");
+  EXPECT_EQ(lines[7].substr(0, 13), "     Note 1 :");
+  for (const std::string& line : lines) EXPECT_LE(line.size(), 80u) << line;
+}
+
+TEST(EvaluationPrintout, WrappingTheNamesLine) {
+  const std::string label = ui::Cp("     fehlende Schüler : ");  // 24 columns, 56 left
+  const std::string indent(24, ' ');
+  const struct Case {
+    const char* what;
+    std::string names;
+    std::vector<std::string> lines;  // after the label or the indent
+  } cases[] = {
+      {"fits exactly", std::string(55, 'a') + ";", {std::string(55, 'a') + ";"}},
+      {"one more is wrapped at the blank", std::string(50, 'a') + " bbbbbb", {std::string(50, 'a'), "bbbbbb"}},
+      {"after a semicolon without a blank", std::string(40, 'a') + ";" + std::string(20, 'b'),
+       {std::string(40, 'a') + ";", std::string(20, 'b')}},
+      {"blanks around the break are dropped", std::string(50, 'a') + ";   " + std::string(10, 'b'),
+       {std::string(50, 'a') + ";", std::string(10, 'b')}},
+      {"no break point: cut at the margin", std::string(120, 'x'),
+       {std::string(56, 'x'), std::string(56, 'x'), std::string(8, 'x')}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> expected;
+    for (size_t i = 0; i < c.lines.size(); ++i) expected.push_back((i == 0 ? label : indent) + c.lines[i]);
+    EXPECT_EQ(WrapAfterLabel(label, c.names), expected) << c.what;
+  }
 }
 
 // A device on which typed keys are already waiting during a pause.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The evaluation entry, the grade distribution and the task statistics on
 // the headless screen: texts on the graphics grid, pixels of the charts and
 // the gauge, the way back to the title screen.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The block of a test file that holds what the described lines cannot.
 #include <gtest/gtest.h>
 

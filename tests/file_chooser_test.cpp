@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The chooser of test files: which entries it lists, in which order, and
 // what the caller gets back.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The file system failing under the screens that write: the right run-time
 // error, the old file kept, no temporary file left behind.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Notenpunkte and grades with a tendency, decided on exact tenths.
 #include <gtest/gtest.h>
 

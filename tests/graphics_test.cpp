@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The graphics screen: pixel primitives, flood fill, text cells, colours and
 // the 8x16 font.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A fresh program state on the headless device, in a temporary folder.
 #pragma once
 

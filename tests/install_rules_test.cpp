@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // make install: what lands where, and the desktop launcher that starts ZEVA in
 // the user's ZEVA folder.
 #include <gtest/gtest.h>
@@ -11,35 +12,14 @@
 
 #include "base/fileio.h"
 #include "harness.h"
+#include "run_program.h"
 
 namespace zeva {
 namespace {
 
 namespace fs = std::filesystem;
 
-// Runs a program with stdin from /dev/null and stdout and stderr into a file;
-// returns its exit status (-1 when it could not run).
-int RunProgram(const std::vector<std::string>& argv, const std::vector<std::string>& env, const fs::path& output) {
-  const pid_t pid = fork();
-  if (pid == 0) {
-    const int in = open("/dev/null", O_RDONLY);
-    const int out = open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (in < 0 || out < 0) _exit(126);
-    dup2(in, 0);
-    dup2(out, 1);
-    dup2(out, 2);
-    std::vector<char*> args, envp;
-    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    for (const std::string& e : env) envp.push_back(const_cast<char*>(e.c_str()));
-    envp.push_back(nullptr);
-    execve(args[0], args.data(), envp.data());
-    _exit(127);
-  }
-  int status = 0;
-  if (pid < 0 || waitpid(pid, &status, 0) != pid) return -1;
-  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-}
+using testing::RunProgram;
 
 std::string Read(const fs::path& p) {
   std::string data;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The installer on the headless screen: its screens, its keys and the copy
 // of a small medium into temporary folders.
 #include <gtest/gtest.h>
@@ -420,18 +421,59 @@ TEST(InstallerCopy, KeepsPermissionBitsAndSkipsAllButFiles) {
   fs::create_directories(medium / "unter");
   WriteBytes(medium / "prog", "#!/bin/sh\n");
   WriteBytes(medium / "daten", "x");
+  WriteBytes(medium / "NUTZER40.DAT", "s");  // what makes the folder a medium
   fs::permissions(medium / "prog", fs::perms(0755));
   fs::permissions(medium / "daten", fs::perms(0644));
   fs::create_symlink("prog", medium / "verweis");
   const CopyOutcome out = CopyMedium(medium, tmp.path() / "ziel");
   EXPECT_EQ(out.error, "");
   // A link to a file counts as the file it names.
-  EXPECT_EQ(out.files, (std::vector<std::string>{"daten", "prog", "verweis"}));
+  EXPECT_EQ(out.files, (std::vector<std::string>{"NUTZER40.DAT", "daten", "prog", "verweis"}));
   EXPECT_EQ(fs::status(tmp.path() / "ziel" / "prog").permissions() & fs::perms::all, fs::perms(0755));
   EXPECT_EQ(fs::status(tmp.path() / "ziel" / "daten").permissions() & fs::perms::all, fs::perms(0644));
   EXPECT_FALSE(fs::is_symlink(tmp.path() / "ziel" / "verweis"));
   EXPECT_EQ(Bytes(tmp.path() / "ziel" / "verweis"), "#!/bin/sh\n");
   EXPECT_FALSE(fs::exists(tmp.path() / "ziel" / "unter"));
+}
+
+// What is copied from where: a medium gives its whole top folder, an
+// installed location only ZEVA's programs and its shipped settings.
+TEST(InstallerCopy, FilesToInstallByLayout) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> files;  // laid out under the temporary folder
+    const char* from;                // the installer's folder
+    std::vector<std::string> want;   // relative to the temporary folder
+  };
+  const std::vector<std::string> usr = {"usr/bin/zeva", "usr/bin/zeva-install", "usr/bin/zeva-desktop",
+                                        "usr/bin/sudo", "usr/bin/gpasswd", "usr/share/zeva/NUTZER40.DAT",
+                                        "usr/share/zeva/anderes", "usr/share/doc/zeva/FONT-LICENSE.txt"};
+  const Case cases[] = {
+      {"medium",
+       {"m/zeva", "m/zeva-install", "m/NUTZER40.DAT", "m/LIESMICH", "m/unter/x"},
+       "m",
+       {"m/LIESMICH", "m/NUTZER40.DAT", "m/zeva", "m/zeva-install"}},
+      {"medium, settings in lower case", {"m/zeva", "m/nutzer40.dat"}, "m", {"m/nutzer40.dat", "m/zeva"}},
+      {"package layout", usr, "usr/bin",
+       {"usr/share/zeva/NUTZER40.DAT", "usr/bin/zeva", "usr/bin/zeva-install"}},
+      {"bin folder without the data folder",
+       {"opt/bin/zeva", "opt/bin/zeva-install", "opt/bin/zeva-desktop", "opt/bin/vim"},
+       "opt/bin",
+       {"opt/bin/zeva", "opt/bin/zeva-install"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir tmp;
+    for (const std::string& f : c.files) {
+      fs::create_directories((tmp.path() / f).parent_path());
+      WriteBytes(tmp.path() / f, f);
+    }
+    const CopySources got = FilesToInstall(tmp.path() / c.from);
+    EXPECT_EQ(got.error, "");
+    std::vector<std::string> names;
+    for (const fs::path& p : got.files) names.push_back(p.lexically_relative(tmp.path()).string());
+    EXPECT_EQ(names, c.want);
+  }
 }
 
 TEST(InstallerCopy, AMissingMediumIsReported) {
@@ -446,13 +488,14 @@ TEST(InstallerCopy, ManyFilesScrollTheScreen) {
   Bench b;
   const fs::path medium = b.tmp.path() / "medium";
   fs::create_directories(medium);
-  for (int i = 0; i < 30; ++i) WriteBytes(medium / ("f" + std::to_string(100 + i)), "x");
+  WriteBytes(medium / "NUTZER40.DAT", "s");
+  for (int i = 0; i < 29; ++i) WriteBytes(medium / ("f" + std::to_string(100 + i)), "x");
   b.kit.screen().SetColor(1, 3);
   ASSERT_TRUE(b.Run([&] { Install(b.kit, ui::Cp((b.tmp.path() / "ziel").string()), medium, ""); }));
   // 33 lines: the first nine scrolled away, the cursor on the new last row.
-  EXPECT_EQ(b.Line(1), "f109");
-  EXPECT_EQ(b.Line(20), "f128");
-  EXPECT_EQ(b.Line(21), "f129");
+  EXPECT_EQ(b.Line(1), "f108");
+  EXPECT_EQ(b.Line(20), "f127");
+  EXPECT_EQ(b.Line(21), "f128");
   EXPECT_EQ(b.Line(22), "30 Datei(en) kopiert");
   EXPECT_EQ(b.Line(23), "");
   EXPECT_EQ(b.Line(24), "Weiter mit einer beliebigen Taste ...");

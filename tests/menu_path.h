@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Keys that walk the program's menu the way a user does, from the title
 // screen: choosing an item, entering the basic data and students.
 #pragma once

@@ -1,8 +1,10 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Overlong and odd input in every field and prompt: a paste of 10 000
 // characters, umlauts, every byte value, control bytes as keys, Backspace at
 // the start. No field ever holds more than its length; nothing crashes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -241,19 +243,28 @@ TEST(OddInput, AbsentNamesStayInsideTheirBox) {
   h.z.test.FirstName[1] = "Anna";
   h.z.test.LastName[1] = "Meier";
   h.z.test.Points[1][1] = Tenths(50);
-  h.Type(std::string(10000, 'x'));
-  h.Keys({ui::kKeyEnter, ui::KeyOfChar('o')});
-  EXPECT_FALSE(h.Run([&] { PrintEvaluation(h.z, Results(h.z.test)); }));
-  ASSERT_EQ(h.printer->jobs().size(), 1u);
-  bool seen = false;
-  for (const std::string& line : SplitLines(h.printer->jobs()[0])) {
-    if (line.find("fehlende") == std::string::npos) continue;
-    seen = true;
-    // The input runs from column 17 to column 73 of its row: 57 characters.
-    EXPECT_NE(line.find(std::string(57, 'x')), std::string::npos) << line;
-    EXPECT_EQ(line.find(std::string(58, 'x')), std::string::npos) << line;
+  h.Type(std::string(10000, 'x') + "y");
+  EXPECT_TRUE(h.Run([&] { PrintEvaluation(h.z, Results(h.z.test)); }));
+  // While typing: the input's end in view, scrolled inside the box's
+  // columns 17 to 73, the frame untouched.
+  EXPECT_EQ(h.Row(11, 17, 57), "\u00ab" + std::string(55, 'x') + " ");
+  EXPECT_EQ(h.Row(11, 74, 1), "\u2551");
+  EXPECT_GT(h.dev.beeps(), 1000);  // a beep for each character beyond the most
+
+  Harness p;
+  p.z.test = h.z.test;
+  p.z.settings = h.z.settings;
+  p.Type(std::string(10000, 'x'));
+  p.Keys({ui::kKeyEnter, ui::KeyOfChar('o')});
+  EXPECT_FALSE(p.Run([&] { PrintEvaluation(p.z, Results(p.z.test)); }));
+  ASSERT_EQ(p.printer->jobs().size(), 1u);
+  // The most characters reach the paper, in lines inside its 80 columns.
+  size_t xs = 0;
+  for (const std::string& line : SplitLines(p.printer->jobs()[0])) {
+    EXPECT_LE(line.size(), 80u) << line;
+    xs += static_cast<size_t>(std::count(line.begin(), line.end(), 'x'));
   }
-  EXPECT_TRUE(seen);
+  EXPECT_EQ(xs, kAbsentNamesMax);
 }
 
 }  // namespace

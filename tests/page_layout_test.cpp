@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The sheets of a printout as a typewriter printer lays them out.
 #include <gtest/gtest.h>
 

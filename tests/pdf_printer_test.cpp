@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Printouts as PDF files: the pages as a typewriter printer lays them out,
 // the text extractable, the file written whole or not at all.
 #include <gtest/gtest.h>

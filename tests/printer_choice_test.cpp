@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The printer chosen at start: --drucker=ZIEL, ZEVA_DRUCKER, and the program's
 // answer to wrong ones.
 #include <gtest/gtest.h>

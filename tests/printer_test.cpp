@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The printer: jobs appended whole to ZEVA.PRN, failures as run-time error 25.
 #include <gtest/gtest.h>
 
@@ -10,6 +11,8 @@
 #include "base/error.h"
 #include "base/fileio.h"
 #include "harness.h"
+#include "print_paths.h"
+#include "shell/shell.h"
 #include "ui/device.h"
 #include "ui/kit.h"
 #include "printer/printer.h"
@@ -118,5 +121,36 @@ TEST(Printer, AJobStoppedPartWayIsTakenBack) {
   }
 }
 
+
+TEST(Printer, NoControlByteOfTheUsersDataReachesThePrinterFile) {
+  for (const testing::PrintoutCase& c : testing::kPrintouts) {
+    testing::Harness h;
+    testing::HostileFiles(h);
+    h.kit.SetPrinter(std::make_unique<ui::FilePrinter>(h.tmp.path()));
+    testing::QueuePrintout(h, c.printout);
+    EXPECT_TRUE(h.Run([&] { RunZeva(h.z); })) << c.name;
+    const std::string prn = ReadFileBytes(h.tmp.path() / ui::kPrinterFileName);
+    ASSERT_FALSE(prn.empty()) << c.name;
+    // Only the printout's own CR, LF, tab and form feed.
+    for (size_t i = 0; i < prn.size(); ++i) {
+      const auto b = static_cast<unsigned char>(prn[i]);
+      const bool own = b == '\r' || b == '\n' || b == '\t' || b == '\f';
+      EXPECT_TRUE((b >= 0x20 && b != 0x7F) || own) << c.name << ": byte " << int(b) << " at " << i << " in\n" << prn;
+    }
+    switch (c.printout) {
+      case testing::Printout::Evaluation:
+        EXPECT_NE(prn.find("     Auswertung der Ma?[2Jthe 1 (Bruch"), std::string::npos) << prn;
+        EXPECT_NE(prn.find("An?]0;weg?na M\x81l?ler? :"), std::string::npos) << prn;
+        break;
+      case testing::Printout::Cover:
+        EXPECT_EQ(prn.substr(0, 53), "     Schule?E?(0\r\n     Weg?[5i 1\r\n     ?12345 Ort?c\r\n") << prn;
+        EXPECT_NE(prn.find("     Klasse/Kurs : 7?b\r\n"), std::string::npos) << prn;
+        EXPECT_EQ(prn.back(), '\f');
+        break;
+      case testing::Printout::Scale:
+        break;
+    }
+  }
+}
 }  // namespace
 }  // namespace zeva

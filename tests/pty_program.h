@@ -1,5 +1,7 @@
-// The built program in a pseudo-terminal, started in a folder, with a step
-// the child takes before it becomes the program (a resource limit, say).
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The built program (or another) in a pseudo-terminal, started in a folder,
+// with a step the child takes before it becomes the program (a resource
+// limit, say).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -18,18 +20,22 @@ namespace zeva::testing {
 
 class PtyProgram {
  public:
-  explicit PtyProgram(const std::filesystem::path& dir, const std::function<void()>& beforeExec = {}) {
+  // program: the built ZEVA unless another program is named.
+  explicit PtyProgram(const std::filesystem::path& dir, const std::function<void()>& beforeExec = {},
+                      int rows = 30, int cols = 100, const std::string& program = ZEVA_BINARY) {
     struct winsize ws {};
-    ws.ws_row = 30;
-    ws.ws_col = 100;
+    ws.ws_row = static_cast<unsigned short>(rows);
+    ws.ws_col = static_cast<unsigned short>(cols);
     pid_ = forkpty(&master_, nullptr, nullptr, &ws);
     if (pid_ == 0) {
       if (chdir(dir.c_str()) != 0) _exit(126);
       setenv("TERM", "xterm-256color", 1);
       setenv("LC_ALL", "C.UTF-8", 1);
       unsetenv("COLORTERM");
+      unsetenv("TMUX");  // not inside a multiplexer, unless beforeExec says so
+      unsetenv("STY");
       if (beforeExec) beforeExec();
-      execl(ZEVA_BINARY, ZEVA_BINARY, static_cast<char*>(nullptr));
+      execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
       _exit(127);
     }
   }
@@ -46,7 +52,20 @@ class PtyProgram {
   bool started() const { return pid_ > 0; }
   void Signal(int sig) { kill(pid_, sig); }
   int master() const { return master_; }
+  // The terminal goes away: its side is closed.
+  void CloseMaster() {
+    if (master_ >= 0) close(master_);
+    master_ = -1;
+  }
 
+  // Sends keys, then reads until what the program writes after them holds
+  // text: text already on the screen does not count, as only changed cells
+  // are written.
+  bool SendThenWaitFor(const std::string& keys, const std::string& text, int ms = 15000) {
+    const size_t from = output_.size();
+    Send(keys);
+    return WaitFor(text, from, ms);
+  }
   // Reads until the output after `from` holds text or the time is up.
   bool WaitFor(const std::string& text, size_t from = 0, int ms = 15000) {
     auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
@@ -90,6 +109,7 @@ class PtyProgram {
 
  private:
   bool ReadSome(int ms) {
+    if (master_ < 0) return false;
     struct pollfd p {master_, POLLIN, 0};
     if (poll(&p, 1, ms) <= 0) return false;
     char buf[8192];

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The screen as a VGA monitor shows it: glyphs, colours, blinking, the text
 // cursor, the 640x480 frame and the cells under its pixels.
 #include <gtest/gtest.h>

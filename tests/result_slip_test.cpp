@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The result slips: their lines, and two slips to a sheet.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The results value: grades, counts, task sums, groups, ranking and limits
 // of small classes, each recomputed by hand.
 #include <gtest/gtest.h>

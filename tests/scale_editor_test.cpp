@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The editor of an own scale, reached from the scale chooser with "e".
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window device in this process, on an X server of the test's own:
 // the beep's tone, the close request, and keys as SDL delivers them.
 #include <gtest/gtest-spi.h>

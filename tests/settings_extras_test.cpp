@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The block of the settings file that holds the points model and the
 // tendency rule.
 #include <gtest/gtest.h>

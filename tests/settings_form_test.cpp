@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The dialog for the school data and the settings file it writes.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The settings file: format, reading, writing, failures.
 #include <gtest/gtest.h>
 

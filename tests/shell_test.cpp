@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The title screen, the menu, help, tips and the error box, driven through
 // the whole restart loop on the headless device.
 #include <gtest/gtest.h>
@@ -207,6 +208,9 @@ TEST(Shell, TipsPagesGoForwardOnEveryKey) {
   EXPECT_EQ(h2.Row(23, 27, 26), " 2. Allgemeine Hinweise ! ");
   const std::string last2 = "         Vorstellungen gestalten und speichern.";
   EXPECT_EQ(h2.Row(15, 4, static_cast<int>(last2.size())), last2);
+  // Below it, how to free F1 and F10 in the terminals that take them.
+  EXPECT_EQ(h2.Row(17, 4, 67), "      3. Im xfce4-Terminal und im GNOME-Terminal gehören F1 und F10");
+  EXPECT_EQ(h2.Row(20, 4, 65), "         abschalten. Im Fenster von ZEVA gelten F1 und F10 immer.");
   Harness h3;
   ShipSettings(h3);
   h3.Keys({ui::kKeyPgDn, ui::kKeyLeft, ui::kKeyEnter, ui::kKeyEsc, ui::kKeyEnter});

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A long run of random keys and clicks through the whole program, with the
 // test data checked every time the main menu comes back.
 #include <gtest/gtest.h>

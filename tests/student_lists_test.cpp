@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The student lists and the card index on the headless device.
 #include <gtest/gtest.h>
 

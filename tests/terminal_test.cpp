@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
@@ -16,6 +17,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <functional>
 #include <map>
 #include <optional>
@@ -776,18 +778,22 @@ TEST(TooSmallTest, MessageFitsAndIsCentred) {
   const struct {
     int rows, cols;
     bool whole;
-    int need = 25;
+    int need = 23;
     bool esc = false;
-  } cases[] = {{24, 80, true}, {25, 79, true},  {10, 61, true},        {10, 30, true},       {12, 11, true},
-               {3, 12, false}, {1, 5, false},   {2, 1, false},         {25, 80, true, 30, true}};
+    std::string question = "";
+  } cases[] = {{22, 80, true}, {24, 79, true},  {10, 61, true},        {10, 30, true},       {12, 11, true},
+               {3, 12, false}, {1, 5, false},   {2, 1, false},         {20, 70, true, 23, true},
+               {20, 70, true, 23, false, "Trotzdem beenden ? (j/n)"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.rows) + "x" + std::to_string(c.cols));
     const std::string message = "Bitte das Fenster auf mindestens 80 x " + std::to_string(c.need) +
                                 " Zeichen vergrößern. Jetzt: " + std::to_string(c.cols) + " x " +
                                 std::to_string(c.rows) + " Zeichen. " +
-                                (c.esc ? "Esc: zurück, F1: Titelbild" : "F1: Titelbild");
+                                (!c.question.empty() ? c.question
+                                 : c.esc             ? "Esc: zurück, F1: Titelbild, q: Beenden"
+                                                     : "F1: Titelbild, q: Beenden");
     MiniTerm t(c.rows, c.cols);
-    t.Feed(TooSmallFrame(c.rows, c.cols, c.need, c.esc));
+    t.Feed(TooSmallFrame(c.rows, c.cols, c.need, c.esc, Charset::Utf8, c.question));
     EXPECT_FALSE(t.cursorVisible);
     std::vector<std::string> lines;
     int firstRow = 0;
@@ -815,6 +821,140 @@ TEST(TooSmallTest, MessageFitsAndIsCentred) {
     } else {
       EXPECT_EQ(lines.size(), static_cast<size_t>(c.rows));
     }
+  }
+}
+
+// A text screen in 24 rows: rows 1 to 24, or 2 to 25 while the cursor or
+// more than blanks and a shadow stand in row 25; in 23 rows (a tmux pane in
+// a terminal of 24) moved as far as the lowest such row needs. One writer
+// goes through the cases in turn, so each move of the view repaints right.
+TEST(FrameWriterTest, FewerRowsShowTheRowsThatMatter) {
+  auto base = [] {
+    Screen s;
+    s.SetColor(4, 3);
+    s.Clear();
+    s.Locate(1, 1);
+    s.Print("Zeva   Eingabe");
+    for (int r = 2; r <= 21; ++r) {
+      s.Locate(r, 3);
+      s.Print("Zeile " + std::to_string(r));
+    }
+    return s;
+  };
+  auto frame = [](Screen& s) {
+    s.Locate(25, 5);
+    s.Print("\xC8\xCD\xCD\xCD\xBC");
+  };
+  struct Case {
+    const char* what;
+    std::function<void(Screen&)> change;
+    int top24;
+    int top23;
+  };
+  const Case cases[] = {
+      {"rows 22 to 25 empty", [](Screen&) {}, 0, 0},
+      {"a shadow in row 25", [](Screen& s) {
+         for (int c = 15; c <= 71; ++c) s.PutAttr(25, c, 0x07);
+       }, 0, 0},
+      {"a button in row 25", [](Screen& s) {
+         s.Locate(25, 62);
+         s.Print(" Weiter... ");
+       }, 1, 2},
+      {"a button in row 24", [](Screen& s) {
+         s.Locate(24, 62);
+         s.Print(" Weiter... ");
+       }, 0, 1},
+      {"the desktop's shade", [](Screen& s) {
+         for (int r = 22; r <= 25; ++r)
+           for (int c = 1; c <= 80; ++c) s.Put(r, c, 0xB1, 0x17);
+       }, 0, 0},
+      {"the cursor in row 25", [](Screen& s) {
+         s.cursorVisible = true;
+         s.Locate(25, 30);
+       }, 1, 2},
+      {"a box's bottom in row 25 and the cursor in row 1", [&](Screen& s) {
+         frame(s);
+         s.cursorVisible = true;
+         s.Locate(1, 9);
+       }, 0, 0},
+      {"the cursor in row 2, a frame in row 25", [&](Screen& s) {
+         frame(s);
+         s.cursorVisible = true;
+         s.Locate(2, 9);
+       }, 1, 1},
+      {"the cursor in row 12, a frame in row 25", [&](Screen& s) {
+         frame(s);
+         s.cursorVisible = true;
+         s.Locate(12, 9);
+       }, 1, 2},
+      {"back to empty rows", [](Screen&) {}, 0, 0},
+  };
+  for (int rows : {24, 23}) {
+    SCOPED_TRACE(rows);
+    FrameWriter w(ColorMode::Ansi16);
+    w.SetRows(rows);
+    MiniTerm t(rows, 80);
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.what);
+      Screen s = base();
+      c.change(s);
+      t.Feed(Render(w, s));
+      const int top = rows == 24 ? c.top24 : c.top23;
+      EXPECT_EQ(w.viewTop(), top);
+      for (int r = 1; r <= rows; ++r) {
+        ASSERT_EQ(t.RowText(r), s.RowText(r + top)) << "terminal row " << r;
+        ASSERT_EQ(t.at(r, 70).bg, (s.Get(r + top, 70).attr >> 4) & 7) << "terminal row " << r;
+      }
+      EXPECT_EQ(t.cursorVisible, s.cursorVisible);
+      if (s.cursorVisible) EXPECT_EQ(t.row, s.cursorRow - top);
+      for (int r = 1; r <= rows; ++r) EXPECT_EQ(w.ScreenRow(r), r + top);
+    }
+  }
+}
+
+// A chart in half blocks drawn into fewer than 30 rows: every text on a row
+// of its own, in its order, near its place, never cut; the picture squeezed
+// into the rows there are.
+TEST(GraphicsFrameTest, ChartSqueezedIntoTheRowsThereAre) {
+  Screen s;
+  s.mode = Screen::Mode::Graphics;
+  for (int y = 0; y < Screen::kHeight; ++y) {
+    for (int x = 0; x < 320; ++x) s.pixels[static_cast<size_t>(y * Screen::kWidth + x)] = y < 240 ? 1 : 2;
+  }
+  // Texts as the grade distribution has them: a title, a block of lines one
+  // under the other, and a line near the bottom.
+  std::vector<int> rows = {2, 5, 7, 8, 9, 10, 11, 12, 14, 16, 17, 18, 20, 23, 24, 27};
+  for (int r : rows) {
+    const std::string text = "Text " + std::to_string(r);
+    for (size_t i = 0; i < text.size(); ++i)
+      s.textMarks[static_cast<size_t>((r - 1) * Screen::kCols + 40 + static_cast<int>(i))] = {
+          static_cast<uint8_t>(text[i]), 15};
+  }
+  for (int termRows : {23, 24, 25, 27, 30}) {
+    SCOPED_TRACE(termRows);
+    FrameWriter w(ColorMode::Truecolor);
+    w.SetRows(termRows);
+    MiniTerm t(termRows, 80, true);
+    t.Feed(Render(w, s));
+    int last = 0;
+    for (int r : rows) {
+      const std::string text = "Text " + std::to_string(r);
+      int at = 0;
+      for (int tr = 1; tr <= termRows; ++tr) {
+        if (t.RowText(tr).find(text + " ") != std::string::npos) at = tr;
+      }
+      ASSERT_GT(at, last) << text << ": shown whole, below the text before it";
+      EXPECT_LE(std::abs(at - ((r - 1) * termRows / 30 + 1)), 3) << text << " near its place";
+      if (termRows == 30) EXPECT_EQ(at, r);
+      EXPECT_EQ(w.ScreenRow(at), r) << "a click on it is on its row";
+      last = at;
+    }
+    // The picture: blue above, green below, the boundary half way down.
+    EXPECT_EQ(t.at(1, 1).bgRgb, 0x0000AA);
+    EXPECT_EQ(t.at(termRows, 1).bgRgb, 0x00AA00);
+    int firstGreen = 0;
+    for (int tr = termRows; tr >= 1 && t.at(tr, 1).bgRgb == 0x00AA00; --tr) firstGreen = tr;
+    EXPECT_NEAR(firstGreen, termRows / 2 + 1, 1);
   }
 }
 
@@ -1392,13 +1532,24 @@ TEST(GraphicsFrameTest, SwitchingModes) {
 // ===== The device on a pseudo-terminal ===================================
 
 const std::string kSetupStart = "\x1b[?1049h";
-const std::string kRestore = "\x1b[?1006l\x1b[?1002l\x1b[?1000l\x1b[0m\x1b[?7h\x1b[?25h\x1b[?1049l";
+// Meta back, mouse off, colours reset, the screen cleared (where there is no
+// alternate screen the picture would stay), then auto-wrap, the cursor and
+// the main screen back.
+const std::string kRestore =
+    "\x1b[?1036l\x1b[?1006l\x1b[?1002l\x1b[?1000l\x1b[0m\x1b[2J\x1b[H\x1b[?7h\x1b[?25h\x1b[?1049l";
 
 // A pseudo-terminal. Unless told otherwise it has the answer to the probe's
 // device attributes waiting (echo off, so it is not shown), as a terminal
 // that answers at once: the device need not wait for it.
 struct Pty {
   Pty(int rows = 25, int cols = 80, bool answersProbe = true) {
+    // The device reads whether it runs in a multiplexer: here it does not,
+    // wherever the tests run.
+    unsetenv("TMUX");
+    unsetenv("STY");
+    if (const char* term = std::getenv("TERM"); term && (std::string_view(term).starts_with("screen") ||
+                                                         std::string_view(term).starts_with("tmux")))
+      setenv("TERM", "xterm-256color", 1);
     winsize ws{};
     ws.ws_row = static_cast<unsigned short>(rows);
     ws.ws_col = static_cast<unsigned short>(cols);
@@ -1490,7 +1641,8 @@ TEST(TerminalDeviceTest, OpenSetsRawModeAndCloseRestoresAll) {
 
   const std::string& out = pty.output;
   EXPECT_EQ(out.rfind(kSetupStart, 0), 0u) << "the alternate screen first";
-  for (const char* mode : {"\x1b[?25l", "\x1b[?7l", "\x1b[?1000h", "\x1b[?1002h", "\x1b[?1006h", "\x1b[2J"}) {
+  for (const char* mode :
+       {"\x1b[?25l", "\x1b[?7l", "\x1b[?1000h", "\x1b[?1002h", "\x1b[?1006h", "\x1b[?1036h", "\x1b[2J"}) {
     EXPECT_NE(out.find(mode), std::string::npos) << &mode[1];
   }
   EXPECT_NE(out.find("MARKE"), std::string::npos);
@@ -1668,7 +1820,7 @@ TEST(TerminalDeviceTest, SmallTerminalShowsMessageAndDropsInput) {
 }
 
 TEST(TerminalDeviceTest, PresentWhileTooSmallWaitsForTheResize) {
-  Pty pty(24, 80);
+  Pty pty(22, 80);
   TerminalDevice d(pty.slave, pty.slave);
   d.Open();
   EXPECT_TRUE(d.tooSmall());
@@ -1696,8 +1848,8 @@ TEST(TerminalDeviceTest, EndOfInputThrows) {
 
 // ===== Graphics screens on the device ====================================
 
-const std::string kRestoreStart = "\x1b[?1006l\x1b[?1002l\x1b[?1000l\x1b[0m";
-const std::string kRestoreEnd = "\x1b[?7h\x1b[?25h\x1b[?1049l";
+const std::string kRestoreStart = "\x1b[?1036l\x1b[?1006l\x1b[?1002l\x1b[?1000l\x1b[0m";
+const std::string kRestoreEnd = "\x1b[2J\x1b[H\x1b[?7h\x1b[?25h\x1b[?1049l";
 
 // Runs fn while a helper thread reads everything the device writes, so a
 // large frame never fills the pseudo-terminal; returns once all is read.
@@ -1772,21 +1924,28 @@ TEST(TerminalGraphicsTest, ProbeUnansweredTimesOut) {
   EXPECT_EQ(d.WaitEvent(), C('k'));
 }
 
-// Cells need 30 rows: a 25-row terminal shows the request for 80 x 30 while
-// the graphics screen is up; a picture mode needs only 25.
-TEST(TerminalGraphicsTest, CellsNeedThirtyRows) {
+// Cells are drawn for 30 rows: a 25-row terminal is asked for them while
+// the chart is shown and given its 25 back after; meanwhile the chart is
+// drawn into the 25 rows. A picture mode needs no more rows, and in 24 rows
+// its picture covers 24 of them.
+TEST(TerminalGraphicsTest, ChartAsksForThirtyRowsAndGivesThemBack) {
   Pty pty(25, 80);
   TerminalDevice d(pty.slave, pty.slave);
   d.Open();
   Screen g;
   g.mode = Screen::Mode::Graphics;
-  d.Present(g);
-  EXPECT_TRUE(d.tooSmall());
-  ASSERT_TRUE(pty.ReadUntil("80 x 30 Zeichen vergr\xc3\xb6\xc3\x9f" "ern"));
+  g.textMarks[static_cast<size_t>(26 * Screen::kCols + 10)] = {'K', 15};
   size_t from = pty.output.size();
-  d.Present(MarkedScreen("WIEDER"));
+  d.Present(g);
   EXPECT_FALSE(d.tooSmall());
+  ASSERT_TRUE(pty.ReadUntil("\x1b[8;30;80t", from)) << "asked for 30 rows";
+  ASSERT_TRUE(pty.ReadUntil("K", from)) << "the chart drawn meanwhile";
+  from = pty.output.size();
+  d.Present(g);
+  d.Present(MarkedScreen("WIEDER"));
   ASSERT_TRUE(pty.ReadUntil("WIEDER", from));
+  EXPECT_EQ(pty.output.find("\x1b[8;30;80t", from), std::string::npos) << "asked once";
+  EXPECT_NE(pty.output.find("\x1b[8;25;80t", from), std::string::npos) << "the rows given back";
 
   d.SetPictureMode(PictureMode::Sixel);
   from = pty.output.size();
@@ -1794,6 +1953,18 @@ TEST(TerminalGraphicsTest, CellsNeedThirtyRows) {
   EXPECT_FALSE(d.tooSmall());
   ASSERT_TRUE(pty.ReadUntil("\x1bPq\"1;1;640;384", from))
       << "8 x 16 pixels a cell when the terminal does not say, over 24 rows";
+  EXPECT_EQ(pty.output.find("\x1b[8;", from), std::string::npos) << "a picture needs no more rows";
+  pty.Resize(24, 80);
+  kill(getpid(), SIGWINCH);
+  from = pty.output.size();
+  d.Present(MarkedScreen());
+  d.Present(g);
+  ASSERT_TRUE(pty.ReadUntil("\x1bPq\"1;1;640;368", from)) << "23 rows of 16 pixels in 24 rows";
+  d.SetPictureMode(PictureMode::Kitty);
+  from = pty.output.size();
+  d.Present(MarkedScreen());
+  d.Present(g);
+  ASSERT_TRUE(pty.ReadUntil("\x1b_Ga=T,f=100,c=80,r=24,", from));
 }
 
 // End to end in a pseudo-terminal: the graphics screen in half blocks, in
@@ -1860,27 +2031,31 @@ std::optional<Event> WaitEventWithin(Pty& pty, TerminalDevice& d, int ms) {
     }
   });
   std::optional<Event> e;
+  std::exception_ptr error;
   try {
     e = d.WaitEvent();
   } catch (const TerminalClosed&) {
+  } catch (...) {
+    error = std::current_exception();
   }
   got = true;
   guard.join();
+  if (error) std::rethrow_exception(error);
   return e;
 }
 
-// A chart in half blocks in an 80 x 25 terminal: the message names the size
-// now and the keys; typing is dropped, but F1 and Esc reach the program.
+// A chart in an 80 x 20 terminal: the message names the size now and the
+// keys; typing is dropped, but F1 and Esc reach the program.
 TEST(TerminalGraphicsTest, TooSmallForTheChartStillTakesF1AndEsc) {
-  Pty pty(25, 80);
+  Pty pty(20, 80);
   TerminalDevice d(pty.slave, pty.slave);
   d.Open();
   Screen g;
   g.mode = Screen::Mode::Graphics;
   d.Present(g);
   ASSERT_TRUE(d.tooSmall());
-  ASSERT_TRUE(pty.ReadUntil("Jetzt: 80 x 25 Zeichen."));
-  ASSERT_TRUE(pty.ReadUntil("Esc: zur\xc3\xbc" "ck, F1: Titelbild"));
+  ASSERT_TRUE(pty.ReadUntil("Jetzt: 80 x 20 Zeichen."));
+  ASSERT_TRUE(pty.ReadUntil("Esc: zur\xc3\xbc" "ck, F1: Titelbild, q: Beenden")) << pty.output;
   pty.Type("x\x1bOP");
   EXPECT_EQ(WaitEventWithin(pty, d, 3000), K(kKeyF1)) << "the x is dropped, F1 counts";
   pty.Type("y\x1b");
@@ -1898,6 +2073,68 @@ TEST(TerminalDeviceTest, TooSmallForTextTakesF1Only) {
   pty.Type("\x1b[27u");  // an Esc that needs no timeout
   pty.Type("\x1b[11~");
   EXPECT_EQ(WaitEventWithin(pty, d, 3000), K(kKeyF1));
+}
+
+// The usual 80 x 24 terminal: asked to grow to 25 rows at once; one that is
+// large enough, or a multiplexer's pane, is not asked. While it stays at 24
+// a click hits the cell shown under the mouse, also when the view shows the
+// screen's rows 2 to 25.
+TEST(TerminalDeviceTest, TwentyFourRowsAskToGrowAndClicksHitTheirCell) {
+  for (const char* sty : {static_cast<const char*>(nullptr), "1234.pts-0.host"}) {
+    SCOPED_TRACE(sty ? "in GNU screen" : "plain");
+    for (int rows : {24, 25}) {
+      SCOPED_TRACE(rows);
+      Pty pty(rows, 80);
+      if (sty) setenv("STY", sty, 1);
+      TerminalDevice d(pty.slave, pty.slave);
+      unsetenv("STY");
+      d.Open();
+      d.Present(MarkedScreen());
+      ASSERT_TRUE(pty.ReadUntil("MARKE"));
+      EXPECT_FALSE(d.tooSmall());
+      EXPECT_EQ(pty.output.find("\x1b[8;25;80t") != std::string::npos, rows == 24 && !sty);
+    }
+  }
+  Pty pty(24, 80);
+  TerminalDevice d(pty.slave, pty.slave);
+  d.Open();
+  Screen s = MarkedScreen();
+  d.Present(s);
+  pty.Type("\x1b[<0;10;3M");
+  EXPECT_EQ(d.WaitEvent(), Event::Down(3, 10)) << "rows 1 to 24: row 3 is row 3";
+  s.Locate(25, 62);
+  s.Print("Weiter");
+  d.Present(s);
+  pty.Type("\x1b[<0;63;24M\x1b[<0;10;2M\x1b[<0;10;25M");
+  EXPECT_EQ(d.WaitEvent(), Event::Down(25, 63)) << "rows 2 to 25: the button in terminal row 24";
+  EXPECT_EQ(d.WaitEvent(), Event::Down(3, 10));
+  pty.Type("x");
+  EXPECT_EQ(d.WaitEvent(), C('x')) << "a press below the terminal's rows is on nothing";
+}
+
+// q in a terminal smaller than 80 x 24 ends the program as the window's
+// close button does; a program that asks first gets its question shown in
+// the message, and only the answers count.
+TEST(TerminalDeviceTest, TooSmallQuitsAndShowsTheQuestion) {
+  Pty pty(20, 70);
+  TerminalDevice d(pty.slave, pty.slave);
+  d.Open();
+  d.Present(MarkedScreen());
+  ASSERT_TRUE(pty.ReadUntil("F1: Titelbild, q: Beenden"));
+  pty.Type("xq");
+  EXPECT_THROW(WaitEventWithin(pty, d, 3000), CloseRequest);
+  Screen asking;
+  asking.Locate(7, 10);
+  asking.Print("\xBA  Der Test ist nicht gespeichert. Trotzdem beenden ? (j/n)  \xBA");
+  d.Present(asking);
+  const size_t from = pty.output.size();
+  pty.Type("xj");
+  EXPECT_EQ(WaitEventWithin(pty, d, 3000), C('j'));
+  ASSERT_TRUE(pty.ReadUntil("Der Test ist nicht gespeichert. Trotzdem beenden ? (j/n)", from));
+  ASSERT_TRUE(pty.ReadUntil("F1: Titelbild, q: Beenden", pty.output.find("(j/n)", from)))
+      << "the keys again once answered";
+  pty.Type("\x03");
+  EXPECT_THROW(WaitEventWithin(pty, d, 3000), CloseRequest) << "Ctrl-C as q";
 }
 
 // A terminal that answers late (a slow link): the answer still counts.
@@ -1934,7 +2171,7 @@ TEST(TerminalDeviceTest, SizeAskedWhenTheTerminalTellsNone) {
     EXPECT_NE(pty.output.find(std::string(kSizeQuery) + std::string(kProbe)), std::string::npos);
     EXPECT_EQ(d.rows(), answers ? 30 : 24);
     EXPECT_EQ(d.cols(), answers ? 100 : 80);
-    EXPECT_EQ(d.tooSmall(), !answers);
+    EXPECT_FALSE(d.tooSmall());
   }
 }
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Test files: the format to the byte, saving with its name prompt, opening
 // all or nothing, deleting, and files that are damaged or hand-edited.
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 #include <algorithm>
 #include <fstream>
 #include <functional>
+#include <utility>
 
 #include "core/results.h"
 #include "base/error.h"
@@ -148,6 +150,16 @@ void Open(Harness& h, int line = 1) {
 }
 
 // --- Saving ---------------------------------------------------------------
+
+// The run-time error fn ends with: its code and its second line (UTF-8).
+std::pair<int, std::string> ErrorAndWords(const std::function<void()>& fn) {
+  try {
+    fn();
+  } catch (const RuntimeError& e) {
+    return {e.code(), Cp437ToUtf8(e.detail())};
+  }
+  return {0, ""};
+}
 
 TEST(TestFile, SavedFileMatchesTheFixtureByteForByte) {
   const std::string fixture = ReadFileBytes(kFixture);
@@ -315,12 +327,12 @@ TEST(TestFile, FailedWriteLeavesTheOldFileAndNoTemporaryFile) {
   h.z.test = FixtureTest();
   h.Type("alt");
   h.Keys({ui::kKeyEnter, testing::kKeyJa, ui::kKeyEnter});
-  int code = 0;
+  std::pair<int, std::string> error;
   {
     FileSizeLimit full(64);
-    code = ErrorOf([&] { h.Run([&] { SaveTest(h.z); }); });
+    error = ErrorAndWords([&] { h.Run([&] { SaveTest(h.z); }); });
   }
-  EXPECT_EQ(code, kErrDiskFull);
+  EXPECT_EQ(error, std::make_pair(int{kErrDiskFull}, std::string("Nicht gespeichert: Datei zu groß für den Datenträger")));
   EXPECT_EQ(ReadFileBytes(h.tmp.path() / "alt.seq"), "old content\r\n");
   EXPECT_EQ(Entries(h.tmp.path()), std::vector<std::string>{"alt.seq"});
   ExpectAt(h, 19, 17, "         ");  // no success message
@@ -332,7 +344,8 @@ TEST(TestFile, SaveIntoAVanishedFolderOrOverAFolderFails) {
   h.z.dir = h.tmp.path() / "weg";
   h.Type("x");
   h.Keys({ui::kKeyEnter});
-  EXPECT_EQ(ErrorOf([&] { h.Run([&] { SaveTest(h.z); }); }), kErrPathAccess);
+  EXPECT_EQ(ErrorAndWords([&] { h.Run([&] { SaveTest(h.z); }); }),
+            std::make_pair(int{kErrPathAccess}, std::string("Nicht gespeichert: Ordner nicht gefunden")));
   EXPECT_TRUE(Entries(h.tmp.path()).empty());
 
   Harness d;
@@ -456,6 +469,7 @@ TEST_P(TestFileBad, ErrorOrLoadedTest) {
 }
 
 const std::string kMegabyte(1 << 20, 'x');
+const std::string kLongName(1 << 16, 'x');
 
 INSTANTIATE_TEST_SUITE_P(
     TestFile, TestFileBad,
@@ -489,13 +503,17 @@ INSTANTIATE_TEST_SUITE_P(
                   EXPECT_EQ(static_cast<uint8_t>(t.TestName.back()), 0xFF);
                   EXPECT_EQ(t.TestTopic, "Bruchrechnung");
                 }},
-        BadCase{"MegabyteName", [] { return FixtureWith(1, kMegabyte); }, 0,
+        BadCase{"LongName", [] { return FixtureWith(1, kLongName); }, 0,
                 [](const ClassTest& t) {
-                  EXPECT_EQ(t.TestName, kMegabyte);
+                  EXPECT_EQ(t.TestName, kLongName);
                   EXPECT_EQ(Results(t).PointSum(2), 22);
                 }},
+        // Far larger than any test file: refused before it is read.
+        BadCase{"MegabyteName", [] { return FixtureWith(1, kMegabyte); }, kErrOutOfMemory, nullptr},
         BadCase{"MegabyteOfDigitsInANumberLine", [] { return FixtureWith(15, std::string(1 << 20, '9')); },
-                kErrOverflow, nullptr},
+                kErrOutOfMemory, nullptr},
+        BadCase{"LongNumberLine", [] { return FixtureWith(15, std::string(1 << 16, '9')); }, kErrOverflow,
+                nullptr},
         BadCase{"NegativeColumns", [] { return CountsFile("-1 ", " 0 ", 0, 0); }, kErrSubscript, nullptr},
         BadCase{"NegativeStudents", [] { return CountsFile(" 2 ", "-3 ", 2, 0); }, kErrSubscript, nullptr},
         BadCase{"NoColumnsNoStudents", [] { return CountsFile(" 0 ", " 0 ", 0, 0); }, 0,
@@ -709,7 +727,8 @@ TEST(TestFile, FileVanishingBetweenChooserAndOpen) {
   z.test = FullTest();
   dev.beforeLast = [&] { fs::remove(dir.path() / "k.seq"); };
   dev.PushKeys({ui::kKeyEnter, testing::kKeyJa});
-  EXPECT_EQ(ErrorOf([&] { OpenTest(z); }), kErrFileNotFound);
+  EXPECT_EQ(ErrorAndWords([&] { OpenTest(z); }),
+            std::make_pair(int{kErrFileNotFound}, std::string("Nicht gelesen: Datei nicht gefunden")));
   EXPECT_EQ(z.FileList[0], "k.seq");
   ExpectSameTest(z.test, FullTest());
 }
@@ -728,7 +747,8 @@ TEST(TestFile, AFileThatBecameAFifoIsAnErrorNotAHang) {
   };
   dev.PushKeys({ui::kKeyEnter, testing::kKeyJa});
   alarm(20);  // a hang in open() ends the test
-  EXPECT_EQ(ErrorOf([&] { OpenTest(z); }), kErrPathAccess);
+  EXPECT_EQ(ErrorAndWords([&] { OpenTest(z); }),
+            std::make_pair(int{kErrPathAccess}, std::string("Nicht gelesen: keine gewöhnliche Datei")));
   alarm(0);
   ExpectSameTest(z.test, FullTest());
 }
@@ -787,7 +807,8 @@ TEST(TestFile, DeletingAVanishedFileIsError53) {
   WriteBytes(dir.path() / "a.seq", "x\r\n");
   dev.beforeLast = [&] { fs::remove(dir.path() / "a.seq"); };
   dev.PushKeys({ui::kKeyEnter, testing::kKeyJa});
-  EXPECT_EQ(ErrorOf([&] { DeleteTest(z); }), kErrFileNotFound);
+  EXPECT_EQ(ErrorAndWords([&] { DeleteTest(z); }),
+            std::make_pair(int{kErrFileNotFound}, std::string("Nicht gelöscht: Datei nicht gefunden")));
 }
 
 }  // namespace

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Nothing entered is lost: the questions before quitting or opening over an
 // unsaved test, the window's close button, signals and the rescue file,
 // driven from the title screen through the whole program.
@@ -242,7 +243,7 @@ TEST(Unsaved, ASignalRescuesAnUnsavedTest) {
 }
 
 // A rescue never replaces an earlier one: with RETTUNG.seq there, the next
-// one is RETTUNG2.seq, and the next start tells of that newest one.
+// one is RETTUNG2.seq, and the next start tells of both.
 TEST(Unsaved, ASecondRescueKeepsTheFirst) {
   Program p;
   const std::string earlier = ReadFileBytes(kMathe);
@@ -261,8 +262,8 @@ TEST(Unsaved, ASecondRescueKeepsTheFirst) {
   Harness next;
   next.z.dir = p.tmp.path();
   ASSERT_TRUE(next.Run([&] { RunZeva(next.z); }));
-  EXPECT_NE(next.Row(7).find("Die Datei RETTUNG2.seq enthält den nicht gespeicherten"), std::string::npos)
-      << next.Row(7);
+  EXPECT_NE(next.Row(8).find("RETTUNG.seq"), std::string::npos) << next.Row(8);
+  EXPECT_NE(next.Row(9).find("RETTUNG2.seq"), std::string::npos) << next.Row(9);
 }
 
 // A working folder that cannot take the rescue file (here: every rescue name

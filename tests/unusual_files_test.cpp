@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Files that are not plain files, links, size limits and signals: the real
 // program in a pseudo-terminal, and saves through the menu.
 #include <gtest/gtest.h>
@@ -50,8 +51,7 @@ void Prepare(const fs::path& dir) {
 // From the title screen: "Einlesen einer Datei", the first file.
 void OpenFirstFile(PtyProgram& p) {
   ASSERT_TRUE(p.WaitFor("Notenblick V 4.0")) << p.output();
-  p.Send(kRight + kRight + kRight + "\r");
-  ASSERT_TRUE(p.WaitFor("Welche Datei")) << p.output();
+  ASSERT_TRUE(p.SendThenWaitFor(kRight + kRight + kRight + "\r", "Welche Datei")) << p.output();
   p.Send("\r");
 }
 
@@ -61,8 +61,7 @@ TEST(UnusualFiles, ASettingsFileThatIsAFifoIsAnErrorNotAHang) {
   PtyProgram p(dir.path());
   ASSERT_TRUE(p.started());
   ASSERT_TRUE(p.WaitFor("Es ist der Fehler Nr. 75 in Z.")) << p.output();
-  p.Send("\r");
-  ASSERT_TRUE(p.WaitFor("Notenblick V 4.0"));
+  ASSERT_TRUE(p.SendThenWaitFor("\r", "Notenblick V 4.0"));
   p.Send(kQuit);
   EXPECT_EQ(p.WaitExit(), 0);
   EXPECT_TRUE(fs::is_fifo(dir.path() / "NUTZER40.DAT"));
@@ -85,8 +84,7 @@ TEST(UnusualFiles, PrinterFileThatIsAFifoOrADevice) {
     PtyProgram p(dir.path(), [] { setenv("ZEVA_DRUCKER", "datei", 1); });
     ASSERT_TRUE(p.started());
     OpenFirstFile(p);
-    p.Send(kRight + kDown + "\r");
-    ASSERT_TRUE(p.WaitFor("Punktemaßstab")) << p.output();
+    ASSERT_TRUE(p.SendThenWaitFor(kRight + kDown + "\r", "Punktemaßstab")) << p.output();
     const size_t from = p.output().size();
     p.Send("m");
     if (c.fifo) {
@@ -115,10 +113,8 @@ TEST(UnusualFiles, AFileSizeLimitEndsTheSaveInTheErrorBox) {
   });
   ASSERT_TRUE(p.started());
   OpenFirstFile(p);
-  p.Send(kRight + kRight + kRight + kDown + "\r");
-  ASSERT_TRUE(p.WaitFor("Name der neuen Datei")) << p.output();
-  p.Send("neu\r");
-  ASSERT_TRUE(p.WaitFor("Es ist der Fehler Nr. 61 in Z.")) << p.output();
+  ASSERT_TRUE(p.SendThenWaitFor(kRight + kRight + kRight + kDown + "\r", "Name der neuen Datei")) << p.output();
+  ASSERT_TRUE(p.SendThenWaitFor("neu\r", "Es ist der Fehler Nr. 61 in Z.")) << p.output();
   p.Send("\r");
   p.Send(kQuit);
   EXPECT_EQ(p.WaitExit(), 0);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Keys and text typed in the window become the same PC key codes as the same
 // keys typed in a terminal; the device choice.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The built program in its desktop window on a virtual X server of the
 // test's own (Xvfb): keys and clicks go in through the X keyboard and pointer
 // (xdotool), the window's pixels are read back from the server and must be

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A virtual X server (Xvfb) of its own for a test, child processes with a
 // given environment, and what a test reads back from the server: windows by
 // name, their size and their pixels.

@@ -1,10 +1,14 @@
 #!/usr/bin/env bash
-# Makes the README's pictures in docs/ with zeva-shot (build it first: make).
-# Each picture is taken in a fresh folder holding the shipped settings and
-# the demonstration test tools/shots/mathe7b.seq.
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Makes the README's pictures in docs/ (or in the folder given) with
+# zeva-shot (build it first: make; `make shots` does both). Each picture is
+# taken in a fresh folder holding the shipped settings and the demonstration
+# test tools/shots/mathe7b.seq.
+#   tools/make_shots.sh [FOLDER]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 shot=${ZEVA_SHOT:-$root/build/zeva-shot}
+out=$(mkdir -p "${1:-$root/docs}" && cd "${1:-$root/docs}" && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
@@ -13,8 +17,8 @@ take() {  # take NAME [zeva-shot arguments...]
   shift
   rm -rf "${work:?}"/*
   cp "$root/dist/NUTZER40.DAT" "$root/tools/shots/mathe7b.seq" "$work"
-  (cd "$work" && "$shot" --png "$root/docs/$name.png" "$@")
-  echo "docs/$name.png"
+  (cd "$work" && "$shot" --png "$out/$name.png" "$@")
+  echo "$out/$name.png"
 }
 
 take title

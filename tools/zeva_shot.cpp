@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // zeva-shot: runs ZEVA on the headless device in the current folder with a
 // script of keys and writes the final screen as a PNG and as UTF-8 text.
 //

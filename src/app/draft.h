@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Forms edit a copy: a sequence of forms works on a draft of the value and
 // hands it back when the user accepts it.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The panels, the screen title and the round gauge that the graphic
 // evaluation screens share. All draw into the graphics screen in pixels.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/messages.h"
 
 #include <algorithm>
@@ -28,7 +29,10 @@ int CentredCol(const std::string& text) {
 
 void ErrorBox(Zeva& z) {
   ui::Kit& kit = z.kit;
-  const std::string detail = std::exchange(z.ErrorDetail, {});
+  std::string detail = std::exchange(z.ErrorDetail, {});
+  // The second line stays inside the box's frame.
+  constexpr size_t kDetailWidth = 56;
+  if (detail.size() > kDetailWidth) detail.resize(kDetailWidth);
   // A run-time error can strike on a graphics screen; the box is text.
   ui::TextMode(kit.screen());
   kit.WinOpen(5, 10, 5, 60, 0xCF, 2, 2);
@@ -68,12 +72,17 @@ Answer Ask(Zeva& z, std::string_view text) {
 }
 
 void Notice(Zeva& z, std::string_view line1, std::string_view line2) {
+  const std::string lines[] = {std::string(line1), std::string(line2)};
+  Notice(z, lines);
+}
+
+void Notice(Zeva& z, std::span<const std::string> lines) {
   ui::Kit& kit = z.kit;
-  kit.WinOpen(5, 10, 6, 60, 0x4F, 2, 2);
+  const int count = std::min(static_cast<int>(lines.size()), 19);
+  kit.WinOpen(5, 10, count + 4, 60, 0x4F, 2, 2);
   kit.WinCloseBox();
   kit.WinTitle(2, " ZEVA-Hinweis ! ", 0x4F);
-  kit.PrintAt(7, 13, line1);
-  kit.PrintAt(8, 13, line2);
+  for (int i = 0; i < count; ++i) kit.PrintAt(7 + i, 13, lines[static_cast<size_t>(i)]);
   kit.GetKey(-1);
   kit.WinClose();
 }

@@ -1,6 +1,8 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The error trap, the message box and the shared waits.
 #pragma once
 
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -28,6 +30,8 @@ Answer Ask(Zeva& z, std::string_view text);
 
 // Shows a message of two lines in a small box and waits for a key or a click.
 void Notice(Zeva& z, std::string_view line1, std::string_view line2);
+// The same for a message of any number of lines (at most 19).
+void Notice(Zeva& z, std::span<const std::string> lines);
 
 // Waits for a key without mouse support; an ordinary key as one character,
 // a function or cursor key as a zero character and the scan code.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The pick-list dialog of the entry and file screens.
 #pragma once
 

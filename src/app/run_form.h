@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The loop that runs a data-entry form until the user leaves it.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program-wide state: the kit, the test in memory, the settings and the
 // remembered screen positions. main() creates one; every screen function
 // receives it by reference.
@@ -64,6 +65,8 @@ struct Zeva {
   // The test as last saved or opened, in its stored form (see TestChanged);
   // empty until the first save or open.
   std::string KeptTest;
+  // The file that test was opened from or saved to; empty before.
+  std::filesystem::path KeptFile;
 
   // The cover sheet's own fields and the row of its form.
   CoverSheet cover;

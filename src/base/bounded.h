@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Fixed-size arrays with the program's own index bounds (often 1-based);
 // every index is checked, a bad one is run-time error 9.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Code page 437 <-> Unicode. Every one of the 256 codes has a glyph: 0x01..0x1F
 // and 0x7F are the PC's symbols (☺ ... ⌂), 0x00 shows as a blank.
 #pragma once

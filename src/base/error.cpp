@@ -1,6 +1,10 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "base/error.h"
 
 #include <cerrno>
+
+#include "base/cp437.h"
+#include "base/fileio.h"
 
 namespace zeva {
 
@@ -42,6 +46,46 @@ int ErrnoToCode(int err) {
   }
 }
 
-void FailErrno(int err, SourceLocation where) { Fail(ErrnoToCode(err), where); }
+std::string ErrnoWords(int err) {
+  const char* words = nullptr;
+  switch (err) {
+    case ENOSPC:
+    case EDQUOT: words = "Datenträger voll"; break;
+    case EFBIG: words = "Datei zu groß für den Datenträger"; break;
+    case EACCES:
+    case EPERM: words = "keine Berechtigung"; break;
+    case EROFS: words = "Datenträger schreibgeschützt"; break;
+    case ENOENT: words = "Datei nicht gefunden"; break;
+    case ENOTDIR: words = "Ordner nicht gefunden"; break;
+    case EISDIR: words = "ist ein Ordner, keine Datei"; break;
+    case kNotARegularFile: words = "keine gewöhnliche Datei"; break;
+    case ENAMETOOLONG: words = "Name zu lang"; break;
+    case EINVAL: words = "ungültiger Name"; break;
+    case EIO: words = "Schreib-/Lesefehler des Datenträgers"; break;
+    case ENXIO:
+    case ENODEV: words = "Gerät nicht bereit"; break;
+    case ELOOP: words = "Verknüpfungen im Kreis"; break;
+    case EMFILE:
+    case ENFILE: words = "zu viele offene Dateien"; break;
+    case EBUSY:
+    case ETXTBSY: words = "Datei wird gerade benutzt"; break;
+    case EEXIST: words = "Datei gibt es schon"; break;
+    case ENOMEM: words = "zu wenig Speicher"; break;
+    case EXDEV: words = "Ziel auf einem anderen Datenträger"; break;
+    default: return "Fehler " + std::to_string(err) + " des Betriebssystems";
+  }
+  return Utf8ToCp437(words);
+}
+
+void FailErrno(int err, SourceLocation where) {
+  std::string words = ErrnoWords(err);
+  // As a line of its own, the cause begins with a capital.
+  if (!words.empty() && words[0] >= 'a' && words[0] <= 'z') words[0] = static_cast<char>(words[0] - 'a' + 'A');
+  Fail(ErrnoToCode(err), std::move(words), where);
+}
+
+void FailErrno(int err, std::string_view what, SourceLocation where) {
+  Fail(ErrnoToCode(err), std::string(what) + ": " + ErrnoWords(err), where);
+}
 
 }  // namespace zeva

@@ -1,15 +1,18 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Run-time errors, and the control-flow signals of the main loop.
 #pragma once
 
 #include "base/source_location.h"
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 namespace zeva {
 
 // Run-time error codes as the program reports them in its error box.
 enum ErrorCode : int {
   kErrOverflow = 6,
+  kErrOutOfMemory = 7,
   kErrSubscript = 9,
   kErrDivisionByZero = 11,
   kErrTypeMismatch = 13,
@@ -47,8 +50,15 @@ class RuntimeError : public std::runtime_error {
 // Turns an errno value into the run-time error code of a failed file operation.
 int ErrnoToCode(int err);
 
-// Throws the run-time error for errno value err.
+// What failed, in words for the second line of the error box (CP437): the
+// cause an errno value stands for ("Datenträger voll", "keine Berechtigung").
+std::string ErrnoWords(int err);
+
+// Throws the run-time error for errno value err, with its cause in words.
 [[noreturn]] void FailErrno(int err, SourceLocation where = SourceLocation::current());
+// The same with the operation that failed first ("Nicht gespeichert"), then
+// the cause.
+[[noreturn]] void FailErrno(int err, std::string_view what, SourceLocation where = SourceLocation::current());
 
 // Thrown to continue at the title screen (F1, end of the error box).
 struct Restart {};

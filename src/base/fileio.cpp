@@ -1,15 +1,22 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "base/fileio.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <pthread.h>
+#include <sched.h>
 #include <signal.h>
+#include <strings.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 
+#include "base/cp437.h"
 #include "base/error.h"
 
 namespace zeva {
@@ -38,7 +45,11 @@ class Fd {
 
 }  // namespace
 
-int ReadWholeFile(const std::filesystem::path& path, std::string& out) {
+namespace {
+
+// Reads a regular file whole; EFBIG, before anything is read, when it holds
+// more than limit bytes.
+int ReadUpTo(const std::filesystem::path& path, std::string& out, size_t limit) {
   // Opened without waiting: a FIFO in the file's place would block open()
   // until some writer came. Only a regular file is read.
   Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
@@ -49,6 +60,7 @@ int ReadWholeFile(const std::filesystem::path& path, std::string& out) {
   if (!S_ISREG(st.st_mode)) return kNotARegularFile;
   const int flags = ::fcntl(fd.get(), F_GETFL);
   if (flags < 0 || ::fcntl(fd.get(), F_SETFL, flags & ~O_NONBLOCK) != 0) return errno;
+  if (static_cast<unsigned long long>(st.st_size) > limit) return EFBIG;
   out.clear();
   char buf[65536];
   for (;;) {
@@ -58,14 +70,43 @@ int ReadWholeFile(const std::filesystem::path& path, std::string& out) {
       return errno;
     }
     if (n == 0) return 0;
+    // A file that grows while it is read is held to the same limit.
+    if (out.size() + static_cast<size_t>(n) > limit) return EFBIG;
     out.append(buf, static_cast<size_t>(n));
   }
 }
 
+}  // namespace
+
+int ReadWholeFile(const std::filesystem::path& path, std::string& out) {
+  return ReadUpTo(path, out, static_cast<size_t>(-1));
+}
+
 std::string ReadFileBytes(const std::filesystem::path& path, SourceLocation where) {
   std::string out;
-  if (int err = ReadWholeFile(path, out); err != 0) FailErrno(err == EISDIR ? EACCES : err, where);
+  if (int err = ReadWholeFile(path, out); err != 0) {
+    // A folder is a file that may not be read as one (70), said as a folder.
+    if (err == EISDIR) Fail(kErrPermissionDenied, ErrnoWords(EISDIR), where);
+    FailErrno(err, Utf8ToCp437("Nicht gelesen"), where);
+  }
   return out;
+}
+
+std::string ReadFileBytes(const std::filesystem::path& path, size_t limit, std::string_view tooLarge,
+                          SourceLocation where) {
+  std::string out;
+  const int err = ReadUpTo(path, out, limit);
+  if (err == EFBIG) Fail(kErrOutOfMemory, std::string(tooLarge), where);
+  if (err == EISDIR) Fail(kErrPermissionDenied, ErrnoWords(EISDIR), where);
+  if (err != 0) FailErrno(err, Utf8ToCp437("Nicht gelesen"), where);
+  return out;
+}
+
+unsigned PrivateMode() {
+  // The umask can only be read by setting it; it is put back at once.
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  return kPrivateMode & ~static_cast<unsigned>(mask);
 }
 
 void IgnoreFileSizeSignal() {
@@ -121,7 +162,37 @@ void SyncFolder(const std::filesystem::path& dir) {
 
 }  // namespace
 
-int ReplaceFile(const std::filesystem::path& linkOrFile, std::string_view bytes, unsigned mode) {
+int OpenTempFile(const std::filesystem::path& path, std::string& tmp) {
+  std::filesystem::path dir = path.parent_path();
+  if (dir.empty()) dir = ".";
+  std::string base = ".";
+  base.append(path.filename().string());
+  base.append(".XXXXXX");
+  const std::string tmpl = (dir / base).string();
+  for (;;) {
+    std::vector<char> name(tmpl.begin(), tmpl.end());
+    name.push_back('\0');
+    const int fd = ::mkostemp(name.data(), O_CLOEXEC);
+    if (fd < 0) return -1;
+    // Locked before anything is written. A program that starts in this very
+    // moment may have taken the new file for a stale one and removed it: then
+    // the name is gone (no link left) and another one is made.
+    struct stat st {};
+    if (::flock(fd, LOCK_EX) == 0 && ::fstat(fd, &st) == 0 && st.st_nlink == 0) {
+      ::close(fd);
+      continue;
+    }
+    tmp.assign(name.data());
+    return fd;
+  }
+}
+
+namespace {
+
+// Writes bytes to a locked temporary file beside path, flushes it and puts it
+// in path's place: replacing what is there, or (replace false) only where
+// nothing is. 0 or the errno; on failure the temporary file is gone.
+int PutFile(const std::filesystem::path& linkOrFile, std::string_view bytes, unsigned mode, bool replace) {
   // A file beyond the size limit fails with EFBIG instead of ending the program.
   IgnoreFileSizeSignal();
   // Through a symbolic link the file it names is replaced, in its own
@@ -130,18 +201,13 @@ int ReplaceFile(const std::filesystem::path& linkOrFile, std::string_view bytes,
   if (int err = FollowLinks(linkOrFile, path); err != 0) return err;
   std::filesystem::path dir = path.parent_path();
   if (dir.empty()) dir = ".";
-  std::string base = ".";
-  base.append(path.filename().string());
-  base.append(".XXXXXX");
-  std::string tmpl = (dir / base).string();
-  std::vector<char> name(tmpl.begin(), tmpl.end());
-  name.push_back('\0');
   HoldEndSignals hold;
-  Fd fd(::mkstemp(name.data()));
+  std::string name;
+  // The lock on the temporary file is held until it has its name.
+  Fd fd(OpenTempFile(path, name));
   if (fd.get() < 0) return errno;
   auto fail = [&](int err) {
-    ::close(fd.release());
-    ::unlink(name.data());
+    ::unlink(name.c_str());
     return err;
   };
   size_t done = 0;
@@ -155,18 +221,113 @@ int ReplaceFile(const std::filesystem::path& linkOrFile, std::string_view bytes,
   }
   if (::fchmod(fd.get(), static_cast<mode_t>(mode)) != 0) return fail(errno);
   if (::fsync(fd.get()) != 0) return fail(errno);
-  if (::close(fd.release()) != 0) {
-    int err = errno;
-    ::unlink(name.data());
-    return err;
+  if (replace) {
+    if (::rename(name.c_str(), path.c_str()) != 0) return fail(errno);
+  } else {
+    // A hard link never replaces; where the file system has none, a rename
+    // onto a name that was free a moment ago.
+    if (::link(name.c_str(), path.c_str()) != 0) {
+      const int err = errno;
+      if (err != EPERM && err != ENOTSUP && err != EOPNOTSUPP && err != ENOSYS) return fail(err);
+      struct stat st {};
+      if (::lstat(path.c_str(), &st) == 0) return fail(EEXIST);
+      if (::rename(name.c_str(), path.c_str()) != 0) return fail(errno);
+    } else {
+      ::unlink(name.c_str());
+    }
   }
-  if (::rename(name.data(), path.c_str()) != 0) {
-    int err = errno;
-    ::unlink(name.data());
-    return err;
-  }
+  // The data was flushed before the rename: a late error of close changes
+  // nothing on the disk.
+  ::close(fd.release());
   SyncFolder(dir);
   return 0;
+}
+
+}  // namespace
+
+int ReplaceFile(const std::filesystem::path& path, std::string_view bytes, unsigned mode) {
+  return PutFile(path, bytes, mode, true);
+}
+
+int CreateNewFile(const std::filesystem::path& path, std::string_view bytes, unsigned mode) {
+  return PutFile(path, bytes, mode, false);
+}
+
+namespace {
+
+// A name OpenTempFile makes for one of the program's files: a point, the
+// file's name, a point and six letters or digits.
+bool IsTempName(std::string_view name) {
+  constexpr size_t kSuffix = 7;  // ".XXXXXX"
+  if (name.size() < 1 + kSuffix + 1 || name[0] != '.') return false;
+  const std::string_view tail = name.substr(name.size() - kSuffix);
+  if (tail[0] != '.') return false;
+  for (char c : tail.substr(1))
+    if (!std::isalnum(static_cast<unsigned char>(c))) return false;
+  const std::string file(name.substr(1, name.size() - 1 - kSuffix));
+  if (strcasecmp(file.c_str(), "NUTZER40.DAT") == 0) return true;
+  if (file.size() < 5) return false;
+  const char* ext = file.c_str() + file.size() - 4;
+  return strcasecmp(ext, ".seq") == 0 || strcasecmp(ext, ".csv") == 0 || strcasecmp(ext, ".pdf") == 0;
+}
+
+}  // namespace
+
+int RemoveStaleTempFiles(const std::filesystem::path& dir) {
+  DIR* d = ::opendir(dir.c_str());
+  if (d == nullptr) return 0;
+  int removed = 0;
+  while (const dirent* e = ::readdir(d)) {
+    if (!IsTempName(e->d_name)) continue;
+    const std::filesystem::path path = dir / e->d_name;
+    Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
+    if (fd.get() < 0) continue;
+    struct stat held {}, named {};
+    if (::fstat(fd.get(), &held) != 0 || !S_ISREG(held.st_mode)) continue;
+    // A file that a running program writes is locked; one whose writer was
+    // killed is not any more.
+    if (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) continue;
+    // Still the same file under that name (not renamed into place meanwhile).
+    if (::lstat(path.c_str(), &named) != 0 || named.st_dev != held.st_dev || named.st_ino != held.st_ino) continue;
+    if (::unlink(path.c_str()) == 0) ++removed;
+  }
+  ::closedir(d);
+  return removed;
+}
+
+FileStamp StampOf(const std::filesystem::path& path) {
+  FileStamp s;
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return s;
+  s.exists = true;
+  s.dev = st.st_dev;
+  s.ino = st.st_ino;
+  s.size = static_cast<unsigned long long>(st.st_size);
+  s.mtimeSec = st.st_mtim.tv_sec;
+  s.mtimeNsec = st.st_mtim.tv_nsec;
+  return s;
+}
+
+FolderLock::FolderLock(const std::filesystem::path& dir) {
+  fd_ = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd_ < 0) return;
+  // Every program in the folder holds it shared; one that cannot have it
+  // alone for a moment knows that another is there.
+  if (::flock(fd_, LOCK_EX | LOCK_NB) != 0) taken_ = errno == EWOULDBLOCK;
+  // Another one holds it alone only for the moment of its own start; a lock
+  // that stays held by something else is not waited for.
+  for (int tries = 0; ::flock(fd_, LOCK_SH | LOCK_NB) != 0; ++tries) {
+    if (errno != EWOULDBLOCK || tries == 10000) {
+      ::close(fd_);
+      fd_ = -1;
+      return;
+    }
+    ::sched_yield();
+  }
+}
+
+FolderLock::~FolderLock() {
+  if (fd_ >= 0) ::close(fd_);
 }
 
 void WriteFileAtomic(const std::filesystem::path& path, std::string_view bytes, SourceLocation where) {
@@ -176,11 +337,11 @@ void WriteFileAtomic(const std::filesystem::path& path, std::string_view bytes, 
   struct stat old {};
   const bool exists = ::stat(path.c_str(), &old) == 0;
   if (exists && S_ISREG(old.st_mode) && ((old.st_mode & 0222) == 0 || ::access(path.c_str(), W_OK) != 0))
-    FailErrno(EACCES, where);
+    Fail(kErrPermissionDenied, Utf8ToCp437("Nicht gespeichert: Datei ist schreibgeschützt"), where);
   // The new file keeps the permissions of the one it replaces.
-  const int err = ReplaceFile(path, bytes, exists ? (old.st_mode & 07777) : 0644);
+  const int err = ReplaceFile(path, bytes, exists ? (old.st_mode & 07777) : PrivateMode());
   // A folder that is not there is a path error when writing, not a missing file.
-  if (err != 0) FailErrno(err == ENOENT ? ENOTDIR : err, where);
+  if (err != 0) FailErrno(err == ENOENT ? ENOTDIR : err, Utf8ToCp437("Nicht gespeichert"), where);
 }
 
 std::vector<std::string> SplitLines(std::string_view content) {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // File access that turns failures into run-time errors and never leaves a
 // half-written file in place of a good one.
 #pragma once
@@ -15,12 +16,25 @@ namespace zeva {
 // (53 when the file does not exist).
 std::string ReadFileBytes(const std::filesystem::path& path,
                           SourceLocation where = SourceLocation::current());
+// The same for a file that may hold at most limit bytes: a larger one is
+// refused before it is read, as run-time error 7 with tooLarge (CP437) as
+// its second line.
+std::string ReadFileBytes(const std::filesystem::path& path, size_t limit, std::string_view tooLarge,
+                          SourceLocation where = SourceLocation::current());
 
 // Writes bytes to a temporary file in the same directory, flushes it to the
 // disk and renames it over path. On failure the old file is left as it was,
-// the temporary file is removed, and the run-time error is thrown.
+// the temporary file is removed, and the run-time error is thrown. A new file
+// is for the user alone (kPrivateMode, less what the umask takes away); a
+// file that is replaced keeps its permissions.
 void WriteFileAtomic(const std::filesystem::path& path, std::string_view bytes,
                      SourceLocation where = SourceLocation::current());
+
+// The permissions of a file the program makes: the files hold grades.
+inline constexpr unsigned kPrivateMode = 0600;
+
+// kPrivateMode less the bits the process's umask takes away.
+unsigned PrivateMode();
 
 // The errno value that stands for an entry that is neither a regular file
 // nor a folder (a FIFO, a socket, a device) where a file is read: a path
@@ -46,6 +60,48 @@ int ReadWholeFile(const std::filesystem::path& path, std::string& out);
 // link is followed: its target is replaced and the link stays. SIGTERM,
 // SIGHUP, SIGINT and SIGQUIT wait until the file is in place or undone.
 int ReplaceFile(const std::filesystem::path& path, std::string_view bytes, unsigned mode);
+
+// As ReplaceFile, but path is never replaced: EEXIST when it is there.
+int CreateNewFile(const std::filesystem::path& path, std::string_view bytes, unsigned mode);
+
+// Makes the temporary file that will become path: a hidden name in path's
+// folder, ".NAME.XXXXXX", opened for writing and locked (flock) for as long
+// as the descriptor is open, so that RemoveStaleTempFiles leaves it alone.
+// The descriptor, or -1 with errno set; tmp receives the temporary name.
+int OpenTempFile(const std::filesystem::path& path, std::string& tmp);
+
+// Removes the temporary files a program that was killed while writing left
+// in dir: hidden names of the form OpenTempFile makes for a test file, a
+// table, a PDF or the settings file that no running program holds locked.
+// Returns how many were removed.
+int RemoveStaleTempFiles(const std::filesystem::path& dir);
+
+// Which file a path names right now: a save by another program puts a new
+// file (a new inode) or new content (a new time or size) in its place.
+struct FileStamp {
+  unsigned long long dev = 0, ino = 0, size = 0;
+  long long mtimeSec = 0, mtimeNsec = 0;
+  bool exists = false;
+  bool operator==(const FileStamp&) const = default;
+};
+FileStamp StampOf(const std::filesystem::path& path);
+
+// Tells whether another program already works in a folder: held for as long
+// as the object lives (a lock on the folder, dropped when the process ends
+// in any way). A folder that cannot be locked counts as free.
+class FolderLock {
+ public:
+  explicit FolderLock(const std::filesystem::path& dir);
+  ~FolderLock();
+  FolderLock(const FolderLock&) = delete;
+  FolderLock& operator=(const FolderLock&) = delete;
+  // True when another program held the folder when this one came.
+  bool taken() const { return taken_; }
+
+ private:
+  int fd_ = -1;
+  bool taken_ = false;
+};
 
 // Splits text-file content into lines ended by CR LF (a lone LF or CR ends a
 // line too); a Ctrl-Z ends the file. A last line without an ending counts.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Number texts and rounding as the whole program uses them: screens, printer,
 // test files and the settings file.
 //

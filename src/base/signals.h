@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Ending the process by a signal as if it had not been caught.
 #pragma once
 

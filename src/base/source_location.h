@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The caller's source position for error reports. std::source_location where
 // the standard library provides it; otherwise (clang before 15 with
 // libstdc++, which lacks the builtin the library needs) a small stand-in

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The order of names as a German reader expects it in a list (DIN 5007):
 // umlauts sort as their base letters, ß as "ss", accents and case are
 // ignored; only names that are then equal are ordered by their codes.

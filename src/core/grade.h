@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The grade rule and the point limits of the active scale.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Grading systems beside the whole grades 1..6: grades with a tendency
 // (1+, 1, 1-, 2+ ... 5-, 6) and Notenpunkte 0..15. Points are whole numbers
 // of tenths, as they are entered, so every comparison here is exact.

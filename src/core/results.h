@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The evaluation of one class test under its active scale: per student the
 // sum, the share and the grade; the grade counts, the average and the shares
 // of grade pairs; per task the sums, class maxima and shares; the good,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Points as the teacher enters them: whole tenths, held exactly, so that
 // sums of points are exact and every rounding rule sees the true value.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Entry of the basic data of a test: texts, tasks, maximum points, check box.
 #pragma once
 

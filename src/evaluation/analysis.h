@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Evaluation item 7: the analysis of the good, middle and weak students.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "evaluation/evaluation.h"
 #include "evaluation/analysis.h"
 #include "evaluation/student_lists.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The evaluation entry and the two chart screens: the grade distribution
 // (item 1) and the per-task statistics (item 2).
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The student lists (by points, in entry order, alphabetical) and the card
 // index that shows one student per card.
 #pragma once

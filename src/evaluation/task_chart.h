@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The 3-D bar chart of the per-task shares.
 #pragma once
 

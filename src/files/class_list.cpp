@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "files/class_list.h"
 
 #include <cstdint>
@@ -84,7 +85,9 @@ void ImportClassList(Zeva& z) {
   kit.screen().Clear();
   kit.WinOpen(2, 3, 22, 75, 31, 2, 2);
   kit.WinTitle(2, Cp("Liste aller gespeicherten Schüler"), 31);
-  std::string done = " " + std::to_string(count) + Cp(" Namen übernommen");
+  std::string done(1, ' ');
+  done += std::to_string(count);
+  done += Cp(" Namen übernommen");
   if (list.skipped > 0) done += ", " + std::to_string(list.skipped) + Cp(" Zeilen übersprungen");
   kit.WinTitle(5, done + " ! ", 31);
   kit.WinCloseBox();

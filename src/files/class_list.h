@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // "Klassenliste einlesen": the names of a class list file (read by
 // store/class_list_format) taken into the test as students.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "files/file_chooser.h"
 
 #include <strings.h>
@@ -51,6 +52,18 @@ fs::path EntryPath(const fs::path& dir, const std::string& entry) {
   return utf8;
 }
 
+std::string BadFileName(std::string_view name) {
+  if (name.empty()) return "Kein Dateiname eingegeben";
+  for (unsigned char c : name) {
+    if (c == '/' || c == '\\') return Utf8ToCp437("Ungültiger Name: / und \\ führen aus dem Ordner");
+    if (c < 0x20 || c == 0x7F) return Utf8ToCp437("Ungültiger Name: Steuerzeichen im Namen");
+    if (std::string_view(":*?\"<>|").find(static_cast<char>(c)) != std::string_view::npos)
+      return Utf8ToCp437("Ungültiger Name: ") + static_cast<char>(c) + Utf8ToCp437(" gehört in keinen Dateinamen");
+  }
+  if (name[0] == '.') return Utf8ToCp437("Ungültiger Name: ein Punkt vorn versteckt die Datei");
+  return {};
+}
+
 void GatherFiles(Zeva& z) { GatherFiles(z, kTestFileExtensions); }
 
 void GatherFiles(Zeva& z, std::span<const std::string_view> extensions) {
@@ -58,9 +71,9 @@ void GatherFiles(Zeva& z, std::span<const std::string_view> extensions) {
   std::vector<std::string> found;
   std::error_code ec;
   fs::directory_iterator it(z.dir, ec);
-  if (ec) FailErrno(ec.value());
+  if (ec) FailErrno(ec.value(), "Ordner nicht lesbar");
   for (; it != fs::directory_iterator(); it.increment(ec)) {
-    if (ec) FailErrno(ec.value());
+    if (ec) FailErrno(ec.value(), "Ordner nicht lesbar");
     const std::string name = it->path().filename().string();
     if (!IsListedName(name, extensions)) continue;
     std::error_code sec;
@@ -73,7 +86,7 @@ void GatherFiles(Zeva& z, std::span<const std::string_view> extensions) {
     }
     // Pipes, sockets and devices are no test files: opening one could hang.
   }
-  if (ec) FailErrno(ec.value());
+  if (ec) FailErrno(ec.value(), "Ordner nicht lesbar");
   std::sort(found.begin(), found.end());  // bytes as unsigned values
   const size_t room = static_cast<size_t>(z.FileList.kHi - z.FileList.kLo + 1);
   if (found.size() > room) found.resize(room);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The chooser of test files: the ".seq" entries of the current folder in a
 // pick list.
 #pragma once
@@ -35,5 +36,11 @@ std::string EntryText(const std::string& diskName);
 
 // The path in dir of the file a chooser entry or a typed name stands for.
 std::filesystem::path EntryPath(const std::filesystem::path& dir, const std::string& entry);
+
+// Why a typed name (CP437) cannot be a file of the working folder: a path
+// separator would leave the folder, a leading point hide the file, a control
+// character or one of : * ? " < > | has no place in a file name. Empty when
+// the name is good. CP437, for the error box.
+std::string BadFileName(std::string_view name);
 
 }  // namespace zeva

@@ -1,4 +1,8 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "files/settings_form.h"
+
+#include <string>
+#include <vector>
 
 #include "store/settings.h"
 #include "app/draft.h"
@@ -16,6 +20,7 @@ void SettingsForm(Zeva& z) {
   }
   // The form works on a copy of the settings, handed back once it is
   // written: "n", F1, an error or a failed write leave what is stored.
+  std::vector<std::string> told;
   EditDraft(z.settings, [&](Settings& s) {
     const std::string name = s.SchoolName, street = s.SchoolStreet, city = s.SchoolCity;
     for (;;) {
@@ -35,10 +40,12 @@ void SettingsForm(Zeva& z) {
       // Back: the form again, with the texts as edited.
     }
     // A failed write is a run-time error for the error box; the old file
-    // stays as it was.
-    WriteSettings(s, z.dir);
+    // stays as it was. What the write merged from the file is said once the
+    // settings are handed back.
+    told = WriteSettings(s, z.dir);
     return true;
   });
+  if (!told.empty()) Notice(z, told);
 }
 
 }  // namespace zeva

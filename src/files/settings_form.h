@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The dialog for the school's name and address ("Anwenderdatei").
 #pragma once
 

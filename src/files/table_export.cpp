@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "files/table_export.h"
 
 #include <system_error>
@@ -29,11 +30,13 @@ void ExportTable(Zeva& z) {
   kit.PrintAt(15, 17, "Name der Tabellendatei (ohne Endung .csv) ?");
   kit.screen().Locate(16, 17);
   z.FileName = kit.LineInput("? ", kNameInputLastCol);
-  const bool empty = z.FileName.empty();
+  // A name that would leave the folder, hide the file or hold what no file
+  // name holds is refused before anything is written (".csv" alone too).
+  const std::string bad = BadFileName(z.FileName);
   z.FileName += ".csv";
   z.Caption = Cp("Vollständiger Name : ") + z.FileName;
   kit.PrintAt(18, 17, z.Caption.substr(0, kBoxWidth));
-  if (empty) Fail(kErrBadFileName);  // ".csv" alone names no file
+  if (!bad.empty()) Fail(kErrBadFileName, bad);
 
   const std::filesystem::path path = EntryPath(z.dir, z.FileName);
   std::error_code ec;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // "Dateiverwaltung / Tabelle (CSV) ausgeben": the results of the test in a
 // CSV file of the folder, for a spreadsheet.
 #pragma once

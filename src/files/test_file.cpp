@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "files/test_file.h"
 
 #include <unistd.h>
@@ -26,11 +27,23 @@ constexpr size_t kMaxNameLength = 8;
 // The file or folder a chooser entry names; a folder cannot be opened or
 // deleted as a test file.
 std::filesystem::path ChosenFile(const Zeva& z) {
-  if (IsFolderEntry(z.FileName)) Fail(kErrPathAccess);
+  if (IsFolderEntry(z.FileName)) Fail(kErrPathAccess, "Ein Ordner ist keine Testdatei");
   std::filesystem::path path = EntryPath(z.dir, z.FileName);
   std::error_code ec;
-  if (std::filesystem::is_directory(path, ec)) Fail(kErrPathAccess);
+  if (std::filesystem::is_directory(path, ec)) Fail(kErrPathAccess, "Ein Ordner ist keine Testdatei");
   return path;
+}
+
+// What a test file that cannot be taken holds wrong, in words (CP437).
+std::string ParseWords(int code) {
+  switch (code) {
+    case kErrInputPastEnd: return Cp("Keine vollständige Testdatei: sie endet zu früh");
+    case kErrTypeMismatch: return Cp("Keine Testdatei: ein Wert ist keine Zahl");
+    case kErrOverflow: return Cp("Keine Testdatei: ein Wert ist zu groß");
+    case kErrSubscript: return Cp("Keine Testdatei: zu viele Schüler oder Aufgaben");
+    case kErrDivisionByZero: return Cp("Keine Testdatei: eine Aufgabe ohne Höchstpunkte");
+    default: return Cp("Keine gültige Testdatei");
+  }
 }
 
 // The stored form of a test without its scale.
@@ -66,8 +79,8 @@ std::string RescueName(int n) { return n == 1 ? kRescueName : "RETTUNG" + std::t
 namespace {
 
 // The first rescue name in dir that nothing has yet; empty when all are taken.
-std::filesystem::path FreeRescue(const std::filesystem::path& dir) {
-  for (int n = 1; n <= kRescueNames; ++n) {
+std::filesystem::path FreeRescue(const std::filesystem::path& dir, int from = 1) {
+  for (int n = from; n <= kRescueNames; ++n) {
     std::error_code ec;
     const std::filesystem::path path = dir / RescueName(n);
     if (!std::filesystem::exists(std::filesystem::symlink_status(path, ec))) return path;
@@ -75,22 +88,23 @@ std::filesystem::path FreeRescue(const std::filesystem::path& dir) {
   return {};
 }
 
+// The number of a rescue name (1 for RETTUNG.seq).
+int RescueNumber(const std::filesystem::path& path) {
+  for (int n = 1; n <= kRescueNames; ++n)
+    if (path.filename() == RescueName(n)) return n;
+  return kRescueNames;
+}
+
 }  // namespace
 
-std::filesystem::path NewestRescue(const std::filesystem::path& dir) {
-  std::filesystem::path newest;
-  std::filesystem::file_time_type when{};
+std::vector<std::filesystem::path> Rescues(const std::filesystem::path& dir) {
+  std::vector<std::filesystem::path> found;
   for (int n = 1; n <= kRescueNames; ++n) {
     std::error_code ec;
     const std::filesystem::path path = dir / RescueName(n);
-    if (!std::filesystem::is_regular_file(path, ec)) continue;
-    const auto time = std::filesystem::last_write_time(path, ec);
-    if (!ec && (newest.empty() || time > when)) {
-      newest = path;
-      when = time;
-    }
+    if (std::filesystem::is_regular_file(path, ec)) found.push_back(path);
   }
-  return newest;
+  return found;
 }
 
 bool WriteRescue(Zeva& z) noexcept {
@@ -107,12 +121,18 @@ bool WriteRescue(Zeva& z) noexcept {
     }
     int code = kErrPathAccess;
     for (const std::filesystem::path& folder : folders) {
-      const std::filesystem::path path = FreeRescue(folder);
-      if (path.empty()) continue;
-      try {
-        WriteFileAtomic(path, bytes);
-      } catch (const RuntimeError& e) {
-        code = e.code();
+      // The file is only made where no file is: another program rescuing
+      // into the same folder at the same moment takes the next name.
+      std::filesystem::path path;
+      int err = EEXIST;
+      for (int n = 1; err == EEXIST && n <= kRescueNames; ++n) {
+        path = FreeRescue(folder, n);
+        if (path.empty()) break;
+        n = RescueNumber(path);
+        err = CreateNewFile(path, bytes, PrivateMode());
+      }
+      if (err != 0) {
+        if (err != EEXIST) code = ErrnoToCode(err == ENOENT ? ENOTDIR : err);
         continue;
       }
       if (folder != z.dir)
@@ -133,6 +153,22 @@ const std::string& RescueMessage() { return gRescueMessage; }
 // The name is typed inside the box, whose interior ends in column 62.
 constexpr int kNameInputLastCol = 62;
 
+namespace {
+
+// True when path is the file this program opened or saved last and holds
+// another test now than it did then (another program saved over it).
+bool ChangedElsewhere(const Zeva& z, const std::filesystem::path& path) {
+  std::error_code ec;
+  if (z.KeptFile.empty() || z.KeptTest.empty() || !std::filesystem::equivalent(path, z.KeptFile, ec)) return false;
+  try {
+    return TestFileBytes(ParseTestFile(ReadFileBytes(path, kMaxTestFileBytes, ""))) != z.KeptTest;
+  } catch (const RuntimeError&) {
+    return true;  // what is there now is not even the test it was
+  }
+}
+
+}  // namespace
+
 void SaveTest(Zeva& z) {
   ui::Kit& kit = z.kit;
   kit.Box(14, 14, 7, 50, 0x4F, 2, 2, -1);
@@ -145,21 +181,29 @@ void SaveTest(Zeva& z) {
     kit.PrintAt(17, 17, "Dateiname darf max.8 Zeichen lang sein !");
     kit.PrintAt(16, 17, std::string(46, ' '));  // the refused name goes
   }
-  const bool empty = z.FileName.empty();
+  // A name that would leave the folder, hide the file or hold what no file
+  // name holds is refused before anything is written (".seq" alone too).
+  const std::string bad = BadFileName(z.FileName);
   z.FileName += ".seq";
   z.Caption = Cp("Vollständiger Name : ") + z.FileName;
   kit.PrintAt(18, 17, z.Caption);
-  if (empty) Fail(kErrBadFileName);  // ".seq" alone names no file
+  if (!bad.empty()) Fail(kErrBadFileName, bad);
 
   const std::filesystem::path path = EntryPath(z.dir, z.FileName);
   std::error_code ec;
   const std::filesystem::file_status st = std::filesystem::symlink_status(path, ec);
-  // A folder of that name cannot be replaced: the write reports it.
-  if (std::filesystem::exists(st) && !std::filesystem::is_directory(st) &&
-      Ask(z, "Die Datei " + z.FileName + " gibt es schon. Ersetzen ? (j/n)") != Answer::Yes)
-    return;
+  // A folder of that name cannot be replaced: the write reports it. The file
+  // this program opened or saved last, changed since by another program, is
+  // said to be so.
+  if (std::filesystem::exists(st) && !std::filesystem::is_directory(st)) {
+    const std::string question = ChangedElsewhere(z, path)
+                                     ? z.FileName + Cp(" wurde inzwischen anderswo geändert. Trotzdem ersetzen ? (j/n)")
+                                     : "Die Datei " + z.FileName + " gibt es schon. Ersetzen ? (j/n)";
+    if (Ask(z, question) != Answer::Yes) return;
+  }
   WriteFileAtomic(path, TestFileBytes(z.test));
   KeepTest(z);
+  z.KeptFile = path;
   z.ValueCount = TestFileLines(z.test);
   z.Caption = "Datei mit " + NumText(z.ValueCount) + " Werten abgespeichert !";
   kit.PrintAt(19, 17, z.Caption);
@@ -174,10 +218,18 @@ void OpenTest(Zeva& z) {
   const std::filesystem::path path = ChosenFile(z);
   if (TestChanged(z) && Ask(z, Cp("Der Test ist nicht gespeichert. Trotzdem einlesen ? (j/n)")) != Answer::Yes)
     return;
-  // Read and check everything before the test in memory is touched.
-  ClassTest loaded = ParseTestFile(ReadFileBytes(path));
+  // Read and check everything before the test in memory is touched; a file
+  // far larger than any test is not read at all.
+  const std::string bytes = ReadFileBytes(path, kMaxTestFileBytes, Cp(kTooLargeWords));
+  ClassTest loaded;
+  try {
+    loaded = ParseTestFile(bytes);
+  } catch (const RuntimeError& e) {
+    throw RuntimeError(e.code(), e.location(), e.detail().empty() ? ParseWords(e.code()) : e.detail());
+  }
   z.test = std::move(loaded);
   KeepTest(z);
+  z.KeptFile = path;
 }
 
 void DeleteTest(Zeva& z) {
@@ -187,7 +239,7 @@ void DeleteTest(Zeva& z) {
   z.FileName = z.FileList[z.Current - 1];
   const std::filesystem::path path = ChosenFile(z);
   if (Ask(z, "Die Datei " + z.FileName + Cp(" wirklich löschen ? (j/n)")) != Answer::Yes) return;
-  if (::unlink(path.c_str()) != 0) FailErrno(errno);
+  if (::unlink(path.c_str()) != 0) FailErrno(errno, Cp("Nicht gelöscht"));
 }
 
 }  // namespace zeva

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The screens of the test files: saving, opening, deleting, and what is
 // known of unsaved changes.
 #pragma once
@@ -5,12 +6,18 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/class_test.h"
 #include "app/zeva.h"
 #include "store/test_file_format.h"
 
 namespace zeva {
+
+// A test file is a few kilobytes; one larger than this is no test file and
+// is refused before it is read.
+inline constexpr size_t kMaxTestFileBytes = 1 << 20;
+inline constexpr const char* kTooLargeWords = "Datei zu groß für eine Testdatei (über 1 MB)";
 
 // "Abspeichern einer Datei": asks for a name and writes the test.
 void SaveTest(Zeva& z);
@@ -43,8 +50,8 @@ void KeepTest(Zeva& z);
 std::string RescueName(int n);
 inline constexpr int kRescueNames = 9;
 
-// The newest rescue file in dir, empty when there is none.
-std::filesystem::path NewestRescue(const std::filesystem::path& dir);
+// The rescue files in dir, in the order of their names (RETTUNG.seq first).
+std::vector<std::filesystem::path> Rescues(const std::filesystem::path& dir);
 
 // Writes the test to the first free rescue name in z.dir when it has unsaved
 // changes.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "installer/installer.h"
 
 #include <fcntl.h>
@@ -164,19 +165,51 @@ fs::path TargetPath(const std::string& typed, const std::string& home) {
   return fs::path(path);
 }
 
-CopyOutcome CopyMedium(const fs::path& medium, const fs::path& target) {
-  CopyOutcome out;
-  std::vector<fs::path> files;
+fs::path InstalledSettingsFolder(const fs::path& programFolder) {
+  return programFolder / ZEVA_SETTINGS_FROM_BIN;
+}
+
+CopySources FilesToInstall(const fs::path& folder) {
+  CopySources out;
   std::error_code ec;
-  for (fs::directory_iterator it(medium, ec), end; !ec && it != end; it.increment(ec)) {
-    std::error_code kind;
-    if (it->is_regular_file(kind)) files.push_back(it->path());
-  }
+  const fs::file_status st = fs::status(folder, ec);
+  if (!ec && !fs::exists(st)) ec = std::make_error_code(std::errc::no_such_file_or_directory);
+  if (!ec && !fs::is_directory(st)) ec = std::make_error_code(std::errc::not_a_directory);
   if (ec) {
     out.error = Cp("Fehler: Installationsmedium kann nicht gelesen werden: ") + Reason(ec);
     return out;
   }
-  std::sort(files.begin(), files.end());
+  if (!ExistingFile(folder, kSettingsName).empty()) {
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+      std::error_code kind;
+      if (it->is_regular_file(kind)) out.files.push_back(it->path());
+    }
+    if (ec) {
+      out.files.clear();
+      out.error = Cp("Fehler: Installationsmedium kann nicht gelesen werden: ") + Reason(ec);
+      return out;
+    }
+  } else {
+    // A missing program is named by the copy; missing shipped settings are
+    // left out, ZEVA makes them anew at its first start.
+    for (const char* program : kInstalledPrograms) out.files.push_back(folder / program);
+    const fs::path settings = (InstalledSettingsFolder(folder) / kSettingsName).lexically_normal();
+    if (fs::is_regular_file(settings, ec)) out.files.push_back(settings);
+  }
+  std::sort(out.files.begin(), out.files.end(),
+            [](const fs::path& a, const fs::path& b) { return a.filename() < b.filename(); });
+  return out;
+}
+
+CopyOutcome CopyMedium(const fs::path& medium, const fs::path& target) {
+  CopyOutcome out;
+  CopySources sources = FilesToInstall(medium);
+  if (!sources.error.empty()) {
+    out.error = sources.error;
+    return out;
+  }
+  const std::vector<fs::path>& files = sources.files;
+  std::error_code ec;
 
   // A file standing where the folder should be is named as such (the
   // library reports it as a path through a non-folder).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The installer: asks for a target folder, explains what will happen and, on
 // the go-ahead, copies the files of the installation medium there. The copy
 // is done by the program itself, so nothing typed into the path can turn into
@@ -49,7 +50,26 @@ struct CopyOutcome {
   std::string error;
 };
 
-// Copies every regular file of the medium's top folder (no subfolders) into
+// The files the installer copies from the folder it runs from, sorted by
+// name. An installation medium holds the settings file NUTZER40.DAT beside
+// the programs: then every regular file of its top folder (no subfolders).
+// A folder without it is an installed location (a bin folder such as
+// /usr/bin, shared with other programs): then only the two programs of that
+// folder and the shipped settings from the data folder beside it
+// (../share/zeva), never another file. error (CP437) when the folder cannot
+// be read.
+struct CopySources {
+  std::vector<std::filesystem::path> files;
+  std::string error;
+};
+CopySources FilesToInstall(const std::filesystem::path& folder);
+
+// The programs an installed location gives, and where its shipped settings
+// lie relative to the programs' folder.
+inline constexpr const char* kInstalledPrograms[] = {"zeva", "zeva-install"};
+std::filesystem::path InstalledSettingsFolder(const std::filesystem::path& programFolder);
+
+// Copies the files FilesToInstall names for medium into
 // target, which is created with its parents when missing. Each file goes to
 // a temporary file in target first and is then renamed over the old one, so
 // a failed copy never leaves a half file under the real name. Stops at the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Which device a program runs on: a terminal on standard input and output
 // means the terminal; otherwise (started from a desktop, or with its input or
 // output redirected) a window.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "printer/pdf_page.h"
 
 #include <algorithm>
@@ -135,8 +136,8 @@ std::vector<Page> LayOut(std::string_view cp437) {
 }
 
 std::string TitleText(const ui::JobTitle& title) {
-  std::string text = Cp437ToUtf8(title.printout);
-  if (!title.test.empty()) text += " - " + Cp437ToUtf8(title.test);
+  std::string text = Cp437ToUtf8(ui::Printable(title.printout));
+  if (!title.test.empty()) text += " - " + Cp437ToUtf8(ui::Printable(title.test));
   return text;
 }
 

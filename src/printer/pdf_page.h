@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A printout on paper: the job's CP437 bytes laid out as a typewriter printer
 // lays them out, and the pages rendered to a PDF.
 #pragma once
@@ -25,7 +26,8 @@ using Page = std::vector<std::string>;
 // least one sheet.
 std::vector<Page> LayOut(std::string_view cp437);
 
-// The title a PDF and a print queue show: "Auswertung - Mathe 1" (UTF-8).
+// The title a PDF and a print queue show: "Auswertung - Mathe 1" (UTF-8,
+// control bytes as "?").
 std::string TitleText(const ui::JobTitle& title);
 
 // The job as a PDF: A4 portrait, DejaVu Sans Mono embedded, 80 columns

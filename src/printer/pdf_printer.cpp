@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "printer/pdf_printer.h"
 
 #include <fcntl.h>
@@ -10,6 +11,7 @@
 
 #include "base/cp437.h"
 #include "base/error.h"
+#include "base/fileio.h"
 #include "printer/pdf_page.h"
 
 namespace zeva::printer {
@@ -54,13 +56,13 @@ std::string Reason(int err) {
 // replaces an earlier one, and nobody sees half a file. 0 or the errno.
 int WriteNewFile(const std::filesystem::path& folder, const std::string& name, std::string_view bytes,
                  std::filesystem::path& written) {
-  std::string hidden = ".";
-  hidden.append(name).append(".XXXXXX");
-  std::string tmpl = (folder / hidden).string();
-  std::vector<char> tmp(tmpl.begin(), tmpl.end());
-  tmp.push_back('\0');
-  const int fd = ::mkostemp(tmp.data(), O_CLOEXEC);
+  // Locked while it is written, so that a program starting in the folder
+  // does not take it for one a killed run left.
+  std::string tmpName;
+  const int fd = OpenTempFile(folder / name, tmpName);
   if (fd < 0) return errno;
+  std::vector<char> tmp(tmpName.begin(), tmpName.end());
+  tmp.push_back('\0');
   int err = 0;
   size_t done = 0;
   while (err == 0 && done < bytes.size()) {
@@ -71,9 +73,8 @@ int WriteNewFile(const std::filesystem::path& folder, const std::string& name, s
   }
   const mode_t mask = ::umask(0);
   ::umask(mask);
-  if (err == 0 && ::fchmod(fd, 0666 & ~mask) != 0) err = errno;
+  if (err == 0 && ::fchmod(fd, kPrivateMode & ~mask) != 0) err = errno;
   if (err == 0 && ::fsync(fd) != 0) err = errno;
-  if (::close(fd) != 0 && err == 0) err = errno;
   if (err == 0) {
     const std::string stem = name.substr(0, name.size() - 4);  // without ".pdf"
     for (int n = 1;; ++n) {
@@ -104,6 +105,8 @@ int WriteNewFile(const std::filesystem::path& folder, const std::string& name, s
     }
   }
   ::unlink(tmp.data());
+  // Closed (and unlocked) once it has its name; the data was flushed before.
+  ::close(fd);
   if (err == 0) {
     const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir >= 0) {
@@ -122,7 +125,10 @@ std::string PdfFileName(const ui::JobTitle& title, std::time_t t) {
   char stamp[32];
   std::strftime(stamp, sizeof stamp, "%Y-%m-%d-%H%M", &local);
   std::string name = SafePart(title.printout.empty() ? std::string("Ausdruck") : title.printout);
-  if (!title.test.empty()) name.append("-").append(SafePart(title.test));
+  // The test's name is cut where the file name would grow too long for a
+  // file system (a name read from a file may be any length).
+  constexpr size_t kTestNameCut = 40;
+  if (!title.test.empty()) name.append("-").append(SafePart(title.test.substr(0, kTestNameCut)));
   name.append("-").append(stamp).append(".pdf");
   return name;
 }

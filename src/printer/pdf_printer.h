@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Each printout as a PDF file of its own in a folder.
 #pragma once
 

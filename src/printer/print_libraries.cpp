@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "printer/print_libraries.h"
 
 #include <dlfcn.h>

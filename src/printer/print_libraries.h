@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // cairo, fontconfig and libcups are loaded with dlopen at the first printout
 // that needs them, not at start: a start maps none of them (nor X11, xcb,
 // dbus and the rest under them), and a machine without them still runs ZEVA;
@@ -28,8 +29,8 @@ namespace zeva::printer {
 
 #define ZEVA_CUPS_FUNCTIONS(X)                                                                          \
   X(cupsCancelJob2) X(cupsCreateJob) X(cupsEncryption) X(cupsFinishDocument) X(cupsFreeDests)          \
-  X(cupsGetNamedDest) X(cupsGetOption) X(cupsServer) X(cupsStartDocument) X(cupsWriteRequestData)      \
-  X(httpClose) X(httpConnect2) X(ippPort)
+  X(cupsGetNamedDest) X(cupsGetOption) X(cupsLastError) X(cupsServer) X(cupsStartDocument)             \
+  X(cupsWriteRequestData) X(httpClose) X(httpConnect2) X(httpSetTimeout) X(ippPort)
 
 #define ZEVA_PRINT_POINTER(name) decltype(&::name) name = nullptr;
 struct CairoApi {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "printer/printer.h"
 
 #include <fcntl.h>
@@ -11,6 +12,15 @@
 
 namespace zeva::ui {
 
+std::string Printable(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) {
+    const auto b = static_cast<unsigned char>(c);
+    if (b < 0x20 || b == 0x7F) c = '?';
+  }
+  return out;
+}
+
 void FilePrinter::Print(std::string_view job, SourceLocation where) {
   IgnoreFileSizeSignal();
   // Every failure of the printer, whatever its cause, is a device fault.
@@ -18,7 +28,7 @@ void FilePrinter::Print(std::string_view job, SourceLocation where) {
   // regular file or a device (ZEVA.PRN as a link to a printer) is printed to.
   struct stat earlier {};
   const bool existed = ::stat(path_.c_str(), &earlier) == 0;
-  const int fd = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NONBLOCK, 0644);
+  const int fd = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NONBLOCK, kPrivateMode);
   if (fd < 0) Fail(kErrDeviceFault, where);
   struct stat before {};
   const bool sized = ::fstat(fd, &before) == 0;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The printer: every printout is one job of CP437 bytes, sent whole.
 #pragma once
 
@@ -19,8 +20,16 @@ struct JobTitle {
   std::string test;
 };
 
+// A text of the user's data (a name, the school's address) as a printout
+// may carry it: every control byte (0x00-0x1F, 0x7F) is a "?", so that what
+// a test file or the settings hold never reaches a printer, a print queue or
+// a file as a command, and the teacher still sees that something odd was
+// there. The CP437 letters above 0x7F stay.
+std::string Printable(std::string_view text);
+
 // A printout's bytes as it builds them: lines ended by CR LF, and the odd
-// control character (tab, form feed) where the printout has one.
+// control character (tab, form feed) where the printout has one. Text from
+// the user's data goes in through Printable.
 class PrintJob {
  public:
   PrintJob() = default;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "printer/printer_choice.h"
 
 #include <cstdlib>
@@ -57,6 +58,8 @@ StartOptions ParseStartOptions(const std::vector<std::string>& args, const char*
     const std::string& a = args[i];
     if (a == "--help" || a == "-h") {
       o.help = true;
+    } else if (a == "--version") {
+      o.version = true;
     } else if (a.starts_with(std::string(kOption) + "=")) {
       target = a.substr(kOption.size() + 1);
     } else if (a == kOption) {
@@ -70,7 +73,7 @@ StartOptions ParseStartOptions(const std::vector<std::string>& args, const char*
       return o;
     }
   }
-  if (o.help) return o;
+  if (o.help || o.version) return o;
   if (target) {
     o.printer = ParseTarget(*target);
     if (!o.printer) o.error = "zeva: unbekanntes Druckziel \xC2\xBB" + *target + "\xC2\xAB in --drucker, erlaubt: " + kTargets;
@@ -83,9 +86,11 @@ StartOptions ParseStartOptions(const std::vector<std::string>& args, const char*
 }
 
 std::string HelpText() {
-  return "Aufruf: zeva [--drucker=ZIEL]\n"
+  return "ZEVA " ZEVA_VERSION ": Auswertung von Klassenarbeiten und Klausuren\n"
+         "\n"
+         "Aufruf: zeva [--drucker=ZIEL]\n"
          "       zeva --export DATEI.seq [-o AUS.csv]\n"
-         "Auswertung von Klassenarbeiten und Klausuren. ZEVA arbeitet im aktuellen Ordner.\n"
+         "ZEVA arbeitet im aktuellen Ordner (Anleitung: man zeva).\n"
          "\n"
          "  --drucker=ZIEL  wohin die Ausdrucke gehen (sonst aus ZEVA_DRUCKER):\n"
          "                    system       der Standarddrucker des Systems (CUPS)\n"
@@ -98,7 +103,24 @@ std::string HelpText() {
          "                  schreibt die Ergebnisse der Testdatei als Tabelle (CSV) nach\n"
          "                  AUS.csv (ersetzt sie) oder, ohne -o, nach DATEI.csv (nur wenn\n"
          "                  es sie noch nicht gibt); \xC3\xB6" "ffnet keinen Bildschirm\n"
-         "  --help          diese Hilfe\n";
+         "  --version       die Versionsnummer\n"
+         "  --help          diese Hilfe\n"
+         "\n"
+         "F1 f\xC3\xBChrt zum Titelbild, F10 schlie\xC3\x9Ft die Liste des Men\xC3\xBCs. Im xfce4-Terminal\n"
+         "und im GNOME-Terminal geh\xC3\xB6ren F1 und F10 zun\xC3\xA4" "chst dem Terminal (Hilfe, Men\xC3\xBC):\n"
+         "  xfce4-Terminal: Bearbeiten > Einstellungen > Erweitert, die Tastenk\xC3\xBCrzel\n"
+         "                  f\xC3\xBCr das Men\xC3\xBC (F10) und das Hilfefenster (F1) deaktivieren;\n"
+         "  GNOME-Terminal: Einstellungen > Allgemein, das Men\xC3\xBC-Tastenk\xC3\xBCrzel (F10)\n"
+         "                  ausschalten, und unter Tastenk\xC3\xBCrzel Hilfe > Inhalt (F1)\n"
+         "                  deaktivieren (ausw\xC3\xA4hlen, R\xC3\xBC" "cktaste).\n"
+         "Im Fenster von ZEVA (ohne Terminal gestartet) gelten F1 und F10 immer.\n";
+}
+
+std::string VersionText() {
+  return "zeva " ZEVA_VERSION "\n"
+         "Lizenz: GNU GPL Version 3 oder neuer <https://www.gnu.org/licenses/gpl.html>\n"
+         "Dies ist freie Software: Sie d\xC3\xBCrfen sie \xC3\xA4ndern und weitergeben.\n"
+         "Es gibt KEINE GARANTIE, soweit gesetzlich zul\xC3\xA4ssig.\n";
 }
 
 PrinterChoice DefaultChoice() {
@@ -132,6 +154,10 @@ int ReadStartOptions(int argc, char** argv, std::unique_ptr<ui::Printer>& printe
   }
   if (o.help) {
     std::fputs(HelpText().c_str(), out);
+    return 0;
+  }
+  if (o.version) {
+    std::fputs(VersionText().c_str(), out);
     return 0;
   }
   printer = o.printer ? MakePrinter(*o.printer, ".") : MakeDefaultPrinter(".");

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Which printer the printouts go to, read from the command line
 // (--drucker=ZIEL) or the environment (ZEVA_DRUCKER) at start.
 #pragma once
@@ -27,6 +28,7 @@ std::optional<PrinterChoice> ParseTarget(std::string_view target);
 // What the start options ask for.
 struct StartOptions {
   bool help = false;
+  bool version = false;
   std::optional<PrinterChoice> printer;  // none: neither option nor variable
   std::string error;                     // a one-line message when they are wrong
 };
@@ -37,6 +39,9 @@ StartOptions ParseStartOptions(const std::vector<std::string>& args, const char*
 
 // The text of zeva --help.
 std::string HelpText();
+
+// The text of zeva --version: the version and the licence.
+std::string VersionText();
 
 // Without a choice: the system's printer when a CUPS server answers and has a
 // default destination, else PDF files.
@@ -51,7 +56,7 @@ std::unique_ptr<ui::Printer> MakeDefaultPrinter(const std::filesystem::path& fol
 
 // For main: reads argv and ZEVA_DRUCKER; sets printer and returns -1 to go
 // on, or writes the help (to out) or the error (to err) and returns the exit
-// status (0 after the help, 2 for wrong options).
+// status (0 after the help or the version, 2 for wrong options).
 int ReadStartOptions(int argc, char** argv, std::unique_ptr<ui::Printer>& printer, std::FILE* out = stdout,
                      std::FILE* err = stderr);
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "printing/cover_sheet.h"
 
 #include <string>
@@ -12,6 +13,7 @@
 namespace zeva {
 
 using ui::Cp;
+using ui::Printable;
 
 namespace {
 
@@ -57,18 +59,19 @@ ui::PrintJob CoverJob(const Zeva& z, const Results& r) {
   const Settings& school = z.settings;
   const std::string rule(49, '-');
   ui::PrintJob job({"Deckblatt", test.TestName});
-  job.Line("     " + school.SchoolName);
-  job.Line("     " + school.SchoolStreet);
-  job.Line("     " + school.SchoolCity);
+  job.Line("     " + Printable(school.SchoolName));
+  job.Line("     " + Printable(school.SchoolStreet));
+  job.Line("     " + Printable(school.SchoolCity));
   job.Line();
   job.Line();
-  job.Line("     Klasse/Kurs : " + test.ClassName);
+  job.Line("     Klasse/Kurs : " + Printable(test.ClassName));
   job.Line();
-  job.Line("     Fach : " + z.cover.Subject);
+  job.Line("     Fach : " + Printable(z.cover.Subject));
   job.Line();
-  job.Line("     Termin der Arbeit : " + test.TestDate + Cp("    Rückgabe der Arbeit : ") + z.cover.ReturnDate);
+  job.Line("     Termin der Arbeit : " + Printable(test.TestDate) + Cp("    Rückgabe der Arbeit : ") +
+           Printable(z.cover.ReturnDate));
   job.Line();
-  job.Line("     Zeitumfang : " + z.cover.Duration);
+  job.Line("     Zeitumfang : " + Printable(z.cover.Duration));
   job.Line();
   job.Line(Cp("     Zensurenübersicht :  ") + rule);
   std::string digits(30, ' ');
@@ -88,7 +91,7 @@ ui::PrintJob CoverJob(const Zeva& z, const Results& r) {
   for (int g = 1; g <= 5; ++g) job.Line("     Note " + std::to_string(g) + " ab " + PrintText(r.PointLimit(g)) + "P.");
   job.Line();
   job.Line();
-  job.Line("     Datum : " + z.cover.SheetDate + "       Unterschrift des Fachlehrers : ");
+  job.Line("     Datum : " + Printable(z.cover.SheetDate) + "       Unterschrift des Fachlehrers : ");
   job.Append("\f");
   return job;
 }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The cover sheet filed with the marked papers (evaluation item 9).
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "printing/evaluation_printout.h"
 
 #include <algorithm>
@@ -6,6 +7,8 @@
 #include "base/numtext.h"
 #include "printing/cover_sheet.h"
 #include "app/messages.h"
+#include "printer/pdf_page.h"
+#include "ui/keys.h"
 #include "ui/kit.h"
 
 namespace zeva {
@@ -17,7 +20,83 @@ namespace {
 // About one second for the whole bar.
 constexpr int kBarCellMs = 16;
 
+// The names are typed inside their box, up to its column 73; a longer text
+// scrolls there.
+constexpr int kNamesLastCol = 73;
+
+// Reads the names of the absent students after the prompt: up to
+// kAbsentNamesMax characters, Backspace takes the last one back, Enter ends;
+// leading blanks are dropped. Where the text is longer than the room in the
+// box, its end is shown, with a "\xAE" in the first cell for the part
+// scrolled out. F1 leads to the title screen as everywhere.
+std::string ReadAbsentNames(ui::Kit& kit) {
+  ui::Screen& s = kit.screen();
+  s.Print("? ");
+  const int row = s.cursorRow, col = s.cursorCol;
+  const size_t room = static_cast<size_t>(std::max(2, kNamesLastCol - col + 1));
+  std::string text;
+  s.cursorVisible = true;
+  for (;;) {
+    // One cell stays free for the cursor behind the text.
+    const bool scrolled = text.size() >= room;
+    const size_t from = scrolled ? text.size() - (room - 2) : 0;
+    std::string shown;
+    if (scrolled) shown.push_back('\xAE');
+    shown.append(text, from);
+    const size_t cursor = shown.size();
+    shown.resize(room, ' ');
+    for (size_t i = 0; i < room; ++i)
+      s.Put(row, col + static_cast<int>(i), static_cast<uint8_t>(shown[i]), s.color);
+    s.Locate(row, col + static_cast<int>(cursor));
+    const uint16_t key = kit.ReadKey();
+    if (key == ui::kKeyEnter) break;
+    if (key == ui::kKeyBackspace) {
+      if (!text.empty()) text.pop_back();
+      continue;
+    }
+    const uint8_t ch = ui::KeyChar(key);
+    if (ch < 0x20 || ch == 0x7F) continue;
+    if (text.size() >= kAbsentNamesMax) {
+      kit.Beep();
+      continue;
+    }
+    text.push_back(static_cast<char>(ch));
+  }
+  s.cursorVisible = false;
+  s.Locate(row < ui::Screen::kRows ? row + 1 : row, 1);
+  const size_t first = text.find_first_not_of(' ');
+  return first == std::string::npos ? std::string() : text.substr(first);
+}
+
 }  // namespace
+
+std::vector<std::string> WrapAfterLabel(std::string_view label, std::string_view text) {
+  const size_t width = static_cast<size_t>(printer::kColumns);
+  if (label.size() + text.size() <= width) return {std::string(label) + std::string(text)};
+  const size_t room = label.size() < width ? width - label.size() : 1;
+  std::vector<std::string> lines;
+  std::string_view rest = text;
+  while (!rest.empty()) {
+    size_t cut = rest.size();
+    if (rest.size() > room) {
+      // The last break that fits: before a blank, or after a semicolon;
+      // without one, the text is cut at the margin.
+      cut = room;
+      for (size_t p = room; p > 0; --p) {
+        if (rest[p] == ' ' || rest[p - 1] == ';') {
+          cut = p;
+          break;
+        }
+      }
+    }
+    std::string_view part = rest.substr(0, cut);
+    while (!part.empty() && part.back() == ' ') part.remove_suffix(1);
+    rest.remove_prefix(cut);
+    while (!rest.empty() && rest.front() == ' ') rest.remove_prefix(1);
+    lines.push_back((lines.empty() ? std::string(label) : std::string(label.size(), ' ')) + std::string(part));
+  }
+  return lines;
+}
 
 void PrintEntry(Zeva& z, const Results& results, int item) {
   ui::Kit& kit = z.kit;
@@ -34,14 +113,16 @@ void PrintEntry(Zeva& z, const Results& results, int item) {
 }
 
 ui::PrintJob EvaluationJob(const ClassTest& test, const Results& r, const std::string& absentNames) {
+  using ui::Printable;
   ui::PrintJob job;
-  job.Line("     Auswertung der " + test.TestName + " (" + test.TestTopic + " ; " + test.TestDate + " ; " +
-           test.ClassName + ")");
+  job.Line("     Auswertung der " + Printable(test.TestName) + " (" + Printable(test.TestTopic) + " ; " +
+           Printable(test.TestDate) + " ; " + Printable(test.ClassName) + ")");
   job.Line();
   job.Line(Cp("     Schülerzahl :") + PrintText(static_cast<int>(test.StudentCount)) +
-           "  Bewertung nach : " + test.ScaleName);
+           "  Bewertung nach : " + Printable(test.ScaleName));
   job.Line();
-  job.Line(Cp("     fehlende Schüler : ") + absentNames);
+  for (const std::string& line : WrapAfterLabel(Cp("     fehlende Schüler : "), Printable(absentNames)))
+    job.Line(line);
   job.Line();
 
   const std::vector<int>& ranking = r.Ranking();
@@ -51,7 +132,7 @@ ui::PrintJob EvaluationJob(const ClassTest& test, const Results& r, const std::s
     if (k <= named) {
       const int st = ranking[static_cast<size_t>(k - 1)];
       job.Append("     Note" + PrintText(k) + ":" + count + "\t");
-      job.Line(PrintText(k) + ". " + test.FirstName[st] + " " + test.LastName[st] + " :" +
+      job.Line(PrintText(k) + ". " + Printable(test.FirstName[st]) + " " + Printable(test.LastName[st]) + " :" +
                PrintText(r.PointSum(st)) + "P.");
     } else {
       job.Line("     Note " + std::to_string(k) + " :" + count);
@@ -94,8 +175,8 @@ void PrintEvaluation(Zeva& z, const Results& results) {
   kit.PrintAt(9, 7, "Trennen Sie die einzelnen Namen durch Semikolons !");
   s.Locate(11, 7);
   s.Print("Namen : ");
-  // The input stays inside the box; a comma is kept like any character.
-  std::string absent = kit.LineInput("? ", 73);
+  // A comma is kept like any character.
+  std::string absent = ReadAbsentNames(kit);
   if (absent.empty()) absent = "keine";
 
   kit.Box(14, 5, 5, 70, 0x1E, 2, 2, -1);

@@ -1,8 +1,11 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The print subprogram of the evaluation menu (items 8 and 9) and its
 // evaluation printout.
 #pragma once
 
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "core/results.h"
 #include "app/zeva.h"
@@ -18,6 +21,15 @@ void PrintEntry(Zeva& z, const Results& results, int item);
 // Item 8: asks for the absent students and the position on the sheet,
 // then prints the evaluation.
 void PrintEvaluation(Zeva& z, const Results& results);
+
+// The most characters the names of the absent students may have.
+inline constexpr size_t kAbsentNamesMax = 255;
+
+// label and text as one printed line where it fits in the paper's 80
+// columns; otherwise text goes on in further lines, under its first
+// character, each broken at a blank or after a ";" (without one, at the
+// margin).
+std::vector<std::string> WrapAfterLabel(std::string_view label, std::string_view text);
 
 // The lines of the evaluation, up to the total share, from the results of
 // the test and the names of the absent students.

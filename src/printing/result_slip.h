@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The result slip: what a student takes home with the marked paper. Two
 // slips to an A4 sheet, one above the other, with a line to cut along.
 #pragma once

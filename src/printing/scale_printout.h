@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The printout of the active scale's point limits for the current test.
 #pragma once
 

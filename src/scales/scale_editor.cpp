@@ -1,7 +1,9 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "scales/scale_editor.h"
 
 #include <array>
 #include <string>
+#include <vector>
 
 #include "base/numtext.h"
 #include "store/settings.h"
@@ -48,13 +50,16 @@ void EditModel(Zeva& z, Settings& s, int m);
 void ScaleEditor(Zeva& z, int modelNo) {
   // The editor works on a copy of the settings and hands it back once it is
   // written: F1, an error or a failed write leave the model as stored.
+  std::vector<std::string> told;
   EditDraft(z.settings, [&](Settings& s) {
     EditModel(z, s, modelNo);
     // A failed write is a run-time error for the error box; the old file
-    // stays as it was.
-    WriteSettings(s, z.dir);
+    // stays as it was. What the write merged from the file is said once the
+    // settings are handed back.
+    told = WriteSettings(s, z.dir);
     return true;
   });
+  if (!told.empty()) Notice(z, told);
 }
 
 namespace {

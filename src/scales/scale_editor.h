@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The editor of an own scale: overwrites one of the three scale models with
 // a name and five limits and saves the settings file at once.
 #pragma once

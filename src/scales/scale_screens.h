@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Choosing, confirming and viewing the active grading scale.
 #pragma once
 

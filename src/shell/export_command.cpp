@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/export_command.h"
 
 #include <filesystem>
@@ -7,6 +8,7 @@
 
 #include "base/error.h"
 #include "base/fileio.h"
+#include "files/test_file.h"
 #include "store/csv_export.h"
 #include "store/test_file_format.h"
 
@@ -22,6 +24,7 @@ constexpr const char* kUsage = "zeva: Aufruf: zeva --export DATEI.seq [-o AUS.cs
 std::string ReadFailure(int code) {
   switch (code) {
     case kErrFileNotFound: return "Datei nicht gefunden";
+    case kErrOutOfMemory: return "zu groß für eine Testdatei (über 1 MB), nicht gelesen";
     case kErrPermissionDenied: return "keine Leseberechtigung";
     case kErrInputPastEnd:
     case kErrSubscript:
@@ -78,7 +81,7 @@ std::optional<int> RunExportCommand(std::span<const char* const> args, std::FILE
 
   ClassTest test;
   try {
-    test = ParseTestFile(ReadFileBytes(*input));
+    test = ParseTestFile(ReadFileBytes(*input, kMaxTestFileBytes, ""));
   } catch (const RuntimeError& e) {
     return Fails(err, *input, ReadFailure(e.code()));
   }

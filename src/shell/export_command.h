@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // "zeva --export DATEI.seq [-o AUS.csv]": a saved test as a CSV file, from
 // the command line, without opening the screen.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/help.h"
 
 #include <array>
@@ -81,6 +82,10 @@ constexpr TipsLine kPage2[] = {
     {13, "         gespeicherten Werte übernommen.Die Datei NUTZER40.DAT können"},
     {14, "         Sie jederzeit im Programmpunkt >Anwenderdatei< nach Ihren"},
     {15, "         Vorstellungen gestalten und speichern."},
+    {17, "      3. Im xfce4-Terminal und im GNOME-Terminal gehören F1 und F10"},
+    {18, "         zunächst dem Terminal (Hilfe, Menü). Frei werden sie in seinen"},
+    {19, "         Einstellungen: dort die Tastenkürzel für Menü und Hilfe"},
+    {20, "         abschalten. Im Fenster von ZEVA gelten F1 und F10 immer."},
 };
 
 constexpr TipsLine kPage3[] = {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Explanations of the menu items and the tips pages.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // ZEVA: evaluation of a marked class test.
 #include <csignal>
 #include <cstdio>
@@ -47,9 +48,14 @@ int main(int argc, char** argv) {
     device.reset();
     TellRescue();
     zeva::ui::EndBySignal(e.signal);
+  } catch (const zeva::ui::TerminalClosed&) {
+    // The terminal went away: the unsaved test is rescued, and the end is
+    // no success, for whoever waits on the program.
+    device.reset();
+    TellRescue();
+    return 1;
   } catch (const zeva::ui::DeviceClosed&) {
-    // The terminal went away or the window was closed: the program ends as
-    // by "Beenden".
+    // The window was closed: the program ends as by "Beenden".
     device.reset();
     TellRescue();
   } catch (const std::exception& e) {

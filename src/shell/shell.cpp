@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/shell.h"
 
 #include <sys/stat.h>
@@ -6,14 +7,17 @@
 #include <ctime>
 #include <exception>
 #include <optional>
+#include <vector>
 
 #include "base/error.h"
+#include "base/fileio.h"
 #include "evaluation/evaluation.h"
 #include "files/class_list.h"
 #include "store/settings.h"
 #include "files/settings_form.h"
 #include "files/table_export.h"
 #include "files/test_file.h"
+#include "store/test_file_format.h"
 #include "scales/scale_screens.h"
 #include "entry/basic_data.h"
 #include "entry/students.h"
@@ -30,13 +34,18 @@ void Startup(Zeva& z) {
   ui::Screen& s = z.kit.screen();
   s.SetColor(1, 3);
   s.Clear();
-  const std::string notice = ReadOrCreateSettings(z.settings, z.dir);
+  std::string why;
+  const std::string notice = ReadOrCreateSettings(z.settings, z.dir, &why);
   for (int g = 1; g <= 5; ++g) z.test.GradeLimit(g) = z.settings.ModelLimit[1][g];
   z.test.ScaleName = z.settings.ModelName[1];
   // A settings file made anew is said once, in a notice; one that could not
   // be made is an error.
   if (notice.empty()) return;
-  if (z.settings.FileName.empty()) Refuse(z, notice);
+  if (z.settings.FileName.empty()) {
+    z.ErrorText = notice;
+    z.ErrorDetail = why;
+    ErrorBox(z);
+  }
   Notice(z, notice, "");
 }
 
@@ -126,19 +135,54 @@ namespace {
 
 std::string QuitQuestion() { return Cp("Der Test ist nicht gespeichert. Trotzdem beenden ? (j/n)"); }
 
-// At start: a test that an earlier run had to leave unsaved is in the rescue
-// file; say so, with the date and time it was written.
-void RescueNotice(Zeva& z) {
-  const std::filesystem::path rescue = NewestRescue(z.dir);
+// "vom 12.03.2026 um 14:05 Uhr" for the time a file was written; empty when
+// it cannot be read.
+std::string WrittenAt(const std::filesystem::path& file) {
   struct stat st {};
-  if (rescue.empty() || ::stat(rescue.c_str(), &st) != 0) return;
+  if (::stat(file.c_str(), &st) != 0) return {};
   std::tm when{};
   const std::time_t t = st.st_mtime;
   localtime_r(&t, &when);
   char stamp[64];
-  std::snprintf(stamp, sizeof stamp, "Test vom %02d.%02d.%04d um %02d:%02d Uhr.", when.tm_mday, when.tm_mon + 1,
+  std::snprintf(stamp, sizeof stamp, "vom %02d.%02d.%04d um %02d:%02d Uhr", when.tm_mday, when.tm_mon + 1,
                 when.tm_year + 1900, when.tm_hour, when.tm_min);
-  Notice(z, Cp("Die Datei ") + rescue.filename().string() + Cp(" enthält den nicht gespeicherten"), stamp);
+  return stamp;
+}
+
+// At start: tests that earlier runs had to leave unsaved are in the rescue
+// files; say so, each file with the date and time it was written and how
+// many students it holds, so that an almost empty one hides no other.
+void RescueNotice(Zeva& z) {
+  const std::vector<std::filesystem::path> rescues = Rescues(z.dir);
+  if (rescues.empty()) return;
+  if (rescues.size() == 1) {
+    const std::string stamp = WrittenAt(rescues[0]);
+    if (stamp.empty()) return;
+    Notice(z, Cp("Die Datei ") + rescues[0].filename().string() + Cp(" enthält den nicht gespeicherten"),
+           "Test " + stamp + ".");
+    return;
+  }
+  std::vector<std::string> lines{Cp("Nicht gespeicherte Tests stehen in den Rettungsdateien:")};
+  for (const std::filesystem::path& rescue : rescues) {
+    std::string line = rescue.filename().string();
+    line.resize(13, ' ');
+    line += WrittenAt(rescue);
+    try {
+      const ClassTest t = ParseTestFile(ReadFileBytes(rescue, kMaxTestFileBytes, ""));
+      line += ", " + std::to_string(t.StudentCount) + Cp(" Schüler");
+    } catch (const RuntimeError&) {
+      line += ", nicht lesbar";
+    }
+    lines.push_back(line);
+  }
+  Notice(z, lines);
+}
+
+// At start: another program in the same folder is said once.
+void SharedFolderNotice(Zeva& z, const FolderLock& lock) {
+  if (!lock.taken()) return;
+  Notice(z, "In diesem Ordner arbeitet schon ein anderes ZEVA.",
+         Cp("Was es inzwischen ändert, meldet ZEVA beim Speichern."));
 }
 
 void Dispatch(Zeva& z, int title, int item) {
@@ -196,6 +240,11 @@ void MainMenu(Zeva& z) {
 }
 
 void RunZeva(Zeva& z) {
+  // Held while the program runs, so that a second one in the folder is told.
+  const FolderLock folder(z.dir);
+  // Temporary files that a killed run left behind; those another running
+  // program is writing are locked and stay.
+  RemoveStaleTempFiles(z.dir);
   std::optional<RuntimeError> pending;
   bool starting = true;
   bool notice = true;
@@ -221,6 +270,7 @@ void RunZeva(Zeva& z) {
         }
         if (notice) {
           notice = false;
+          SharedFolderNotice(z, folder);
           RescueNotice(z);
         }
         ShowTitle(z);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "store/class_list_format.h"
 
 #include <algorithm>
@@ -221,8 +222,16 @@ bool IsNumber(std::string_view s) {
 // A name as the entry form holds it: CP437, no control characters, single
 // blanks, at most 20 characters.
 std::string FormName(std::string_view utf8) {
-  std::string text(utf8);
-  for (size_t p; (p = text.find("\xC2\xA0")) != std::string::npos;) text.replace(p, 2, " ");
+  // A no-break space counts as a blank.
+  std::string text;
+  for (size_t i = 0; i < utf8.size(); ++i) {
+    if (utf8[i] == '\xC2' && i + 1 < utf8.size() && utf8[i + 1] == '\xA0') {
+      text += ' ';
+      ++i;
+    } else {
+      text += utf8[i];
+    }
+  }
   std::string cp;
   for (char c : Utf8ToCp437(text)) {
     const auto b = static_cast<uint8_t>(c);

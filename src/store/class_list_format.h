@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Class lists from the school office: the names of a class read from the
 // bytes of a text or CSV file (bytes in, names out).
 //

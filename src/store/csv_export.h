@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The results of a test as a CSV file for a spreadsheet in a German locale:
 // UTF-8 with a byte-order mark, ";" between fields, a decimal comma, CR LF,
 // fields quoted where they hold ";", a quotation mark or a line end.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a test file holds beyond the described lines: students marked absent
 // or not yet marked, maxima with half points, the grading system.
 //

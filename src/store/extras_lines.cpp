@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "store/extras_lines.h"
 
 #include "base/error.h"

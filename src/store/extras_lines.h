@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The words of the lines in the blocks that test and settings files carry
 // after their described lines.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "store/settings.h"
 
 #include <strings.h>
@@ -29,10 +30,20 @@ void ReadSettings(Settings& s, const std::filesystem::path& dir) {
   std::string name = FindCaseInsensitive(dir, kSettingsFileName);
   if (name.empty()) Fail(kErrFileNotFound);
   s.FileName = name;
-  ParseSettings(ReadFileBytes(dir / name), s);
+  const std::string bytes = ReadFileBytes(dir / name);
+  s.StoredBytes = bytes;
+  try {
+    ParseSettings(bytes, s);
+  } catch (const RuntimeError& e) {
+    // What is wrong with the file, for the error box at the start.
+    const std::string words = e.code() == kErrInputPastEnd ? name + " endet vor dem letzten Wert"
+                              : e.code() == kErrOverflow   ? name + Utf8ToCp437(": eine Notengrenze ist zu groß")
+                                                           : name + " ist beschädigt";
+    throw RuntimeError(e.code(), e.location(), e.detail().empty() ? words : e.detail());
+  }
 }
 
-std::string ReadOrCreateSettings(Settings& s, const std::filesystem::path& dir) {
+std::string ReadOrCreateSettings(Settings& s, const std::filesystem::path& dir, std::string* why) {
   if (!FindCaseInsensitive(dir, kSettingsFileName).empty()) {
     ReadSettings(s, dir);
     return {};
@@ -43,9 +54,11 @@ std::string ReadOrCreateSettings(Settings& s, const std::filesystem::path& dir) 
   try {
     WriteFileAtomic(dir / kSettingsFileName, shipped);
   } catch (const RuntimeError& e) {
+    if (why) *why = e.detail();
     return "NUTZER40.DAT fehlt, Anlegen scheitert mit Fehler Nr." + NumText(e.code()) + " !";
   }
   s.FileName = kSettingsFileName;
+  s.StoredBytes = std::string(shipped);
   return Utf8ToCp437("NUTZER40.DAT fehlte: mit den Grundwerten neu angelegt !");
 }
 
@@ -116,13 +129,87 @@ std::string SettingsBytes(const Settings& s) {
   return out;
 }
 
-void WriteSettings(Settings& s, const std::filesystem::path& dir) {
-  const std::string out = SettingsBytes(s);
+namespace {
+
+// What a value of the file is called for the user (its index in ValueLines).
+std::string ValueTitle(size_t i) {
+  if (i == 0) return "Name der Schule";
+  if (i == 1) return Utf8ToCp437("Straße");
+  if (i == 2) return "PLZ und Ort";
+  if (i < 6) return Utf8ToCp437("Maßstab ") + std::to_string(i - 2);
+  if (i < 21) return Utf8ToCp437("Maßstab ") + std::to_string((i - 6) % 3 + 1);
+  return "letzte Zeile";
+}
+
+// Takes into s what another program changed in the file (now) since s was
+// read from it (s.StoredBytes); returns the lines that tell the user.
+std::vector<std::string> TakeChangesFromFile(Settings& s, const std::string& now) {
+  std::vector<std::string> told{Utf8ToCp437(s.FileName + " war inzwischen anderswo geändert:")};
+  Settings before, there;
+  try {
+    ParseSettings(s.StoredBytes, before);
+    ParseSettings(now, there);
+  } catch (const RuntimeError&) {
+    // One of the two is damaged: nothing to compare value by value.
+    told.push_back(Utf8ToCp437("diese Fassung hat die Datei ganz ersetzt."));
+    return told;
+  }
+  const std::vector<std::string> mine = ValueLines(s), was = ValueLines(before), theirs = ValueLines(there);
+  std::vector<std::string> merged = mine;
+  std::string lost;
+  for (size_t i = 0; i < merged.size(); ++i) {
+    if (theirs[i] == was[i] || theirs[i] == mine[i]) continue;
+    if (mine[i] == was[i]) {
+      merged[i] = theirs[i];  // changed there only: taken
+      continue;
+    }
+    // Changed in both places: this program's value is written.
+    const std::string title = ValueTitle(i);
+    if (lost.find(title) == std::string::npos) lost += (lost.empty() ? "" : ", ") + title;
+  }
+  std::string bytes;
+  for (const std::string& l : merged) bytes += l + "\r\n";
+  const std::string fileName = s.FileName;
+  ParseSettings(bytes, s);
+  s.FileName = fileName;
+  if (lost.empty()) {
+    told.push_back(Utf8ToCp437("Änderungen von dort sind übernommen."));
+  } else {
+    told.push_back(Utf8ToCp437("übernommen, außer (hier überschrieben):"));
+    // The values named in lines that fit the notice.
+    constexpr size_t kWidth = 54;
+    std::string line;
+    for (size_t from = 0; from < lost.size();) {
+      size_t to = lost.find(", ", from);
+      const std::string part = lost.substr(from, to == std::string::npos ? std::string::npos : to + 1 - from);
+      if (!line.empty() && line.size() + 1 + part.size() > kWidth) {
+        told.push_back(line);
+        line.clear();
+      }
+      line += (line.empty() ? "" : " ") + part;
+      from = to == std::string::npos ? lost.size() : to + 2;
+    }
+    told.push_back(line);
+  }
+  return told;
+}
+
+}  // namespace
+
+std::vector<std::string> WriteSettings(Settings& s, const std::filesystem::path& dir) {
   if (s.FileName.empty()) {
     std::string found = FindCaseInsensitive(dir, kSettingsFileName);
     s.FileName = found.empty() ? kSettingsFileName : found;
   }
-  WriteFileAtomic(dir / s.FileName, out);
+  const std::filesystem::path file = dir / s.FileName;
+  std::vector<std::string> told;
+  std::string now;
+  if (!s.StoredBytes.empty() && ReadWholeFile(file, now) == 0 && now != s.StoredBytes)
+    told = TakeChangesFromFile(s, now);
+  const std::string out = SettingsBytes(s);
+  WriteFileAtomic(file, out);
+  s.StoredBytes = out;
+  return told;
 }
 
 }  // namespace zeva

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The settings file NUTZER40.DAT: the school's name and address, the three
 // grading-scale models and a further line kept as it is.
 #pragma once
@@ -31,6 +32,10 @@ struct Settings {
   // (FileLines holds the file's lines), unless the value was changed since.
   int ValuesRead = 22;
   std::vector<std::string> FileLines;
+
+  // The file's bytes as this program last read or wrote them: a write finds
+  // by them whether another program changed the file since.
+  std::string StoredBytes;
 };
 
 inline constexpr const char* kSettingsFileName = "NUTZER40.DAT";
@@ -42,8 +47,9 @@ void ReadSettings(Settings& s, const std::filesystem::path& dir = ".");
 
 // Reads the settings file in dir, or, when there is none, makes it from the
 // shipped one and takes its values. Returns the message that tells the user
-// so (CP437), empty when the file was there.
-std::string ReadOrCreateSettings(Settings& s, const std::filesystem::path& dir = ".");
+// so (CP437), empty when the file was there. When it cannot be made, why
+// (if given) receives what failed, in words.
+std::string ReadOrCreateSettings(Settings& s, const std::filesystem::path& dir = ".", std::string* why = nullptr);
 
 // Reads the 22 values from the bytes of a settings file, as ReadSettings.
 void ParseSettings(std::string_view bytes, Settings& s);
@@ -54,7 +60,11 @@ void ParseSettings(std::string_view bytes, Settings& s);
 std::string SettingsBytes(const Settings& s);
 
 // Writes the 22 values; the old file stays intact when the write fails.
-void WriteSettings(Settings& s, const std::filesystem::path& dir = ".");
+// Where another program changed the file since it was read, its changes are
+// taken into s first, value by value, unless s changed the same value too
+// (then s's value is written). Returns what the user is told of that (CP437
+// lines), empty when the file was as read.
+std::vector<std::string> WriteSettings(Settings& s, const std::filesystem::path& dir = ".");
 
 // The name of the entry in dir that matches name without regard to case
 // (an exact match preferred), or empty.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the settings file holds beyond its 22 described lines: the model of
 // Notenpunkte (its name and 15 limits) and the school's rule for tendency
 // grades. Written as a block after line 22, where a reader of the described

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The settings file as it is shipped (dist/NUTZER40.DAT), built into the
 // program.
 #pragma once

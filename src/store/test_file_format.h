@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Test files: a test stored as ".seq" text, one value a line, CP437, CR LF.
 //
 // Lines: the four texts (name, topic, date, class); task count, bonus

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Terminal input: the bytes a terminal sends, turned into PC key codes and
 // mouse events.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "term/term_output.h"
 
 #include <algorithm>
@@ -224,8 +225,62 @@ void FrameWriter::Invalidate() {
   lineDrawing_ = -1;
 }
 
+void FrameWriter::SetRows(int rows) {
+  if (rows == rows_) return;
+  rows_ = rows;
+  Invalidate();
+}
+
+namespace {
+
+bool Blank(uint8_t ch) { return ch == ' ' || ch == 0 || ch == 0xFF; }
+
+// Whether a row shows anything but one character repeated (blanks, a
+// shadow, the desktop's shade): a status line, a button, a box's frame.
+bool CarriesText(const Screen& screen, int row) {
+  const uint8_t first = screen.Get(row, 1).ch;
+  for (int c = 2; c <= Screen::kCols; ++c) {
+    const uint8_t ch = screen.Get(row, c).ch;
+    if (ch != first && !(Blank(ch) && Blank(first))) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+// In fewer than 25 rows a text screen shows its top rows, moved down just so
+// far that the cursor and the lowest row that holds more than blanks or a
+// shadow (a form, a box or a button that reaches it) are shown: in 24 rows
+// the screen's rows 1 to 24 or 2 to 25. A visible cursor is always shown.
+// Only the menu bar uses row 1, and then the rows below 21 are empty.
+int FrameWriter::ViewTopFor(const Screen& screen) const {
+  if (rows_ <= 0 || rows_ >= Screen::kRows || screen.mode != Screen::Mode::Text) return 0;
+  int lowest = 0;
+  for (int r = Screen::kRows; r > rows_ && lowest == 0; --r) {
+    if (CarriesText(screen, r)) lowest = r;
+  }
+  if (screen.cursorVisible) lowest = std::max(lowest, std::clamp(screen.cursorRow, 1, Screen::kRows));
+  int top = std::clamp(lowest - rows_, 0, Screen::kRows - rows_);
+  if (screen.cursorVisible) top = std::min(top, std::clamp(screen.cursorRow, 1, Screen::kRows) - 1);
+  return top;
+}
+
+int FrameWriter::ScreenRow(int row) const {
+  if (shownMode_ == Screen::Mode::Text) return row + viewTop_;
+  if (picture_ != PictureMode::Cells) return row;
+  // The text row whose cells this terminal row covers most.
+  for (int t = 1; t <= Screen::kGraphicsRows; ++t) {
+    if (textRowAt_[static_cast<size_t>(t)] == row) return t;
+  }
+  return std::clamp((2 * row - 1) * Screen::kGraphicsRows / (2 * cellRows_) + 1, 1, Screen::kGraphicsRows);
+}
+
 void FrameWriter::Render(const Screen& screen, std::string& out) {
-  const bool full = !valid_ || screen.mode != shownMode_;
+  const int top = ViewTopFor(screen);
+  const int cellRows = rows_ >= kMinRows && rows_ < Screen::kGraphicsRows ? rows_ : Screen::kGraphicsRows;
+  const bool full = !valid_ || screen.mode != shownMode_ || top != viewTop_ || cellRows != cellRows_;
+  viewTop_ = top;
+  cellRows_ = cellRows;
   if (full) {
     // A kitty picture stays over the text until it is deleted; 2J clears a
     // sixel picture like any text.
@@ -269,13 +324,16 @@ void FrameWriter::RenderText(const Screen& screen, bool full, std::string& out) 
       }
     }
   }
-  for (int r = 1; r <= Screen::kRows; ++r) {
+  // The rows shown: all 25, or 24 of them from viewTop_ + 1.
+  const int first = 1 + viewTop_;
+  const int last = rows_ > 0 && rows_ < Screen::kRows ? viewTop_ + rows_ : Screen::kRows;
+  for (int r = first; r <= last; ++r) {
     for (int c = 1; c <= Screen::kCols; ++c) {
       Cell cell = screen.Get(r, c);
       Cell& old = shown_[(r - 1) * Screen::kCols + (c - 1)];
       if (!full && cell == old) continue;
       if (!keepCursor) HideCursor(out);
-      MoveTo(r, c, out);
+      MoveTo(r - viewTop_, c, out);
       if (cell.attr != attr_) SetAttr(cell.attr, out);
       Glyph(cell.ch, out);
       old = cell;
@@ -284,7 +342,7 @@ void FrameWriter::RenderText(const Screen& screen, bool full, std::string& out) 
   }
 
   if (screen.cursorVisible) {
-    int r = std::clamp(screen.cursorRow, 1, Screen::kRows);
+    int r = std::clamp(screen.cursorRow, first, last) - viewTop_;
     int c = std::clamp(screen.cursorCol, 1, Screen::kCols);
     MoveTo(r, c, out);
     if (cursorShown_ != 1) {
@@ -317,28 +375,73 @@ constexpr char32_t kUpperHalf = U'\u2580';
 
 }  // namespace
 
-// One terminal row per 16 pixel rows: each cell an upper half block in the
-// upper half's colour on the lower half's colour, a blank where both are the
-// same, and the text's character where text was drawn.
+// Where the texts of the 30 text rows stand in the terminal's cellRows_
+// rows: each near its place, in their order, and no two in one row (as long
+// as there are enough rows), so every text stays whole and readable.
+void FrameWriter::PlaceTextRows(const Screen& screen) {
+  textRowAt_.fill(0);
+  std::array<int, Screen::kGraphicsRows> texts{};
+  int n = 0;
+  for (int t = 1; t <= Screen::kGraphicsRows; ++t) {
+    for (int c = 1; c <= Screen::kCols; ++c) {
+      if (screen.textMarks[static_cast<size_t>((t - 1) * Screen::kCols + (c - 1))].ch != 0) {
+        texts[static_cast<size_t>(n++)] = t;
+        break;
+      }
+    }
+  }
+  int before = 0;
+  for (int k = 0; k < n; ++k) {
+    const int t = texts[static_cast<size_t>(k)];
+    const int centre = (t - 1) * 16 + 8;
+    const int want = centre * cellRows_ / Screen::kHeight + 1;
+    before = std::min(std::max(want, before + 1), cellRows_);
+    textRowAt_[static_cast<size_t>(t)] = before;
+  }
+  int after = cellRows_ + 1;
+  for (int k = n - 1; k >= 0; --k) {
+    int& at = textRowAt_[static_cast<size_t>(texts[static_cast<size_t>(k)])];
+    at = std::max(1, std::min(at, after - 1));
+    after = at;
+  }
+}
+
+// Each terminal row covers a band of pixel rows: 16 of them in 30 rows, more
+// in fewer. Each cell is an upper half block in the upper half's colour on
+// the lower half's colour, a blank where both are the same, and the text's
+// character where text was drawn.
 void FrameWriter::RenderCells(const Screen& screen, bool full, std::string& out) {
   std::array<uint32_t, 16> palette{};
   for (int i = 0; i < 16; ++i) palette[static_cast<size_t>(i)] = PixelRgb(screen, i);
+  PlaceTextRows(screen);
+  std::array<Screen::TextMark, Screen::kGraphicsRows * Screen::kCols> marks{};
+  for (int t = 1; t <= Screen::kGraphicsRows; ++t) {
+    const int at = textRowAt_[static_cast<size_t>(t)];
+    if (at == 0) continue;
+    for (int c = 0; c < Screen::kCols; ++c) {
+      const Screen::TextMark m = screen.textMarks[static_cast<size_t>((t - 1) * Screen::kCols + c)];
+      if (m.ch != 0) marks[static_cast<size_t>((at - 1) * Screen::kCols + c)] = m;
+    }
+  }
 
-  for (int r = 1; r <= Screen::kGraphicsRows; ++r) {
+  for (int r = 1; r <= cellRows_; ++r) {
+    const int y0 = (r - 1) * Screen::kHeight / cellRows_;
+    const int y1 = r * Screen::kHeight / cellRows_;
+    const int ym = (y0 + y1) / 2;
     for (int c = 1; c <= Screen::kCols; ++c) {
       const size_t at = static_cast<size_t>((r - 1) * Screen::kCols + (c - 1));
       GraphicCell cell;
-      const Screen::TextMark mark = screen.textMarks[at];
+      const Screen::TextMark mark = marks[at];
       if (mark.ch != 0 && mark.ch != ' ') {
         cell = {Cp437ToUnicode(mark.ch), Legible(palette[mark.fg & 15], palette[0]), palette[0]};
       } else if (mark.ch == ' ') {
         cell = {U' ', palette[0], palette[0]};
       } else {
-        const uint32_t upper = palette[static_cast<size_t>(Dominant(screen, (c - 1) * 8, (r - 1) * 16))];
-        const uint32_t lower = palette[static_cast<size_t>(Dominant(screen, (c - 1) * 8, (r - 1) * 16 + 8))];
+        const uint32_t upper = palette[static_cast<size_t>(Dominant(screen, (c - 1) * 8, y0, ym - y0))];
+        const uint32_t lower = palette[static_cast<size_t>(Dominant(screen, (c - 1) * 8, ym, y1 - ym))];
         if (charset_ != Charset::Utf8 && upper != lower) {
           // No half block in the charset: the cell in the colour of most of it.
-          const int whole = Dominant(screen, (c - 1) * 8, (r - 1) * 16, 16);
+          const int whole = Dominant(screen, (c - 1) * 8, y0, y1 - y0);
           cell = GraphicCell{U' ', palette[static_cast<size_t>(whole)], palette[static_cast<size_t>(whole)]};
         } else {
           cell = upper == lower ? GraphicCell{U' ', lower, lower} : GraphicCell{kUpperHalf, upper, lower};
@@ -371,7 +474,7 @@ void FrameWriter::RenderPicture(const Screen& screen, bool full, std::string& ou
     if (!full && picture_ == PictureMode::Kitty) out += kKittyDelete;
     out += "\x1b[H";
     if (picture_ == PictureMode::Kitty) {
-      out += KittyPicture(screen);
+      out += KittyPicture(screen, rows_ >= kMinRows && rows_ < Screen::kRows ? rows_ : Screen::kRows);
     } else {
       out += SixelPicture(screen, sixelWidth_, sixelHeight_);
     }
@@ -560,7 +663,8 @@ void FrameWriter::AppendRgb(bool background, uint32_t rgb, std::string& out) con
   AppendColor(background, vga, out);
 }
 
-std::string TooSmallFrame(int rows, int cols, int needRows, bool escLeaves, Charset charset) {
+std::string TooSmallFrame(int rows, int cols, int needRows, bool escLeaves, Charset charset,
+                          std::string_view question) {
   std::string out = "\x1b[0m\x1b[2J\x1b[?25l";
   if (charset != Charset::Utf8) out += kLineDrawingOff;
   if (rows < 1 || cols < 1) return out;
@@ -570,7 +674,9 @@ std::string TooSmallFrame(int rows, int cols, int needRows, bool escLeaves, Char
   const std::string paragraphs[] = {
       "Bitte das Fenster auf mindestens 80 x " + std::to_string(needRows) + " Zeichen vergr\x94\xE1" "ern.",
       "Jetzt: " + std::to_string(cols) + " x " + std::to_string(rows) + " Zeichen.",
-      escLeaves ? "Esc: zur\x81" "ck, F1: Titelbild" : "F1: Titelbild",
+      !question.empty() ? std::string(question)
+      : escLeaves       ? "Esc: zur\x81" "ck, F1: Titelbild, q: Beenden"
+                        : "F1: Titelbild, q: Beenden",
   };
   const auto width = static_cast<size_t>(cols);
 

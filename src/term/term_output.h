@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Terminal output: the bytes that bring a terminal's picture up to date with
 // the virtual screen.
 #pragma once
@@ -48,9 +49,24 @@ class FrameWriter {
   int sixelWidth() const { return sixelWidth_; }
   int sixelHeight() const { return sixelHeight_; }
 
-  // The terminal rows the screen needs: 30 for a graphics screen in cells,
-  // otherwise 25.
+  // The terminal rows the screen is drawn for: 30 for a graphics screen in
+  // cells, otherwise 25.
   int RowsNeeded(const Screen& screen) const;
+  // The fewest rows any screen can be shown in: a text screen of 25 rows in
+  // 24 shows 24 of them (in 23, a pane of tmux in a terminal of 24 rows, 23),
+  // a graphics screen is drawn into the rows there are.
+  static constexpr int kMinRows = 23;
+
+  // The terminal's rows (0 unknown: as many as a screen needs). A change
+  // repaints everything.
+  void SetRows(int rows);
+  int rows() const { return rows_; }
+  // The screen row above the terminal's first row: 0, or 1 while a text
+  // screen in 24 rows shows its rows 2 to 25 (up to 2 in 23 rows).
+  int viewTop() const { return viewTop_; }
+  // The row of the screen (text rows 1..25, or 1..30 on a graphics screen)
+  // that terminal row row shows.
+  int ScreenRow(int row) const;
 
   // Forgets what the terminal shows: the next frame clears and repaints all.
   void Invalidate();
@@ -68,6 +84,8 @@ class FrameWriter {
     bool operator==(const GraphicCell&) const = default;
   };
 
+  int ViewTopFor(const Screen& screen) const;
+  void PlaceTextRows(const Screen& screen);
   void RenderText(const Screen& screen, bool full, std::string& out);
   void RenderCells(const Screen& screen, bool full, std::string& out);
   void RenderPicture(const Screen& screen, bool full, std::string& out);
@@ -92,6 +110,10 @@ class FrameWriter {
   std::array<GraphicCell, Screen::kGraphicsRows * Screen::kCols> shownCells_{};
   std::vector<uint8_t> shownPixels_;  // the picture sent, for a picture mode
   int shownPalette0_ = -1;
+  int rows_ = 0;
+  int viewTop_ = 0;
+  int cellRows_ = Screen::kGraphicsRows;  // terminal rows of a graphics screen in cells
+  std::array<int, Screen::kGraphicsRows + 1> textRowAt_{};  // terminal row of each text row, 0 none
   int attr_ = -1;         // the attribute the terminal draws with; -1 unknown
   int64_t fg_ = -1;       // the RGB colours it draws with in cells; -1 unknown
   int64_t bg_ = -1;
@@ -113,9 +135,11 @@ inline constexpr std::string_view kLineDrawingOff = "\x1b(B";
 
 // A full frame for a terminal smaller than the screen: a request in German to
 // enlarge the window to 80 x needRows, centred and drawn only within rows x cols.
-// The second line says the terminal's size now; escLeaves adds that Esc
-// leaves the screen that needs the larger size.
-std::string TooSmallFrame(int rows, int cols, int needRows = Screen::kRows, bool escLeaves = false,
-                          Charset charset = Charset::Utf8);
+// The second line says the terminal's size now, the third the keys that work:
+// F1 and q (to end the program); escLeaves adds that Esc leaves the screen
+// that needs the larger size. A question, where given, takes the place of
+// the keys.
+std::string TooSmallFrame(int rows, int cols, int needRows = FrameWriter::kMinRows, bool escLeaves = false,
+                          Charset charset = Charset::Utf8, std::string_view question = {});
 
 }  // namespace zeva::ui

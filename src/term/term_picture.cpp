@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "term/term_picture.h"
 
 #include <algorithm>
@@ -64,7 +65,7 @@ void PictureRgb(const Screen& screen, uint32_t* rgb) {
   for (size_t i = 0; i < screen.pixels.size(); ++i) rgb[i] = palette[screen.pixels[i] & 15];
 }
 
-std::string KittyPicture(const Screen& screen) {
+std::string KittyPicture(const Screen& screen, int rows) {
   std::vector<uint32_t> rgb(screen.pixels.size());
   PictureRgb(screen, rgb.data());
   const std::string data = Base64(EncodePng(rgb.data(), Screen::kWidth, Screen::kHeight));
@@ -74,7 +75,13 @@ std::string KittyPicture(const Screen& screen) {
   for (size_t pos = 0; pos < data.size() || pos == 0; pos += kKittyChunk) {
     const bool last = pos + kKittyChunk >= data.size();
     // The first chunk carries the command; the rest only say whether more follow.
-    out += pos == 0 ? "\x1b_Ga=T,f=100,c=80,r=25,C=1,q=2,m=" : "\x1b_Gm=";
+    if (pos == 0) {
+      out += "\x1b_Ga=T,f=100,c=80,r=";
+      out += std::to_string(rows);
+      out += ",C=1,q=2,m=";
+    } else {
+      out += "\x1b_Gm=";
+    }
     out += last ? '0' : '1';
     out += ';';
     out.append(data, pos, kKittyChunk);

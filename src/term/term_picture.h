@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Pictures of the graphics screen for terminals that draw pixels: the kitty
 // graphics protocol and sixel.
 #pragma once
@@ -29,6 +30,11 @@ inline constexpr std::string_view kProbe =
     "\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\\x1b[16t\x1b[?u"
     "\x1b[0;38;5;255;48;2;1;2;3m\x1bP$qm\x1b\\\x1b[0m\x1b[c";
 
+// The probe inside a terminal multiplexer (tmux, GNU screen): without the
+// kitty graphics query and the colour query, which a multiplexer does not
+// pass on but shows (as the pane title, in the status line).
+inline constexpr std::string_view kMultiplexerProbe = "\x1b[16t\x1b[?u\x1b[c";
+
 // Asks where the cursor is after moving it as far as it goes: the size of a
 // terminal that does not tell it otherwise. Sent before kProbe.
 inline constexpr std::string_view kSizeQuery = "\x1b[999;999H\x1b[6n";
@@ -51,9 +57,9 @@ std::string Base64(std::string_view bytes);
 void PictureRgb(const Screen& screen, uint32_t* rgb);
 
 // The picture as a kitty graphics command: a PNG, base64, in chunks of at
-// most kKittyChunk bytes, shown at the cursor over 80 x 25 cells without
-// moving the cursor.
-std::string KittyPicture(const Screen& screen);
+// most kKittyChunk bytes, shown at the cursor over 80 x rows cells (the text
+// screen's 25, or the 24 of a smaller terminal) without moving the cursor.
+std::string KittyPicture(const Screen& screen, int rows = Screen::kRows);
 
 // The picture as sixel, scaled (nearest neighbour) to width x height pixels,
 // with the 16 colours of the screen's palette.

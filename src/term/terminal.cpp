@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "term/terminal.h"
 
 #include <fcntl.h>
@@ -22,15 +23,32 @@ namespace zeva::ui {
 namespace {
 
 // Alternate screen, auto-wrap off (so the bottom-right cell never scrolls),
-// cursor hidden, mouse press/drag reports in SGR form, screen cleared.
+// cursor hidden, mouse press/drag reports in SGR form, Esc before a key typed
+// with Meta (Alt+d as Esc d, not as "ä"), screen cleared.
 constexpr std::string_view kSetup =
-    "\x1b[?1049h\x1b[?7l\x1b[?25l\x1b[?1000h\x1b[?1002h\x1b[?1006h\x1b[0m\x1b[2J";
+    "\x1b[?1049h\x1b[?7l\x1b[?25l\x1b[?1000h\x1b[?1002h\x1b[?1006h\x1b[?1036h\x1b[0m\x1b[2J";
 
-// The set-up undone in reverse: mouse off, colours reset, kitty pictures
-// deleted (where the terminal draws them), auto-wrap and cursor back on, main
-// screen back.
-constexpr char kRestoreStart[] = "\x1b[?1006l\x1b[?1002l\x1b[?1000l\x1b[0m";
-constexpr char kRestoreEnd[] = "\x1b[?7h\x1b[?25h\x1b[?1049l";
+// The set-up undone in reverse: Meta as before, mouse off, colours reset,
+// kitty pictures deleted (where the terminal draws them), the screen cleared
+// (where there is no alternate screen, as in GNU screen, the program's picture
+// would stay), auto-wrap and cursor back on, main screen back.
+constexpr char kRestoreStart[] = "\x1b[?1036l\x1b[?1006l\x1b[?1002l\x1b[?1000l\x1b[0m";
+constexpr char kRestoreEnd[] = "\x1b[2J\x1b[H\x1b[?7h\x1b[?25h\x1b[?1049l";
+
+// Asks the terminal for a size of rows x cols (xterm, VTE terminals and
+// mlterm honour it; others ignore it).
+std::string SizeRequest(int rows, int cols) {
+  return "\x1b[8;" + std::to_string(rows) + ";" + std::to_string(cols) + "t";
+}
+
+// Inside tmux or GNU screen the probe is cut down and no size is asked for:
+// the pane's size is the multiplexer's.
+bool InMultiplexer() {
+  const char* term = std::getenv("TERM");
+  const std::string_view t = term ? term : "";
+  return std::getenv("TMUX") != nullptr || std::getenv("STY") != nullptr || t.starts_with("screen") ||
+         t.starts_with("tmux");
+}
 
 // ---- What the signal handlers use --------------------------------------
 // Set before the handlers are installed and reset after they are removed, so
@@ -152,7 +170,10 @@ void RemoveHandlers() {
 void HoldEndSignals(bool hold) { gHoldEnd = hold ? 1 : 0; }
 
 TerminalDevice::TerminalDevice(int inFd, int outFd)
-    : in_(inFd), out_(outFd), writer_(ColorModeFor(std::getenv("TERM"), std::getenv("COLORTERM"))) {
+    : in_(inFd),
+      out_(outFd),
+      multiplexer_(InMultiplexer()),
+      writer_(ColorModeFor(std::getenv("TERM"), std::getenv("COLORTERM"))) {
   SetCharset(LocaleCharset());
 }
 
@@ -188,6 +209,10 @@ void TerminalDevice::Open() {
   Write(kSetup);
   Probe();
   UpdateSize();
+  // The usual terminal opens at 80 x 24: asked for the screen's 25 rows. A
+  // terminal that stays smaller shows 24 of them.
+  if (!multiplexer_ && rows_ > 0 && cols_ > 0 && (rows_ < Screen::kRows || cols_ < Screen::kCols))
+    Write(SizeRequest(std::max(rows_, Screen::kRows), std::max(cols_, Screen::kCols)));
   RepaintAll();
 }
 
@@ -203,7 +228,7 @@ void TerminalDevice::Probe() {
       parser_.ExpectCursorReport();
       Write(kSizeQuery);
     }
-    Write(kProbe);
+    Write(multiplexer_ ? kMultiplexerProbe : kProbe);
     const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(kProbeTimeoutMs);
     while (!parser_.replies().da1) {
       // Rounded up, and a poll that wakes a little early waits on: the
@@ -251,6 +276,7 @@ void TerminalDevice::SetPictureMode(PictureMode mode) {
 void TerminalDevice::Close() {
   if (!open_) return;
   open_ = false;
+  GiveBackRows();
   std::string restore = kRestoreStart;
   if (writer_.pictureMode() == PictureMode::Kitty) restore += kKittyDelete;
   if (kittyKeys_) restore += kKittyKeysOff;
@@ -330,13 +356,55 @@ void TerminalDevice::UpdateSize() {
   // The sixel picture leaves the last row free: a picture that reaches it
   // puts the cursor below the screen, and the terminal scrolls the picture's
   // top row away (xterm, mlterm and others).
-  writer_.SetSixelSize(Screen::kCols * std::max(cw, 1), (Screen::kRows - 1) * std::max(ch, 1));
-  tooSmall_ = TooSmallFor(wanted_);
+  const int pictureRows = rows_ >= FrameWriter::kMinRows ? std::min(rows_, Screen::kRows) : Screen::kRows;
+  writer_.SetSixelSize(Screen::kCols * std::max(cw, 1), (pictureRows - 1) * std::max(ch, 1));
+  writer_.SetRows(rows_);
+  tooSmall_ = TooSmall();
 }
 
-// A size of 0 means the terminal does not know; then assume it fits.
-bool TerminalDevice::TooSmallFor(const Screen& screen) const {
-  return rows_ > 0 && cols_ > 0 && (rows_ < writer_.RowsNeeded(screen) || cols_ < Screen::kCols);
+// A size of 0 means the terminal does not know; then assume it fits. Every
+// screen can be shown in 80 x 23.
+bool TerminalDevice::TooSmall() const {
+  return rows_ > 0 && cols_ > 0 && (rows_ < FrameWriter::kMinRows || cols_ < Screen::kCols);
+}
+
+// A chart in cells is drawn for 30 rows: asked for while it is shown, and the
+// rows given back after. A terminal that stays smaller gets the chart
+// squeezed into its rows.
+void TerminalDevice::AskRowsFor(const Screen& screen) {
+  const bool wantsRows = screen.mode == Screen::Mode::Graphics && writer_.pictureMode() == PictureMode::Cells &&
+                         rows_ > 0 && rows_ < Screen::kGraphicsRows;
+  if (wantsRows && !multiplexer_ && askedRowsBefore_ == 0) {
+    askedRowsBefore_ = rows_;
+    askedColsBefore_ = cols_;
+    Write(SizeRequest(Screen::kGraphicsRows, std::max(cols_, Screen::kCols)));
+  } else if (screen.mode == Screen::Mode::Text) {
+    GiveBackRows();
+  }
+}
+
+void TerminalDevice::GiveBackRows() {
+  if (askedRowsBefore_ == 0) return;
+  Write(SizeRequest(askedRowsBefore_, askedColsBefore_));
+  askedRowsBefore_ = askedColsBefore_ = 0;
+}
+
+// The question line of the screen (the one that ends in "(j/n)"), without
+// its box: shown in place of the keys while the terminal is too small.
+std::string TerminalDevice::QuestionShown() const {
+  if (!quitAsked_) return {};
+  for (int r = 1; r <= Screen::kRows; ++r) {
+    std::string row;
+    for (int c = 1; c <= Screen::kCols; ++c) row += static_cast<char>(wanted_.Get(r, c).ch);
+    if (row.find("(j/n)") == std::string::npos) continue;
+    for (char& ch : row) {
+      const auto b = static_cast<uint8_t>(ch);
+      if (b < 0x20 || (b >= 0xB0 && b <= 0xDF)) ch = ' ';  // the frame
+    }
+    const size_t first = row.find_first_not_of(' ');
+    return row.substr(first, row.find_last_not_of(' ') - first + 1);
+  }
+  return "Beenden ? (j/n)";
 }
 
 void TerminalDevice::RepaintAll() {
@@ -344,7 +412,9 @@ void TerminalDevice::RepaintAll() {
   if (tooSmall_) {
     std::string frame;
     if (writer_.pictureMode() == PictureMode::Kitty) frame += kKittyDelete;
-    frame += TooSmallFrame(rows_, cols_, writer_.RowsNeeded(wanted_), EscLeavesTooSmall(), writer_.charset());
+    tooSmallEsc_ = EscLeavesTooSmall();
+    frame += TooSmallFrame(rows_, cols_, FrameWriter::kMinRows, tooSmallEsc_, writer_.charset(),
+                           QuestionShown());
     Write(frame);
   } else if (haveScreen_) {
     std::string frame;
@@ -389,13 +459,13 @@ void TerminalDevice::Present(const Screen& screen) {
   HandleNotices();
   wanted_ = screen;
   haveScreen_ = true;
-  // A graphics screen in cells needs more rows than the text screen.
-  if (TooSmallFor(wanted_) != tooSmall_) {
-    tooSmall_ = !tooSmall_;
-    RepaintAll();
+  AskRowsFor(screen);
+  if (tooSmall_) {
+    // Shown once the terminal is large enough; the keys of the message
+    // follow the screen.
+    if (EscLeavesTooSmall() != tooSmallEsc_) RepaintAll();
     return;
   }
-  if (tooSmall_) return;  // shown once the terminal is large enough
   std::string frame;
   writer_.Render(screen, frame);
   Write(frame);
@@ -406,19 +476,38 @@ void TerminalDevice::Beep() { Write("\a"); }
 // Whether an event goes to the program. A press outside the screen (in a
 // larger terminal) is not on anything; drags and releases are pulled onto
 // the screen so the program still sees where a drag ends.
-// While the terminal is too small only F1 (back to the title screen) and, on
-// a graphics screen, Esc (leave it) count: the user sees nothing else.
+// While the terminal is too small only F1 (back to the title screen), on a
+// graphics screen Esc (leave it), and q or Ctrl-C (end the program) count:
+// the user sees nothing else. Ending goes the way of the window's close
+// button: the program ends, or asks first when the test is not saved; the
+// question is then shown in the message, and only its answers count.
 bool TerminalDevice::EscLeavesTooSmall() const { return haveScreen_ && wanted_.mode == Screen::Mode::Graphics; }
 
-bool TerminalDevice::Accept(Event& e) const {
+bool TerminalDevice::Accept(Event& e) {
   if (tooSmall_) {
-    return e.kind == Event::Kind::Key &&
-           (e.key == kKeyF1 || (e.key == kKeyEsc && EscLeavesTooSmall()));
+    if (e.kind != Event::Kind::Key) return false;
+    const uint8_t ch = KeyChar(e.key);
+    if (quitAsked_) {
+      if (ch != 'j' && ch != 'n' && e.key != kKeyEsc && e.key != kKeyF1) return false;
+      quitAsked_ = false;
+      RepaintAll();
+      return true;
+    }
+    if (ch == 'q' || ch == 'Q' || ch == 3) {
+      quitRequested_ = true;
+      throw CloseRequest();
+    }
+    return e.key == kKeyF1 || (e.key == kKeyEsc && EscLeavesTooSmall());
   }
+  quitAsked_ = false;
   if (e.kind == Event::Kind::Key) return true;
-  const int rows = haveScreen_ ? writer_.RowsNeeded(wanted_) : Screen::kRows;
-  if (e.kind == Event::Kind::MouseDown) return e.row >= 1 && e.row <= rows && e.col >= 1 && e.col <= Screen::kCols;
-  e.row = std::clamp(e.row, 1, rows);
+  // Terminal rows to the screen's rows: the view of a text screen in 24 rows
+  // may start at its row 2; a chart may be squeezed.
+  const int wanted = haveScreen_ ? writer_.RowsNeeded(wanted_) : Screen::kRows;
+  const int rows = rows_ > 0 ? std::min(rows_, wanted) : wanted;
+  if (e.kind == Event::Kind::MouseDown && (e.row < 1 || e.row > rows || e.col < 1 || e.col > Screen::kCols))
+    return false;
+  e.row = writer_.ScreenRow(std::clamp(e.row, 1, rows));
   e.col = std::clamp(e.col, 1, Screen::kCols);
   return true;
 }
@@ -448,6 +537,12 @@ void TerminalDevice::Pause(int ms) {
 Event TerminalDevice::WaitEvent() {
   using Clock = std::chrono::steady_clock;
   if (gHeldSignal != 0) throw EndSignal(gHeldSignal);
+  if (quitRequested_) {
+    // The program did not end at the request: it asks.
+    quitRequested_ = false;
+    quitAsked_ = true;
+    if (tooSmall_) RepaintAll();
+  }
   if (!ahead_.empty()) {
     Event e = ahead_.front();
     ahead_.pop_front();

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The terminal device: the virtual screen in a text terminal, keys and mouse
 // from it. The terminal is restored on every way out: Close, the destructor,
 // termination signals and crash signals.
@@ -8,6 +9,7 @@
 #include <cstdint>
 #include <deque>
 #include <stdexcept>
+#include <string>
 #include <string_view>
 
 #include "ui/device.h"
@@ -38,8 +40,9 @@ class TerminalDevice : public Device {
   TerminalDevice(const TerminalDevice&) = delete;
   TerminalDevice& operator=(const TerminalDevice&) = delete;
 
-  // Raw mode, the alternate screen, cursor hidden, mouse on, screen cleared,
-  // and the signal handlers that restore the terminal. Only one device can be
+  // Raw mode, the alternate screen, cursor hidden, mouse on, Esc for Meta,
+  // screen cleared, and the signal handlers that restore the terminal; a
+  // terminal smaller than 80 x 25 is asked to grow. Only one device can be
   // open at a time (std::logic_error otherwise). Then the probe: how the
   // terminal can show a graphics screen (kitty, sixel, else character cells)
   // and its cell size in pixels. A terminal that does not answer delays Open
@@ -53,8 +56,11 @@ class TerminalDevice : public Device {
   bool isOpen() const { return open_; }
 
   void Present(const Screen& screen) override;
-  // Blocks until a key or a left-button mouse event. While the terminal is
-  // smaller than the screen, input is dropped. Throws TerminalClosed.
+  // Blocks until a key or a left-button mouse event; mouse rows are the
+  // screen's rows, also where a smaller terminal shows a part of it. While
+  // the terminal is smaller than 80 x 23, input is dropped but for F1, Esc on
+  // a graphics screen, and q or Ctrl-C, which throw CloseRequest. Throws
+  // TerminalClosed.
   Event WaitEvent() override;
   void Beep() override;
   // Sleeps while reading the input: keys typed meanwhile are kept for
@@ -84,7 +90,8 @@ class TerminalDevice : public Device {
 
   // All bytes written to the terminal so far.
   uint64_t bytesWritten() const { return bytesWritten_; }
-  // True while the terminal is too small and shows the request to enlarge it.
+  // True while the terminal is smaller than 80 x 23 and shows the request to
+  // enlarge it.
   bool tooSmall() const { return tooSmall_; }
 
  private:
@@ -92,14 +99,18 @@ class TerminalDevice : public Device {
   void SetRaw();
   void Probe();
   void UpdateSize();
-  bool TooSmallFor(const Screen& screen) const;
+  bool TooSmall() const;
   void RepaintAll();
   void HandleNotices();
-  bool Accept(Event& e) const;
+  bool Accept(Event& e);
   bool EscLeavesTooSmall() const;
+  void AskRowsFor(const Screen& screen);
+  void GiveBackRows();
+  std::string QuestionShown() const;
 
   int in_;
   int out_;
+  bool multiplexer_;  // inside tmux or GNU screen
   bool open_ = false;
   bool haveTermios_ = false;
   termios original_{};
@@ -112,12 +123,17 @@ class TerminalDevice : public Device {
   Screen wanted_;  // the last presented screen, for repaints
   bool haveScreen_ = false;
   bool tooSmall_ = false;
+  bool tooSmallEsc_ = false;  // the message shown says that Esc leaves
   int rows_ = 0;
   int cols_ = 0;
   bool kittyKeys_ = false;
   bool sizeFromReport_ = false;  // the terminal tells no size: asked instead
   int cellWidth_ = 0;  // pixels of a cell as the terminal told, 0 unknown
   int cellHeight_ = 0;
+  int askedRowsBefore_ = 0;  // the size before more rows were asked for a chart, 0 none asked
+  int askedColsBefore_ = 0;
+  bool quitRequested_ = false;  // q while too small: the program is asked to end
+  bool quitAsked_ = false;      // ... and asks whether to
 };
 
 }  // namespace zeva::ui

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A device presents the virtual screen and delivers input.
 #pragma once
 

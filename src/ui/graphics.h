@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The 640x480 16-colour graphics screen and its primitives, with the
 // semantics of the classic graphics statements. Everything draws into the
 // virtual screen's pixel buffer; writes outside it are clipped.

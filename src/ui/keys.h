@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // PC key codes: scan code * 256 + character code.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The text-screen kit: windows, frames and shadows, the pull-down menu bar,
 // dialog forms with text, numeric and date fields, push buttons and pick
 // lists, mouse zones and key reading. Everything draws into the virtual

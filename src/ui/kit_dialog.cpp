@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Dialog forms: text, numeric and date fields, push buttons and pick lists.
 #include <algorithm>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // PNG files of RGB pictures (screenshots, kitty graphics).
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The virtual screen as a VGA monitor shows it: a picture of RGB pixels with
 // the 8x16 font and the 16 VGA colours. The window device shows this picture;
 // the screenshot tool writes it to a PNG.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The virtual screen every kit operation and every screen function draws into.
 // Text mode: 80x25 cells of (CP437 byte, attribute byte), a cursor and the
 // current colour. Positions are 1-based; writes outside the screen are clipped.

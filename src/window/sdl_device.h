@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window device: the virtual screen in a desktop window (SDL2), as a VGA
 // monitor shows it, at an integer scale; keys and mouse as in the terminal.
 #pragma once
