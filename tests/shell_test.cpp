@@ -133,11 +133,14 @@ INSTANTIATE_TEST_SUITE_P(
         HelpCase{{ui::kKeyRight, ui::kKeyRight, ui::kKeyEnd, ui::kKeyUp}, 18,
                  "Umfangreicher Ausdruck für private Unterlagen"},
         HelpCase{{ui::kKeyLeft, ui::kKeyLeft, ui::kKeyLeft}, 19, "Einladen einer früheren Klassenarbeits-Datei"},
-        HelpCase{{ui::kKeyPgDn, ui::kKeyShiftTab, ui::kKeyShiftTab, ui::kKeyUp, ui::kKeyUp}, 20,
+        HelpCase{{ui::kKeyPgDn, ui::kKeyShiftTab, ui::kKeyShiftTab, ui::kKeyUp, ui::kKeyUp, ui::kKeyUp}, 20,
                  "Löschen einer früheren Klassenarbeits-Datei"},
-        HelpCase{{ui::kKeyPgDn, ui::kKeyShiftTab, ui::kKeyShiftTab, ui::kKeyUp}, 9,
+        HelpCase{{ui::kKeyPgDn, ui::kKeyShiftTab, ui::kKeyShiftTab, ui::kKeyUp, ui::kKeyUp}, 9,
                  "Ausgeben der Klassenarbeit als Tabelle für Tabellenkalkulationen"},
-        HelpCase{{ui::kKeyUp}, 9, "Einlesen der Schülernamen aus einer Klassenliste (Text oder CSV)"},
+        HelpCase{{ui::kKeyPgDn, ui::kKeyShiftTab, ui::kKeyShiftTab, ui::kKeyUp}, 10,
+                 "Neue Klassenarbeit beginnen, auf Wunsch mit denselben Schülern"},
+        HelpCase{{ui::kKeyUp, ui::kKeyUp}, 9, "Einlesen der Schülernamen aus einer Klassenliste (Text oder CSV)"},
+        HelpCase{{ui::kKeyUp}, 16, "Eingabe der Punkte aller Schüler in einer Tabelle"},
         HelpCase{{ui::kKeyPgDn, ui::kKeyLeft}, 26, "Hinweise zum Arbeiten mit ZEVA"},
         HelpCase{{ui::kKeyPgDn}, 16, "Programm ZEVA beenden und zurück zum Betriebssystem"}),
     [](const ::testing::TestParamInfo<HelpCase>& info) {
@@ -145,7 +148,7 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 TEST(Shell, HelpTableCoversEveryItem) {
-  const int items[] = {0, 5, 2, 9, 4, 1, 1};
+  const int items[] = {0, 6, 2, 9, 5, 1, 1};
   for (int t = 1; t <= 6; ++t)
     for (int i = 1; i <= items[t]; ++i) EXPECT_FALSE(HelpTextOf(t, i).empty()) << t << "," << i;
   EXPECT_EQ(HelpTextOf(5, 3), HelpTextOf(5, 1));

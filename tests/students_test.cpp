@@ -129,7 +129,7 @@ TEST(Students, FormLayout) {
   EXPECT_EQ(h.Row(4, 11, 10), "Vorname  :");
   EXPECT_EQ(h.Row(5, 11, 10), "Nachname :");
   EXPECT_EQ(h.Row(7, 11, 11), "Aufgabe  1:");
-  EXPECT_EQ(h.Row(7, 23, 5), " 0.0 ");
+  EXPECT_EQ(h.Row(7, 23, 5), "     ") << "a new student has no points yet";
   EXPECT_EQ(h.Row(7, 28, 16), "P. [ von 10 P. ]");
   EXPECT_EQ(h.Row(8, 28, 15), "P. [ von 7 P. ]");
   EXPECT_EQ(h.Row(9, 11, 11), "Aufgabe  3:");
@@ -342,7 +342,7 @@ TEST(Students, ChangeScreen) {
   EXPECT_EQ(h.Row(9, 15, 16), "Nr.: 3  : 10 P. ");
   EXPECT_EQ(h.Row(23, 3, 16), "zum Hauptmenü   ");
   EXPECT_EQ(h.Row(23, 23, 16), "Verändern       ");
-  EXPECT_EQ(h.Row(23, 63, 16), "Löschen         ");
+  EXPECT_EQ(h.Row(23, 63, 16), "Löschen (Entf)  ");
 }
 
 TEST(Students, ChangeScreenKeys) {
@@ -355,13 +355,15 @@ TEST(Students, ChangeScreenKeys) {
     const char* text;
   };
   const Case cases[] = {
-      // Löschen asks first; "n" and Esc go back to the three buttons.
-      {{ui::kKeyEnter}, End::ScriptUsedUp, 3, 7, 24, "A.Meier wirklich löschen ? (j/n)"},
-      {{ui::kKeyEnter, testing::kKeyJa}, End::ScriptUsedUp, 2, 23, 28, "A.Meier wurde gelöscht !"},
-      {{ui::kKeyEnter, testing::kKeyNein}, End::ScriptUsedUp, 3, 3, 15, "Sie haben die Nr. 3 (A.Meier) gewählt !"},
-      {{ui::kKeyEnter, ui::kKeyEsc, 0x0837}, End::Returned, 3, 3, 15, "                    "},
-      {{ui::kKeyEnter, ui::kKeyEnter, ui::kKeyEnter}, End::ScriptUsedUp, 3, 3, 15,
-       "Sie haben die Nr. 3 (A.Meier) gewählt !"},
+      // Löschen (Entf) asks first; "n" and Esc go back to the three buttons.
+      {{ui::kKeyDel}, End::ScriptUsedUp, 3, 7, 24, "A.Meier wirklich löschen ? (j/n)"},
+      {{ui::kKeyDel, testing::kKeyJa}, End::ScriptUsedUp, 2, 23, 28, "A.Meier wurde gelöscht !"},
+      {{ui::kKeyDel, testing::kKeyNein}, End::ScriptUsedUp, 3, 3, 15, "Sie haben die Nr. 3 (A.Meier) gewählt !"},
+      {{ui::kKeyDel, ui::kKeyEsc, 0x0837}, End::Returned, 3, 3, 15, "                    "},
+      // Enter never deletes: it chooses the change, however often it comes.
+      {{ui::kKeyEnter}, End::ScriptUsedUp, 3, 2, 23, "Nachträgliches Ändern von A.Meier !"},
+      {{ui::kKeyEnter, ui::kKeyEnter, ui::kKeyEnter}, End::ScriptUsedUp, 3, 2, 23,
+       "Nachträgliches Ändern von A.Meier !"},
       {{0x0A39}, End::ScriptUsedUp, 3, 2, 23, "Nachträgliches Ändern von A.Meier !"},
       {{0x0837}, End::Returned, 3, 3, 15, "                    "},  // the window closed
       {{0x0938, 0x1E61, 0x0A28}, End::ScriptUsedUp, 3, 3, 15, "Sie haben die Nr. 3 (A.Meier) gewählt !"},
@@ -375,7 +377,7 @@ TEST(Students, ChangeScreenKeys) {
     EXPECT_EQ(h.Row(c.row, c.col, static_cast<int>(testing::Cells(c.text))), c.text);
     ExpectConsistent(h.z.test);
   }
-  // A click on "Löschen" deletes as Enter does.
+  // A click on "Löschen" deletes as Entf does.
   Harness h;
   PickAnna(h);
   h.dev.Push(Event::Down(23, 65));

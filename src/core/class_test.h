@@ -4,11 +4,16 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "base/bounded.h"
 #include "core/tenths.h"
 
 namespace zeva {
+
+// Whether a student wrote the test: marked (points entered, 0 points
+// included), absent ("fehlt"), or not yet marked ("noch ohne Punkte").
+enum class StudentMark : uint8_t { Marked, Absent, Unmarked };
 
 inline constexpr int kMaxStudents = 36;
 inline constexpr int kMaxColumns = 12;
@@ -42,6 +47,13 @@ struct ClassTest {
   Bounded<std::string, 0, 99> LastName;
   // Points(s, t): the points of student s in task column t.
   Bounded<Bounded<Tenths, 0, 20>, 0, 40> Points;
+  // Mark(s): whether student s wrote the test; only marked students count
+  // in the results.
+  Bounded<StudentMark, 0, 40> Mark;
+  bool Wrote(int s) const { return Mark[s] == StudentMark::Marked; }
+  // Lines of the file's additional block that this program does not use
+  // (the grading system, a later version's words), written back unchanged.
+  std::vector<std::string> KeptLines;
 
  private:
   static int CheckGrade(int g) {
@@ -49,6 +61,16 @@ struct ClassTest {
     return g;
   }
 };
+
+// How a student who did not write is shown: "fehlt", "noch ohne Punkte";
+// "" for a marked student.
+inline const char* MarkWord(StudentMark mark) {
+  switch (mark) {
+    case StudentMark::Absent: return "fehlt";
+    case StudentMark::Unmarked: return "noch ohne Punkte";
+    default: return "";
+  }
+}
 
 // The one rule for the points of task column t (the bonus column included):
 // at most the column's maximum.

@@ -17,13 +17,24 @@ Results::Results(const ClassTest& test)
   for (int g = 1; g <= 5; ++g) limit_[g] = test.GradeLimit(g);
   for (int t = 1; t <= columnCount_; ++t) maxPoints_[t] = test.MaxPoints(t);
 
-  for (int s = 1; s <= studentCount_; ++s)
+  // Only the students who wrote the test count: the absent and the not yet
+  // marked have no sum, grade or group and are in no count or statistic.
+  std::vector<int> writers;
+  for (int s = 1; s <= studentCount_; ++s) {
+    wrote_[s] = test.Wrote(s);
+    if (wrote_[s]) writers.push_back(s);
+    else if (test.Mark[s] == StudentMark::Absent) absent_.push_back(s);
+    else unmarked_.push_back(s);
+  }
+  writerCount_ = static_cast<int>(writers.size());
+
+  for (int s : writers)
     for (int t = 1; t <= columnCount_; ++t) pointSum_[s] += test.Points[s][t].count();
 
   // Grades and groups need a share, so a test without points has none; the
   // accessors report that when they are read.
   if (totalPoints_ != 0) {
-    for (int s = 1; s <= studentCount_; ++s) {
+    for (int s : writers) {
       const double share = TenthsShare(pointSum_[s], totalPoints_);
       grade_[s] = GradeForShare(test, share);
       ++gradeCount_[grade_[s]];
@@ -32,17 +43,17 @@ Results::Results(const ClassTest& test)
     }
   }
 
-  for (int s = 1; s <= studentCount_; ++s)
+  for (int s : writers)
     for (int t = 1; t <= columnCount_; ++t) taskSum_[t] += test.Points[s][t].count();
   for (int t = 1; t <= columnCount_; ++t) {
     // 32 bits: a full class with a large task exceeds 16 bits.
-    taskMaxTotal_[t] = int32_t{test.StudentCount} * test.MaxPoints(t);
+    taskMaxTotal_[t] = int32_t{writerCount_} * test.MaxPoints(t);
     givenTotal_ += taskSum_[t];
   }
-  maxTotal_ = int32_t{test.TotalPoints} * test.StudentCount;
+  maxTotal_ = int32_t{test.TotalPoints} * writerCount_;
 
   if (totalPoints_ != 0) {
-    for (int s = 1; s <= studentCount_; ++s) {
+    for (int s : writers) {
       const int g = group_[s];
       ++groupCount_[g];
       for (int t = 1; t <= columnCount_; ++t) groupTaskSum_[g][t] += test.Points[s][t].count();
@@ -50,8 +61,7 @@ Results::Results(const ClassTest& test)
     }
   }
 
-  ranking_.resize(static_cast<size_t>(studentCount_));
-  std::iota(ranking_.begin(), ranking_.end(), 1);
+  ranking_ = writers;
   std::stable_sort(ranking_.begin(), ranking_.end(),
                    [this](int a, int b) { return pointSum_[a] > pointSum_[b]; });
 }
@@ -62,7 +72,7 @@ int Results::CheckGroup(int g) {
 }
 
 void Results::RequirePoints() const {
-  if (totalPoints_ == 0 && studentCount_ > 0) Fail(kErrDivisionByZero);
+  if (totalPoints_ == 0 && writerCount_ > 0) Fail(kErrDivisionByZero);
 }
 
 double Results::Share(int s) const { return TenthsShare(pointSum_[s], totalPoints_); }
@@ -86,16 +96,16 @@ int Results::LargestCount() const {
 }
 
 double Results::Average() const {
-  if (studentCount_ == 0) Fail(kErrDivisionByZero);
+  if (writerCount_ == 0) Fail(kErrDivisionByZero);
   double weighted = 0;
   for (int g = 1; g <= 6; ++g) weighted += g * GradeCount(g);
-  return weighted / studentCount_;
+  return weighted / writerCount_;
 }
 
 double Results::GradeShare(int g) const {
   CheckGroup(g);
-  if (studentCount_ == 0) Fail(kErrDivisionByZero);
-  return 100.0 * (GradeCount(g) + GradeCount(g + 1)) / studentCount_;
+  if (writerCount_ == 0) Fail(kErrDivisionByZero);
+  return 100.0 * (GradeCount(g) + GradeCount(g + 1)) / writerCount_;
 }
 
 void Results::CheckTaskMaxima() const {
@@ -150,6 +160,15 @@ std::vector<TaskLoss> Results::Losses(int g) const {
 double Results::PointLimit(int g) const {
   if (g < 1 || g > 5) Fail(kErrSubscript);
   return zeva::PointLimit(totalPoints_, limit_[g]);
+}
+
+std::string NamesOf(const ClassTest& test, const std::vector<int>& students) {
+  std::string names;
+  for (int s : students) {
+    if (!names.empty()) names += "; ";
+    names += test.FirstName[s].substr(0, 1) + "." + test.LastName[s];
+  }
+  return names;
 }
 
 }  // namespace zeva

@@ -13,6 +13,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "base/bounded.h"
@@ -37,11 +38,18 @@ class Results {
   explicit Results(const ClassTest& test);
 
   int StudentCount() const { return studentCount_; }
+  // The students who wrote the test (marked), and those who did not: the
+  // absent and the not yet marked, in entry order.
+  int WriterCount() const { return writerCount_; }
+  bool Wrote(int s) const { return wrote_[s]; }
+  const std::vector<int>& Absent() const { return absent_; }
+  const std::vector<int>& Unmarked() const { return unmarked_; }
   int ColumnCount() const { return columnCount_; }
   int TotalPoints() const { return totalPoints_; }
 
   // Per student s (1..StudentCount).
   double PointSum(int s) const { return PointValue(pointSum_[s]); }
+  // A student who did not write the test has the sum 0 and the grade 0.
   double Share(int s) const;  // 100 x PointSum / TotalPoints
   int Grade(int s) const;
 
@@ -53,7 +61,7 @@ class Results {
   double Average() const;
   double GradeShare(int g) const;
 
-  // Per task t (1..ColumnCount): the points given, StudentCount x the
+  // Per task t (1..ColumnCount): the points given, WriterCount x the
   // task's maximum (32 bits), and their share in percent.
   double TaskSum(int t) const { return PointValue(taskSum_[t]); }
   int64_t TaskTenths(int t) const { return taskSum_[t]; }
@@ -62,7 +70,7 @@ class Results {
   // Run-time error 11 when a task's maximum total is 0: read before any
   // per-task value is shown, so a screen fails before it draws a row.
   void CheckTaskMaxima() const;
-  // All points given, StudentCount x TotalPoints, and their share.
+  // All points given, WriterCount x TotalPoints, and their share.
   double GivenTotal() const { return PointValue(givenTotal_); }
   int64_t GivenTenths() const { return givenTotal_; }
   int32_t MaxTotal() const { return maxTotal_; }
@@ -82,7 +90,8 @@ class Results {
   double GroupTaskShare(int g, int t) const;
   std::vector<TaskLoss> Losses(int g) const;
 
-  // The students by point sum, the best first, equal sums in entry order.
+  // The students who wrote, by point sum, the best first, equal sums in
+  // entry order.
   const std::vector<int>& Ranking() const { return ranking_; }
 
   // The lowest point sum that reaches grade g (1..5), in the tenths points
@@ -96,6 +105,10 @@ class Results {
   Bounded<int, 0, 5> limit_;
   Bounded<int, 0, 20> maxPoints_;
   int studentCount_ = 0;
+  int writerCount_ = 0;
+  Bounded<bool, 0, 99> wrote_;
+  std::vector<int> absent_;
+  std::vector<int> unmarked_;
   int columnCount_ = 0;
   int totalPoints_ = 0;
   // Sums in tenths (64 bits), exact.
@@ -112,5 +125,9 @@ class Results {
   Bounded<Bounded<int64_t, 0, 20>, 0, 5> groupTaskSum_;
   std::vector<int> ranking_;
 };
+
+// "A.Meier; B.Kurz": the students' initials and last names, in the order
+// given, as a teacher writes them on the line of the absent.
+std::string NamesOf(const ClassTest& test, const std::vector<int>& students);
 
 }  // namespace zeva

@@ -104,7 +104,7 @@ void ShowGroup(Zeva& z, const Results& r, const GroupScreen& screen) {
   const double groupPercent = RoundHalfUp(r.GroupShare(g));
   ui::GraphicsColor(s, 1, 14);
   Put(s, 6, 3,
-      " Anzahl :" + PrintText(n) + Cp(" Schüler (") + PrintText(Round(100.0 * n / test.StudentCount, 1)) +
+      " Anzahl :" + PrintText(n) + Cp(" Schüler (") + PrintText(Round(100.0 * n / r.WriterCount(), 1)) +
           "% der Klasse)");
   Put(s, 7, 3,
       " insg.erreichte Punkte : " + PrintText(r.GroupSum(g)) + " von " + PrintText(static_cast<long>(r.GroupMax(g))));

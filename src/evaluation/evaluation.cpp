@@ -67,6 +67,14 @@ void GradeChart(ui::Screen& s, const Results& r) {
 
 }  // namespace
 
+// Who did not write the test, by name: the absent, then those without points.
+std::string AbsentLine(const ClassTest& test, const Results& r) {
+  std::string line;
+  if (!r.Absent().empty()) line = "Es fehlten : " + NamesOf(test, r.Absent());
+  if (!r.Unmarked().empty()) line += (line.empty() ? "" : " ; ") + std::string("ohne Punkte : ") + NamesOf(test, r.Unmarked());
+  return line;
+}
+
 const char* AverageVerdict(double average) {
   if (average < 2.5) return "gut ausgefallen !";
   if (average < 3.5) return "mittelmäßig ausgefallen !";
@@ -82,11 +90,12 @@ const char* ShareVerdict(double share) {
 void Evaluate(Zeva& z, int item) {
   if (z.test.TotalPoints == 0) Refuse(z, Cp(" Grundgrößen fehlen  -> keine Auswertung möglich ! "));
   if (z.test.StudentCount == 0) Refuse(z, Cp(" Schülerwerte fehlen -> keine Auswertung möglich ! "));
+  const Results results(z.test);
+  if (results.WriterCount() == 0) Refuse(z, Cp(" Noch keine Punkte eingegeben -> keine Auswertung möglich ! "));
   ui::Screen& s = z.kit.screen();
   ui::TextMode(s);
   s.SetColor(1, 15);
   s.Clear();
-  const Results results(z.test);
   switch (item) {
     case 1:
       GradeDistribution(z, results);
@@ -121,10 +130,18 @@ void GradeDistribution(Zeva& z, const Results& r) {
   ui::GraphicsColor(s, 1, 14);
 
   // The count grows student by student, as the students are classified.
+  int counted = 0;
   for (int st = 1; st <= r.StudentCount(); ++st) {
+    if (!r.Wrote(st)) continue;
     (void)r.Grade(st);
-    Put(s, 5, 5, Cp("Schülerzahl :") + PrintText(st));
+    Put(s, 5, 5, Cp("Schülerzahl :") + PrintText(++counted));
     Put(s, 20, 5, "Bewertung nach : " + test.ScaleName);
+  }
+  // Who did not write is named, not counted.
+  if (!r.Absent().empty() || !r.Unmarked().empty()) {
+    std::string line = AbsentLine(test, r);
+    if (line.size() > 74) line = line.substr(0, 71) + "...";
+    Put(s, 21, 5, line);
   }
 
   for (int g = 1; g <= 6; ++g)
@@ -177,7 +194,7 @@ void TaskStatistics(Zeva& z, const Results& r) {
   const double given = r.GivenShare();
   Put(s, 22, 19, "Gesamtpunktsumme : " + PrintText(r.GivenTotal()) + " = " + PrintText(Round(given, 2)) + "% ");
   Put(s, 23, 19,
-      "Max. Punktsumme  : " + PrintText(static_cast<int>(test.StudentCount)) + Cp("Schüler x ") +
+      "Max. Punktsumme  : " + PrintText(r.WriterCount()) + Cp("Schüler x ") +
           PrintText(static_cast<int>(test.TotalPoints)) + "P.= insg." + PrintText(static_cast<long>(r.MaxTotal())) +
           "P.");
 

@@ -29,12 +29,12 @@ constexpr int kNamesLastCol = 73;
 // leading blanks are dropped. Where the text is longer than the room in the
 // box, its end is shown, with a "\xAE" in the first cell for the part
 // scrolled out. F1 leads to the title screen as everywhere.
-std::string ReadAbsentNames(ui::Kit& kit) {
+std::string ReadAbsentNames(ui::Kit& kit, std::string text) {
   ui::Screen& s = kit.screen();
   s.Print("? ");
   const int row = s.cursorRow, col = s.cursorCol;
   const size_t room = static_cast<size_t>(std::max(2, kNamesLastCol - col + 1));
-  std::string text;
+  if (text.size() > kAbsentNamesMax) text.resize(kAbsentNamesMax);
   s.cursorVisible = true;
   for (;;) {
     // One cell stays free for the cursor behind the text.
@@ -118,7 +118,7 @@ ui::PrintJob EvaluationJob(const ClassTest& test, const Results& r, const std::s
   job.Line("     Auswertung der " + Printable(test.TestName) + " (" + Printable(test.TestTopic) + " ; " +
            Printable(test.TestDate) + " ; " + Printable(test.ClassName) + ")");
   job.Line();
-  job.Line(Cp("     Schülerzahl :") + PrintText(static_cast<int>(test.StudentCount)) +
+  job.Line(Cp("     Schülerzahl :") + PrintText(r.WriterCount()) +
            "  Bewertung nach : " + Printable(test.ScaleName));
   job.Line();
   for (const std::string& line : WrapAfterLabel(Cp("     fehlende Schüler : "), Printable(absentNames)))
@@ -126,7 +126,7 @@ ui::PrintJob EvaluationJob(const ClassTest& test, const Results& r, const std::s
   job.Line();
 
   const std::vector<int>& ranking = r.Ranking();
-  const int named = std::min(6, static_cast<int>(test.StudentCount));
+  const int named = std::min(6, r.WriterCount());
   for (int k = 1; k <= 6; ++k) {
     const std::string count = PrintText(r.GradeCount(k));
     if (k <= named) {
@@ -175,8 +175,12 @@ void PrintEvaluation(Zeva& z, const Results& results) {
   kit.PrintAt(9, 7, "Trennen Sie die einzelnen Namen durch Semikolons !");
   s.Locate(11, 7);
   s.Print("Namen : ");
-  // A comma is kept like any character.
-  std::string absent = ReadAbsentNames(kit);
+  // The line starts with the students marked absent; the teacher may add
+  // to it. A comma is kept like any character.
+  std::string marked = NamesOf(z.test, results.Absent());
+  if (!marked.empty()) marked += "; ";
+  std::string absent = ReadAbsentNames(kit, marked);
+  while (!absent.empty() && (absent.back() == ' ' || absent.back() == ';')) absent.pop_back();
   if (absent.empty()) absent = "keine";
 
   kit.Box(14, 5, 5, 70, 0x1E, 2, 2, -1);

@@ -24,6 +24,7 @@ constexpr HelpEntry kHelp[] = {
     {1, 3, "Eingabe der Punkte eines bisher nicht gespeicherten Schülers"},
     {1, 4, "Verändern oder Löschen der Punkte eines gespeicherten Schülers"},
     {1, 5, "Einlesen der Schülernamen aus einer Klassenliste (Text oder CSV)"},
+    {1, 6, "Eingabe der Punkte aller Schüler in einer Tabelle"},
     {2, 1, "Auswählen zwischen verschiedenen Bewertungsmaßstäben"},
     {2, 2, "Einblenden des derzeit aktiven Bewertungsmaßstabes"},
     {3, 1, "Häufigkeit der Noten,Durchschnitt,Anteil von Note 5 und 6..."},
@@ -39,6 +40,7 @@ constexpr HelpEntry kHelp[] = {
     {4, 2, "Abspeichern der Klassenarbeits-Datei"},
     {4, 3, "Löschen einer früheren Klassenarbeits-Datei"},
     {4, 4, "Ausgeben der Klassenarbeit als Tabelle für Tabellenkalkulationen"},
+    {4, 5, "Neue Klassenarbeit beginnen, auf Wunsch mit denselben Schülern"},
     {5, 0, "Hinweise zum Arbeiten mit ZEVA"},
     {6, 0, "Programm ZEVA beenden und zurück zum Betriebssystem"},
 };

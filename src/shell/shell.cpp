@@ -21,6 +21,7 @@
 #include "scales/scale_screens.h"
 #include "entry/basic_data.h"
 #include "entry/students.h"
+#include "entry/points_grid.h"
 #include "shell/help.h"
 #include "app/messages.h"
 #include "ui/graphics.h"
@@ -64,21 +65,34 @@ void ShowTitle(Zeva& z) {
   kit.screen().SetColor(4, 3);
   kit.screen().Clear();
   DrawTitleBox(z);
+  DrawLoadedTest(z);
   DrawPrintNote(z);
   BuildMenu(z);
   MainMenu(z);
 }
 
+namespace {
+
+// A line centred in the colours of the title box.
+void PutCentred(Zeva& z, int row, const std::string& line) {
+  std::string text = " " + line + " ";
+  if (text.size() > 80) text.resize(80);
+  const int col = (80 - static_cast<int>(text.size())) / 2 + 1;
+  for (size_t i = 0; i < text.size(); ++i)
+    z.kit.screen().Put(row, col + static_cast<int>(i), static_cast<uint8_t>(text[i]), 0x2F);
+}
+
+}  // namespace
+
+void DrawLoadedTest(Zeva& z) {
+  // Which test is in memory and whether it is saved, below the title box.
+  PutCentred(z, 22, LoadedTestLine(z));
+}
+
 void DrawPrintNote(Zeva& z) {
   // Where the last printout went, once, below the title box.
   const std::string note = z.kit.printer().TakeNote();
-  if (note.empty()) return;
-  std::string text = " " + note + " ";
-  if (text.size() > 80) text.resize(80);
-  const int col = (80 - static_cast<int>(text.size())) / 2 + 1;
-  // In the colours of the title box.
-  for (size_t i = 0; i < text.size(); ++i)
-    z.kit.screen().Put(23, col + static_cast<int>(i), static_cast<uint8_t>(text[i]), 0x2F);
+  if (!note.empty()) PutCentred(z, 23, note);
 }
 
 void BuildMenu(Zeva& z) {
@@ -113,14 +127,14 @@ void BuildMenu(Zeva& z) {
   };
   static constexpr Def kMenu[] = {
       {"^Eingabe", "^Grundgrößen:^Anwenderdatei:^Neueingabe eines Schülers:^Verändern eines Schülers:"
-                   "^Klassenliste einlesen:"},
+                   "^Klassenliste einlesen:^Punktetabelle:"},
       {"^Maßstab", "^Auswählen und Bearbeiten:^Betrachten:"},
       {"^Auswertung",
        "^1) Noten:^2) Aufgaben:^3) Schülerliste nach Punkten:^4) Schülerliste nach Eingabe:"
        "^5) Schülerliste nach Alphabet:^6) Karteikasten:^7) Ursachen:^8) Drucken einer Auswertung:"
        "^9) Deckblatt ausdrucken:"},
       {"^Dateiverwaltung", "^Einlesen einer Datei:^Abspeichern einer Datei:^Löschen einer Datei:"
-                           "^Tabelle (CSV) ausgeben:"},
+                           "^Tabelle (CSV) ausgeben:^Neue Arbeit:"},
       {"^Hinweise", "^Hinweise:"},
       {"^Beenden", "^ZEVA beenden:"},
   };
@@ -192,7 +206,8 @@ void Dispatch(Zeva& z, int title, int item) {
       else if (item == 2) SettingsForm(z);
       else if (item == 3) NewStudent(z);
       else if (item == 4) ChangeStudent(z);
-      else ImportClassList(z);
+      else if (item == 5) ImportClassList(z);
+      else PointsGrid(z);
       return;
     case 2:
       if (item == 1) ScaleChooser(z);
@@ -205,7 +220,8 @@ void Dispatch(Zeva& z, int title, int item) {
       if (item == 1) OpenTest(z);
       else if (item == 2) SaveTest(z);
       else if (item == 3) DeleteTest(z);
-      else ExportTable(z);
+      else if (item == 4) ExportTable(z);
+      else NewTest(z);
       return;
     case 5:
       Tips(z);

@@ -94,6 +94,14 @@ std::string CsvExportBytes(const ClassTest& t) {
 
   for (int s = 1; s <= students; ++s) {
     std::vector<std::string> row = {std::to_string(s), Text(t.LastName[s]), Text(t.FirstName[s])};
+    if (!r.Wrote(s)) {
+      // No points, no sum, no grade: "fehlt" for the absent, empty cells
+      // for a student not yet marked.
+      row.resize(row.size() + static_cast<size_t>(columns) + 2);
+      row.push_back(t.Mark[s] == StudentMark::Absent ? "fehlt" : "");
+      rows.Add(row);
+      continue;
+    }
     for (int c = 1; c <= columns; ++c) row.push_back(CsvNumber(t.Points[s][c].value()));
     row.push_back(CsvNumber(r.PointSum(s)));
     row.push_back(CsvNumber(Round(r.Share(s), 2)));
@@ -117,7 +125,7 @@ std::string CsvExportBytes(const ClassTest& t) {
 
   rows.Add({"Note", "Anzahl"});
   for (int g = 1; g <= 6; ++g) rows.Add({std::to_string(g), std::to_string(r.GradeCount(g))});
-  rows.Add({"Durchschnitt", students > 0 ? CsvNumber(RoundHalfUp(100 * r.Average()) / 100) : ""});
+  rows.Add({"Durchschnitt", r.WriterCount() > 0 ? CsvNumber(RoundHalfUp(100 * r.Average()) / 100) : ""});
   return rows.Take();
 }
 

@@ -21,9 +21,10 @@
 #include <string>
 #include <vector>
 
+#include "core/class_test.h"
+
 namespace zeva {
 
-enum class StudentMark : uint8_t { Marked, Absent, Unmarked };
 enum class GradingSystem : uint8_t { Whole, Tendency, Points };
 
 struct ExamExtras {

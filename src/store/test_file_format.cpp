@@ -6,6 +6,7 @@
 #include "base/error.h"
 #include "base/fileio.h"
 #include "base/numtext.h"
+#include "store/exam_extras.h"
 
 namespace zeva {
 
@@ -45,6 +46,9 @@ class LineReader {
  public:
   explicit LineReader(std::string_view bytes) : lines_(SplitLines(bytes)) {}
 
+  const std::vector<std::string>& Lines() const { return lines_; }
+  size_t Next() const { return next_; }
+
   const std::string& Text() {
     if (next_ >= lines_.size()) Fail(kErrInputPastEnd);
     return lines_[next_++];
@@ -66,6 +70,15 @@ class LineReader {
     return Val(line);
   }
 };
+
+// What the test holds beyond the described lines.
+ExamExtras ExtrasOf(const ClassTest& t) {
+  ExamExtras extras;
+  for (int s = 1; s <= t.StudentCount; ++s)
+    if (!t.Wrote(s)) extras.Marks[s] = t.Mark[s];
+  extras.Unknown = t.KeptLines;
+  return extras;
+}
 
 }  // namespace
 
@@ -105,6 +118,8 @@ std::string TestFileBytes(const ClassTest& t) {
     text(t.LastName[s]);
     for (int c = 1; c <= t.ColumnCount(); ++c) point(t.Points[s][c]);
   }
+  // After the last student's lines, where a reader of the lines above stops.
+  out += ExamExtrasBytes(ExtrasOf(t));
   return out;
 }
 
@@ -139,6 +154,13 @@ ClassTest ParseTestFile(std::string_view bytes) {
   // With a bonus column the bonus points do not count towards the total.
   if (columns != t.TaskCount()) total -= t.BonusPoints();
   t.TotalPoints = ToInt16(static_cast<double>(total));
+
+  ExamExtras extras = ParseExamExtras(in.Lines(), in.Next(), columns, students);
+  for (const auto& [s, mark] : extras.Marks) t.Mark[s] = mark;
+  // The grading system is not chosen in this program: it is kept as its line.
+  if (extras.System == GradingSystem::Tendency) t.KeptLines.push_back("notensystem tendenz");
+  if (extras.System == GradingSystem::Points) t.KeptLines.push_back("notensystem punkte");
+  for (std::string& line : extras.Unknown) t.KeptLines.push_back(std::move(line));
 
   // Shares and task statistics divide by these; refuse them now rather than
   // on some later screen.
