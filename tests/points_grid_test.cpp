@@ -1,0 +1,302 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The grid of points, absent and not yet marked students, "Neue Arbeit":
+// a teacher's evening from the title screen on the headless device.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "base/cp437.h"
+#include "base/fileio.h"
+#include "core/results.h"
+#include "entry/points_grid.h"
+#include "eval_fixture.h"
+#include "harness.h"
+#include "menu_path.h"
+#include "shell/shell.h"
+#include "store/test_file_format.h"
+
+namespace zeva {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::ChooseItem;
+using testing::GText;
+using testing::Harness;
+using testing::kKeyJa;
+using testing::kKeyNein;
+
+constexpr int kClass = 27;
+constexpr int kAbsentA = 3, kAbsentB = 10;
+// Six tasks of 10, 8, 12, 6, 9 and 5 points and a bonus of 3.
+const std::vector<std::string> kMaxima = {"10", "8", "12", "6", "9", "5"};
+constexpr int kMax[] = {0, 10, 8, 12, 6, 9, 5, 3};
+constexpr int kColumns = 7;
+
+void Write(const fs::path& p, const std::string& bytes) { std::ofstream(p, std::ios::binary) << bytes; }
+
+std::string ClassList() {
+  std::string list = "Nachname;Vorname\r\n";
+  for (int i = 1; i <= kClass; ++i) list += "Schüler" + std::to_string(i) + ";Vor" + std::to_string(i) + "\r\n";
+  return list;
+}
+
+// The points of student s in column c, in tenths: some whole, some halves,
+// some 0, none above the maximum.
+int PointsOf(int s, int c) { return ((s * 7 + c * 3) % (2 * kMax[c] + 1)) * 5; }
+
+std::string Typed(int tenths) {
+  std::string text = std::to_string(tenths / 10);
+  if (tenths % 10 != 0) text += "," + std::to_string(tenths % 10);
+  return text;
+}
+
+// The title screen and its menu, again and again, until the script is used up.
+bool AtTitle(Harness& h) {
+  return h.Run([&] {
+    for (;;) ShowTitle(h.z);
+  });
+}
+
+bool AbsentStudent(int s) { return s == kAbsentA || s == kAbsentB; }
+
+// From the title screen: basic data, the class list, the grid with two
+// students marked absent and every other point typed, Esc.
+void EnterTheEvening(Harness& h) {
+  testing::ShipSettings(h);
+  Write(h.tmp.path() / "7b.csv", ClassList());
+  testing::EnterBasicData(h, "Mathearbeit", kMaxima, 3);
+  ChooseItem(h, 1, 5);       // Klassenliste einlesen
+  h.Keys({ui::kKeyEnter});   // the first list
+  h.Keys({ui::kKeyEsc});     // the list of students
+  ChooseItem(h, 1, 6);       // Punktetabelle
+  for (int s = 1; s < kAbsentA; ++s) h.Keys({ui::kKeyDown});
+  h.Type("f");
+  for (int s = kAbsentA; s < kAbsentB; ++s) h.Keys({ui::kKeyDown});
+  h.Type("f");
+  h.Keys({ui::kKeyPgUp});
+  for (int s = 1; s <= kClass; ++s) {
+    if (AbsentStudent(s)) continue;
+    for (int c = 1; c <= kColumns; ++c) {
+      h.Type(Typed(PointsOf(s, c)));
+      h.Keys({ui::kKeyEnter});
+    }
+  }
+}
+
+TEST(PointsGrid, AnEveningOfMarkingLeavesTheAbsentOutAndNamesThem) {
+  Harness h;
+  EnterTheEvening(h);
+  ASSERT_TRUE(h.Run([&] { RunZeva(h.z); }));
+  const ClassTest& t = h.z.test;
+  ASSERT_EQ(t.StudentCount, kClass);
+  ASSERT_EQ(t.ColumnCount(), kColumns);
+  // The grid is still open, on the last cell; its rows show the absent.
+  EXPECT_EQ(h.Row(1, 1, 27), " Punktetabelle: Mathearbeit");
+  // Rows 4..22 show students 9..27.
+  EXPECT_EQ(h.Row(kAbsentB - 9 + 4, 1, 18), " 10 Schüler10, Vor");
+  EXPECT_EQ(h.Row(kAbsentB - 9 + 4, 64, 7), " fehlt ");
+  EXPECT_NE(h.Row(23).find("Schülerzahl : 25   fehlt : 2"), std::string::npos) << h.Row(23);
+  for (int s = 1; s <= kClass; ++s) {
+    EXPECT_EQ(t.Mark[s], AbsentStudent(s) ? StudentMark::Absent : StudentMark::Marked) << s;
+    if (AbsentStudent(s)) continue;
+    for (int c = 1; c <= kColumns; ++c) EXPECT_EQ(t.Points[s][c], Tenths(PointsOf(s, c))) << s << "," << c;
+  }
+  const Results r(t);
+  EXPECT_EQ(r.WriterCount(), 25);
+  EXPECT_EQ(r.Ranking().size(), 25u);
+  int counted = 0;
+  for (int g = 1; g <= 6; ++g) counted += r.GradeCount(g);
+  EXPECT_EQ(counted, 25);
+
+  // Esc leaves with every cell kept; saved, the file names the absent after
+  // the last student's lines and reads back as it was.
+  h.Keys({ui::kKeyEsc});
+  EXPECT_FALSE(h.Run([&] { PointsGrid(h.z); })) << "Esc leaves the grid";
+  ChooseItem(h, 4, 2);
+  h.Type("abend");
+  h.Keys({ui::kKeyEnter, ui::kKeyEnter});
+  ASSERT_TRUE(AtTitle(h));
+  const std::string bytes = ReadFileBytes(h.tmp.path() / "abend.seq");
+  const std::string block = "ZEVA-Zusatzdaten 1\r\nfehlt 3\r\nfehlt 10\r\n";
+  ASSERT_TRUE(bytes.ends_with(block)) << bytes.substr(bytes.size() - 60);
+  ClassTest copy = t;
+  for (int s = 1; s <= kClass; ++s) copy.Mark[s] = StudentMark::Marked;
+  EXPECT_EQ(bytes, TestFileBytes(copy) + block) << "before the block, the file is as without marks";
+  const ClassTest read = ParseTestFile(bytes);
+  EXPECT_EQ(read.Mark[kAbsentA], StudentMark::Absent);
+  EXPECT_EQ(read.Mark[kAbsentB], StudentMark::Absent);
+  EXPECT_EQ(read.Mark[1], StudentMark::Marked);
+  EXPECT_EQ(TestFileBytes(read), bytes);
+
+  // The title screen says what is loaded.
+  ASSERT_TRUE(AtTitle(h));
+  EXPECT_NE(h.Row(22).find(" Test: abend.seq "), std::string::npos) << h.Row(22);
+
+  // The grade screen counts those who wrote and names the absent.
+  ChooseItem(h, 3, 1);
+  ASSERT_TRUE(AtTitle(h));
+  EXPECT_EQ(GText(h.kit.screen(), 5, 5, 16), "Schülerzahl : 25");
+  EXPECT_EQ(testing::Shown(h.kit.screen(), 21, 5, "Es fehlten : V.Schüler3; V.Schüler10 "), "Es fehlten : V.Schüler3; V.Schüler10 ");
+  int shownCount = 0;
+  for (int g = 1; g <= 6; ++g) {
+    const std::string line = GText(h.kit.screen(), g + 6, 5, 14);
+    shownCount += std::stoi(line.substr(line.find(':') + 1));
+  }
+  EXPECT_EQ(shownCount, 25);
+
+  // The evaluation printout: the line of the absent starts with the marked
+  // names, and the teacher adds one.
+  ChooseItem(h, 3, 8);
+  h.Type("Kim krank");
+  h.Keys({ui::kKeyEnter});
+  h.Type("o");
+  ASSERT_TRUE(AtTitle(h));
+  ASSERT_EQ(h.printer->jobs().size(), 1u);
+  const std::string job = Cp437ToUtf8(h.printer->jobs()[0]);
+  EXPECT_NE(job.find("Schülerzahl : 25 "), std::string::npos) << job;
+  EXPECT_NE(job.find("fehlende Schüler : V.Schüler3; V.Schüler10; Kim krank"), std::string::npos) << job;
+}
+
+TEST(PointsGrid, TheCsvSaysFehltAndLeavesTheUnmarkedEmpty) {
+  Harness h;
+  testing::SetTest(h.z, {10, 10}, {{5, 5}, {0, 0}, {8, 9}, {0, 0}});
+  h.z.test.Mark[2] = StudentMark::Absent;
+  h.z.test.Mark[4] = StudentMark::Unmarked;
+  ChooseItem(h, 4, 4);
+  h.Type("noten");
+  h.Keys({ui::kKeyEnter, ui::kKeyEnter});
+  ASSERT_TRUE(AtTitle(h));
+  const std::string csv = ReadFileBytes(h.tmp.path() / "noten.csv");
+  auto line = [&](const std::string& start) {
+    const size_t at = csv.find("\r\n" + start);
+    return at == std::string::npos ? std::string() : csv.substr(at + 2, csv.find("\r\n", at + 2) - at - 2);
+  };
+  EXPECT_NE(line("2;").find(";;;;fehlt"), std::string::npos) << line("2;");
+  EXPECT_TRUE(line("4;").ends_with(";;;;;")) << line("4;");
+  EXPECT_EQ(line("1;").substr(line("1;").size() - 2), ";5") << line("1;");
+  // The grade counts and the average come from the two who wrote.
+  EXPECT_NE(csv.find("Durchschnitt;"), std::string::npos);
+  const Results r(h.z.test);
+  EXPECT_EQ(r.WriterCount(), 2);
+}
+
+// Neue Arbeit: after the question for the unsaved test, the names stay when
+// wanted, as students without points, and nothing else of the test.
+TEST(PointsGrid, NeueArbeitKeepsTheNamesAndNothingElse) {
+  struct Case {
+    std::vector<uint16_t> answers;
+    int students;      // after
+    bool emptied;
+  };
+  const Case cases[] = {
+      {{kKeyJa, kKeyJa}, 4, true},     // unsaved: go on; keep the names
+      {{kKeyJa, kKeyNein}, 0, true},   // names not kept
+      {{kKeyNein}, 4, false},          // the unsaved test stays
+      {{kKeyJa, ui::kKeyEsc}, 4, false},  // Esc at the names: nothing happens
+  };
+  for (const Case& c : cases) {
+    Harness h;
+    testing::ShipSettings(h);
+    testing::SetTest(h.z, {10, 10}, {{5, 5}, {0, 0}, {8, 9}, {1, 0}});
+    h.z.test.Mark[2] = StudentMark::Absent;
+    ChooseItem(h, 4, 5);
+    h.Keys(std::initializer_list<uint16_t>{});
+    for (uint16_t k : c.answers) h.Keys({k});
+    ASSERT_TRUE(h.Run([&] { RunZeva(h.z); }));
+    const ClassTest& t = h.z.test;
+    EXPECT_EQ(t.StudentCount, c.students);
+    EXPECT_EQ(t.TotalPoints == 0, c.emptied);
+    if (c.emptied) {
+      EXPECT_EQ(t.TestName, "");
+      EXPECT_EQ(t.ColumnCount(), 0);
+      for (int s = 1; s <= c.students; ++s) {
+        EXPECT_EQ(t.Mark[s], StudentMark::Unmarked) << s;
+        EXPECT_EQ(t.Points[s][1], Tenths()) << s;
+      }
+      if (c.students > 0) EXPECT_EQ(t.LastName[3], "Nach3");
+      EXPECT_NE(h.Row(22).find(c.students > 0 ? " neuer Test, geändert " : " neuer Test "), std::string::npos)
+          << h.Row(22);
+    }
+  }
+}
+
+// The grid's keys: moving, typing, refusing, marking; every taken cell is in
+// the test at once.
+TEST(PointsGrid, KeysMoveTypeAndRefuse) {
+  struct Case {
+    const char* what;
+    std::vector<uint16_t> keys;
+    int student, column;  // the cell that holds value
+    int tenths;
+    const char* message;  // on row 23, "" for the status line
+  };
+  auto K = [](char c) { return ui::KeyOfChar(static_cast<uint8_t>(c)); };
+  const Case cases[] = {
+      {"Enter moves along the row", {K('4'), ui::kKeyEnter, K('7'), ui::kKeyEnter}, 1, 2, 70, ""},
+      {"after the row, the next student", {ui::kKeyEnd, K('3'), ui::kKeyEnter, K('2'), ui::kKeyEnter}, 2, 1, 20, ""},
+      {"the German comma", {K('4'), K(','), K('5'), ui::kKeyEnter}, 1, 1, 45, ""},
+      {"a point as well", {K('4'), K('.'), K('5'), ui::kKeyDown}, 1, 1, 45, ""},
+      {"above the maximum", {ui::kKeyRight, K('9'), ui::kKeyEnter}, 1, 2, 0, " Aufgabe 2: höchstens 8 Punkte ! "},
+      {"the bonus has its maximum", {ui::kKeyEnd, K('4'), ui::kKeyEnter}, 1, 3, 0, " Zusatzaufgabe: höchstens 3 Punkte ! "},
+      {"two decimals", {K('1'), K(','), K('2'), K('5'), ui::kKeyEnter}, 1, 1, 0,
+       " Punkte: eine Zahl mit höchstens einer Nachkommastelle ! "},
+      {"Esc drops what is typed", {K('6'), ui::kKeyEsc, ui::kKeyDown}, 1, 1, 0, ""},
+      {"Tab and Shift-Tab", {ui::kKeyTab, ui::kKeyTab, ui::kKeyTab, K('1'), ui::kKeyShiftTab, K('2'), ui::kKeyTab}, 1, 3, 20, ""},
+      {"Backspace", {K('6'), K('7'), ui::kKeyBackspace, ui::kKeyEnter}, 1, 1, 60, ""},
+      {"PgDn to the last", {ui::kKeyPgDn, K('2'), ui::kKeyEnter}, 3, 1, 20, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Harness h;
+    testing::SetTest(h.z, {10, 8, 3}, {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}}, 3);
+    for (int s = 1; s <= 3; ++s) h.z.test.Mark[s] = StudentMark::Unmarked;
+    h.Keys(std::initializer_list<uint16_t>{});
+    for (uint16_t k : c.keys) h.Keys({k});
+    ASSERT_TRUE(h.Run([&] { PointsGrid(h.z); }));
+    EXPECT_EQ(h.z.test.Points[c.student][c.column], Tenths(c.tenths));
+    EXPECT_EQ(h.z.test.Mark[c.student] == StudentMark::Marked, c.tenths > 0);
+    if (*c.message) EXPECT_EQ(h.Row(23, 1, static_cast<int>(testing::Cells(c.message))), c.message);
+    else EXPECT_NE(h.Row(23).find("Schülerzahl"), std::string::npos) << h.Row(23);
+  }
+}
+
+TEST(PointsGrid, AClickChoosesACellAndAClassOf36By12Scrolls) {
+  Harness h;
+  std::vector<int> maxima(12, 10);
+  std::vector<std::vector<double>> points(36, std::vector<double>(12, 1));
+  testing::SetTest(h.z, maxima, points);
+  // The last cell: the rows and the columns scroll to it.
+  h.Keys({ui::kKeyPgDn, ui::kKeyPgDn, ui::kKeyEnd});
+  h.Type("7");
+  h.Keys({ui::kKeyEnter});
+  ASSERT_TRUE(h.Run([&] { PointsGrid(h.z); }));
+  EXPECT_EQ(h.z.test.Points[36][12], Tenths(70));
+  EXPECT_EQ(h.Row(22, 1, 3), " 36");
+  EXPECT_EQ(h.Row(2, 59, 4), " A12");
+  // A click on the second visible row, third visible cell.
+  Harness c;
+  testing::SetTest(c.z, maxima, points);
+  c.dev.Push(ui::Event::Down(5, 19 + 2 * 5 + 1));
+  c.Type("9");
+  c.Keys({ui::kKeyEnter});
+  ASSERT_TRUE(c.Run([&] { PointsGrid(c.z); }));
+  EXPECT_EQ(c.z.test.Points[2][3], Tenths(90));
+}
+
+TEST(PointsGrid, CellTexts) {
+  struct Case {
+    const char* text;
+    int tenths;  // -1: refused
+  };
+  const Case cases[] = {{"12", 120}, {"12,5", 125}, {"12.5", 125}, {",5", 5}, {"0", 0}, {"3,", 30},
+                        {"", -1},    {",", -1},     {"1,25", -1},  {"1,2,", -1}, {"12345", -1}};
+  for (const Case& c : cases) {
+    const std::optional<int> got = CellTenths(c.text);
+    EXPECT_EQ(got.value_or(-1), c.tenths) << c.text;
+  }
+}
+
+}  // namespace
+}  // namespace zeva
