@@ -12,6 +12,7 @@
 #include "evaluation/analysis.h"
 #include "core/results.h"
 #include "evaluation/evaluation.h"
+#include "shell/menu.h"
 #include "eval_fixture.h"
 #include "harness.h"
 #include "shell/shell.h"
@@ -51,7 +52,7 @@ void ThreeGroups(Zeva& z) {
 // waits on screen keys + 1.
 void ShowScreen(Harness& h, int keys) {
   for (int i = 0; i < keys; ++i) h.Type("x");
-  ASSERT_TRUE(h.Run([&] { Evaluate(h.z, 7); }));
+  ASSERT_TRUE(h.Run([&] { RunMenuItem(h.z, 3, 7); }));
 }
 
 const ui::Screen& Scr(const Harness& h) { return h.kit.screen(); }
@@ -208,7 +209,7 @@ TEST(AnalysisScreens, WeakScreenAndBackToTheTitle) {
   Harness back;
   ThreeGroups(back.z);
   back.Type("xyz");
-  EXPECT_FALSE(back.Run([&] { Evaluate(back.z, 7); }));
+  EXPECT_FALSE(back.Run([&] { RunMenuItem(back.z, 3, 7); }));
   EXPECT_EQ(back.dev.remaining(), 0u);
   EXPECT_EQ(back.dev.beeps(), 0);
 }
@@ -258,7 +259,7 @@ TEST(AnalysisScreens, ClassWithoutWeakStudents) {
   Harness back;
   SetTest(back.z, {10, 10}, {{10, 10}, {7, 7}});
   back.Type("xyz");
-  EXPECT_FALSE(back.Run([&] { Evaluate(back.z, 7); }));
+  EXPECT_FALSE(back.Run([&] { RunMenuItem(back.z, 3, 7); }));
   EXPECT_EQ(back.dev.beeps(), 1);
 }
 

@@ -122,7 +122,7 @@ TEST(BasicData, BasicFormLayout) {
   h.Type("ABCDEFGHIJKLMNOPQRST");  // a full name field, all of it visible
   ASSERT_TRUE(h.Run([&] { BasicData(h.z); }));
   EXPECT_EQ(h.kit.FieldViewMax, 30);
-  EXPECT_EQ(h.z.BasicWinRow, 4);
+  EXPECT_EQ(h.z.basicData.row, 4);
   EXPECT_EQ(h.z.WinCol, 7);
   EXPECT_EQ(h.Row(4, 7, 1), "╔");
   EXPECT_EQ(h.Row(18, 74, 1), "╝");
@@ -146,7 +146,7 @@ TEST(BasicData, MaxPointsFormShowsPreviousValues) {
   Structure(h, "", "");
   ASSERT_TRUE(h.Run([&] { BasicData(h.z); }));
   EXPECT_EQ(h.kit.FieldViewMax, 30);
-  EXPECT_EQ(h.z.MaxWinRow, 4);
+  EXPECT_EQ(h.z.basicData.maxRow, 4);
   EXPECT_NE(h.Row(4).find("Geben Sie bitte die möglichen Punkte ein !"), std::string::npos) << h.Row(4);
   EXPECT_EQ(h.Row(4, 7, 1), "╔");
   EXPECT_EQ(h.Row(12, 7, 1), "╚");  // height: tasks + 6
@@ -555,9 +555,9 @@ TEST(BasicData, FormsOpenWhereTheyWereLeft) {
   h.dev.Push(Event::Up(6, 43));
   Structure(h, "1", "");
   ASSERT_TRUE(h.Run([&] { BasicData(h.z); }));  // waits in the maximum form
-  EXPECT_EQ(h.z.BasicWinRow, 6);
+  EXPECT_EQ(h.z.basicData.row, 6);
   EXPECT_EQ(h.z.WinCol, 10);
-  EXPECT_EQ(h.z.MaxWinRow, 4);
+  EXPECT_EQ(h.z.basicData.maxRow, 4);
   EXPECT_EQ(h.Row(4, 10, 1), "╔");  // the maximum form at the new column
   EXPECT_EQ(h.Row(4, 7, 1), " ");
 

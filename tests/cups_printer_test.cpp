@@ -346,7 +346,7 @@ int PdfPages(const fs::path& pdf) {
 
 struct CupsHarness : Harness {
   explicit CupsHarness(std::string queue) {
-    kit.SetPrinter(std::make_unique<printer::CupsPrinter>(std::move(queue)));
+    z.SetPrinter(std::make_unique<printer::CupsPrinter>(std::move(queue)));
     testing::SettingsAndTest(*this);
   }
   void Print(testing::Printout p) {
@@ -399,7 +399,7 @@ TEST(CupsPrinter, EachPrintoutArrivesAsOnePdfJobNamedAfterIt) {
 TEST(CupsPrinter, ControlBytesOfTheUsersDataReachNoJob) {
   START_CUPSD(cupsd);
   testing::Harness h;
-  h.kit.SetPrinter(std::make_unique<printer::CupsPrinter>("zeva"));
+  h.z.SetPrinter(std::make_unique<printer::CupsPrinter>("zeva"));
   testing::HostileFiles(h);
   testing::QueuePrintout(h, testing::Printout::Evaluation);
   EXPECT_TRUE(h.Run([&] { RunZeva(h.z); }));
@@ -478,7 +478,7 @@ TEST(CupsPrinter, AServerThatStopsOrDiesInTheMiddleOfAJobIsSaidSo) {
     START_CUPSD(cupsd);
     Relay relay(cupsd.socket(), cupsd.pid(), c.signal);
     testing::Harness h;
-    h.kit.SetPrinter(std::make_unique<printer::CupsPrinter>("zeva", 2000));
+    h.z.SetPrinter(std::make_unique<printer::CupsPrinter>("zeva", 2000));
     testing::SettingsAndTest(h);
     testing::QueuePrintout(h, testing::Printout::Evaluation);
     setenv("CUPS_SERVER", relay.socket().c_str(), 1);

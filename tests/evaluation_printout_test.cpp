@@ -210,7 +210,7 @@ TEST(EvaluationPrintout, PrinterFailureIsError25) {
   };
   Harness h;
   SetTest(h, {10}, {{"Anna", "Alt", {4}}});
-  h.kit.SetPrinter(std::make_unique<Failing>());
+  h.z.SetPrinter(std::make_unique<Failing>());
   testing::ChooseItem(h, 3, 8);
   h.Keys({ui::kKeyEnter});
   h.Type("o");

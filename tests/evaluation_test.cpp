@@ -11,6 +11,7 @@
 #include "base/cp437.h"
 #include "base/numtext.h"
 #include "evaluation/evaluation.h"
+#include "shell/menu.h"
 #include "app/graphics_routines.h"
 #include "evaluation/task_chart.h"
 #include "eval_fixture.h"
@@ -42,7 +43,7 @@ void SetGrades(Zeva& z, const std::vector<int>& grades) {
 }
 
 // Runs an evaluation item until it waits for its key.
-void ShowItem(Harness& h, int item) { ASSERT_TRUE(h.Run([&] { Evaluate(h.z, item); })); }
+void ShowItem(Harness& h, int item) { ASSERT_TRUE(h.Run([&] { RunMenuItem(h.z, 3, item); })); }
 
 const ui::Screen& Scr(const Harness& h) { return h.kit.screen(); }
 

@@ -161,7 +161,7 @@ TEST(FileSafety, FilesWithGradesAreMadeForTheUserAlone) {
     const Umask umask(mask);
     const unsigned expected = 0600 & ~mask;
     Program p;
-    p.kit.SetPrinter(std::make_unique<ui::FilePrinter>(p.z.dir));
+    p.z.SetPrinter(std::make_unique<ui::FilePrinter>(p.z.dir));
     fs::permissions(p.z.dir / "mathe7b.seq", static_cast<fs::perms>(0644));
     p.OpenMathe();
     p.SaveAs("neu");
@@ -184,7 +184,7 @@ TEST(FileSafety, FilesWithGradesAreMadeForTheUserAlone) {
 
     Harness pdf;
     testing::SettingsAndTest(pdf);
-    pdf.kit.SetPrinter(std::make_unique<printer::PdfPrinter>(pdf.z.dir));
+    pdf.z.SetPrinter(std::make_unique<printer::PdfPrinter>(pdf.z.dir));
     testing::QueuePrintout(pdf, testing::Printout::Evaluation);
     ASSERT_TRUE(pdf.Run([&] { RunZeva(pdf.z); }));
     int pdfs = 0;
@@ -464,7 +464,7 @@ TEST(FileSafety, ALongTestNameIsCutInThePdfName) {
   std::string bytes;
   for (const std::string& l : lines) bytes += l + "\r\n";
   std::ofstream(h.z.dir / "MATHE.SEQ", std::ios::binary) << bytes;
-  h.kit.SetPrinter(std::make_unique<printer::PdfPrinter>(h.z.dir));
+  h.z.SetPrinter(std::make_unique<printer::PdfPrinter>(h.z.dir));
   testing::QueuePrintout(h, testing::Printout::Evaluation);
   ASSERT_TRUE(h.Run([&] { RunZeva(h.z); }));
   EXPECT_EQ(h.Row(5).find("ZEVA-Fehlermeldung"), std::string::npos) << h.Row(7) << h.Row(8);

@@ -94,7 +94,7 @@ TEST(FileSystemFaults, ScreensReportTheErrorAndKeepTheOldFile) {
       std::ofstream(folder / c.oldFile, std::ios::binary) << kOld;
       if (c.writeProtected) fs::permissions(folder / c.oldFile, fs::perms::owner_read | fs::perms::group_read);
     }
-    if (c.print) h.kit.SetPrinter(std::make_unique<ui::FilePrinter>(folder));
+    if (c.print) h.z.SetPrinter(std::make_unique<ui::FilePrinter>(folder));
     if (c.folderGone) fs::remove_all(folder);
     if (!c.print) {
       h.Type("alt");
@@ -130,7 +130,7 @@ TEST(FileSystemFaults, ScreensReportTheErrorAndKeepTheOldFile) {
     if (c.writeProtected) fs::permissions(folder / c.oldFile, fs::perms::owner_read | fs::perms::owner_write);
     if (c.folderGone) {
       fs::create_directories(folder);
-      h.kit.SetPrinter(std::make_unique<ui::FilePrinter>(folder));
+      h.z.SetPrinter(std::make_unique<ui::FilePrinter>(folder));
     }
     if (c.print) {
       EXPECT_EQ(ErrorOf([&] { PrintScale(h.z, Results(h.z.test)); }), 0);

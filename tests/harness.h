@@ -54,7 +54,7 @@ struct Harness {
     // sets a FilePrinter of its own.
     auto memory = std::make_unique<ui::MemoryPrinter>();
     printer = memory.get();
-    kit.SetPrinter(std::move(memory));
+    z.SetPrinter(std::move(memory));
   }
 
   // Runs fn until the script is used up; true when it ended that way.

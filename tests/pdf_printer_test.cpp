@@ -149,7 +149,7 @@ struct PdfHarness : Harness {
   explicit PdfHarness(const fs::path& sub = {}) {
     auto p = std::make_unique<RecordingPdfPrinter>(sub.empty() ? tmp.path() : tmp.path() / sub);
     pdf = p.get();
-    kit.SetPrinter(std::move(p));
+    z.SetPrinter(std::move(p));
     testing::SettingsAndTest(*this);
   }
   RecordingPdfPrinter* pdf;

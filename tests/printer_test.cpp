@@ -51,15 +51,16 @@ TEST(Printer, JobsAreAppendedWholeAndUnchanged) {
   EXPECT_EQ(ReadFileBytes(dir.path() / "ZEVA.PRN"), "alt\r\n" + first + "\r\nMa\xE1stab\r\n");
 }
 
-TEST(Printer, TheKitPrintsIntoTheCurrentFolderAtFirst) {
+TEST(Printer, TheProgramPrintsIntoTheCurrentFolderAtFirst) {
   TempDir dir;
   const std::filesystem::path before = std::filesystem::current_path();
   std::filesystem::current_path(dir.path());
   {
     ui::HeadlessDevice dev;
     ui::Kit kit(dev);
-    kit.printer().Print("eins\r\n");
-    kit.printer().Print("zwei\r\n");
+    Zeva z(kit);
+    z.printer().Print("eins\r\n");
+    z.printer().Print("zwei\r\n");
   }
   std::filesystem::current_path(before);
   EXPECT_EQ(ReadFileBytes(dir.path() / "ZEVA.PRN"), "eins\r\nzwei\r\n");
@@ -126,7 +127,7 @@ TEST(Printer, NoControlByteOfTheUsersDataReachesThePrinterFile) {
   for (const testing::PrintoutCase& c : testing::kPrintouts) {
     testing::Harness h;
     testing::HostileFiles(h);
-    h.kit.SetPrinter(std::make_unique<ui::FilePrinter>(h.tmp.path()));
+    h.z.SetPrinter(std::make_unique<ui::FilePrinter>(h.tmp.path()));
     testing::QueuePrintout(h, c.printout);
     EXPECT_TRUE(h.Run([&] { RunZeva(h.z); })) << c.name;
     const std::string prn = ReadFileBytes(h.tmp.path() / ui::kPrinterFileName);

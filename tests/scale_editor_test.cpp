@@ -106,7 +106,7 @@ TEST(ScaleEditor, DialogOfTheChosenModel) {
   h.kit.FieldViewMax = 5;
   h.Type("e2");
   ASSERT_TRUE(h.Run([&] { ScaleChooser(h.z); }));
-  EXPECT_EQ(h.z.EditorRow, 7);
+  EXPECT_EQ(h.z.scaleEditor.row, 7);
   EXPECT_EQ(h.z.WinCol, 9);  // centred on first use, and kept for the other forms
   EXPECT_EQ(h.kit.FieldViewMax, 30);
   EXPECT_TRUE(ShowsDialogAt(h, 7, 9));
@@ -288,7 +288,7 @@ TEST(ScaleEditor, ReopensWhereItWasLeft) {
   h.Keys({ui::kKeyEsc});
   h.Type("e1");
   ASSERT_TRUE(h.Run([&] { ScaleChooser(h.z); }));
-  EXPECT_EQ(h.z.EditorRow, 4);
+  EXPECT_EQ(h.z.scaleEditor.row, 4);
   EXPECT_EQ(h.z.WinCol, 4);
   EXPECT_TRUE(ShowsDialogAt(h, 4, 4));
   EXPECT_EQ(h.Row(8, 18, 6), " 92  %");  // field and sign moved along

@@ -43,8 +43,8 @@ TEST(SettingsForm, DialogLayout) {
   h.kit.FieldViewMax = 8;
   ASSERT_TRUE(h.Run([&] { SettingsForm(h.z); }));
   EXPECT_EQ(h.kit.FieldViewMax, 30);
-  EXPECT_EQ(h.z.SettingsRow, 12);
-  EXPECT_EQ(h.z.SettingsCol, 5);
+  EXPECT_EQ(h.z.settingsForm.row, 12);
+  EXPECT_EQ(h.z.settingsForm.col, 5);
   EXPECT_EQ(h.Row(12, 5, 1), "╔");
   EXPECT_EQ(h.Row(22, 70, 1), "╝");  // 11 rows, 66 columns
   EXPECT_NE(h.Row(12).find("Unterprogramm >Benutzerdatei<"), std::string::npos) << h.Row(12);
@@ -180,8 +180,8 @@ TEST(SettingsForm, OpensWhereItWasLeft) {
   h.dev.Push(Event::Up(10, 43));
   h.Keys({ui::kKeyEsc});
   ASSERT_FALSE(h.Run([&] { SettingsForm(h.z); }));
-  EXPECT_EQ(h.z.SettingsRow, 10);
-  EXPECT_EQ(h.z.SettingsCol, 8);
+  EXPECT_EQ(h.z.settingsForm.row, 10);
+  EXPECT_EQ(h.z.settingsForm.col, 8);
   h.kit.screen().Clear();
   ASSERT_TRUE(h.Run([&] { SettingsForm(h.z); }));
   EXPECT_EQ(h.Row(10, 8, 1), "╔");
@@ -265,7 +265,9 @@ TEST(SettingsForm, AFailedWriteIsARunTimeErrorAndKeepsTheOldFile) {
     // The form shown again holds what is stored, not the change.
     ASSERT_TRUE(h.Run([&] { SettingsForm(h.z); }));
     EXPECT_EQ(h.Row(14).find("Neue Schule"), std::string::npos) << h.Row(14);
-    if (!stored.empty()) EXPECT_NE(h.Row(14).find(stored), std::string::npos) << h.Row(14);
+    if (!stored.empty()) {
+      EXPECT_NE(h.Row(14).find(stored), std::string::npos) << h.Row(14);
+    }
     if (c.target == Target::NameTakenByAFolder) {
       EXPECT_EQ(Entries(folder), std::vector<std::string>{"NUTZER40.DAT"});
       EXPECT_EQ(Entries(folder / "NUTZER40.DAT"), std::vector<std::string>{"inhalt"});

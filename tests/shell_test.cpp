@@ -3,11 +3,14 @@
 // the whole restart loop on the headless device.
 #include <gtest/gtest.h>
 
+#include <type_traits>
+
 #include <fstream>
 
 #include "base/fileio.h"
 #include "harness.h"
 #include "shell/help.h"
+#include "shell/menu.h"
 #include "app/messages.h"
 #include "shell/shell.h"
 
@@ -147,12 +150,24 @@ INSTANTIATE_TEST_SUITE_P(
       return "Column" + std::to_string(info.param.col) + "_" + std::to_string(info.index);
     });
 
+// A menu item cannot be made without an action.
+static_assert(!std::is_constructible_v<MenuItem, const char*, const char*>);
+static_assert(!std::is_constructible_v<MenuItem, const char*, const char*, std::nullptr_t>);
+static_assert(!std::is_constructible_v<MenuItem, const char*, const char*, MenuItem::Action>);
+static_assert(std::is_constructible_v<MenuItem, const char*, const char*, void (&)(Zeva&)>);
+
 TEST(Shell, HelpTableCoversEveryItem) {
-  const int items[] = {0, 6, 2, 9, 5, 1, 1};
-  for (int t = 1; t <= 6; ++t)
-    for (int i = 1; i <= items[t]; ++i) EXPECT_FALSE(HelpTextOf(t, i).empty()) << t << "," << i;
+  const std::span<const MenuTitle> titles = MenuTitles();
+  ASSERT_EQ(titles.size(), 6u);
+  for (size_t t = 0; t < titles.size(); ++t) {
+    ASSERT_FALSE(titles[t].items.empty()) << t;
+    for (size_t i = 0; i < titles[t].items.size(); ++i)
+      EXPECT_FALSE(HelpTextOf(static_cast<int>(t) + 1, static_cast<int>(i) + 1).empty()) << t << "," << i;
+  }
   EXPECT_EQ(HelpTextOf(5, 3), HelpTextOf(5, 1));
   EXPECT_EQ(HelpTextOf(6, 7), HelpTextOf(6, 1));
+  EXPECT_EQ(HelpTextOf(3, 10), "");
+  EXPECT_EQ(HelpTextOf(7, 1), "");
 }
 
 TEST(Shell, AfterHelpTheMenuIsRebuilt) {

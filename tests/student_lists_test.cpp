@@ -279,7 +279,7 @@ TEST(CardIndex, FirstVisitShowsTheLastStudentsCard) {
   Harness h;
   ThreeStudents(h);
   ASSERT_TRUE(h.Run([&] { CardIndex(h.z, Results(h.z.test)); }));
-  EXPECT_EQ(h.z.CardNo, 3);
+  EXPECT_EQ(h.z.cardIndex.student, 3);
   EXPECT_EQ(h.Row(7, 36, 6), "Nr. 3 ");
   EXPECT_EQ(h.Row(8, 19, 21), "Auswertung Mathe 1 ! ");
   EXPECT_EQ(h.Row(10, 19, 17), "Nachname : Bauer ");
@@ -321,10 +321,10 @@ TEST(CardIndex, KeysPageThroughTheCardsAndWrap) {
     SCOPED_TRACE(std::string(c.keys));
     Harness h;
     ThreeStudents(h);
-    h.z.CardNo = c.start;
+    h.z.cardIndex.student = c.start;
     h.Type(c.keys);
     ASSERT_TRUE(h.Run([&] { CardIndex(h.z, Results(h.z.test)); }));
-    EXPECT_EQ(h.z.CardNo, c.card);
+    EXPECT_EQ(h.z.cardIndex.student, c.card);
     EXPECT_EQ(CardShown(h), "Nr. " + std::to_string(c.card) + " ");
   }
 }
@@ -332,10 +332,10 @@ TEST(CardIndex, KeysPageThroughTheCardsAndWrap) {
 TEST(CardIndex, MEndsAndTheNextVisitStartsAtTheSameCard) {
   Harness h;
   ThreeStudents(h);
-  h.z.CardNo = 1;
+  h.z.cardIndex.student = 1;
   h.Type("nm");
   EXPECT_FALSE(h.Run([&] { CardIndex(h.z, Results(h.z.test)); }));
-  EXPECT_EQ(h.z.CardNo, 2);
+  EXPECT_EQ(h.z.cardIndex.student, 2);
   ASSERT_TRUE(h.Run([&] { CardIndex(h.z, Results(h.z.test)); }));
   EXPECT_EQ(CardShown(h), "Nr. 2 ");
   EXPECT_EQ(h.Row(10, 19, 17), "Nachname : Müller");
@@ -353,11 +353,11 @@ TEST(CardIndex, BeepsForGradeSixOnEveryDraw) {
   Harness h;
   ThreeStudents(h);
   Add(h, "Udo", "Zorn", 14.5);  // 48.3 %
-  h.z.CardNo = 4;
+  h.z.cardIndex.student = 4;
   h.Type("nvxMvn");
   ASSERT_TRUE(h.Run([&] { CardIndex(h.z, Results(h.z.test)); }));
   EXPECT_EQ(h.dev.beeps(), 3);  // card 4 drawn at the start, after "v" and after "n"
-  EXPECT_EQ(h.z.CardNo, 4);
+  EXPECT_EQ(h.z.cardIndex.student, 4);
   EXPECT_EQ(h.Row(14, 19, 9), "Note :  6");
   EXPECT_EQ(h.Row(12, 19, 34), "Punkte   : 14.5 von 30  = 48.33 % ");
 }
@@ -373,9 +373,9 @@ TEST(CardIndex, CardNumberBeyondTheStudentsStartsAgainAtOne) {
     Harness h;
     ThreeStudents(h);
     h.z.test.StudentCount = static_cast<int16_t>(c.students);  // a deletion or a smaller test
-    h.z.CardNo = c.cardNo;
+    h.z.cardIndex.student = c.cardNo;
     ASSERT_TRUE(h.Run([&] { CardIndex(h.z, Results(h.z.test)); }));
-    EXPECT_EQ(h.z.CardNo, c.shown);
+    EXPECT_EQ(h.z.cardIndex.student, c.shown);
     EXPECT_EQ(CardShown(h), "Nr. " + std::to_string(c.shown) + " ");
   }
 }

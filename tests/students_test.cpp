@@ -120,7 +120,7 @@ TEST(Students, FormLayout) {
   h.z.test.MaxPoints(2) = 7;
   h.kit.FieldViewMax = 5;
   ASSERT_EQ(Drive(h, [&] { NewStudent(h.z); }), End::ScriptUsedUp);
-  EXPECT_EQ(h.z.EntryWinRow, 2);
+  EXPECT_EQ(h.z.studentForm.row, 2);
   EXPECT_EQ(h.z.WinCol, 9);
   EXPECT_EQ(h.kit.FieldViewMax, 30);
   EXPECT_EQ(h.Row(2, 9, 1), "╔");
@@ -424,7 +424,6 @@ TEST(Students, ChooserCancelReturns) {
   TwoStudents(h2);
   h2.Keys({ui::kKeyEsc});
   EXPECT_EQ(Drive(h2, [&] { ChangeStudent(h2.z); }), End::Returned);
-  EXPECT_EQ(h2.z.Current, 0);
   EXPECT_EQ(h2.z.test.StudentCount, 2);
 }
 

@@ -174,7 +174,6 @@ TEST(TestFile, SavedFileMatchesTheFixtureByteForByte) {
   EXPECT_EQ(lines[19], " 10 ");  // a whole point value
   EXPECT_EQ(lines[20], " .5 ");  // a half without the 0
   EXPECT_EQ(lines[21], " 0 ");
-  EXPECT_EQ(h.z.ValueCount, 27);
   ExpectAt(h, 15, 17, "Name der neuen Datei (ohne Endung .seq) ?");
   ExpectAt(h, 16, 17, "? klasse7b");
   ExpectAt(h, 18, 17, "Vollständiger Name : klasse7b.seq");
@@ -413,7 +412,6 @@ TEST(TestFile, CancellingTheChooserChangesNothing) {
   h.Keys({ui::kKeyEsc});
   EXPECT_FALSE(h.Run([&] { OpenTest(h.z); }));
   ExpectSameTest(h.z.test, FullTest());
-  EXPECT_EQ(h.z.Current, 0);
   EXPECT_EQ(h.kit.WindowCount(), 0);
 }
 

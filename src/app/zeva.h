@@ -1,15 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The program-wide state: the kit, the test in memory, the settings and the
-// remembered screen positions. main() creates one; every screen function
-// receives it by reference.
+// The program-wide state: the kit, the test in memory, the settings, the
+// folder, the test as last saved, and what each screen remembers between
+// visits. main() creates one; every screen function receives it by
+// reference.
 #pragma once
 
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "store/settings.h"
 #include "core/class_test.h"
+#include "printer/printer.h"
 #include "ui/kit.h"
 
 namespace zeva {
@@ -28,6 +31,13 @@ struct Zeva {
   explicit Zeva(ui::Kit& k) : kit(k) {}
 
   ui::Kit& kit;
+
+  // The printer the printouts go to: at first ZEVA.PRN in the current folder.
+  ui::Printer& printer() { return *printer_; }
+  void SetPrinter(std::unique_ptr<ui::Printer> printer) {
+    if (printer) printer_ = std::move(printer);
+  }
+
   ClassTest test;
   Settings settings;
 
@@ -37,30 +47,39 @@ struct Zeva {
   std::string ErrorText;
   // A second line of the error box: what a device says failed; empty for none.
   std::string ErrorDetail;
-  std::string HelpText;
 
   // Called each time the main menu is about to wait for a choice; tests use
   // it to check the state between screens. Empty in the program.
   std::function<void(Zeva&)> onMainMenu;
 
-  // Window positions the forms remember between calls (0 = not yet shown).
+  // What each screen remembers between visits (0 = not yet shown). The
+  // left column is shared by every data-entry form: the kit writes back
+  // where the last one was shown or moved to.
   int WinCol = 0;
-  int BasicWinRow = 0;
-  int MaxWinRow = 0;
-  int EntryWinRow = 0;
-  int SettingsRow = 0;
-  int SettingsCol = 0;
-  int EditorRow = 0;
-
-  // Work fields of the entry screens.
-  int Current = 0;
-  std::string Caption;
+  struct {
+    int row = 0;     // the first form
+    int maxRow = 0;  // the form of the maximum points
+  } basicData;
+  struct {
+    int row = 0;
+  } studentForm;
+  struct {
+    int row = 0;
+    int col = 0;
+  } settingsForm;
+  struct {
+    int row = 0;
+  } scaleEditor;
+  // The cover sheet's own fields and the row of its form.
+  CoverSheet cover;
+  struct {
+    int student = 0;  // the student on the card
+  } cardIndex;
 
   // Test files: the name being saved, opened or deleted, the chooser's
-  // entries, the number of values of the last save.
+  // entries.
   std::string FileName;
   Bounded<std::string, 0, 3000> FileList;
-  int ValueCount = 0;
 
   // The test as last saved or opened, in its stored form (see TestChanged);
   // empty until the first save or open.
@@ -68,11 +87,8 @@ struct Zeva {
   // The file that test was opened from or saved to; empty before.
   std::filesystem::path KeptFile;
 
-  // The cover sheet's own fields and the row of its form.
-  CoverSheet cover;
-
-  // Card index: the student on the card (kept between visits, 0 at start).
-  int CardNo = 0;
+ private:
+  std::unique_ptr<ui::Printer> printer_ = std::make_unique<ui::FilePrinter>(".");
 };
 
 }  // namespace zeva

@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <string>
-#include <vector>
 
 #include "base/numtext.h"
 #include "app/draft.h"
@@ -32,8 +31,8 @@ struct CountTexts {
 void BasicDataForm(Zeva& z, ClassTest& test, CountTexts& texts) {
   ui::Kit& kit = z.kit;
   kit.FieldViewMax = 30;
-  if (z.BasicWinRow == 0) z.BasicWinRow = 4;
-  kit.DlgBegin(z.BasicWinRow, z.WinCol, 15, 68, Cp("Unterprogramm >Grundgrößen<"), -1);
+  if (z.basicData.row == 0) z.basicData.row = 4;
+  kit.DlgBegin(z.basicData.row, z.WinCol, 15, 68, Cp("Unterprogramm >Grundgrößen<"), -1);
   kit.DlgText(2, 2, "Name der Arbeit", 2, 20, 20, test.TestName);
   kit.DlgText(4, 2, "Thema der Arbeit", 4, 20, 20, test.TestTopic);
   kit.DlgMask(6, 2, "Datum der Arbeit", 6, 20, 'D', 8, 0, test.TestDate);
@@ -48,8 +47,8 @@ void MaxPointsForm(Zeva& z, const ClassTest& test, Bounded<std::string, 0, kMaxC
   ui::Kit& kit = z.kit;
   const int n = test.TaskCount();
   kit.FieldViewMax = 30;
-  if (z.MaxWinRow == 0) z.MaxWinRow = 4;
-  kit.DlgBegin(z.MaxWinRow, z.WinCol, n + 6, 68, Cp(" Geben Sie bitte die möglichen Punkte ein ! "), -1);
+  if (z.basicData.maxRow == 0) z.basicData.maxRow = 4;
+  kit.DlgBegin(z.basicData.maxRow, z.WinCol, n + 6, 68, Cp(" Geben Sie bitte die möglichen Punkte ein ! "), -1);
   int j = 0;
   for (int t = 1; t <= n; ++t) {
     ++j;

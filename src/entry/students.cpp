@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "base/numtext.h"
-#include "core/grade.h"
 #include "core/results.h"
 #include "app/draft.h"
 #include "app/messages.h"
@@ -239,11 +238,11 @@ void ChangeStudent(Zeva& z) {
 
 void StudentForm(Zeva& z, ClassTest& t, int s, const std::string& caption, Bounded<std::string, 0, kMaxColumns>& texts) {
   ui::Kit& kit = z.kit;
-  if (z.EntryWinRow == 0) z.EntryWinRow = 2;
+  if (z.studentForm.row == 0) z.studentForm.row = 2;
   kit.FieldViewMax = 30;
   kit.screen().SetColor(15, 1);
   kit.screen().Clear();
-  kit.DlgBegin(z.EntryWinRow, z.WinCol, t.ColumnCount() + 6, 64, caption, -1);
+  kit.DlgBegin(z.studentForm.row, z.WinCol, t.ColumnCount() + 6, 64, caption, -1);
   kit.DlgText(2, 2, "Vorname  :", 2, 14, 20, t.FirstName[s]);
   kit.DlgText(3, 2, "Nachname :", 3, 14, 20, t.LastName[s]);
   for (int c = 1; c <= t.ColumnCount(); ++c) {

@@ -1,7 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "evaluation/evaluation.h"
-#include "evaluation/analysis.h"
-#include "evaluation/student_lists.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -11,7 +9,6 @@
 #include "base/numtext.h"
 #include "app/graphics_routines.h"
 #include "evaluation/task_chart.h"
-#include "printing/evaluation_printout.h"
 #include "core/grade.h"
 #include "app/messages.h"
 #include "ui/graphics.h"
@@ -87,7 +84,7 @@ const char* ShareVerdict(double share) {
   return "in Ordnung !";
 }
 
-void Evaluate(Zeva& z, int item) {
+void Evaluate(Zeva& z, EvaluationScreen screen) {
   if (z.test.TotalPoints == 0) Refuse(z, Cp(" Grundgrößen fehlen  -> keine Auswertung möglich ! "));
   if (z.test.StudentCount == 0) Refuse(z, Cp(" Schülerwerte fehlen -> keine Auswertung möglich ! "));
   const Results results(z.test);
@@ -96,28 +93,7 @@ void Evaluate(Zeva& z, int item) {
   ui::TextMode(s);
   s.SetColor(1, 15);
   s.Clear();
-  switch (item) {
-    case 1:
-      GradeDistribution(z, results);
-      return;
-    case 2:
-      TaskStatistics(z, results);
-      return;
-    case 3:
-    case 4:
-    case 5:
-      StudentList(z, results, item);
-      return;
-    case 6:
-      CardIndex(z, results);
-      return;
-    case 7:
-      GroupAnalysis(z, results);
-      return;
-    default:
-      PrintEntry(z, results, item);
-      return;
-  }
+  screen(z, results);
 }
 
 void GradeDistribution(Zeva& z, const Results& r) {

@@ -8,10 +8,13 @@
 
 namespace zeva {
 
-// Evaluation item 1..9 of the menu "Auswertung": refuses a test without
-// basic data or without students, clears the text screen in blue on grey
-// and shows the item's screen. Returns to continue at the title screen.
-void Evaluate(Zeva& z, int item);
+// A screen of the menu "Auswertung", given the results of the test.
+using EvaluationScreen = void (*)(Zeva& z, const Results& results);
+
+// An item of the menu "Auswertung": refuses a test without basic data or
+// without students, clears the text screen in blue on grey and shows the
+// item's screen. Returns to continue at the title screen.
+void Evaluate(Zeva& z, EvaluationScreen screen);
 
 // Item 1: grade counts, mean, shares, verdicts, bar chart and gauge; waits
 // for a key.

@@ -107,15 +107,15 @@ void DrawCard(Zeva& z, const Results& r) {
   ui::Screen& screen = z.kit.screen();
   screen.SetColor(15, 14);
   screen.Clear();
-  if (z.CardNo > t.StudentCount) z.CardNo = 1;
-  if (z.CardNo < 1) z.CardNo = t.StudentCount;
-  const int s = z.CardNo;
+  if (z.cardIndex.student > t.StudentCount) z.cardIndex.student = 1;
+  if (z.cardIndex.student < 1) z.cardIndex.student = t.StudentCount;
+  const int s = z.cardIndex.student;
 
   z.kit.Box(5, 21, 12, 46, 0x6F, 2, 2, -1);
   z.kit.Box(6, 19, 12, 46, 0x6F, 2, 2, -1);
   z.kit.Box(7, 17, 12, 46, 0x6F, 2, 2, -1);
 
-  PrintAtCursor(z, 7, 36, "Nr." + PrintText(z.CardNo));
+  PrintAtCursor(z, 7, 36, "Nr." + PrintText(z.cardIndex.student));
   PrintAtCursor(z, 8, 19, "Auswertung " + t.TestName + " !");
   PrintAtCursor(z, 10, 19, "Nachname : " + t.LastName[s]);
   PrintAtCursor(z, 11, 19, "Vorname  : " + t.FirstName[s]);
@@ -164,15 +164,15 @@ void CardIndex(Zeva& z, const Results& results) {
     for (;;) {
       const std::string key = WaitKey(z);
       if (key == "v") {
-        --z.CardNo;
+        --z.cardIndex.student;
         break;
       }
       if (key == "n" || key == "w") {
-        ++z.CardNo;
+        ++z.cardIndex.student;
         break;
       }
       if (key == "e") {
-        z.CardNo = 1;
+        z.cardIndex.student = 1;
         break;
       }
       if (key == "m") return;

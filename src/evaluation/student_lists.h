@@ -17,7 +17,7 @@ void ListWindow(Zeva& z);
 void StudentList(Zeva& z, const Results& results, int item);
 
 // Evaluation item 6: pages through the students one card at a time until
-// "m" is pressed. z.CardNo keeps the card for the next visit.
+// "m" is pressed. z.cardIndex.student keeps the card for the next visit.
 void CardIndex(Zeva& z, const Results& results);
 
 }  // namespace zeva

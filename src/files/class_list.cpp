@@ -36,10 +36,9 @@ void ImportClassList(Zeva& z) {
   ClassTest& t = z.test;
   if (t.TotalPoints == 0) Refuse(z, Cp("Bitte erst die Grundgrößen eingeben !"));
 
-  z.Caption = Cp(" Welche Klassenliste einlesen ?");
-  z.Current = PickFile(z, z.Caption, kListExtensions);
-  if (z.Current < 1) return;
-  z.FileName = z.FileList[z.Current - 1];
+  const int chosen = PickFile(z, Cp(" Welche Klassenliste einlesen ?"), kListExtensions);
+  if (chosen < 1) return;
+  z.FileName = z.FileList[chosen - 1];
   if (IsFolderEntry(z.FileName)) Fail(kErrPathAccess);
   const std::filesystem::path path = EntryPath(z.dir, z.FileName);
   // A file far larger than a class list is not read at all; one that cannot

@@ -14,9 +14,9 @@ namespace zeva {
 
 void SettingsForm(Zeva& z) {
   ui::Kit& kit = z.kit;
-  if (z.SettingsRow == 0 && z.SettingsCol == 0) {
-    z.SettingsRow = 12;
-    z.SettingsCol = 5;
+  if (z.settingsForm.row == 0 && z.settingsForm.col == 0) {
+    z.settingsForm.row = 12;
+    z.settingsForm.col = 5;
   }
   // The form works on a copy of the settings, handed back once it is
   // written: "n", F1, an error or a failed write leave what is stored.
@@ -25,7 +25,7 @@ void SettingsForm(Zeva& z) {
     const std::string name = s.SchoolName, street = s.SchoolStreet, city = s.SchoolCity;
     for (;;) {
       kit.FieldViewMax = 30;
-      kit.DlgBegin(z.SettingsRow, z.SettingsCol, 11, 66, "Unterprogramm >Benutzerdatei<", -1);
+      kit.DlgBegin(z.settingsForm.row, z.settingsForm.col, 11, 66, "Unterprogramm >Benutzerdatei<", -1);
       kit.DlgText(2, 2, "Name der Schule", 2, 25, 30, s.SchoolName);
       kit.DlgText(4, 2, ui::Cp("Straße und Hausnummer"), 4, 25, 30, s.SchoolStreet);
       kit.DlgText(6, 2, "PLZ und Ort", 6, 25, 30, s.SchoolCity);

@@ -34,8 +34,7 @@ void ExportTable(Zeva& z) {
   // name holds is refused before anything is written (".csv" alone too).
   const std::string bad = BadFileName(z.FileName);
   z.FileName += ".csv";
-  z.Caption = Cp("Vollständiger Name : ") + z.FileName;
-  kit.PrintAt(18, 17, z.Caption.substr(0, kBoxWidth));
+  kit.PrintAt(18, 17, (Cp("Vollständiger Name : ") + z.FileName).substr(0, kBoxWidth));
   if (!bad.empty()) Fail(kErrBadFileName, bad);
 
   const std::filesystem::path path = EntryPath(z.dir, z.FileName);
@@ -45,9 +44,9 @@ void ExportTable(Zeva& z) {
   }
   // Everything is computed before the file is touched.
   WriteFileAtomic(path, CsvExportBytes(z.test));
-  z.Caption = "Tabelle mit" + NumText(static_cast<int>(z.test.StudentCount)) + Cp(" Schülern abgespeichert !");
-  z.Caption.resize(kBoxWidth, ' ');
-  kit.PrintAt(19, 17, z.Caption);
+  std::string done = "Tabelle mit" + NumText(static_cast<int>(z.test.StudentCount)) + Cp(" Schülern abgespeichert !");
+  done.resize(kBoxWidth, ' ');
+  kit.PrintAt(19, 17, done);
   WaitContinue(z);
 }
 

@@ -185,8 +185,7 @@ void SaveTest(Zeva& z) {
   // name holds is refused before anything is written (".seq" alone too).
   const std::string bad = BadFileName(z.FileName);
   z.FileName += ".seq";
-  z.Caption = Cp("Vollständiger Name : ") + z.FileName;
-  kit.PrintAt(18, 17, z.Caption);
+  kit.PrintAt(18, 17, Cp("Vollständiger Name : ") + z.FileName);
   if (!bad.empty()) Fail(kErrBadFileName, bad);
 
   const std::filesystem::path path = EntryPath(z.dir, z.FileName);
@@ -204,17 +203,14 @@ void SaveTest(Zeva& z) {
   WriteFileAtomic(path, TestFileBytes(z.test));
   KeepTest(z);
   z.KeptFile = path;
-  z.ValueCount = TestFileLines(z.test);
-  z.Caption = "Datei mit " + NumText(z.ValueCount) + " Werten abgespeichert !";
-  kit.PrintAt(19, 17, z.Caption);
+  kit.PrintAt(19, 17, "Datei mit " + NumText(TestFileLines(z.test)) + " Werten abgespeichert !");
   WaitContinue(z);
 }
 
 void OpenTest(Zeva& z) {
-  z.Caption = Cp(" Welche Datei öffnen ?");
-  z.Current = PickFile(z, z.Caption);
-  if (z.Current < 1) return;
-  z.FileName = z.FileList[z.Current - 1];
+  const int chosen = PickFile(z, Cp(" Welche Datei öffnen ?"));
+  if (chosen < 1) return;
+  z.FileName = z.FileList[chosen - 1];
   const std::filesystem::path path = ChosenFile(z);
   if (TestChanged(z) && Ask(z, Cp("Der Test ist nicht gespeichert. Trotzdem einlesen ? (j/n)")) != Answer::Yes)
     return;
@@ -260,7 +256,7 @@ void NewTest(Zeva& z) {
   z.test = std::move(next);
   z.KeptTest.clear();
   z.KeptFile.clear();
-  z.CardNo = 0;
+  z.cardIndex.student = 0;
 }
 
 std::string LoadedTestLine(const Zeva& z) {
@@ -270,10 +266,9 @@ std::string LoadedTestLine(const Zeva& z) {
 }
 
 void DeleteTest(Zeva& z) {
-  z.Caption = Cp(" Welche Datei löschen ?");
-  z.Current = PickFile(z, z.Caption);
-  if (z.Current < 1) return;
-  z.FileName = z.FileList[z.Current - 1];
+  const int chosen = PickFile(z, Cp(" Welche Datei löschen ?"));
+  if (chosen < 1) return;
+  z.FileName = z.FileList[chosen - 1];
   const std::filesystem::path path = ChosenFile(z);
   if (Ask(z, "Die Datei " + z.FileName + Cp(" wirklich löschen ? (j/n)")) != Answer::Yes) return;
   if (::unlink(path.c_str()) != 0) FailErrno(errno, Cp("Nicht gelöscht"));

@@ -98,7 +98,7 @@ ui::PrintJob CoverJob(const Zeva& z, const Results& r) {
 
 void PrintCoverSheet(Zeva& z, const Results& results) {
   CoverForm(z);
-  z.kit.printer().Print(CoverJob(z, results));
+  z.printer().Print(CoverJob(z, results));
   ProgressBar(z);
 }
 

@@ -187,22 +187,23 @@ void PrintEvaluation(Zeva& z, const Results& results) {
   kit.PrintAt(15, 7, Cp(" Wünschen Sie einen Ausdruck am oberen Blattrand oder in der"));
   kit.PrintAt(16, 7, "                      Blattmitte ?");
   kit.PrintAt(17, 7, Cp("       >o<...oben     >m<...Mitte     >e<...Hauptmenü"));
+  std::string place;
   for (;;) {
-    z.Caption = WaitKey(z);
-    if (z.Caption == "o" || z.Caption == "m" || z.Caption == "e") break;
+    place = WaitKey(z);
+    if (place == "o" || place == "m" || place == "e") break;
   }
-  if (z.Caption == "e") return;
+  if (place == "e") return;
 
   results.CheckTaskMaxima();
   ui::PrintJob job({"Auswertung", z.test.TestName});
-  if (z.Caption == "m")
+  if (place == "m")
     for (int i = 0; i < 30; ++i) job.Line();
   job.Append(EvaluationJob(z.test, results, absent).bytes());
   // The sheet ends with two empty lines; the printout goes out as one job,
   // before the bar is shown.
   job.Line();
   job.Line();
-  kit.printer().Print(job);
+  z.printer().Print(job);
   ProgressBar(z);
 }
 

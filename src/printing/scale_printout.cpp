@@ -19,6 +19,6 @@ ui::PrintJob ScaleJob(const ClassTest& test, const Results& r) {
   return job;
 }
 
-void PrintScale(Zeva& z, const Results& results) { z.kit.printer().Print(ScaleJob(z.test, results)); }
+void PrintScale(Zeva& z, const Results& results) { z.printer().Print(ScaleJob(z.test, results)); }
 
 }  // namespace zeva

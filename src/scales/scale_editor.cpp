@@ -70,16 +70,16 @@ void EditModel(Zeva& z, Settings& s, int m) {
   std::array<std::string, 6> LimitText;  // 1..5
   for (int g = 1; g <= 5; ++g) LimitText[static_cast<size_t>(g)] = LimitFieldText(s.ModelLimit[m][g]);
 
-  if (z.EditorRow == 0) z.EditorRow = 7;
+  if (z.scaleEditor.row == 0) z.scaleEditor.row = 7;
   kit.FieldViewMax = 30;
-  kit.DlgBegin(z.EditorRow, z.WinCol, 14, 64, Cp("Unterprogramm >Eigener Maßstab<"), -1);
+  kit.DlgBegin(z.scaleEditor.row, z.WinCol, 14, 64, Cp("Unterprogramm >Eigener Maßstab<"), -1);
   kit.DlgText(2, 2, Cp("Name des Maßstabsmodells :"), 2, 30, 16, name);
   for (int g = 1; g <= 5; ++g) {
     const int r = 2 + 2 * g;
     kit.DlgMask(r, 2, "Note " + std::to_string(g) + " ab :", r, 14, 'N', kLimitLength, 0,
                 LimitText[static_cast<size_t>(g)]);
     // Two blank columns after the field.
-    kit.PrintAt(z.EditorRow + r, z.WinCol + 19, "%");
+    kit.PrintAt(z.scaleEditor.row + r, z.WinCol + 19, "%");
   }
   // Esc ends the dialog anywhere, Enter only on the last field.
   RunForm(z, ui::kEditorDone);

@@ -4,6 +4,7 @@
 #include <array>
 
 #include "base/numtext.h"
+#include "shell/menu.h"
 #include "ui/kit.h"
 
 namespace zeva {
@@ -11,39 +12,6 @@ namespace zeva {
 using ui::Cp;
 
 namespace {
-
-struct HelpEntry {
-  int title;
-  int item;  // 0: any item of the title
-  const char* text;
-};
-
-constexpr HelpEntry kHelp[] = {
-    {1, 1, "Eingabe der Bezeichnung,des Datums,der Bepunktung...der Arbeit"},
-    {1, 2, "Eingabe der Schulbezeichnung und Anschrift für Deckblätter"},
-    {1, 3, "Eingabe der Punkte eines bisher nicht gespeicherten Schülers"},
-    {1, 4, "Verändern oder Löschen der Punkte eines gespeicherten Schülers"},
-    {1, 5, "Einlesen der Schülernamen aus einer Klassenliste (Text oder CSV)"},
-    {1, 6, "Eingabe der Punkte aller Schüler in einer Tabelle"},
-    {2, 1, "Auswählen zwischen verschiedenen Bewertungsmaßstäben"},
-    {2, 2, "Einblenden des derzeit aktiven Bewertungsmaßstabes"},
-    {3, 1, "Häufigkeit der Noten,Durchschnitt,Anteil von Note 5 und 6..."},
-    {3, 2, "Statistische Auswertung der einzelnen Aufgaben"},
-    {3, 3, "Nach Punkten absteigend geordnete Schülerliste "},
-    {3, 4, "Nach der Reihenfolge der Eingabe geordnete Schülerliste"},
-    {3, 5, "Nach dem Alphabet aufsteigend geordete Schülerliste"},
-    {3, 6, "Karteikastenartige Ausgabe der Schülerleistungen"},
-    {3, 7, "Spezielle Auswertung der guten;mittleren und schlechten Schüler"},
-    {3, 8, "Umfangreicher Ausdruck für private Unterlagen"},
-    {3, 9, "Ausdruck eines Deckblattes für die Archivierung der Arbeit"},
-    {4, 1, "Einladen einer früheren Klassenarbeits-Datei"},
-    {4, 2, "Abspeichern der Klassenarbeits-Datei"},
-    {4, 3, "Löschen einer früheren Klassenarbeits-Datei"},
-    {4, 4, "Ausgeben der Klassenarbeit als Tabelle für Tabellenkalkulationen"},
-    {4, 5, "Neue Klassenarbeit beginnen, auf Wunsch mit denselben Schülern"},
-    {5, 0, "Hinweise zum Arbeiten mit ZEVA"},
-    {6, 0, "Programm ZEVA beenden und zurück zum Betriebssystem"},
-};
 
 struct TipsLine {
   int row;
@@ -122,21 +90,15 @@ void PrintLines(Zeva& z, const TipsLine (&lines)[N]) {
 
 }  // namespace
 
-std::string HelpTextOf(int title, int item) {
-  for (const HelpEntry& e : kHelp)
-    if (e.title == title && (e.item == 0 || e.item == item)) return Cp(e.text);
-  return "";
-}
-
 void HelpBox(Zeva& z) {
   ui::Kit& kit = z.kit;
-  z.HelpText = HelpTextOf(kit.MenuTitle, kit.MenuItem[1]);
+  const std::string text = HelpTextOf(kit.MenuTitle, kit.MenuItem[1]);
   kit.WinOpen(15, 5, 5, 73, 47, 2, 2);
   kit.WinCloseBox();
   kit.WinTitle(2, " ZEVA-Hilfe ! ", 47);
-  const int col = static_cast<int>(Round((68.0 - static_cast<double>(z.HelpText.size())) / 2.0 + 7.0, 0));
+  const int col = static_cast<int>(Round((68.0 - static_cast<double>(text.size())) / 2.0 + 7.0, 0));
   kit.PrintAt(16, col, "Bedeutung des Befehls:");
-  kit.PrintAt(17, col, z.HelpText);
+  kit.PrintAt(17, col, text);
   kit.GetKey(-1);
   kit.WinClose();
 }

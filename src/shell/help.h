@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Explanations of the menu items and the tips pages.
+// The help box of the menu items and the tips pages.
 #pragma once
 
 #include <string>
@@ -7,9 +7,6 @@
 #include "app/zeva.h"
 
 namespace zeva {
-
-// The explanation of a menu item (CP437); titles 5 and 6 ignore the item.
-std::string HelpTextOf(int title, int item);
 
 // Shows the explanation of the highlighted menu item and waits for a key.
 void HelpBox(Zeva& z);

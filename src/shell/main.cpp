@@ -38,8 +38,8 @@ int main(int argc, char** argv) {
     zeva::ui::HoldEndSignals(true);  // an unsaved test is rescued first
     device = zeva::ui::OpenDevice("ZEVA");
     zeva::ui::Kit kit(*device);
-    kit.SetPrinter(std::move(printer));
     zeva::Zeva z(kit);
+    z.SetPrinter(std::move(printer));
     zeva::RunZeva(z);
   } catch (const zeva::ui::EndSignal& e) {
     // SIGTERM, SIGHUP (or SIGINT in the window), held back until an unsaved

@@ -11,18 +11,11 @@
 
 #include "base/error.h"
 #include "base/fileio.h"
-#include "evaluation/evaluation.h"
-#include "files/class_list.h"
 #include "store/settings.h"
-#include "files/settings_form.h"
-#include "files/table_export.h"
 #include "files/test_file.h"
 #include "store/test_file_format.h"
-#include "scales/scale_screens.h"
-#include "entry/basic_data.h"
-#include "entry/students.h"
-#include "entry/points_grid.h"
 #include "shell/help.h"
+#include "shell/menu.h"
 #include "app/messages.h"
 #include "ui/graphics.h"
 #include "ui/kit.h"
@@ -91,7 +84,7 @@ void DrawLoadedTest(Zeva& z) {
 
 void DrawPrintNote(Zeva& z) {
   // Where the last printout went, once, below the title box.
-  const std::string note = z.kit.printer().TakeNote();
+  const std::string note = z.printer().TakeNote();
   if (!note.empty()) PutCentred(z, 23, note);
 }
 
@@ -121,33 +114,16 @@ void BuildMenu(Zeva& z) {
   m.extraColor2 = 0x2F;
   kit.MenuRow = 1;
   kit.MenuInit("Zeva");
-  struct Def {
-    const char* title;
-    const char* items;
-  };
-  static constexpr Def kMenu[] = {
-      {"^Eingabe", "^Grundgrößen:^Anwenderdatei:^Neueingabe eines Schülers:^Verändern eines Schülers:"
-                   "^Klassenliste einlesen:^Punktetabelle:"},
-      {"^Maßstab", "^Auswählen und Bearbeiten:^Betrachten:"},
-      {"^Auswertung",
-       "^1) Noten:^2) Aufgaben:^3) Schülerliste nach Punkten:^4) Schülerliste nach Eingabe:"
-       "^5) Schülerliste nach Alphabet:^6) Karteikasten:^7) Ursachen:^8) Drucken einer Auswertung:"
-       "^9) Deckblatt ausdrucken:"},
-      {"^Dateiverwaltung", "^Einlesen einer Datei:^Abspeichern einer Datei:^Löschen einer Datei:"
-                           "^Tabelle (CSV) ausgeben:^Neue Arbeit:"},
-      {"^Hinweise", "^Hinweise:"},
-      {"^Beenden", "^ZEVA beenden:"},
-  };
-  for (const Def& d : kMenu) {
-    std::string title = Cp(d.title);
-    std::string list = "{dh[]" + Cp(d.items) + "}";
+  for (const MenuTitle& t : MenuTitles()) {
+    std::string title = Cp(t.text);
+    std::string list = "{dh[]";
+    for (const MenuItem& item : t.items) list += Cp(item.text) + ":";
+    list += "}";
     kit.MenuAdd(title, list);
   }
 }
 
 namespace {
-
-std::string QuitQuestion() { return Cp("Der Test ist nicht gespeichert. Trotzdem beenden ? (j/n)"); }
 
 // "vom 12.03.2026 um 14:05 Uhr" for the time a file was written; empty when
 // it cannot be read.
@@ -199,41 +175,6 @@ void SharedFolderNotice(Zeva& z, const FolderLock& lock) {
          Cp("Was es inzwischen ändert, meldet ZEVA beim Speichern."));
 }
 
-void Dispatch(Zeva& z, int title, int item) {
-  switch (title) {
-    case 1:
-      if (item == 1) BasicData(z);
-      else if (item == 2) SettingsForm(z);
-      else if (item == 3) NewStudent(z);
-      else if (item == 4) ChangeStudent(z);
-      else if (item == 5) ImportClassList(z);
-      else PointsGrid(z);
-      return;
-    case 2:
-      if (item == 1) ScaleChooser(z);
-      else ScaleView(z);
-      return;
-    case 3:
-      Evaluate(z, item);
-      return;
-    case 4:
-      if (item == 1) OpenTest(z);
-      else if (item == 2) SaveTest(z);
-      else if (item == 3) DeleteTest(z);
-      else if (item == 4) ExportTable(z);
-      else NewTest(z);
-      return;
-    case 5:
-      Tips(z);
-      return;
-    case 6:
-      if (!TestChanged(z) || Ask(z, QuitQuestion()) == Answer::Yes) throw Quit{};
-      return;
-    default:
-      return;
-  }
-}
-
 }  // namespace
 
 void MainMenu(Zeva& z) {
@@ -243,7 +184,7 @@ void MainMenu(Zeva& z) {
     kit.MenuRun();
     const int k = kit.LastKeyChar();
     if (k == 13) {
-      Dispatch(z, kit.MenuTitle, kit.MenuItem[1]);
+      RunMenuItem(z, kit.MenuTitle, kit.MenuItem[1]);
       return;
     }
     if (k == 27) {

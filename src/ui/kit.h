@@ -16,7 +16,6 @@
 
 #include "ui/device.h"
 #include "ui/keys.h"
-#include "printer/printer.h"
 #include "ui/screen.h"
 
 namespace zeva::ui {
@@ -78,12 +77,6 @@ class Kit {
   Screen& screen() { return screen_; }
   const Screen& screen() const { return screen_; }
   Device& device() { return device_; }
-
-  // The printer the printouts go to: at first ZEVA.PRN in the current folder.
-  Printer& printer() { return *printer_; }
-  void SetPrinter(std::unique_ptr<Printer> printer) {
-    if (printer) printer_ = std::move(printer);
-  }
 
   // --- Screen output -------------------------------------------------------
   void PrintAt(int row, int col, std::string_view text);
@@ -193,7 +186,6 @@ class Kit {
   int MenuTitleAt(int row, int col) const;
 
   Device& device_;
-  std::unique_ptr<Printer> printer_ = std::make_unique<FilePrinter>(".");
   Screen screen_;
   uint16_t lastKey_ = 0;
   std::vector<std::unique_ptr<Window>> windows_;
