@@ -246,6 +246,8 @@ TEST(PointsGrid, KeysMoveTypeAndRefuse) {
       {"Tab and Shift-Tab", {ui::kKeyTab, ui::kKeyTab, ui::kKeyTab, K('1'), ui::kKeyShiftTab, K('2'), ui::kKeyTab}, 1, 3, 20, ""},
       {"Backspace", {K('6'), K('7'), ui::kKeyBackspace, ui::kKeyEnter}, 1, 1, 60, ""},
       {"PgDn to the last", {ui::kKeyPgDn, K('2'), ui::kKeyEnter}, 3, 1, 20, ""},
+      {"after a refusal the next digit starts anew", {ui::kKeyRight, K('9'), ui::kKeyEnter, K('7'), ui::kKeyEnter},
+       1, 2, 70, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -296,6 +298,89 @@ TEST(PointsGrid, CellTexts) {
     const std::optional<int> got = CellTenths(c.text);
     EXPECT_EQ(got.value_or(-1), c.tenths) << c.text;
   }
+}
+
+}  // namespace
+}  // namespace zeva
+
+namespace zeva {
+namespace {
+
+// Half points in maxima, from the basic data through the grid, the file, the
+// screens and the CSV.
+TEST(HalfPointMaxima, FromTheBasicDataToTheFile) {
+  Harness h;
+  testing::ShipSettings(h);
+  testing::EnterBasicData(h, "Halbe", {"12,5", "7.5"});
+  Write(h.tmp.path() / "7b.csv", "Nachname;Vorname\r\nAdam;Eva\r\nBerg;Ole\r\n");
+  ChooseItem(h, 1, 5);
+  h.Keys({ui::kKeyEnter, ui::kKeyEsc});
+  ChooseItem(h, 1, 6);
+  // 13 is above 12.5; then 12,5 and 7,5 for the first, 6,5 and 3,5 for the second.
+  h.Type("13");
+  h.Keys({ui::kKeyEnter});
+  h.Type("12,5");
+  h.Keys({ui::kKeyEnter});
+  h.Type("7,5");
+  h.Keys({ui::kKeyEnter});
+  h.Type("6,5");
+  h.Keys({ui::kKeyEnter});
+  h.Type("3,5");
+  h.Keys({ui::kKeyEnter});
+  ASSERT_TRUE(h.Run([&] { RunZeva(h.z); }));
+  EXPECT_EQ(h.dev.beeps(), 1);
+  EXPECT_EQ(h.Row(3, 19, 10), "12,5  7,5 ");
+  EXPECT_EQ(h.Row(3, 64, 6), "    20");
+  // Sum, share and grade of each row, live.
+  EXPECT_EQ(h.Row(4, 64, 17), "    20   100%   1");
+  EXPECT_EQ(h.Row(5, 64, 17), "    10    50%   4");
+  const Results r(h.z.test);
+  EXPECT_EQ(r.Grade(1), 1);
+  EXPECT_DOUBLE_EQ(r.Share(2), 50);
+  EXPECT_EQ(r.Grade(2), 4);
+  EXPECT_DOUBLE_EQ(r.TaskShare(1), 76);  // 19 of 25
+  EXPECT_DOUBLE_EQ(r.PointLimit(1), 18.4);  // 92 % of 20
+
+  ChooseItem(h, 4, 2);
+  h.Type("halbe");
+  h.Keys({ui::kKeyEnter, ui::kKeyEnter});
+  ChooseItem(h, 4, 4);
+  h.Type("halbe");
+  h.Keys({ui::kKeyEnter, ui::kKeyEnter});
+  ASSERT_TRUE(AtTitle(h));
+  const std::string bytes = ReadFileBytes(h.tmp.path() / "halbe.seq");
+  // The integer lines hold the maxima rounded up; the block holds them exactly.
+  EXPECT_NE(bytes.find("\r\n 13 \r\n 8 \r\nEva\r\n"), std::string::npos) << bytes;
+  EXPECT_TRUE(bytes.ends_with("ZEVA-Zusatzdaten 1\r\nmaximum 1 12.5\r\nmaximum 2 7.5\r\n")) << bytes;
+  const ClassTest read = ParseTestFile(bytes);
+  EXPECT_EQ(read.MaxTenths(1), 125);
+  EXPECT_EQ(read.MaxTenths(2), 75);
+  EXPECT_EQ(read.TotalTenths(), 200);
+  EXPECT_EQ(TestFileBytes(read), bytes);
+  // Read by a reader that stops after the students: the maxima rounded up.
+  const ClassTest older = ParseTestFile(bytes.substr(0, bytes.find("ZEVA-Zusatzdaten")));
+  EXPECT_EQ(older.StudentCount, 2);
+  EXPECT_EQ(older.TotalPoints, 21);
+  const std::string csv = ReadFileBytes(h.tmp.path() / "halbe.csv");
+  EXPECT_NE(csv.find(";erreichbare Punkte;;12,5;7,5;20\r\n"), std::string::npos) << csv;
+}
+
+// An integer line changed by a program that knows no block wins over the
+// block's exact maximum.
+TEST(HalfPointMaxima, AChangedWholeLineWins) {
+  ClassTest t;
+  t.TaskCount() = t.ColumnCount() = 1;
+  t.SetMaxTenths(1, 125);
+  t.TotalPoints = 13;
+  t.StudentCount = 1;
+  t.FirstName[1] = "A";
+  t.Points[1][1] = Tenths(100);
+  std::string bytes = TestFileBytes(t);
+  EXPECT_EQ(ParseTestFile(bytes).MaxTenths(1), 125);
+  const size_t at = bytes.find("\r\n 13 \r\n");
+  ASSERT_NE(at, std::string::npos);
+  bytes.replace(at, 8, "\r\n 15 \r\n");
+  EXPECT_EQ(ParseTestFile(bytes).MaxTenths(1), 150);
 }
 
 }  // namespace

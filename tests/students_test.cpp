@@ -592,28 +592,29 @@ TEST(Students, PickListLayout) {
   EXPECT_EQ(wide.Row(15, 5 + 14, 10), "    Ok    ");
 }
 
-TEST(Students, CommaIsTheDecimalMarkInPointsAndRefusedInMaxima) {
-  // Through the menu: a maximum typed as "7,5" (no decimals there) and a
-  // student's points "5,5" and "9,5".
+TEST(Students, CommaIsTheDecimalMarkInPointsAndInMaxima) {
+  // Through the menu: a maximum typed as "7,5" and a student's points "5,5"
+  // and "9,5".
   Harness h;
   testing::ShipSettings(h);
   testing::EnterBasicData(h, "Mathe", {"7,5", "10"});
   testing::EnterStudent(h, "Anna", {"5,5", "9,5"}, false);
   ASSERT_TRUE(h.Run([&] { RunZeva(h.z); }));
-  // The comma and the 5 after it beep; the maximum is 7, not 75.
-  EXPECT_EQ(h.dev.beeps(), 2);
-  EXPECT_EQ(h.z.test.MaxPoints(1), 7);
-  EXPECT_EQ(h.z.test.TotalPoints, 17);
+  // The maximum is 7.5 (its whole line 8), the test 17.5 points.
+  EXPECT_EQ(h.dev.beeps(), 0);
+  EXPECT_EQ(h.z.test.MaxTenths(1), 75);
+  EXPECT_EQ(h.z.test.MaxPoints(1), 8);
+  EXPECT_EQ(h.z.test.TotalTenths(), 175);
   EXPECT_DOUBLE_EQ(h.z.test.Points[1][1].value(), 5.5);
   EXPECT_DOUBLE_EQ(h.z.test.Points[1][2].value(), 9.5);
-  // The check window: 15 of 17 points are 88.24 %, a 2 under 92/81/67/50/30.
+  // The check window: 15 of 17.5 points are 85.71 %, a 2 under 92/81/67/50/30.
   const struct {
     int row, col;
     std::string text;
   } shown[] = {{7, 10, " 1 .Aufgabe : 5.5 Punkte "},
                {8, 10, " 2 .Aufgabe : 9.5 Punkte "},
                {7, 37, " Punktsumme : 15  "},
-               {8, 37, " Punkteanteil: 88.24 % "},
+               {8, 37, " Punkteanteil: 85.71 % "},
                {10, 37, " vorläufige Note : 2 "}};
   for (const auto& line : shown)
     EXPECT_EQ(h.Row(line.row, line.col, static_cast<int>(testing::Cells(line.text))), line.text);

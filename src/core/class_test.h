@@ -17,6 +17,7 @@ enum class StudentMark : uint8_t { Marked, Absent, Unmarked };
 
 inline constexpr int kMaxStudents = 36;
 inline constexpr int kMaxColumns = 12;
+inline constexpr int kMaxColumnsHeld = 20;  // the columns a test in memory holds
 
 struct ClassTest {
   std::string TestName;
@@ -39,7 +40,25 @@ struct ClassTest {
   int16_t& MaxPoints(int t) { return TestParam[8 + t]; }
   int16_t MaxPoints(int t) const { return TestParam[8 + t]; }
 
-  int16_t TotalPoints = 0;  // 0 = no basic data entered
+  // A maximum with a half (or any tenth): its tenths, 0 for a whole
+  // maximum. MaxPoints(t) then holds the maximum rounded up.
+  Bounded<int32_t, 0, 20> ExactMax;
+  // The maximum of column t in tenths.
+  int32_t MaxTenths(int t) const { return ExactMax[t] != 0 ? ExactMax[t] : 10 * int32_t{MaxPoints(t)}; }
+  void SetMaxTenths(int t, int32_t tenths) {
+    MaxPoints(t) = static_cast<int16_t>((tenths + 9) / 10);
+    ExactMax[t] = tenths % 10 != 0 ? tenths : 0;
+  }
+  // The points of the test in tenths: TotalPoints less what the maxima of
+  // the tasks (not the bonus) fall short of their whole number.
+  int32_t TotalTenths() const {
+    int32_t tenths = 10 * int32_t{TotalPoints};
+    for (int t = 1; t <= TaskCount() && t <= kMaxColumnsHeld; ++t)
+      if (ExactMax[t] != 0) tenths -= 10 * int32_t{MaxPoints(t)} - ExactMax[t];
+    return tenths;
+  }
+
+  int16_t TotalPoints = 0;  // 0 = no basic data entered; whole maxima, the halves rounded up
   int16_t StudentCount = 0;
   std::string ScaleName;  // name of the active scale
 
@@ -75,7 +94,14 @@ inline const char* MarkWord(StudentMark mark) {
 // The one rule for the points of task column t (the bonus column included):
 // at most the column's maximum.
 inline bool WithinMaximum(const ClassTest& test, int t, Tenths points) {
-  return points.count() <= 10 * int32_t{test.MaxPoints(t)};
+  return points.count() <= test.MaxTenths(t);
+}
+
+// A number of points in tenths as the screens show it: "12" or "12.5".
+inline std::string PointsText(int64_t tenths) {
+  std::string text = std::to_string(tenths / 10);
+  if (tenths % 10 != 0) text += "." + std::to_string((tenths < 0 ? -tenths : tenths) % 10);
+  return text;
 }
 
 }  // namespace zeva

@@ -13,9 +13,10 @@ namespace zeva {
 Results::Results(const ClassTest& test)
     : studentCount_(std::max<int>(test.StudentCount, 0)),
       columnCount_(std::max<int>(test.ColumnCount(), 0)),
-      totalPoints_(test.TotalPoints) {
+      totalPoints_(test.TotalPoints),
+      totalTenths_(test.TotalTenths()) {
   for (int g = 1; g <= 5; ++g) limit_[g] = test.GradeLimit(g);
-  for (int t = 1; t <= columnCount_; ++t) maxPoints_[t] = test.MaxPoints(t);
+  for (int t = 1; t <= columnCount_; ++t) maxTenths_[t] = test.MaxTenths(t);
 
   // Only the students who wrote the test count: the absent and the not yet
   // marked have no sum, grade or group and are in no count or statistic.
@@ -35,7 +36,7 @@ Results::Results(const ClassTest& test)
   // accessors report that when they are read.
   if (totalPoints_ != 0) {
     for (int s : writers) {
-      const double share = TenthsShare(pointSum_[s], totalPoints_);
+      const double share = TenthsShareOfTenths(pointSum_[s], totalTenths_);
       grade_[s] = GradeForShare(test, share);
       ++gradeCount_[grade_[s]];
       // The groups follow the grade rule at the limits of grades 2 and 4.
@@ -46,11 +47,11 @@ Results::Results(const ClassTest& test)
   for (int s : writers)
     for (int t = 1; t <= columnCount_; ++t) taskSum_[t] += test.Points[s][t].count();
   for (int t = 1; t <= columnCount_; ++t) {
-    // 32 bits: a full class with a large task exceeds 16 bits.
-    taskMaxTotal_[t] = int32_t{writerCount_} * test.MaxPoints(t);
+    // In tenths, 64 bits: a full class with a large task exceeds 16 bits.
+    taskMaxTotal_[t] = int64_t{writerCount_} * maxTenths_[t];
     givenTotal_ += taskSum_[t];
   }
-  maxTotal_ = int32_t{test.TotalPoints} * writerCount_;
+  maxTotal_ = int64_t{totalTenths_} * writerCount_;
 
   if (totalPoints_ != 0) {
     for (int s : writers) {
@@ -75,7 +76,7 @@ void Results::RequirePoints() const {
   if (totalPoints_ == 0 && writerCount_ > 0) Fail(kErrDivisionByZero);
 }
 
-double Results::Share(int s) const { return TenthsShare(pointSum_[s], totalPoints_); }
+double Results::Share(int s) const { return TenthsShareOfTenths(pointSum_[s], totalTenths_); }
 
 int Results::Grade(int s) const {
   RequirePoints();
@@ -115,12 +116,12 @@ void Results::CheckTaskMaxima() const {
 
 double Results::TaskShare(int t) const {
   if (taskMaxTotal_[t] == 0) Fail(kErrDivisionByZero);
-  return static_cast<double>(10 * taskSum_[t]) / taskMaxTotal_[t];
+  return static_cast<double>(100 * taskSum_[t]) / static_cast<double>(taskMaxTotal_[t]);
 }
 
 double Results::GivenShare() const {
   if (maxTotal_ == 0) Fail(kErrDivisionByZero);
-  return static_cast<double>(10 * givenTotal_) / static_cast<double>(maxTotal_);
+  return static_cast<double>(100 * givenTotal_) / static_cast<double>(maxTotal_);
 }
 
 int Results::GroupOf(int s) const {
@@ -129,19 +130,19 @@ int Results::GroupOf(int s) const {
   return group_[s];
 }
 
-int32_t Results::GroupMax(int g) const { return int32_t{totalPoints_} * GroupCount(g); }
+double Results::GroupMax(int g) const { return PointValue(int64_t{totalTenths_} * GroupCount(g)); }
 
 double Results::GroupShare(int g) const {
-  const int32_t max = GroupMax(g);
+  const int64_t max = int64_t{totalTenths_} * GroupCount(g);
   if (max == 0) Fail(kErrDivisionByZero);
-  return static_cast<double>(10 * groupSum_[g]) / max;
+  return static_cast<double>(100 * groupSum_[g]) / static_cast<double>(max);
 }
 
 double Results::GroupTaskShare(int g, int t) const {
-  // The divisor in 32 bits: column maximum x the group's count.
-  const int32_t max = int32_t{maxPoints_[t]} * GroupCount(g);
+  // Column maximum x the group's count, in tenths.
+  const int64_t max = int64_t{maxTenths_[t]} * GroupCount(g);
   if (max == 0) Fail(kErrDivisionByZero);
-  return static_cast<double>(10 * groupTaskSum_[g][t]) / static_cast<double>(max);
+  return static_cast<double>(100 * groupTaskSum_[g][t]) / static_cast<double>(max);
 }
 
 std::vector<TaskLoss> Results::Losses(int g) const {
@@ -159,7 +160,7 @@ std::vector<TaskLoss> Results::Losses(int g) const {
 
 double Results::PointLimit(int g) const {
   if (g < 1 || g > 5) Fail(kErrSubscript);
-  return zeva::PointLimit(totalPoints_, limit_[g]);
+  return PointLimitOfTenths(totalTenths_, limit_[g]);
 }
 
 std::string NamesOf(const ClassTest& test, const std::vector<int>& students) {

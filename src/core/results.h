@@ -46,6 +46,8 @@ class Results {
   const std::vector<int>& Unmarked() const { return unmarked_; }
   int ColumnCount() const { return columnCount_; }
   int TotalPoints() const { return totalPoints_; }
+  // The points of the test exactly (a maximum may have a half point).
+  double TotalValue() const { return PointValue(totalTenths_); }
 
   // Per student s (1..StudentCount).
   double PointSum(int s) const { return PointValue(pointSum_[s]); }
@@ -62,10 +64,10 @@ class Results {
   double GradeShare(int g) const;
 
   // Per task t (1..ColumnCount): the points given, WriterCount x the
-  // task's maximum (32 bits), and their share in percent.
+  // task's maximum (in points, exact), and their share in percent.
   double TaskSum(int t) const { return PointValue(taskSum_[t]); }
   int64_t TaskTenths(int t) const { return taskSum_[t]; }
-  int32_t TaskMaxTotal(int t) const { return taskMaxTotal_[t]; }
+  double TaskMaxTotal(int t) const { return PointValue(taskMaxTotal_[t]); }
   double TaskShare(int t) const;
   // Run-time error 11 when a task's maximum total is 0: read before any
   // per-task value is shown, so a screen fails before it draws a row.
@@ -73,18 +75,18 @@ class Results {
   // All points given, WriterCount x TotalPoints, and their share.
   double GivenTotal() const { return PointValue(givenTotal_); }
   int64_t GivenTenths() const { return givenTotal_; }
-  int32_t MaxTotal() const { return maxTotal_; }
+  double MaxTotal() const { return PointValue(maxTotal_); }
   double GivenShare() const;
 
   // The groups g = 1, 3, 5: the group of a student, the count, the sum of
-  // their points, TotalPoints x count (32 bits), the share in percent; per
+  // their points, the total x count (in points), the share in percent; per
   // task the group's points and their share of its maximum; the tasks in
   // which group g (3 or 5) lost more than 1.5 points per student against
   // group g - 2 (empty when that group is empty).
   int GroupOf(int s) const;
   int GroupCount(int g) const { return groupCount_[CheckGroup(g)]; }
   double GroupSum(int g) const { return PointValue(groupSum_[CheckGroup(g)]); }
-  int32_t GroupMax(int g) const;
+  double GroupMax(int g) const;
   double GroupShare(int g) const;
   double GroupTaskSum(int g, int t) const { return PointValue(groupTaskSum_[CheckGroup(g)][t]); }
   double GroupTaskShare(int g, int t) const;
@@ -103,7 +105,7 @@ class Results {
   void RequirePoints() const;
 
   Bounded<int, 0, 5> limit_;
-  Bounded<int, 0, 20> maxPoints_;
+  Bounded<int32_t, 0, 20> maxTenths_;
   int studentCount_ = 0;
   int writerCount_ = 0;
   Bounded<bool, 0, 99> wrote_;
@@ -111,14 +113,15 @@ class Results {
   std::vector<int> unmarked_;
   int columnCount_ = 0;
   int totalPoints_ = 0;
+  int32_t totalTenths_ = 0;
   // Sums in tenths (64 bits), exact.
   Bounded<int64_t, 0, 99> pointSum_;
   Bounded<int, 0, 99> grade_;
   Bounded<int, 0, 6> gradeCount_;
   Bounded<int64_t, 0, 99> taskSum_;
-  Bounded<int32_t, 0, 99> taskMaxTotal_;
+  Bounded<int64_t, 0, 99> taskMaxTotal_;  // in tenths
   int64_t givenTotal_ = 0;
-  int32_t maxTotal_ = 0;
+  int64_t maxTotal_ = 0;  // in tenths
   Bounded<int, 0, 99> group_;
   Bounded<int, 0, 5> groupCount_;
   Bounded<int64_t, 0, 5> groupSum_;

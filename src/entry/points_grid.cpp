@@ -76,6 +76,7 @@ class Grid {
   int top_ = 1;      // the student on the first visible row
   int left_ = 1;     // the task column on the first visible cell
   bool typing_ = false;
+  bool refused_ = false;  // the typed value was refused: the next digit starts anew
   std::string typed_;
   std::string message_;
 
@@ -93,7 +94,7 @@ class Grid {
     if (key == ui::kKeyEsc) {
       if (!typing_) return false;
       // Esc drops what is being typed; the cell keeps its value.
-      typing_ = false;
+      typing_ = refused_ = false;
       typed_.clear();
       message_.clear();
       return true;
@@ -103,15 +104,17 @@ class Grid {
       return true;
     }
     if (key == ui::kKeyBackspace) {
+      refused_ = false;
       if (typing_ && !typed_.empty()) typed_.pop_back();
       return true;
     }
     if ((ch >= '0' && ch <= '9') || ch == ',' || ch == '.') {
       // A typed value replaces the cell.
-      if (!typing_) {
+      if (!typing_ || refused_) {
         typing_ = true;
         typed_.clear();
       }
+      refused_ = false;
       if (typed_.size() < kMaxTyped) typed_.push_back(static_cast<char>(ch));
       else z_.kit.Beep();
       message_.clear();
@@ -190,7 +193,7 @@ class Grid {
     if (!WithinMaximum(t_, column_, points)) return Refuse(TooManyPointsText(t_, column_));
     t_.Points[student_][column_] = points;
     t_.Mark[student_] = StudentMark::Marked;  // the first point entered marks the student
-    typing_ = false;
+    typing_ = refused_ = false;
     typed_.clear();
     message_.clear();
     return true;
@@ -198,6 +201,7 @@ class Grid {
 
   bool Refuse(const std::string& message) {
     z_.kit.Beep();
+    refused_ = true;
     message_ = message;
     return false;
   }
@@ -238,11 +242,11 @@ class Grid {
       const int c = left_ + i;
       const int col = kFirstCellCol + i * kCellWidth;
       Put(2, col, RightAligned(ColumnTitle(c), kCellWidth - 1), kHead);
-      Put(3, col, RightAligned(CommaText(10 * int64_t{t_.MaxPoints(c)}), kCellWidth - 1), kHead);
+      Put(3, col, RightAligned(CommaText(t_.MaxTenths(c)), kCellWidth - 1), kHead);
     }
     if (left_ + shown <= Columns()) Put(2, kTailCol - 1, "\xAF", kHead);
     Put(2, kTailCol, " Summe Anteil Note", kHead);
-    Put(3, kTailCol, RightAligned(CommaText(10 * int64_t{t_.TotalPoints}), 6), kHead);
+    Put(3, kTailCol, RightAligned(CommaText(t_.TotalTenths()), 6), kHead);
 
     for (int row = 0; row < kVisibleRows; ++row) {
       const int st = top_ + row;

@@ -137,7 +137,7 @@ void EnterStudent(Zeva& z, ClassTest& draft, int s, const std::string& caption, 
 
 std::string TooManyPointsText(const ClassTest& t, int column) {
   const std::string task = column > t.TaskCount() ? std::string("Zusatzaufgabe") : "Aufgabe" + NumText(column);
-  return " " + task + Cp(": höchstens") + NumText(t.MaxPoints(column)) + " Punkte ! ";
+  return " " + task + Cp(": höchstens") + NumText(PointValue(t.MaxTenths(column))) + " Punkte ! ";
 }
 
 void NewStudent(Zeva& z) {
@@ -247,7 +247,7 @@ void StudentForm(Zeva& z, ClassTest& t, int s, const std::string& caption, Bound
   kit.DlgText(3, 2, "Nachname :", 3, 14, 20, t.LastName[s]);
   for (int c = 1; c <= t.ColumnCount(); ++c) {
     kit.DlgMask(c + 4, 2, "Aufgabe " + NumText(c) + ":", c + 4, 14, 'N', 5, 1, texts[c]);
-    kit.PrintAt(c + 6, 28, "P. [ von" + NumText(t.MaxPoints(c)) + " P. ]");
+    kit.PrintAt(c + 6, 28, "P. [ von" + NumText(PointValue(t.MaxTenths(c))) + " P. ]");
   }
   RunForm(z);
 }

@@ -160,7 +160,7 @@ void TaskStatistics(Zeva& z, const Results& r) {
   ui::GraphicsColor(s, 1, 14);
   for (int t = 1; t <= columns; ++t) {
     Put(s, t + 5, 5, "Aufgabe " + PrintText(t) + ":");
-    const std::string points = PrintText(r.TaskSum(t)) + " von " + PrintText(static_cast<long>(r.TaskMaxTotal(t)));
+    const std::string points = PrintText(r.TaskSum(t)) + " von " + PrintText(r.TaskMaxTotal(t));
     Put(s, t + 5, 18, points);
     // The share stands at column 34; after a long sum or maximum it starts
     // on the blank behind the maximum instead of covering its digits.
@@ -171,7 +171,7 @@ void TaskStatistics(Zeva& z, const Results& r) {
   Put(s, 22, 19, "Gesamtpunktsumme : " + PrintText(r.GivenTotal()) + " = " + PrintText(Round(given, 2)) + "% ");
   Put(s, 23, 19,
       "Max. Punktsumme  : " + PrintText(r.WriterCount()) + Cp("Schüler x ") +
-          PrintText(static_cast<int>(test.TotalPoints)) + "P.= insg." + PrintText(static_cast<long>(r.MaxTotal())) +
+          PrintText(r.TotalValue()) + "P.= insg." + PrintText(r.MaxTotal()) +
           "P.");
 
   TaskChart(s, bars);

@@ -128,7 +128,7 @@ void DrawCard(Zeva& z, const Results& r) {
   } else {
   const double percent = Round(r.Share(s), 2);
   PrintAtCursor(z, 12, 19,
-                "Punkte   :" + PrintText(r.PointSum(s)) + "von" + PrintText(static_cast<int>(t.TotalPoints)) + " =" +
+                "Punkte   :" + PrintText(r.PointSum(s)) + "von" + PrintText(r.TotalValue()) + " =" +
                     PrintText(percent) + "%");
   const int grade = r.Grade(s);
   if (grade == 6) z.kit.Beep();

@@ -146,11 +146,11 @@ ui::PrintJob EvaluationJob(const ClassTest& test, const Results& r, const std::s
     // The share in tenths of a percent, rounded half up.
     const double share = Int(100 * static_cast<double>(r.TaskTenths(t)) / r.TaskMaxTotal(t) + 0.5) / 10;
     job.Append("     Aufgabe " + PrintText(t) + ":" + PrintText(r.TaskSum(t)) + " von " +
-               PrintText(static_cast<long>(r.TaskMaxTotal(t))) + " P.=\t");
+               PrintText(r.TaskMaxTotal(t)) + " P.=\t");
     job.Line(PrintText(share) + "%");
   }
   job.Line();
-  const double total = 1000 * static_cast<double>(r.GivenTenths()) / static_cast<double>(r.MaxTotal());
+  const double total = 1000 * static_cast<double>(r.GivenTenths()) / r.MaxTotal();
   job.Line("     Gesamtpunktsumme :" + PrintText(r.GivenTotal()) + " = " + PrintText(Int(total + 0.5) / 100) + "% ");
   return job;
 }

@@ -88,8 +88,8 @@ std::string CsvExportBytes(const ClassTest& t) {
   rows.Add(head);
 
   std::vector<std::string> max = {"", "erreichbare Punkte", ""};
-  for (int c = 1; c <= columns; ++c) max.push_back(CsvNumber(t.MaxPoints(c)));
-  max.push_back(CsvNumber(t.TotalPoints));
+  for (int c = 1; c <= columns; ++c) max.push_back(CsvNumber(PointValue(t.MaxTenths(c))));
+  max.push_back(CsvNumber(r.TotalValue()));
   rows.Add(max);
 
   for (int s = 1; s <= students; ++s) {

@@ -76,6 +76,8 @@ ExamExtras ExtrasOf(const ClassTest& t) {
   ExamExtras extras;
   for (int s = 1; s <= t.StudentCount; ++s)
     if (!t.Wrote(s)) extras.Marks[s] = t.Mark[s];
+  for (int c = 1; c <= t.ColumnCount(); ++c)
+    if (t.ExactMax[c] != 0) extras.MaxTenths[c] = t.ExactMax[c];
   extras.Unknown = t.KeptLines;
   return extras;
 }
@@ -157,6 +159,10 @@ ClassTest ParseTestFile(std::string_view bytes) {
 
   ExamExtras extras = ParseExamExtras(in.Lines(), in.Next(), columns, students);
   for (const auto& [s, mark] : extras.Marks) t.Mark[s] = mark;
+  // A maximum with a half holds, rounded up, in its line; a line that no
+  // longer matches was changed by a program without the block, and wins.
+  for (const auto& [c, tenths] : extras.MaxTenths)
+    if (WholeMaximum(tenths) == t.MaxPoints(c)) t.SetMaxTenths(c, tenths);
   // The grading system is not chosen in this program: it is kept as its line.
   if (extras.System == GradingSystem::Tendency) t.KeptLines.push_back("notensystem tendenz");
   if (extras.System == GradingSystem::Points) t.KeptLines.push_back("notensystem punkte");
