@@ -385,3 +385,53 @@ TEST(HalfPointMaxima, AChangedWholeLineWins) {
 
 }  // namespace
 }  // namespace zeva
+
+namespace zeva {
+namespace {
+
+// The lists, the card index and the change screen show who did not write;
+// with nobody written yet there is no evaluation.
+TEST(AbsentStudents, ListsAndCardsShowThem) {
+  struct Case {
+    const char* what;
+    int title, item;
+    std::vector<uint16_t> more;
+    int row, col;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"by points: the ranked first", 3, 3, {}, 5, 5, " 1. V.Nach3"},
+      {"by points: then the absent", 3, 3, {}, 7, 5, "V.Nach2"},
+      {"by points: fehlt", 3, 3, {}, 7, 29, ": fehlt"},
+      {"by points: no points yet", 3, 3, {}, 8, 29, ": ohne Punkte"},
+      {"by entry", 3, 4, {}, 6, 29, ": fehlt"},
+      {"alphabetical", 3, 5, {}, 8, 30, " :  ohne Punkte"},
+      {"the card of the absent", 3, 6, {ui::KeyOfChar('e'), ui::KeyOfChar('n')}, 12, 19, "Punkte   : fehlt"},
+      {"its grade", 3, 6, {ui::KeyOfChar('e'), ui::KeyOfChar('n')}, 14, 19, "Note : -"},
+      {"the change screen", 1, 4, {ui::kKeyDown, ui::kKeyDown, ui::kKeyDown, ui::kKeyEnter}, 7, 15,
+       "(noch ohne Punkte)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Harness h;
+    testing::SetTest(h.z, {10, 10}, {{5, 5}, {0, 0}, {8, 9}, {0, 0}});
+    h.z.test.Mark[2] = StudentMark::Absent;
+    h.z.test.Mark[4] = StudentMark::Unmarked;
+    ChooseItem(h, c.title, c.item);
+    for (uint16_t k : c.more) h.Keys({k});
+    ASSERT_TRUE(AtTitle(h));
+    EXPECT_EQ(h.Row(c.row, c.col, static_cast<int>(testing::Cells(c.text))), c.text);
+  }
+  // A class taken from a list, without points yet: no evaluation.
+  Harness h;
+  testing::SetTest(h.z, {10}, {{0}, {0}});
+  h.z.test.Mark[1] = h.z.test.Mark[2] = StudentMark::Unmarked;
+  ChooseItem(h, 3, 1);
+  ASSERT_TRUE(AtTitle(h));
+  bool said = false;
+  for (int r = 1; r <= 25; ++r) said = said || h.Row(r).find("Noch keine Punkte eingegeben") != std::string::npos;
+  EXPECT_TRUE(said);
+}
+
+}  // namespace
+}  // namespace zeva

@@ -205,8 +205,10 @@ void ChangeStudent(Zeva& z) {
   kit.WinOpen(2, 3, t.ColumnCount() + 6, 75, 31, 2, 2);
   PrintLine(z, 3, 15, "Sie haben die Nr." + PrintText(s) + "(" + ShortName(t, s) + Cp(") gewählt !"));
   kit.PrintAt(5, 15, Cp("Alle getätigten Eingaben :"));
-  for (int c = 1; c <= t.ColumnCount(); ++c)
-    PrintLine(z, c + 6, 15, "Nr.:" + PrintText(c) + " :" + PrintText(t.Points[s][c].value()) + "P.");
+  if (!t.Wrote(s)) PrintLine(z, 7, 15, std::string("(") + MarkWord(t.Mark[s]) + ")");
+  else
+    for (int c = 1; c <= t.ColumnCount(); ++c)
+      PrintLine(z, c + 6, 15, "Nr.:" + PrintText(c) + " :" + PrintText(t.Points[s][c].value()) + "P.");
   kit.Button(23, 2, Cp("zum Hauptmenü   "), kKeyBackToMenu);
   kit.Button(23, 22, Cp("Verändern       "), kKeyChange);
   kit.Button(23, 62, Cp("Löschen (Entf)  "), ui::kKeyDel);
