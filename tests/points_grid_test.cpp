@@ -157,6 +157,15 @@ TEST(PointsGrid, AnEveningOfMarkingLeavesTheAbsentOutAndNamesThem) {
   const std::string job = Cp437ToUtf8(h.printer->jobs()[0]);
   EXPECT_NE(job.find("Schülerzahl : 25 "), std::string::npos) << job;
   EXPECT_NE(job.find("fehlende Schüler : V.Schüler3; V.Schüler10; Kim krank"), std::string::npos) << job;
+
+  // The cover sheet counts those who wrote and names the absent.
+  ChooseItem(h, 3, 9);
+  h.Keys({ui::kKeyEsc});  // the cover form as it is
+  ASSERT_TRUE(AtTitle(h));
+  ASSERT_EQ(h.printer->jobs().size(), 2u);
+  const std::string cover = Cp437ToUtf8(h.printer->jobs()[1]);
+  EXPECT_NE(cover.find("     Schülerzahl : 25"), std::string::npos) << cover;
+  EXPECT_NE(cover.find("     es fehlten : V.Schüler3; V.Schüler10"), std::string::npos) << cover;
 }
 
 TEST(PointsGrid, TheCsvSaysFehltAndLeavesTheUnmarkedEmpty) {
