@@ -444,3 +444,26 @@ TEST(AbsentStudents, ListsAndCardsShowThem) {
 
 }  // namespace
 }  // namespace zeva
+
+namespace zeva {
+namespace {
+
+// F1 in the grid leads to the title screen; the cells taken stay, the value
+// being typed goes.
+TEST(PointsGrid, F1KeepsEveryTakenCell) {
+  Harness h;
+  testing::SetTest(h.z, {10, 10}, {{0, 0}, {0, 0}});
+  h.z.test.Mark[1] = h.z.test.Mark[2] = StudentMark::Unmarked;
+  h.Type("4");
+  h.Keys({ui::kKeyEnter});
+  h.Type("6");
+  h.Keys({ui::kKeyF1});
+  EXPECT_THROW(PointsGrid(h.z), Restart);
+  EXPECT_EQ(h.z.test.Points[1][1], Tenths(40));
+  EXPECT_EQ(h.z.test.Points[1][2], Tenths());
+  EXPECT_TRUE(h.z.test.Wrote(1));
+  EXPECT_FALSE(h.z.test.Wrote(2));
+}
+
+}  // namespace
+}  // namespace zeva
