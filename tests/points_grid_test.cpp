@@ -95,8 +95,8 @@ TEST(PointsGrid, AnEveningOfMarkingLeavesTheAbsentOutAndNamesThem) {
   // The grid is still open, on the last cell; its rows show the absent.
   EXPECT_EQ(h.Row(1, 1, 27), " Punktetabelle: Mathearbeit");
   // Rows 4..22 show students 9..27.
-  EXPECT_EQ(h.Row(kAbsentB - 9 + 4, 1, 18), " 10 Schüler10, Vor");
-  EXPECT_EQ(h.Row(kAbsentB - 9 + 4, 64, 7), " fehlt ");
+  EXPECT_EQ(h.Row(kAbsentB - 9 + 4, 1, 18), " 10 Schüler10, Vo ");
+  EXPECT_EQ(h.Row(kAbsentB - 9 + 4, 63, 7), " fehlt ");
   EXPECT_NE(h.Row(23).find("Schülerzahl : 25   fehlt : 2"), std::string::npos) << h.Row(23);
   for (int s = 1; s <= kClass; ++s) {
     EXPECT_EQ(t.Mark[s], AbsentStudent(s) ? StudentMark::Absent : StudentMark::Marked) << s;
@@ -339,10 +339,11 @@ TEST(HalfPointMaxima, FromTheBasicDataToTheFile) {
   ASSERT_TRUE(h.Run([&] { RunZeva(h.z); }));
   EXPECT_EQ(h.dev.beeps(), 1);
   EXPECT_EQ(h.Row(3, 19, 10), "12,5  7,5 ");
-  EXPECT_EQ(h.Row(3, 64, 6), "    20");
+  EXPECT_EQ(h.Row(2, 63, 18), " Summe Anteil Note");
+  EXPECT_EQ(h.Row(3, 63, 6), "    20");
   // Sum, share and grade of each row, live.
-  EXPECT_EQ(h.Row(4, 64, 17), "    20   100%   1");
-  EXPECT_EQ(h.Row(5, 64, 17), "    10    50%   4");
+  EXPECT_EQ(h.Row(4, 63, 18), "    20   100%    1");
+  EXPECT_EQ(h.Row(5, 63, 18), "    10    50%    4");
   const Results r(h.z.test);
   EXPECT_EQ(r.Grade(1), 1);
   EXPECT_DOUBLE_EQ(r.Share(2), 50);

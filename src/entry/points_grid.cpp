@@ -17,13 +17,13 @@ using ui::Cp;
 namespace {
 
 // Rows 4..22 hold students; the cells begin at column 19, five wide; the
-// sum, share and grade take columns 64..79.
+// sum, share and grade take columns 63..80.
 constexpr int kFirstRow = 4;
 constexpr int kVisibleRows = 19;
 constexpr int kFirstCellCol = 19;
 constexpr int kCellWidth = 5;
 constexpr int kVisibleColumns = 9;
-constexpr int kTailCol = 64;
+constexpr int kTailCol = 63;
 constexpr int kMessageRow = 23;
 constexpr int kKeysRow = 24;
 constexpr size_t kMaxTyped = 5;
@@ -244,8 +244,8 @@ class Grid {
       Put(2, col, RightAligned(ColumnTitle(c), kCellWidth - 1), kHead);
       Put(3, col, RightAligned(CommaText(t_.MaxTenths(c)), kCellWidth - 1), kHead);
     }
-    if (left_ + shown <= Columns()) Put(2, kTailCol - 1, "\xAF", kHead);
     Put(2, kTailCol, " Summe Anteil Note", kHead);
+    if (left_ + shown <= Columns()) Put(2, kTailCol, "\xAF", kHead);
     Put(3, kTailCol, RightAligned(CommaText(t_.TotalTenths()), 6), kHead);
 
     for (int row = 0; row < kVisibleRows; ++row) {
@@ -267,7 +267,7 @@ class Grid {
     const bool wrote = r.Wrote(st);
     const uint8_t attr = wrote ? kBody : kOther;
     const std::string name = t_.LastName[st] + (t_.FirstName[st].empty() ? "" : ", " + t_.FirstName[st]);
-    Put(row, 1, RightAligned(std::to_string(st), 3) + " " + LeftAligned(name, 14), attr);
+    Put(row, 1, RightAligned(std::to_string(st), 3) + " " + LeftAligned(name, 13) + " ", attr);
     for (int i = 0; i < shown; ++i) {
       const int c = left_ + i;
       const bool current = st == student_ && c == column_;
@@ -281,7 +281,7 @@ class Grid {
       }
     }
     if (!wrote) {
-      Put(row, kTailCol, LeftAligned(std::string(" ") + MarkWord(t_.Mark[st]), 17), attr);
+      Put(row, kTailCol, LeftAligned(std::string(" ") + MarkWord(t_.Mark[st]), 18), attr);
       return;
     }
     const double share = Round(r.Share(st), 1);
@@ -290,7 +290,7 @@ class Grid {
     while (!shareText.empty() && shareText.front() == ' ') shareText.erase(0, 1);
     Put(row, kTailCol,
         RightAligned(CommaText(static_cast<int64_t>(Round(10 * r.PointSum(st), 0))), 6) +
-            RightAligned(shareText + "%", 7) + RightAligned(std::to_string(r.Grade(st)), 4),
+            RightAligned(shareText + "%", 7) + RightAligned(std::to_string(r.Grade(st)), 5),
         attr);
   }
 };
