@@ -36,8 +36,8 @@ std::string Typed(int tenths) {
 
 // A test as after the basic data and a class list: 27 names, no points yet.
 void SetUp(Zeva& z) {
-  ClassTest& t = z.test;
-  t = ClassTest{};
+  Exam& t = z.exam;
+  t = Exam{};
   t.TestName = "Mathearbeit";
   t.ScaleName = "IHK";
   const int limits[] = {92, 81, 67, 50, 30};
@@ -131,9 +131,9 @@ bool Enter(const Script& script) {
   } catch (const ui::ScriptEnd&) {
   }
   for (int st = 1; st <= kStudents; ++st) {
-    if (!z.test.Wrote(st)) return false;
+    if (!z.exam.Wrote(st)) return false;
     for (int c = 1; c <= kColumns; ++c)
-      if (z.test.Points[st][c].count() != PointsOf(st, c)) return false;
+      if (z.exam.Points[st][c].count() != PointsOf(st, c)) return false;
   }
   return true;
 }

@@ -15,7 +15,7 @@
 #include "fuzz_check.h"
 #include "store/class_list_format.h"
 #include "store/csv_export.h"
-#include "store/test_file_format.h"
+#include "store/exam_file_format.h"
 
 using namespace zeva;
 
@@ -114,20 +114,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       FUZZ_CHECK(!n.last.empty() || !n.first.empty());
   }
   FUZZ_CHECK(list.skipped >= 0);
-  if (list.kind != ClassListKind::TestFile) {
+  if (list.kind != ClassListKind::ExamFile) {
     if (input.starts_with("\xEF\xBB\xBF")) FUZZ_CHECK(list.encoding == TextEncoding::Utf8);
     if (input.starts_with("\xFF\xFE") || input.starts_with("\xFE\xFF")) FUZZ_CHECK(list.encoding == TextEncoding::Utf16);
   }
   if (list.kind == ClassListKind::List && !list.names.empty()) CheckRoundTrip(list);
 
   // A test file that loads gives its students; its export gives the same.
-  ClassTest test;
+  Exam test;
   try {
-    test = ParseTestFile(input);
+    test = ParseExamFile(input);
   } catch (const RuntimeError&) {
     return 0;
   }
-  FUZZ_CHECK(list.kind == ClassListKind::TestFile);
+  FUZZ_CHECK(list.kind == ClassListKind::ExamFile);
   FUZZ_CHECK(static_cast<int>(list.names.size()) + list.skipped == test.StudentCount);
   std::string exported;
   try {

@@ -71,7 +71,7 @@ void ExpectFlatBar(const ui::Screen& s, int t) {
 TEST(AnalysisGroups, ClassifiedOnPointsWithSums) {
   Harness h;
   ThreeGroups(h.z);
-  const Results r(h.z.test);
+  const Results r(h.z.exam);
   EXPECT_EQ(r.GroupCount(kGoodGroup), 2);
   EXPECT_EQ(r.GroupCount(kMiddleGroup), 3);
   EXPECT_EQ(r.GroupCount(kWeakGroup), 2);
@@ -94,7 +94,7 @@ TEST(AnalysisGroups, BonusPointsAndHalfPercentRoundsUp) {
   Harness h;
   // One student of 10 + 5 bonus points over 8 regular ones: 13 of 8 = 162.5 %.
   SetTest(h.z, {3, 5, 5}, {{3, 5, 5}, {0, 0, 0}}, 5);
-  const Results r(h.z.test);
+  const Results r(h.z.exam);
   EXPECT_EQ(r.GroupCount(kGoodGroup), 1);
   EXPECT_EQ(r.GroupCount(kMiddleGroup), 0);
   EXPECT_EQ(r.GroupCount(kWeakGroup), 1);
@@ -111,7 +111,7 @@ TEST(AnalysisGroups, SumOfTenthsAtALimitStaysInTheBetterGroup) {
   // point, both sums would come out a hair below their limit.
   SetTest(h.z, {10, 10, 5, 4}, {{4.6, 9.7, 5.0, 3.9}, {6.6, 9.7, 0.2, 0.9}, {6.6, 9.7, 0.2, 0.8}});
   ASSERT_LT(4.6 + 9.7 + 5.0 + 3.9, 29 * 80 / 100.0);
-  const Results r(h.z.test);
+  const Results r(h.z.exam);
   EXPECT_EQ(r.PointSum(1), 23.2);
   EXPECT_EQ(r.PointSum(2), 17.4);
   EXPECT_EQ(r.GroupOf(1), 1);
@@ -317,11 +317,11 @@ TEST(AnalysisLosses, ThresholdOfOneAndAHalfPoints) {
     for (double p : c.middle) points.push_back({p, 6});
     SetTest(h.z, {10, 10}, points);
     ShowScreen(h, 1);
-    ASSERT_EQ(Results(h.z.test).GroupCount(kMiddleGroup), static_cast<int>(c.middle.size()));
+    ASSERT_EQ(Results(h.z.exam).GroupCount(kMiddleGroup), static_cast<int>(c.middle.size()));
     const ui::Screen& s = Scr(h);
     EXPECT_EQ(Shown(s, 13, 3, " Hohe Verlußte gegenüber den besten Schülern :"),
               " Hohe Verlußte gegenüber den besten Schülern :");
-    EXPECT_EQ(Results(h.z.test).Losses(kMiddleGroup).size(), c.loss ? 1u : 0u) << c.middle.size();
+    EXPECT_EQ(Results(h.z.exam).Losses(kMiddleGroup).size(), c.loss ? 1u : 0u) << c.middle.size();
     if (c.loss) {
       EXPECT_EQ(Shown(s, 14, 3, c.row), c.row);
       EXPECT_EQ(GText(s, 15, 3, 21), std::string(21, ' '));
@@ -346,7 +346,7 @@ TEST(AnalysisLosses, TwelveColumnsShowFiveLosses) {
     EXPECT_EQ(GText(s, 23 + i, 3, static_cast<int>(row.size())), row) << i;
   }
   EXPECT_EQ(GText(s, 29, 3, 20), std::string(20, ' '));
-  EXPECT_EQ(Results(h.z.test).Losses(kMiddleGroup).size(), 12u);
+  EXPECT_EQ(Results(h.z.exam).Losses(kMiddleGroup).size(), 12u);
 }
 
 // --- The charts -----------------------------------------------------------------------------
@@ -380,7 +380,7 @@ TEST(AnalysisRows, LongNumbersAreShownWhole) {
     testing::ChooseItem(h, 3, 7);
     h.Type("x");  // past the good screen
     ASSERT_TRUE(h.Run([&] { RunZeva(h.z); }));
-    ASSERT_EQ(Results(h.z.test).GroupCount(kMiddleGroup), 2);
+    ASSERT_EQ(Results(h.z.exam).GroupCount(kMiddleGroup), 2);
     for (const auto& [row, text] : {std::pair{10, " Nr. 1 : 600.25 P.von 999P.-> 60.09 % "},
                                     std::pair{11, " Nr. 2 : 600.25 P.von 999P.-> 60.09 % "}})
       EXPECT_EQ(Shown(Scr(h), row, 3, text), text);
@@ -393,7 +393,7 @@ TEST(AnalysisRows, LongNumbersAreShownWhole) {
     testing::EnterStudent(h, "A", std::vector<std::string>(10, "1"));
     testing::ChooseItem(h, 3, 7);
     ASSERT_TRUE(h.Run([&] { RunZeva(h.z); }));
-    ASSERT_EQ(Results(h.z.test).GroupCount(kGoodGroup), 1);
+    ASSERT_EQ(Results(h.z.exam).GroupCount(kGoodGroup), 1);
     const char* row = " Nr. 10 : 100% -> sehr gut ! ";
     EXPECT_EQ(Shown(Scr(h), 19, 3, row), row);
   }

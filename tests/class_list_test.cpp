@@ -97,7 +97,7 @@ TEST(ClassListParse, LineFormsEncodingsAndHeaders) {
 }
 
 // A test file of two students in two columns, the names as given (UTF-8).
-std::string TestFile(const std::vector<std::pair<std::string, std::string>>& students) {
+std::string ExamFile(const std::vector<std::pair<std::string, std::string>>& students) {
   std::string seq = "Englisch 2\r\n\r\n01.03.26\r\n8a\r\n 2 \r\n 0 \r\n 2 \r\n " + std::to_string(students.size()) +
                     " \r\n 90 \r\n 80 \r\n 70 \r\n 60 \r\n 50 \r\nStandard\r\n 10 \r\n 20 \r\n";
   for (const auto& [first, last] : students) seq += Utf8ToCp437(first) + "\r\n" + Utf8ToCp437(last) + "\r\n 1 \r\n 2 \r\n";
@@ -125,7 +125,7 @@ TEST(ClassListParse, OwnFilesAndRefusals) {
   };
   std::string huge;
   while (huge.size() <= kMaxClassListBytes) huge += "Meier;Anna\r\n";
-  std::string damaged = TestFile({{"Anna", "Meier"}, {"Ben", "Kurz"}});
+  std::string damaged = ExamFile({{"Anna", "Meier"}, {"Ben", "Kurz"}});
   damaged.resize(damaged.size() - 12);  // ends before its last student
   std::string numbered;
   std::vector<std::string> numberedNames;
@@ -143,11 +143,11 @@ TEST(ClassListParse, OwnFilesAndRefusals) {
        "Name der Arbeit,Englisch 2\nNote 1 ab %,90\n\nNr.,Nachname,Vorname,Aufgabe 1,Punktsumme\n"
        ",erreichbare Punkte,,10,10\n1,Meier,Anna,1,1\n\nNote,Anzahl\n",
        {"Meier|Anna"}, ClassListKind::ResultsExport, ClassListRefusal::None},
-      {"a test file", TestFile({{"Anna", "Müller"}, {"", "Weiß"}, {"Ben", ""}}), {"Müller|Anna", "Weiß|", "|Ben"},
-       ClassListKind::TestFile, ClassListRefusal::None},
-      {"a test file's long name is cut", TestFile({{"Anna", std::string(300, 'x')}}), {std::string(20, 'x') + "|Anna"},
-       ClassListKind::TestFile, ClassListRefusal::None},
-      {"a test file that does not load", damaged, {}, ClassListKind::TestFile, ClassListRefusal::BrokenTestFile},
+      {"a test file", ExamFile({{"Anna", "Müller"}, {"", "Weiß"}, {"Ben", ""}}), {"Müller|Anna", "Weiß|", "|Ben"},
+       ClassListKind::ExamFile, ClassListRefusal::None},
+      {"a test file's long name is cut", ExamFile({{"Anna", std::string(300, 'x')}}), {std::string(20, 'x') + "|Anna"},
+       ClassListKind::ExamFile, ClassListRefusal::None},
+      {"a test file that does not load", damaged, {}, ClassListKind::ExamFile, ClassListRefusal::BrokenExamFile},
       {"a picture", std::string("\x89PNG\r\n\x1A\n\0\0\0\rIHDR\0\0\0\x10", 20), {}, ClassListKind::List,
        ClassListRefusal::NotAList},
       {"UTF-16 without its byte-order mark", std::string("M\0e\0i\0e\0r\0;\0A\0n\0n\0a\0\r\0\n\0", 24), {},
@@ -206,7 +206,7 @@ TEST(ClassListImport, ThirtyNamesBecomeStudentsWithoutPoints) {
   EXPECT_EQ(h.Row(4, 41, 22), " 19 Schüler19, Vor19  ");
   EXPECT_EQ(h.Row(15, 41, 22), " 30 Schüler30, Vor30  ");
 
-  const ClassTest& t = h.z.test;
+  const Exam& t = h.z.exam;
   ASSERT_EQ(t.StudentCount, 30);
   for (int s = 1; s <= 30; ++s) {
     EXPECT_EQ(Cp437ToUtf8(t.LastName[s]), "Schüler" + std::to_string(s));
@@ -249,7 +249,7 @@ TEST(ClassListImport, RefusalsImportNothing) {
   for (int i = 1; i <= 7; ++i) seven += "Neu" + std::to_string(i) + ";Ben\n";
   std::string large;  // a list of real names, but larger than any class list
   for (int i = 0; large.size() <= 2'000'000; ++i) large += "Meier" + std::to_string(i) + ";Anna\r\n";
-  std::string damaged = TestFile({{"Anna", "Meier"}, {"Ben", "Kurz"}});
+  std::string damaged = ExamFile({{"Anna", "Meier"}, {"Ben", "Kurz"}});
   damaged.resize(damaged.size() - 12);
   const std::vector<Case> cases = {
       {"too many names", forty, 0, "Die Liste hat 40 Namen - Platz nur für 36 Schüler !"},
@@ -272,7 +272,7 @@ TEST(ClassListImport, RefusalsImportNothing) {
       Write(h.tmp.path() / "30.csv", ThirtyNames());
       OpenTestAndImport(h);  // 30.csv comes first in the chooser
       ASSERT_TRUE(h.Run([&] { RunZeva(h.z); }));
-      ASSERT_EQ(h.z.test.StudentCount, 30);
+      ASSERT_EQ(h.z.exam.StudentCount, 30);
       h.Type("k");
       h.Keys({ui::kKeyDown, ui::kKeyEnter});
       ASSERT_TRUE(h.Run([&] { ShowTitle(h.z); }));
@@ -281,7 +281,7 @@ TEST(ClassListImport, RefusalsImportNothing) {
       ASSERT_TRUE(h.Run([&] { RunZeva(h.z); }));
     }
     EXPECT_NE(h.Row(7).find(std::string(c.message)), std::string::npos) << h.Row(7);
-    EXPECT_EQ(h.z.test.StudentCount, c.already);
+    EXPECT_EQ(h.z.exam.StudentCount, c.already);
   }
 }
 
@@ -292,7 +292,7 @@ TEST(ClassListImport, TheProgramsOwnExportGivesItsStudents) {
   {
     Harness h;
     testing::ShipSettings(h);
-    Write(h.tmp.path() / "letzte.seq", TestFile({{"+Anna", "=Meier"}, {"Ben", "Groß-Kurz"}, {"Ida", "@Home"}}));
+    Write(h.tmp.path() / "letzte.seq", ExamFile({{"+Anna", "=Meier"}, {"Ben", "Groß-Kurz"}, {"Ida", "@Home"}}));
     h.Keys({ui::kKeyLeft, ui::kKeyLeft, ui::kKeyLeft, ui::kKeyEnter, ui::kKeyEnter});  // open it
     h.Keys({ui::kKeyLeft, ui::kKeyLeft, ui::kKeyLeft});
     h.Type("t");  // "Tabelle (CSV) ausgeben"
@@ -312,8 +312,8 @@ TEST(ClassListImport, TheProgramsOwnExportGivesItsStudents) {
   EXPECT_EQ(h.Row(4, 5, 16), " 1 =Meier, +Anna");
   EXPECT_EQ(h.Row(5, 5, 19), " 2 Groß-Kurz, Ben  ");
   EXPECT_EQ(h.Row(6, 5, 15), " 3 @Home, Ida  ");
-  ASSERT_EQ(h.z.test.StudentCount, 3);
-  EXPECT_EQ(Cp437ToUtf8(h.z.test.LastName[2]), "Groß-Kurz");
+  ASSERT_EQ(h.z.exam.StudentCount, 3);
+  EXPECT_EQ(Cp437ToUtf8(h.z.exam.LastName[2]), "Groß-Kurz");
 }
 
 // The students of another test file: the chooser offers ".seq" files too.
@@ -329,7 +329,7 @@ TEST(ClassListImport, ATestFileGivesItsStudents) {
   EXPECT_NE(h.Row(23).find("24 Namen übernommen !"), std::string::npos) << h.Row(23);
   EXPECT_EQ(h.Row(4, 5, 15), " 1 Müller, Anna");
   EXPECT_EQ(h.Row(5, 5, 13), " 2 Weiß, Jörg");
-  const ClassTest& t = h.z.test;
+  const Exam& t = h.z.exam;
   ASSERT_EQ(t.StudentCount, 24);
   EXPECT_EQ(t.TotalPoints, 30) << "the open test keeps its own tasks";
   EXPECT_EQ(t.Points[1][1], Tenths());
@@ -346,7 +346,7 @@ TEST(ClassListImport, AFileFarLargerThanAClassListIsNotRead) {
   OpenTestAndImport(h);
   ASSERT_TRUE(h.Run([&] { RunZeva(h.z); }));
   EXPECT_NE(h.Row(7).find("Die Datei ist zu groß für eine Klassenliste !"), std::string::npos) << h.Row(7);
-  EXPECT_EQ(h.z.test.StudentCount, 0);
+  EXPECT_EQ(h.z.exam.StudentCount, 0);
 }
 
 TEST(ClassListImport, AsksBeforeAddingToStudentsThere) {
@@ -360,7 +360,7 @@ TEST(ClassListImport, AsksBeforeAddingToStudentsThere) {
     h.Type("x");  // other keys leave the question standing
     h.Type(answer);
     ASSERT_TRUE(h.Run([&] { RunZeva(h.z); }));
-    const ClassTest& t = h.z.test;
+    const Exam& t = h.z.exam;
     if (std::string(answer) == "n") {
       EXPECT_EQ(h.Row(1, 1, 4), "Zeva") << "back at the menu";
       EXPECT_EQ(t.StudentCount, 2);
@@ -382,7 +382,7 @@ TEST(ClassListImport, QuestionAndRefusalWithoutBasicData) {
   h.Type("k");
   ASSERT_TRUE(h.Run([&] { RunZeva(h.z); }));
   EXPECT_NE(h.Row(7).find("Bitte erst die Grundgrößen eingeben !"), std::string::npos) << h.Row(7);
-  EXPECT_EQ(h.z.test.StudentCount, 0);
+  EXPECT_EQ(h.z.exam.StudentCount, 0);
 }
 
 }  // namespace

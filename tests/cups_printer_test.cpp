@@ -25,7 +25,7 @@
 #include "pty_program.h"
 #include "printer/cups_printer.h"
 #include "printer/printer_choice.h"
-#include "files/test_file.h"
+#include "files/exam_file.h"
 #include "shell/shell.h"
 
 namespace zeva {

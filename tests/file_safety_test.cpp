@@ -23,7 +23,7 @@
 #include <vector>
 
 #include "base/fileio.h"
-#include "files/test_file.h"
+#include "files/exam_file.h"
 #include "harness.h"
 #include "menu_path.h"
 #include "print_paths.h"
@@ -32,7 +32,7 @@
 #include "pty_program.h"
 #include "shell/shell.h"
 #include "store/settings.h"
-#include "store/test_file_format.h"
+#include "store/exam_file_format.h"
 
 namespace zeva {
 namespace {
@@ -202,10 +202,10 @@ TEST(FileSafety, FilesWithGradesAreMadeForTheUserAlone) {
 TEST(FileSafety, TheStartNamesEveryRescueFile) {
   Program p;
   fs::copy_file(kMathe, p.z.dir / kRescueName);
-  ClassTest almostEmpty;
+  Exam almostEmpty;
   almostEmpty.TestName = "Chemie";
   {
-    std::ofstream(p.z.dir / RescueName(2), std::ios::binary) << TestFileBytes(almostEmpty);
+    std::ofstream(p.z.dir / RescueName(2), std::ios::binary) << ExamFileBytes(almostEmpty);
     std::ofstream(p.z.dir / RescueName(4), std::ios::binary) << "kaputt";
   }
   std::tm when{};
@@ -217,7 +217,7 @@ TEST(FileSafety, TheStartNamesEveryRescueFile) {
   when.tm_isdst = -1;
   const timespec times[2] = {{std::mktime(&when), 0}, {std::mktime(&when), 0}};
   ASSERT_EQ(utimensat(AT_FDCWD, (p.z.dir / kRescueName).c_str(), times, 0), 0);
-  const int students = ParseTestFile(ReadFileBytes(kMathe)).StudentCount;
+  const int students = ParseExamFile(ReadFileBytes(kMathe)).StudentCount;
   p.Start();
   EXPECT_NE(p.Row(5).find(" ZEVA-Hinweis ! "), std::string::npos) << p.Row(5);
   EXPECT_EQ(p.Line(7), "Nicht gespeicherte Tests stehen in den Rettungsdateien:");
@@ -445,7 +445,7 @@ TEST(FileSafety, SavingOverAFileAnotherProgramChangedSaysSo) {
   a.SaveAs("mathe7b");
   a.Start();
   const std::string saved = ReadFileBytes(a.z.dir / "mathe7b.seq");
-  ASSERT_EQ(ParseTestFile(saved).TestName, "MathearbeitB");
+  ASSERT_EQ(ParseExamFile(saved).TestName, "MathearbeitB");
   EXPECT_EQ(a.Line(7), "mathe7b.seq wurde inzwischen anderswo geändert. Trotzdem ersetzen ? (j/n)");
   // Asked again, "n" keeps the other's save.
   a.SaveAs("mathe7b");
@@ -490,14 +490,14 @@ TEST(FileSafety, AHugeFileIsRefusedBeforeItIsRead) {
     ASSERT_EQ(::ftruncate(fd, off_t{64} << 20), 0);
     ::close(fd);
   }
-  p.z.test.TestName = "Mein Test";  // an unsaved test in memory
+  p.z.exam.TestName = "Mein Test";  // an unsaved test in memory
   p.OpenMathe();
   p.Keys({kKeyJa});  // open over the unsaved test
   p.Start();
   ASSERT_TRUE(p.ErrorBox());
   EXPECT_NE(p.Line(7).find("Fehler Nr. 7 "), std::string::npos) << p.Line(7);
   EXPECT_EQ(p.Line(8), "Datei zu groß für eine Testdatei (über 1 MB)");
-  EXPECT_EQ(p.z.test.TestName, "Mein Test");
+  EXPECT_EQ(p.z.exam.TestName, "Mein Test");
 }
 
 // A folder of its own file system for a test, in a mount namespace of the

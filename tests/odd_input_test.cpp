@@ -13,7 +13,7 @@
 #include "base/error.h"
 #include "base/fileio.h"
 #include "files/settings_form.h"
-#include "files/test_file.h"
+#include "files/exam_file.h"
 #include "core/results.h"
 #include "harness.h"
 #include "printing/cover_sheet.h"
@@ -125,7 +125,7 @@ TEST(OddInput, KitFieldsHoldNoMoreThanTheirLength) {
 
 // --- The program's forms and prompts ------------------------------------
 
-void SetTest(ClassTest& t) {
+void SetTest(Exam& t) {
   t.TaskCount() = 3;
   t.BonusPoints() = 0;
   t.ColumnCount() = 3;
@@ -155,8 +155,8 @@ std::vector<Screen> Screens() {
   return {
       {"basic data", false, {}, BasicData,
        [](Zeva& z) {
-         std::vector<Bound> b = {{"TestName", &z.test.TestName, 20},     {"TestTopic", &z.test.TestTopic, 20},
-                                 {"TestDate", &z.test.TestDate, 8},      {"ClassName", &z.test.ClassName, 10}};
+         std::vector<Bound> b = {{"TestName", &z.exam.TestName, 20},     {"TestTopic", &z.exam.TestTopic, 20},
+                                 {"TestDate", &z.exam.TestDate, 8},      {"ClassName", &z.exam.ClassName, 10}};
          return b;
        }},
       // Three tasks and no bonus, then the pastes into the maximum points.
@@ -168,8 +168,8 @@ std::vector<Screen> Screens() {
        [](Zeva& z) {
          std::vector<Bound> b;
          for (int s = 1; s <= 36; ++s) {
-           b.push_back({"FirstName", &z.test.FirstName[s], 20});
-           b.push_back({"LastName", &z.test.LastName[s], 20});
+           b.push_back({"FirstName", &z.exam.FirstName[s], 20});
+           b.push_back({"LastName", &z.exam.LastName[s], 20});
          }
          return b;
        }},
@@ -190,7 +190,7 @@ std::vector<Screen> Screens() {
                                    {"SchoolCity", &z.settings.SchoolCity, 30}};
        }},
       // Pastes into the absent students prompt (what it keeps: AbsentNamesStayInsideTheirBox).
-      {"absent students prompt", true, {}, [](Zeva& z) { PrintEvaluation(z, Results(z.test)); }, [](Zeva&) { return std::vector<Bound>{}; }},
+      {"absent students prompt", true, {}, [](Zeva& z) { PrintEvaluation(z, Results(z.exam)); }, [](Zeva&) { return std::vector<Bound>{}; }},
       {"scale editor", false, {}, [](Zeva& z) { ScaleEditor(z, 2); },
        [](Zeva& z) {
          std::vector<Bound> b;
@@ -208,7 +208,7 @@ TEST(OddInput, EveryFormAndPromptKeepsItsLengths) {
       Harness h;
       testing::ShipSettings(h);
       ReadSettings(h.z.settings, h.z.dir);
-      if (screen.withTest) SetTest(h.z.test);
+      if (screen.withTest) SetTest(h.z.exam);
       for (uint16_t k : screen.prefix) h.dev.Push(Event::Key(k));
       // The whole paste into the first position, its first 200 keys into
       // each of the next 13 (longer than any field), each ended by Enter.
@@ -228,7 +228,7 @@ TEST(OddInput, EveryFormAndPromptKeepsItsLengths) {
         }
       }));
       for (const Bound& b : screen.bounds(h.z)) EXPECT_LE(b.var->size(), b.max) << b.what;
-      EXPECT_LE(h.z.test.StudentCount, 36);
+      EXPECT_LE(h.z.exam.StudentCount, 36);
 
     }
   }
@@ -238,13 +238,13 @@ TEST(OddInput, AbsentNamesStayInsideTheirBox) {
   Harness h;
   testing::ShipSettings(h);
   ReadSettings(h.z.settings, h.z.dir);
-  SetTest(h.z.test);
-  h.z.test.StudentCount = 1;  // the printout is reached only with students
-  h.z.test.FirstName[1] = "Anna";
-  h.z.test.LastName[1] = "Meier";
-  h.z.test.Points[1][1] = Tenths(50);
+  SetTest(h.z.exam);
+  h.z.exam.StudentCount = 1;  // the printout is reached only with students
+  h.z.exam.FirstName[1] = "Anna";
+  h.z.exam.LastName[1] = "Meier";
+  h.z.exam.Points[1][1] = Tenths(50);
   h.Type(std::string(10000, 'x') + "y");
-  EXPECT_TRUE(h.Run([&] { PrintEvaluation(h.z, Results(h.z.test)); }));
+  EXPECT_TRUE(h.Run([&] { PrintEvaluation(h.z, Results(h.z.exam)); }));
   // While typing: the input's end in view, scrolled inside the box's
   // columns 17 to 73, the frame untouched.
   EXPECT_EQ(h.Row(11, 17, 57), "\u00ab" + std::string(55, 'x') + " ");
@@ -252,11 +252,11 @@ TEST(OddInput, AbsentNamesStayInsideTheirBox) {
   EXPECT_GT(h.dev.beeps(), 1000);  // a beep for each character beyond the most
 
   Harness p;
-  p.z.test = h.z.test;
+  p.z.exam = h.z.exam;
   p.z.settings = h.z.settings;
   p.Type(std::string(10000, 'x'));
   p.Keys({ui::kKeyEnter, ui::KeyOfChar('o')});
-  EXPECT_FALSE(p.Run([&] { PrintEvaluation(p.z, Results(p.z.test)); }));
+  EXPECT_FALSE(p.Run([&] { PrintEvaluation(p.z, Results(p.z.exam)); }));
   ASSERT_EQ(p.printer->jobs().size(), 1u);
   // The most characters reach the paper, in lines inside its 80 columns.
   size_t xs = 0;

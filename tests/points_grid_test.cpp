@@ -15,7 +15,7 @@
 #include "harness.h"
 #include "menu_path.h"
 #include "shell/shell.h"
-#include "store/test_file_format.h"
+#include "store/exam_file_format.h"
 
 namespace zeva {
 namespace {
@@ -89,7 +89,7 @@ TEST(PointsGrid, AnEveningOfMarkingLeavesTheAbsentOutAndNamesThem) {
   Harness h;
   EnterTheEvening(h);
   ASSERT_TRUE(h.Run([&] { RunZeva(h.z); }));
-  const ClassTest& t = h.z.test;
+  const Exam& t = h.z.exam;
   ASSERT_EQ(t.StudentCount, kClass);
   ASSERT_EQ(t.ColumnCount(), kColumns);
   // The grid is still open, on the last cell; its rows show the absent.
@@ -121,14 +121,14 @@ TEST(PointsGrid, AnEveningOfMarkingLeavesTheAbsentOutAndNamesThem) {
   const std::string bytes = ReadFileBytes(h.tmp.path() / "abend.seq");
   const std::string block = "ZEVA-Zusatzdaten 1\r\nfehlt 3\r\nfehlt 10\r\n";
   ASSERT_TRUE(bytes.ends_with(block)) << bytes.substr(bytes.size() - 60);
-  ClassTest copy = t;
+  Exam copy = t;
   for (int s = 1; s <= kClass; ++s) copy.Mark[s] = StudentMark::Marked;
-  EXPECT_EQ(bytes, TestFileBytes(copy) + block) << "before the block, the file is as without marks";
-  const ClassTest read = ParseTestFile(bytes);
+  EXPECT_EQ(bytes, ExamFileBytes(copy) + block) << "before the block, the file is as without marks";
+  const Exam read = ParseExamFile(bytes);
   EXPECT_EQ(read.Mark[kAbsentA], StudentMark::Absent);
   EXPECT_EQ(read.Mark[kAbsentB], StudentMark::Absent);
   EXPECT_EQ(read.Mark[1], StudentMark::Marked);
-  EXPECT_EQ(TestFileBytes(read), bytes);
+  EXPECT_EQ(ExamFileBytes(read), bytes);
 
   // The title screen says what is loaded.
   ASSERT_TRUE(AtTitle(h));
@@ -171,8 +171,8 @@ TEST(PointsGrid, AnEveningOfMarkingLeavesTheAbsentOutAndNamesThem) {
 TEST(PointsGrid, TheCsvSaysFehltAndLeavesTheUnmarkedEmpty) {
   Harness h;
   testing::SetTest(h.z, {10, 10}, {{5, 5}, {0, 0}, {8, 9}, {0, 0}});
-  h.z.test.Mark[2] = StudentMark::Absent;
-  h.z.test.Mark[4] = StudentMark::Unmarked;
+  h.z.exam.Mark[2] = StudentMark::Absent;
+  h.z.exam.Mark[4] = StudentMark::Unmarked;
   ChooseItem(h, 4, 4);
   h.Type("noten");
   h.Keys({ui::kKeyEnter, ui::kKeyEnter});
@@ -187,7 +187,7 @@ TEST(PointsGrid, TheCsvSaysFehltAndLeavesTheUnmarkedEmpty) {
   EXPECT_EQ(line("1;").substr(line("1;").size() - 2), ";5") << line("1;");
   // The grade counts and the average come from the two who wrote.
   EXPECT_NE(csv.find("Durchschnitt;"), std::string::npos);
-  const Results r(h.z.test);
+  const Results r(h.z.exam);
   EXPECT_EQ(r.WriterCount(), 2);
 }
 
@@ -209,12 +209,12 @@ TEST(PointsGrid, NeueArbeitKeepsTheNamesAndNothingElse) {
     Harness h;
     testing::ShipSettings(h);
     testing::SetTest(h.z, {10, 10}, {{5, 5}, {0, 0}, {8, 9}, {1, 0}});
-    h.z.test.Mark[2] = StudentMark::Absent;
+    h.z.exam.Mark[2] = StudentMark::Absent;
     ChooseItem(h, 4, 5);
     h.Keys(std::initializer_list<uint16_t>{});
     for (uint16_t k : c.answers) h.Keys({k});
     ASSERT_TRUE(h.Run([&] { RunZeva(h.z); }));
-    const ClassTest& t = h.z.test;
+    const Exam& t = h.z.exam;
     EXPECT_EQ(t.StudentCount, c.students);
     EXPECT_EQ(t.TotalPoints == 0, c.emptied);
     if (c.emptied) {
@@ -262,12 +262,12 @@ TEST(PointsGrid, KeysMoveTypeAndRefuse) {
     SCOPED_TRACE(c.what);
     Harness h;
     testing::SetTest(h.z, {10, 8, 3}, {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}}, 3);
-    for (int s = 1; s <= 3; ++s) h.z.test.Mark[s] = StudentMark::Unmarked;
+    for (int s = 1; s <= 3; ++s) h.z.exam.Mark[s] = StudentMark::Unmarked;
     h.Keys(std::initializer_list<uint16_t>{});
     for (uint16_t k : c.keys) h.Keys({k});
     ASSERT_TRUE(h.Run([&] { PointsGrid(h.z); }));
-    EXPECT_EQ(h.z.test.Points[c.student][c.column], Tenths(c.tenths));
-    EXPECT_EQ(h.z.test.Mark[c.student] == StudentMark::Marked, c.tenths > 0);
+    EXPECT_EQ(h.z.exam.Points[c.student][c.column], Tenths(c.tenths));
+    EXPECT_EQ(h.z.exam.Mark[c.student] == StudentMark::Marked, c.tenths > 0);
     if (*c.message) EXPECT_EQ(h.Row(23, 1, static_cast<int>(testing::Cells(c.message))), c.message);
     else EXPECT_NE(h.Row(23).find("Schülerzahl"), std::string::npos) << h.Row(23);
   }
@@ -283,7 +283,7 @@ TEST(PointsGrid, AClickChoosesACellAndAClassOf36By12Scrolls) {
   h.Type("7");
   h.Keys({ui::kKeyEnter});
   ASSERT_TRUE(h.Run([&] { PointsGrid(h.z); }));
-  EXPECT_EQ(h.z.test.Points[36][12], Tenths(70));
+  EXPECT_EQ(h.z.exam.Points[36][12], Tenths(70));
   EXPECT_EQ(h.Row(22, 1, 3), " 36");
   EXPECT_EQ(h.Row(2, 59, 4), " A12");
   // A click on the second visible row, third visible cell.
@@ -293,7 +293,7 @@ TEST(PointsGrid, AClickChoosesACellAndAClassOf36By12Scrolls) {
   c.Type("9");
   c.Keys({ui::kKeyEnter});
   ASSERT_TRUE(c.Run([&] { PointsGrid(c.z); }));
-  EXPECT_EQ(c.z.test.Points[2][3], Tenths(90));
+  EXPECT_EQ(c.z.exam.Points[2][3], Tenths(90));
 }
 
 TEST(PointsGrid, CellTexts) {
@@ -344,7 +344,7 @@ TEST(HalfPointMaxima, FromTheBasicDataToTheFile) {
   // Sum, share and grade of each row, live.
   EXPECT_EQ(h.Row(4, 63, 18), "    20   100%    1");
   EXPECT_EQ(h.Row(5, 63, 18), "    10    50%    4");
-  const Results r(h.z.test);
+  const Results r(h.z.exam);
   EXPECT_EQ(r.Grade(1), 1);
   EXPECT_DOUBLE_EQ(r.Share(2), 50);
   EXPECT_EQ(r.Grade(2), 4);
@@ -362,13 +362,13 @@ TEST(HalfPointMaxima, FromTheBasicDataToTheFile) {
   // The integer lines hold the maxima rounded up; the block holds them exactly.
   EXPECT_NE(bytes.find("\r\n 13 \r\n 8 \r\nEva\r\n"), std::string::npos) << bytes;
   EXPECT_TRUE(bytes.ends_with("ZEVA-Zusatzdaten 1\r\nmaximum 1 12.5\r\nmaximum 2 7.5\r\n")) << bytes;
-  const ClassTest read = ParseTestFile(bytes);
+  const Exam read = ParseExamFile(bytes);
   EXPECT_EQ(read.MaxTenths(1), 125);
   EXPECT_EQ(read.MaxTenths(2), 75);
   EXPECT_EQ(read.TotalTenths(), 200);
-  EXPECT_EQ(TestFileBytes(read), bytes);
+  EXPECT_EQ(ExamFileBytes(read), bytes);
   // Read by a reader that stops after the students: the maxima rounded up.
-  const ClassTest older = ParseTestFile(bytes.substr(0, bytes.find("ZEVA-Zusatzdaten")));
+  const Exam older = ParseExamFile(bytes.substr(0, bytes.find("ZEVA-Zusatzdaten")));
   EXPECT_EQ(older.StudentCount, 2);
   EXPECT_EQ(older.TotalPoints, 21);
   const std::string csv = ReadFileBytes(h.tmp.path() / "halbe.csv");
@@ -378,19 +378,19 @@ TEST(HalfPointMaxima, FromTheBasicDataToTheFile) {
 // An integer line changed by a program that knows no block wins over the
 // block's exact maximum.
 TEST(HalfPointMaxima, AChangedWholeLineWins) {
-  ClassTest t;
+  Exam t;
   t.TaskCount() = t.ColumnCount() = 1;
   t.SetMaxTenths(1, 125);
   t.TotalPoints = 13;
   t.StudentCount = 1;
   t.FirstName[1] = "A";
   t.Points[1][1] = Tenths(100);
-  std::string bytes = TestFileBytes(t);
-  EXPECT_EQ(ParseTestFile(bytes).MaxTenths(1), 125);
+  std::string bytes = ExamFileBytes(t);
+  EXPECT_EQ(ParseExamFile(bytes).MaxTenths(1), 125);
   const size_t at = bytes.find("\r\n 13 \r\n");
   ASSERT_NE(at, std::string::npos);
   bytes.replace(at, 8, "\r\n 15 \r\n");
-  EXPECT_EQ(ParseTestFile(bytes).MaxTenths(1), 150);
+  EXPECT_EQ(ParseExamFile(bytes).MaxTenths(1), 150);
 }
 
 }  // namespace
@@ -425,8 +425,8 @@ TEST(AbsentStudents, ListsAndCardsShowThem) {
     SCOPED_TRACE(c.what);
     Harness h;
     testing::SetTest(h.z, {10, 10}, {{5, 5}, {0, 0}, {8, 9}, {0, 0}});
-    h.z.test.Mark[2] = StudentMark::Absent;
-    h.z.test.Mark[4] = StudentMark::Unmarked;
+    h.z.exam.Mark[2] = StudentMark::Absent;
+    h.z.exam.Mark[4] = StudentMark::Unmarked;
     ChooseItem(h, c.title, c.item);
     for (uint16_t k : c.more) h.Keys({k});
     ASSERT_TRUE(AtTitle(h));
@@ -435,7 +435,7 @@ TEST(AbsentStudents, ListsAndCardsShowThem) {
   // A class taken from a list, without points yet: no evaluation.
   Harness h;
   testing::SetTest(h.z, {10}, {{0}, {0}});
-  h.z.test.Mark[1] = h.z.test.Mark[2] = StudentMark::Unmarked;
+  h.z.exam.Mark[1] = h.z.exam.Mark[2] = StudentMark::Unmarked;
   ChooseItem(h, 3, 1);
   ASSERT_TRUE(AtTitle(h));
   bool said = false;
@@ -454,16 +454,16 @@ namespace {
 TEST(PointsGrid, F1KeepsEveryTakenCell) {
   Harness h;
   testing::SetTest(h.z, {10, 10}, {{0, 0}, {0, 0}});
-  h.z.test.Mark[1] = h.z.test.Mark[2] = StudentMark::Unmarked;
+  h.z.exam.Mark[1] = h.z.exam.Mark[2] = StudentMark::Unmarked;
   h.Type("4");
   h.Keys({ui::kKeyEnter});
   h.Type("6");
   h.Keys({ui::kKeyF1});
   EXPECT_THROW(PointsGrid(h.z), Restart);
-  EXPECT_EQ(h.z.test.Points[1][1], Tenths(40));
-  EXPECT_EQ(h.z.test.Points[1][2], Tenths());
-  EXPECT_TRUE(h.z.test.Wrote(1));
-  EXPECT_FALSE(h.z.test.Wrote(2));
+  EXPECT_EQ(h.z.exam.Points[1][1], Tenths(40));
+  EXPECT_EQ(h.z.exam.Points[1][2], Tenths());
+  EXPECT_TRUE(h.z.exam.Wrote(1));
+  EXPECT_FALSE(h.z.exam.Wrote(2));
 }
 
 }  // namespace

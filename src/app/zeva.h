@@ -11,7 +11,7 @@
 #include <string>
 
 #include "store/settings.h"
-#include "core/class_test.h"
+#include "core/exam.h"
 #include "printer/printer.h"
 #include "ui/kit.h"
 
@@ -38,7 +38,7 @@ struct Zeva {
     if (printer) printer_ = std::move(printer);
   }
 
-  ClassTest test;
+  Exam exam;
   Settings settings;
 
   // The folder in which the settings, test files and printouts live.
@@ -81,9 +81,9 @@ struct Zeva {
   std::string FileName;
   Bounded<std::string, 0, 3000> FileList;
 
-  // The test as last saved or opened, in its stored form (see TestChanged);
+  // The test as last saved or opened, in its stored form (see ExamChanged);
   // empty until the first save or open.
-  std::string KeptTest;
+  std::string KeptExam;
   // The file that test was opened from or saved to; empty before.
   std::filesystem::path KeptFile;
 

@@ -25,7 +25,7 @@ double TenthsShareOfTenths(int64_t tenths, int64_t totalTenths) {
 
 bool Reaches(double percent, int limit) { return percent >= static_cast<double>(limit) - kShareTolerance; }
 
-int GradeForShare(const ClassTest& test, double percent) {
+int GradeForShare(const Exam& test, double percent) {
   for (int g = 1; g <= 5; ++g)
     if (Reaches(percent, test.GradeLimit(g))) return g;
   return 6;

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "core/class_test.h"
+#include "core/exam.h"
 
 namespace zeva {
 
@@ -29,7 +29,7 @@ double TenthsShareOfTenths(int64_t tenths, int64_t totalTenths);
 bool Reaches(double percent, int limit);
 
 // The grade 1..6 for a share under the active scale of the test.
-int GradeForShare(const ClassTest& test, double percent);
+int GradeForShare(const Exam& test, double percent);
 
 // TotalPoints x limit / 100, exactly as a decimal value can be held.
 double ExactLimit(int totalPoints, int limit);

@@ -10,7 +10,7 @@
 
 namespace zeva {
 
-Results::Results(const ClassTest& test)
+Results::Results(const Exam& test)
     : studentCount_(std::max<int>(test.StudentCount, 0)),
       columnCount_(std::max<int>(test.ColumnCount(), 0)),
       totalPoints_(test.TotalPoints),
@@ -163,7 +163,7 @@ double Results::PointLimit(int g) const {
   return PointLimitOfTenths(totalTenths_, limit_[g]);
 }
 
-std::string NamesOf(const ClassTest& test, const std::vector<int>& students) {
+std::string NamesOf(const Exam& test, const std::vector<int>& students) {
   std::string names;
   for (int s : students) {
     if (!names.empty()) names += "; ";

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "base/bounded.h"
-#include "core/class_test.h"
+#include "core/exam.h"
 
 namespace zeva {
 
@@ -35,7 +35,7 @@ struct TaskLoss {
 
 class Results {
  public:
-  explicit Results(const ClassTest& test);
+  explicit Results(const Exam& test);
 
   int StudentCount() const { return studentCount_; }
   // The students who wrote the test (marked), and those who did not: the
@@ -131,6 +131,6 @@ class Results {
 
 // "A.Meier; B.Kurz": the students' initials and last names, in the order
 // given, as a teacher writes them on the line of the absent.
-std::string NamesOf(const ClassTest& test, const std::vector<int>& students);
+std::string NamesOf(const Exam& test, const std::vector<int>& students);
 
 }  // namespace zeva

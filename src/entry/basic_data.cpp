@@ -21,7 +21,7 @@ constexpr uint16_t kKeyAccept = 0x1E61;  // "a" or the button "Alles O.K."
 constexpr uint16_t kKeyRedo = 0x0A39;    // "9" or the button "Fehler b.Eingabe"
 
 // A maximum as a number text: " 12" or " 12.5".
-std::string MaxText(const ClassTest& test, int t) { return NumText(PointValue(test.MaxTenths(t))); }
+std::string MaxText(const Exam& test, int t) { return NumText(PointValue(test.MaxTenths(t))); }
 
 // The numeric value of a field's text as a 16-bit integer.
 int16_t FieldValue(const std::string& text) { return ToInt16(Val(text)); }
@@ -32,7 +32,7 @@ struct CountTexts {
   std::string bonus;
 };
 
-void BasicDataForm(Zeva& z, ClassTest& test, CountTexts& texts) {
+void BasicDataForm(Zeva& z, Exam& test, CountTexts& texts) {
   ui::Kit& kit = z.kit;
   kit.FieldViewMax = 30;
   if (z.basicData.row == 0) z.basicData.row = 4;
@@ -47,7 +47,7 @@ void BasicDataForm(Zeva& z, ClassTest& test, CountTexts& texts) {
   RunForm(z);
 }
 
-void MaxPointsForm(Zeva& z, const ClassTest& test, Bounded<std::string, 0, kMaxColumns>& fields) {
+void MaxPointsForm(Zeva& z, const Exam& test, Bounded<std::string, 0, kMaxColumns>& fields) {
   ui::Kit& kit = z.kit;
   const int n = test.TaskCount();
   kit.FieldViewMax = 30;
@@ -65,7 +65,7 @@ void MaxPointsForm(Zeva& z, const ClassTest& test, Bounded<std::string, 0, kMaxC
 
 // Asks for the maxima until none is 0. A refused value stops the
 // conversion there: the earlier fields keep their new values.
-void EnterMaxPoints(Zeva& z, ClassTest& test) {
+void EnterMaxPoints(Zeva& z, Exam& test) {
   Bounded<std::string, 0, kMaxColumns> fields;
   for (;;) {
     z.kit.screen().Clear();
@@ -89,7 +89,7 @@ void EnterMaxPoints(Zeva& z, ClassTest& test) {
 
 // Lists the entered data and rebuilds TotalPoints; true for "Alles O.K.",
 // false for "Fehler b.Eingabe".
-bool CheckBox(Zeva& z, ClassTest& test) {
+bool CheckBox(Zeva& z, Exam& test) {
   ui::Kit& kit = z.kit;
   const int n = test.TaskCount();
   kit.screen().Clear();
@@ -121,14 +121,14 @@ bool CheckBox(Zeva& z, ClassTest& test) {
 }
 
 // The column of the bonus task, 0 without one.
-int BonusColumn(const ClassTest& test) { return test.BonusPoints() > 0 ? test.TaskCount() + 1 : 0; }
+int BonusColumn(const Exam& test) { return test.BonusPoints() > 0 ? test.TaskCount() + 1 : 0; }
 
 // When the bonus column is not where it was, the bonus points follow it:
 // they move to the new bonus column (whatever that held goes), the old
 // column starts at 0 points for every student, and a maximum it keeps from
 // being the bonus is forgotten. Returns the message that tells the user,
 // empty when no student's points changed.
-std::string MoveBonusPoints(ClassTest& test, int oldColumn, int newColumn) {
+std::string MoveBonusPoints(Exam& test, int oldColumn, int newColumn) {
   if (oldColumn == newColumn) return "";
   bool changed = false;
   for (int s = 1; s <= test.StudentCount; ++s) {
@@ -156,7 +156,7 @@ std::string MoveBonusPoints(ClassTest& test, int oldColumn, int newColumn) {
 // The question before the accepted layout removes points that students
 // have: task columns that are no longer tasks, and the bonus points when
 // the bonus task goes. Empty when no student loses a point.
-std::string LostPointsQuestion(const ClassTest& stored, const ClassTest& draft) {
+std::string LostPointsQuestion(const Exam& stored, const Exam& draft) {
   if (stored.TotalPoints == 0) return "";
   const int firstTask = draft.TaskCount() + 1, lastTask = stored.TaskCount();
   const int oldBonus = BonusColumn(stored);
@@ -183,7 +183,7 @@ std::string LostPointsQuestion(const ClassTest& stored, const ClassTest& draft) 
 }
 
 // Points beyond the columns of the layout are not part of the test.
-void ClearColumnsBeyond(ClassTest& test) {
+void ClearColumnsBeyond(Exam& test) {
   for (int s = 1; s <= test.StudentCount; ++s)
     for (int c = test.ColumnCount() + 1; c <= test.Points[s].kHi; ++c) test.Points[s][c] = Tenths();
 }
@@ -191,12 +191,12 @@ void ClearColumnsBeyond(ClassTest& test) {
 }  // namespace
 
 void BasicData(Zeva& z) {
-  const ClassTest& stored = z.test;
+  const Exam& stored = z.exam;
   // Where the bonus points stand when the sequence begins, and whether the
   // user has already given that column a maximum as a task.
   const int oldBonusColumn = stored.TotalPoints > 0 ? BonusColumn(stored) : 0;
   std::string message;
-  EditDraft(z.test, [&](ClassTest& draft) {
+  EditDraft(z.exam, [&](Exam& draft) {
     CountTexts texts;
     bool oldBonusColumnAsked = false;
     for (;;) {

@@ -54,7 +54,7 @@ std::string LeftAligned(std::string text, size_t width) {
 
 class Grid {
  public:
-  explicit Grid(Zeva& z) : z_(z), t_(z.test) {}
+  explicit Grid(Zeva& z) : z_(z), t_(z.exam) {}
 
   void Run() {
     for (;;) {
@@ -70,7 +70,7 @@ class Grid {
 
  private:
   Zeva& z_;
-  ClassTest& t_;
+  Exam& t_;
   int student_ = 1;
   int column_ = 1;
   int top_ = 1;      // the student on the first visible row
@@ -321,8 +321,8 @@ std::optional<int> CellTenths(std::string_view text) {
 }
 
 void PointsGrid(Zeva& z) {
-  if (z.test.TotalPoints == 0) Refuse(z, Cp("Bitte erst die Grundgrößen eingeben !"));
-  if (z.test.StudentCount == 0) Refuse(z, Cp("Erst Schüler eingeben oder eine Klassenliste einlesen !"));
+  if (z.exam.TotalPoints == 0) Refuse(z, Cp("Bitte erst die Grundgrößen eingeben !"));
+  if (z.exam.StudentCount == 0) Refuse(z, Cp("Erst Schüler eingeben oder eine Klassenliste einlesen !"));
   z.kit.screen().cursorVisible = false;
   Grid(z).Run();
 }

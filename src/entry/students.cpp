@@ -43,14 +43,14 @@ std::string PointFieldText(Tenths points) {
 }
 
 // "A.Meier": the first letter of the first name, a point, the last name.
-std::string ShortName(const ClassTest& t, int s) { return t.FirstName[s].substr(0, 1) + "." + t.LastName[s]; }
+std::string ShortName(const Exam& t, int s) { return t.FirstName[s].substr(0, 1) + "." + t.LastName[s]; }
 
 // The texts of the point fields of the student form, by task column.
 using PointTexts = Bounded<std::string, 0, kMaxColumns>;
 
 // A student who did not write has empty fields: a field left empty is no
 // point entered.
-PointTexts FieldTexts(const ClassTest& t, int s) {
+PointTexts FieldTexts(const Exam& t, int s) {
   PointTexts texts;
   if (!t.Wrote(s)) return texts;
   for (int c = 1; c <= t.ColumnCount(); ++c) texts[c] = PointFieldText(t.Points[s][c]);
@@ -72,7 +72,7 @@ void PrintLine(Zeva& z, int row, int col, std::string_view text) {
 // The check window without its final wait: the student's points, sum,
 // share and provisional grade, from the results of the test. After a change
 // the window has a close box.
-void DrawCheck(Zeva& z, const ClassTest& t, int s, const std::string& caption, bool change) {
+void DrawCheck(Zeva& z, const Exam& t, int s, const std::string& caption, bool change) {
   ui::Kit& kit = z.kit;
   const int height = std::max(t.ColumnCount() + 5, 9);
   kit.screen().SetColor(15, 1);
@@ -109,7 +109,7 @@ void WaitAndCloseCheck(Zeva& z) {
 // the form comes again as typed. Then the points are taken into the draft.
 // A new entry left with an empty first name takes no points: the caller
 // discards the slot.
-void EnterStudent(Zeva& z, ClassTest& draft, int s, const std::string& caption, bool newEntry) {
+void EnterStudent(Zeva& z, Exam& draft, int s, const std::string& caption, bool newEntry) {
   PointTexts texts = FieldTexts(draft, s);
   for (;;) {
     StudentForm(z, draft, s, caption, texts);
@@ -135,7 +135,7 @@ void EnterStudent(Zeva& z, ClassTest& draft, int s, const std::string& caption, 
 
 }  // namespace
 
-std::string TooManyPointsText(const ClassTest& t, int column) {
+std::string TooManyPointsText(const Exam& t, int column) {
   const std::string task = column > t.TaskCount() ? std::string("Zusatzaufgabe") : "Aufgabe" + NumText(column);
   return " " + task + Cp(": höchstens") + NumText(PointValue(t.MaxTenths(column))) + " Punkte ! ";
 }
@@ -144,14 +144,14 @@ void NewStudent(Zeva& z) {
   ui::Kit& kit = z.kit;
   bool again = false;  // the slot is entered again at once ("Schüler ändern")
   for (;;) {
-    if (z.test.TotalPoints == 0) Refuse(z, Cp("Bitte erst die Grundgrößen eingeben !"));
-    const int s = again ? z.test.StudentCount : z.test.StudentCount + 1;
+    if (z.exam.TotalPoints == 0) Refuse(z, Cp("Bitte erst die Grundgrößen eingeben !"));
+    const int s = again ? z.exam.StudentCount : z.exam.StudentCount + 1;
     if (s > kMaxStudents) Refuse(z, Cp("Maximal 36 Schüler !"));
     again = false;
     // The new or re-entered slot is a draft until the check window shows
     // it; left before (F1, a run-time error), the test stays as it was.
     bool discarded = false;
-    EditDraft(z.test, [&](ClassTest& draft) {
+    EditDraft(z.exam, [&](Exam& draft) {
       if (s > draft.StudentCount) draft.Mark[s] = StudentMark::Unmarked;  // a new slot: no points yet
       draft.StudentCount = static_cast<int16_t>(s);
       const std::string caption = draft.FirstName[s].empty() ? "Eingabe des " + NumText(s) + Cp(".Schülers !")
@@ -183,7 +183,7 @@ void NewStudent(Zeva& z) {
 
 void ChangeStudent(Zeva& z) {
   ui::Kit& kit = z.kit;
-  const ClassTest& t = z.test;
+  const Exam& t = z.exam;
   if (t.TotalPoints == 0) Refuse(z, Cp("Bitte erst die Grundgrößen eingeben !"));
   if (t.StudentCount == 0) Refuse(z, Cp("Erst Schüler-Werte eingeben !"));
 
@@ -230,7 +230,7 @@ void ChangeStudent(Zeva& z) {
 
   // The change: left early, the student keeps the names and points it had;
   // an emptied first name stays empty.
-  EditDraft(z.test, [&](ClassTest& draft) {
+  EditDraft(z.exam, [&](Exam& draft) {
     EnterStudent(z, draft, s, Cp("Nachträgliches Ändern von ") + ShortName(draft, s) + " !", false);
     DrawCheck(z, draft, s, ChangeCheckCaption(), true);
     return true;
@@ -238,7 +238,7 @@ void ChangeStudent(Zeva& z) {
   WaitAndCloseCheck(z);
 }
 
-void StudentForm(Zeva& z, ClassTest& t, int s, const std::string& caption, Bounded<std::string, 0, kMaxColumns>& texts) {
+void StudentForm(Zeva& z, Exam& t, int s, const std::string& caption, Bounded<std::string, 0, kMaxColumns>& texts) {
   ui::Kit& kit = z.kit;
   if (z.studentForm.row == 0) z.studentForm.row = 2;
   kit.FieldViewMax = 30;
@@ -256,7 +256,7 @@ void StudentForm(Zeva& z, ClassTest& t, int s, const std::string& caption, Bound
 
 void DeleteStudent(Zeva& z, int k) {
   ui::Kit& kit = z.kit;
-  ClassTest& t = z.test;
+  Exam& t = z.exam;
   kit.screen().Clear();
   const std::string deleted = ShortName(t, k) + Cp(" wurde gelöscht !");
 

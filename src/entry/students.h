@@ -16,10 +16,10 @@ void ChangeStudent(Zeva& z);
 
 // The form for student s of t with the caption as its title: the names in
 // t, the points as the texts of their fields, by task column.
-void StudentForm(Zeva& z, ClassTest& t, int s, const std::string& caption, Bounded<std::string, 0, kMaxColumns>& texts);
+void StudentForm(Zeva& z, Exam& t, int s, const std::string& caption, Bounded<std::string, 0, kMaxColumns>& texts);
 
 // The message that refuses points above the maximum of task column t.
-std::string TooManyPointsText(const ClassTest& test, int t);
+std::string TooManyPointsText(const Exam& test, int t);
 
 // Removes student k and shows the remaining students.
 void DeleteStudent(Zeva& z, int k);

@@ -65,7 +65,7 @@ void GradeChart(ui::Screen& s, const Results& r) {
 }  // namespace
 
 // Who did not write the test, by name: the absent, then those without points.
-std::string AbsentLine(const ClassTest& test, const Results& r) {
+std::string AbsentLine(const Exam& test, const Results& r) {
   std::string line;
   if (!r.Absent().empty()) line = "Es fehlten : " + NamesOf(test, r.Absent());
   if (!r.Unmarked().empty()) line += (line.empty() ? "" : " ; ") + std::string("ohne Punkte : ") + NamesOf(test, r.Unmarked());
@@ -85,9 +85,9 @@ const char* ShareVerdict(double share) {
 }
 
 void Evaluate(Zeva& z, EvaluationScreen screen) {
-  if (z.test.TotalPoints == 0) Refuse(z, Cp(" Grundgrößen fehlen  -> keine Auswertung möglich ! "));
-  if (z.test.StudentCount == 0) Refuse(z, Cp(" Schülerwerte fehlen -> keine Auswertung möglich ! "));
-  const Results results(z.test);
+  if (z.exam.TotalPoints == 0) Refuse(z, Cp(" Grundgrößen fehlen  -> keine Auswertung möglich ! "));
+  if (z.exam.StudentCount == 0) Refuse(z, Cp(" Schülerwerte fehlen -> keine Auswertung möglich ! "));
+  const Results results(z.exam);
   if (results.WriterCount() == 0) Refuse(z, Cp(" Noch keine Punkte eingegeben -> keine Auswertung möglich ! "));
   ui::Screen& s = z.kit.screen();
   ui::TextMode(s);
@@ -97,7 +97,7 @@ void Evaluate(Zeva& z, EvaluationScreen screen) {
 }
 
 void GradeDistribution(Zeva& z, const Results& r) {
-  const ClassTest& test = z.test;
+  const Exam& test = z.exam;
   ui::Screen& s = z.kit.screen();
   ui::GraphicsMode(s);
 
@@ -146,7 +146,7 @@ void GradeDistribution(Zeva& z, const Results& r) {
 }
 
 void TaskStatistics(Zeva& z, const Results& r) {
-  const ClassTest& test = z.test;
+  const Exam& test = z.exam;
   ui::Screen& s = z.kit.screen();
   ui::GraphicsMode(s);
 

@@ -35,12 +35,12 @@ void PointsLine(Zeva& z, int n, const std::string& left, const std::string& righ
 }
 
 // The sum of a student who wrote; "fehlt" or "ohne Punkte" for the others.
-std::string SumWord(const ClassTest& t, const Results& r, int s) {
+std::string SumWord(const Exam& t, const Results& r, int s) {
   if (r.Wrote(s)) return NumText(r.PointSum(s)) + " P.";
   return t.Mark[s] == StudentMark::Absent ? " fehlt" : " ohne Punkte";
 }
 
-std::string SumText(const ClassTest& t, const Results& r, int s) { return ":" + SumWord(t, r, s); }
+std::string SumText(const Exam& t, const Results& r, int s) { return ":" + SumWord(t, r, s); }
 
 // German order (umlauts as base letters, ß as ss, accents and case
 // ignored), the codes only between keys that are otherwise equal.
@@ -62,7 +62,7 @@ void ShellSort(std::vector<std::string>& key, std::vector<std::string>& text) {
 }
 
 void ByPoints(Zeva& z, const Results& r) {
-  const ClassTest& t = z.test;
+  const Exam& t = z.exam;
   z.kit.PrintAt(3, 20, ui::Cp("Nach Punkten geordnete Schülerliste !"));
   const std::vector<int>& order = r.Ranking();
   for (int rank = 1; rank <= static_cast<int>(order.size()); ++rank) {
@@ -76,14 +76,14 @@ void ByPoints(Zeva& z, const Results& r) {
 }
 
 void ByEntry(Zeva& z, const Results& r) {
-  const ClassTest& t = z.test;
+  const Exam& t = z.exam;
   z.kit.PrintAt(3, 12, ui::Cp("Nach der Reihenfolge der Eingabe geordnete Schülerliste !"));
   for (int s = 1; s <= t.StudentCount; ++s)
     PointsLine(z, s, Initial(t.FirstName[s]) + "." + t.LastName[s], SumText(t, r, s));
 }
 
 void Alphabetical(Zeva& z, const Results& r) {
-  const ClassTest& t = z.test;
+  const Exam& t = z.exam;
   z.kit.PrintAt(3, 20, ui::Cp("Alphabetisch geordnete Schülerliste !"));
   std::vector<std::string> sortKey;
   std::vector<std::string> sortText;
@@ -103,7 +103,7 @@ void PrintAtCursor(Zeva& z, int row, int col, const std::string& text) {
 }
 
 void DrawCard(Zeva& z, const Results& r) {
-  const ClassTest& t = z.test;
+  const Exam& t = z.exam;
   ui::Screen& screen = z.kit.screen();
   screen.SetColor(15, 14);
   screen.Clear();

@@ -33,7 +33,7 @@ void PrintLine(Zeva& z, int row, int col, std::string_view text) {
 
 void ImportClassList(Zeva& z) {
   ui::Kit& kit = z.kit;
-  ClassTest& t = z.test;
+  Exam& t = z.exam;
   if (t.TotalPoints == 0) Refuse(z, Cp("Bitte erst die Grundgrößen eingeben !"));
 
   const int chosen = PickFile(z, Cp(" Welche Klassenliste einlesen ?"), kListExtensions);
@@ -54,7 +54,7 @@ void ImportClassList(Zeva& z) {
       Refuse(z, Cp(" Die Datei ist zu groß für eine Klassenliste ! "));
     case ClassListRefusal::NotAList:
       Refuse(z, Cp(" Die Datei ist keine Klassenliste ! "));
-    case ClassListRefusal::BrokenTestFile:
+    case ClassListRefusal::BrokenExamFile:
       Refuse(z, Cp(" Die Arbeit in der Datei ist nicht lesbar ! "));
   }
 

@@ -112,7 +112,7 @@ void PrintEntry(Zeva& z, const Results& results, int item) {
   PrintEvaluation(z, results);
 }
 
-ui::PrintJob EvaluationJob(const ClassTest& test, const Results& r, const std::string& absentNames) {
+ui::PrintJob EvaluationJob(const Exam& test, const Results& r, const std::string& absentNames) {
   using ui::Printable;
   ui::PrintJob job;
   job.Line("     Auswertung der " + Printable(test.TestName) + " (" + Printable(test.TestTopic) + " ; " +
@@ -177,7 +177,7 @@ void PrintEvaluation(Zeva& z, const Results& results) {
   s.Print("Namen : ");
   // The line starts with the students marked absent; the teacher may add
   // to it. A comma is kept like any character.
-  std::string marked = NamesOf(z.test, results.Absent());
+  std::string marked = NamesOf(z.exam, results.Absent());
   if (!marked.empty()) marked += "; ";
   std::string absent = ReadAbsentNames(kit, marked);
   while (!absent.empty() && (absent.back() == ' ' || absent.back() == ';')) absent.pop_back();
@@ -195,10 +195,10 @@ void PrintEvaluation(Zeva& z, const Results& results) {
   if (place == "e") return;
 
   results.CheckTaskMaxima();
-  ui::PrintJob job({"Auswertung", z.test.TestName});
+  ui::PrintJob job({"Auswertung", z.exam.TestName});
   if (place == "m")
     for (int i = 0; i < 30; ++i) job.Line();
-  job.Append(EvaluationJob(z.test, results, absent).bytes());
+  job.Append(EvaluationJob(z.exam, results, absent).bytes());
   // The sheet ends with two empty lines; the printout goes out as one job,
   // before the bar is shown.
   job.Line();

@@ -33,7 +33,7 @@ std::vector<std::string> WrapAfterLabel(std::string_view label, std::string_view
 
 // The lines of the evaluation, up to the total share, from the results of
 // the test and the names of the absent students.
-ui::PrintJob EvaluationJob(const ClassTest& test, const Results& results, const std::string& absentNames);
+ui::PrintJob EvaluationJob(const Exam& test, const Results& results, const std::string& absentNames);
 
 // The progress bar shown after a printout: 61 cells, a pause after each.
 void ProgressBar(Zeva& z);

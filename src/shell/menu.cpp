@@ -11,7 +11,7 @@
 #include "files/class_list.h"
 #include "files/settings_form.h"
 #include "files/table_export.h"
-#include "files/test_file.h"
+#include "files/exam_file.h"
 #include "printing/evaluation_printout.h"
 #include "scales/scale_screens.h"
 #include "shell/help.h"
@@ -24,7 +24,7 @@ namespace {
 using ui::Cp;
 
 void Quit(Zeva& z) {
-  if (!TestChanged(z) || Ask(z, QuitQuestion()) == Answer::Yes) throw zeva::Quit{};
+  if (!ExamChanged(z) || Ask(z, QuitQuestion()) == Answer::Yes) throw zeva::Quit{};
 }
 
 constexpr MenuItem kEntry[] = {

@@ -12,8 +12,8 @@
 #include "base/error.h"
 #include "base/fileio.h"
 #include "store/settings.h"
-#include "files/test_file.h"
-#include "store/test_file_format.h"
+#include "files/exam_file.h"
+#include "store/exam_file_format.h"
 #include "shell/help.h"
 #include "shell/menu.h"
 #include "app/messages.h"
@@ -30,8 +30,8 @@ void Startup(Zeva& z) {
   s.Clear();
   std::string why;
   const std::string notice = ReadOrCreateSettings(z.settings, z.dir, &why);
-  for (int g = 1; g <= 5; ++g) z.test.GradeLimit(g) = z.settings.ModelLimit[1][g];
-  z.test.ScaleName = z.settings.ModelName[1];
+  for (int g = 1; g <= 5; ++g) z.exam.GradeLimit(g) = z.settings.ModelLimit[1][g];
+  z.exam.ScaleName = z.settings.ModelName[1];
   // A settings file made anew is said once, in a notice; one that could not
   // be made is an error.
   if (notice.empty()) return;
@@ -158,7 +158,7 @@ void RescueNotice(Zeva& z) {
     line.resize(13, ' ');
     line += WrittenAt(rescue);
     try {
-      const ClassTest t = ParseTestFile(ReadFileBytes(rescue, kMaxTestFileBytes, ""));
+      const Exam t = ParseExamFile(ReadFileBytes(rescue, kMaxExamFileBytes, ""));
       line += ", " + std::to_string(t.StudentCount) + Cp(" Schüler");
     } catch (const RuntimeError&) {
       line += ", nicht lesbar";
@@ -244,7 +244,7 @@ void RunZeva(Zeva& z) {
           WriteRescue(z);
           return;
         }
-        if (!TestChanged(z)) return;
+        if (!ExamChanged(z)) return;
         closing = true;
       }
     }

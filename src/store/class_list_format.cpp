@@ -8,7 +8,7 @@
 #include "base/cp437.h"
 #include "base/error.h"
 #include "base/fileio.h"
-#include "store/test_file_format.h"
+#include "store/exam_file_format.h"
 
 namespace zeva {
 
@@ -373,7 +373,7 @@ void ReadExportLines(const std::vector<std::string>& lines, ClassList& list) {
 }
 
 // Lines 5 to 8 of a test file are its counts: whole numbers.
-bool LaidOutAsTestFile(std::string_view bytes) {
+bool LaidOutAsExamFile(std::string_view bytes) {
   const std::vector<std::string> lines = SplitLines(bytes);
   if (lines.size() < 14) return false;
   for (size_t i = 4; i < 8; ++i) {
@@ -411,17 +411,17 @@ ClassList ParseClassList(std::string_view bytes) {
   if (bytes.size() > kMaxClassListBytes) return Refused(list, ClassListRefusal::TooLarge);
 
   // A test file: CP437, its students in the order of entry.
-  ClassTest test;
+  Exam test;
   bool loaded = false;
   try {
-    test = ParseTestFile(bytes);
+    test = ParseExamFile(bytes);
     loaded = true;
   } catch (const RuntimeError&) {
   }
-  if (loaded || LaidOutAsTestFile(bytes)) {
-    list.kind = ClassListKind::TestFile;
+  if (loaded || LaidOutAsExamFile(bytes)) {
+    list.kind = ClassListKind::ExamFile;
     list.encoding = TextEncoding::Cp437;
-    if (!loaded) return Refused(list, ClassListRefusal::BrokenTestFile);
+    if (!loaded) return Refused(list, ClassListRefusal::BrokenExamFile);
     for (int s = 1; s <= test.StudentCount; ++s)
       AddStudent(list, Cp437ToUtf8(test.LastName[s]), Cp437ToUtf8(test.FirstName[s]));
     return list;

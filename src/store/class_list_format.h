@@ -29,14 +29,14 @@ namespace zeva {
 enum class TextEncoding { Utf8, Utf16, Windows1252, Cp437 };
 
 // What the bytes were read as.
-enum class ClassListKind { List, ResultsExport, TestFile };
+enum class ClassListKind { List, ResultsExport, ExamFile };
 
 // Why a file gives no names.
 enum class ClassListRefusal {
   None,
   TooLarge,     // more bytes than kMaxClassListBytes
   NotAList,     // control bytes, or more lines without names than with
-  BrokenTestFile,  // laid out as a test file, but it does not load
+  BrokenExamFile,  // laid out as a test file, but it does not load
 };
 
 // The most bytes a class list may have: a class of 36 with every column a

@@ -21,7 +21,7 @@
 #include <string>
 #include <vector>
 
-#include "core/class_test.h"
+#include "core/exam.h"
 
 namespace zeva {
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "files/test_file.h"
+#include "files/exam_file.h"
 
 #include <unistd.h>
 
@@ -12,7 +12,7 @@
 #include "base/fileio.h"
 #include "base/numtext.h"
 #include "files/file_chooser.h"
-#include "store/test_file_format.h"
+#include "store/exam_file_format.h"
 #include "app/messages.h"
 #include "ui/kit.h"
 
@@ -47,11 +47,11 @@ std::string ParseWords(int code) {
 }
 
 // The stored form of a test without its scale.
-std::string WithoutScale(const ClassTest& t) {
-  ClassTest bare = t;
+std::string WithoutScale(const Exam& t) {
+  Exam bare = t;
   for (int g = 1; g <= 5; ++g) bare.GradeLimit(g) = 0;
   bare.ScaleName.clear();
-  return TestFileBytes(bare);
+  return ExamFileBytes(bare);
 }
 
 // What was said about the last rescue, for the end of the program.
@@ -59,20 +59,20 @@ std::string gRescueMessage;
 
 }  // namespace
 
-bool TestChanged(const Zeva& z) {
+bool ExamChanged(const Zeva& z) {
   try {
     // Before the first save or open the test counts as changed once
     // something was entered; choosing a scale for no test at all is not.
-    if (z.KeptTest.empty()) return WithoutScale(z.test) != WithoutScale(ClassTest{});
+    if (z.KeptExam.empty()) return WithoutScale(z.exam) != WithoutScale(Exam{});
     // A saved or opened test keeps its scale in the file: choosing another
     // one is a change like any other.
-    return TestFileBytes(z.test) != z.KeptTest;
+    return ExamFileBytes(z.exam) != z.KeptExam;
   } catch (const RuntimeError&) {
     return true;  // a test that cannot even be written out is not kept
   }
 }
 
-void KeepTest(Zeva& z) { z.KeptTest = TestFileBytes(z.test); }
+void KeepExam(Zeva& z) { z.KeptExam = ExamFileBytes(z.exam); }
 
 std::string RescueName(int n) { return n == 1 ? kRescueName : "RETTUNG" + std::to_string(n) + ".seq"; }
 
@@ -110,8 +110,8 @@ std::vector<std::filesystem::path> Rescues(const std::filesystem::path& dir) {
 bool WriteRescue(Zeva& z) noexcept {
   gRescueMessage.clear();
   try {
-    if (!TestChanged(z)) return false;
-    const std::string bytes = TestFileBytes(z.test);
+    if (!ExamChanged(z)) return false;
+    const std::string bytes = ExamFileBytes(z.exam);
     // The working folder first; where it cannot take the file (read-only,
     // full, every name taken), the home folder.
     std::vector<std::filesystem::path> folders{z.dir};
@@ -159,9 +159,9 @@ namespace {
 // another test now than it did then (another program saved over it).
 bool ChangedElsewhere(const Zeva& z, const std::filesystem::path& path) {
   std::error_code ec;
-  if (z.KeptFile.empty() || z.KeptTest.empty() || !std::filesystem::equivalent(path, z.KeptFile, ec)) return false;
+  if (z.KeptFile.empty() || z.KeptExam.empty() || !std::filesystem::equivalent(path, z.KeptFile, ec)) return false;
   try {
-    return TestFileBytes(ParseTestFile(ReadFileBytes(path, kMaxTestFileBytes, ""))) != z.KeptTest;
+    return ExamFileBytes(ParseExamFile(ReadFileBytes(path, kMaxExamFileBytes, ""))) != z.KeptExam;
   } catch (const RuntimeError&) {
     return true;  // what is there now is not even the test it was
   }
@@ -200,10 +200,10 @@ void SaveTest(Zeva& z) {
                                      : "Die Datei " + z.FileName + " gibt es schon. Ersetzen ? (j/n)";
     if (Ask(z, question) != Answer::Yes) return;
   }
-  WriteFileAtomic(path, TestFileBytes(z.test));
-  KeepTest(z);
+  WriteFileAtomic(path, ExamFileBytes(z.exam));
+  KeepExam(z);
   z.KeptFile = path;
-  kit.PrintAt(19, 17, "Datei mit " + NumText(TestFileLines(z.test)) + " Werten abgespeichert !");
+  kit.PrintAt(19, 17, "Datei mit " + NumText(ExamFileLines(z.exam)) + " Werten abgespeichert !");
   WaitContinue(z);
 }
 
@@ -212,26 +212,26 @@ void OpenTest(Zeva& z) {
   if (chosen < 1) return;
   z.FileName = z.FileList[chosen - 1];
   const std::filesystem::path path = ChosenFile(z);
-  if (TestChanged(z) && Ask(z, Cp("Der Test ist nicht gespeichert. Trotzdem einlesen ? (j/n)")) != Answer::Yes)
+  if (ExamChanged(z) && Ask(z, Cp("Der Test ist nicht gespeichert. Trotzdem einlesen ? (j/n)")) != Answer::Yes)
     return;
   // Read and check everything before the test in memory is touched; a file
   // far larger than any test is not read at all.
-  const std::string bytes = ReadFileBytes(path, kMaxTestFileBytes, Cp(kTooLargeWords));
-  ClassTest loaded;
+  const std::string bytes = ReadFileBytes(path, kMaxExamFileBytes, Cp(kTooLargeWords));
+  Exam loaded;
   try {
-    loaded = ParseTestFile(bytes);
+    loaded = ParseExamFile(bytes);
   } catch (const RuntimeError& e) {
     throw RuntimeError(e.code(), e.location(), e.detail().empty() ? ParseWords(e.code()) : e.detail());
   }
-  z.test = std::move(loaded);
-  KeepTest(z);
+  z.exam = std::move(loaded);
+  KeepExam(z);
   z.KeptFile = path;
 }
 
 void NewTest(Zeva& z) {
-  if (TestChanged(z) && Ask(z, Cp("Der Test ist nicht gespeichert. Trotzdem neu beginnen ? (j/n)")) != Answer::Yes)
+  if (ExamChanged(z) && Ask(z, Cp("Der Test ist nicht gespeichert. Trotzdem neu beginnen ? (j/n)")) != Answer::Yes)
     return;
-  const ClassTest& old = z.test;
+  const Exam& old = z.exam;
   bool keepNames = false;
   if (old.StudentCount > 0) {
     const Answer answer = Ask(z, Cp("Die Namen der") + NumText(static_cast<int>(old.StudentCount)) +
@@ -241,7 +241,7 @@ void NewTest(Zeva& z) {
   }
   // Nothing of the old test stays but, if wanted, the names: the next test
   // of the same class, its students without points yet.
-  ClassTest next;
+  Exam next;
   if (keepNames) {
     next.StudentCount = old.StudentCount;
     for (int s = 1; s <= old.StudentCount; ++s) {
@@ -253,15 +253,15 @@ void NewTest(Zeva& z) {
   // The scale a new test starts with, as at the program's start.
   for (int g = 1; g <= 5; ++g) next.GradeLimit(g) = z.settings.ModelLimit[1][g];
   next.ScaleName = z.settings.ModelName[1];
-  z.test = std::move(next);
-  z.KeptTest.clear();
+  z.exam = std::move(next);
+  z.KeptExam.clear();
   z.KeptFile.clear();
   z.cardIndex.student = 0;
 }
 
 std::string LoadedTestLine(const Zeva& z) {
   std::string line = z.KeptFile.empty() ? std::string("neuer Test") : "Test: " + z.KeptFile.filename().string();
-  if (TestChanged(z)) line += Cp(", geändert");
+  if (ExamChanged(z)) line += Cp(", geändert");
   return line;
 }
 

@@ -19,7 +19,7 @@ inline constexpr int kMaxStudents = 36;
 inline constexpr int kMaxColumns = 12;
 inline constexpr int kMaxColumnsHeld = 20;  // the columns a test in memory holds
 
-struct ClassTest {
+struct Exam {
   std::string TestName;
   std::string TestTopic;
   std::string TestDate;
@@ -93,7 +93,7 @@ inline const char* MarkWord(StudentMark mark) {
 
 // The one rule for the points of task column t (the bonus column included):
 // at most the column's maximum.
-inline bool WithinMaximum(const ClassTest& test, int t, Tenths points) {
+inline bool WithinMaximum(const Exam& test, int t, Tenths points) {
   return points.count() <= test.MaxTenths(t);
 }
 

@@ -8,15 +8,15 @@
 #include <string_view>
 #include <vector>
 
-#include "core/class_test.h"
+#include "core/exam.h"
 #include "app/zeva.h"
-#include "store/test_file_format.h"
+#include "store/exam_file_format.h"
 
 namespace zeva {
 
 // A test file is a few kilobytes; one larger than this is no test file and
 // is refused before it is read.
-inline constexpr size_t kMaxTestFileBytes = 1 << 20;
+inline constexpr size_t kMaxExamFileBytes = 1 << 20;
 inline constexpr const char* kTooLargeWords = "Datei zu groß für eine Testdatei (über 1 MB)";
 
 // "Abspeichern einer Datei": asks for a name and writes the test.
@@ -40,7 +40,7 @@ inline constexpr const char* kRescueName = "RETTUNG.seq";
 // counts without marking anything. Before the first save or open a scale
 // chosen for an empty test does not count; after it, the scale is part of
 // the saved test and a change of it counts.
-bool TestChanged(const Zeva& z);
+bool ExamChanged(const Zeva& z);
 
 // "Neue Arbeit": after the question for an unsaved test, an empty test in
 // memory; the students' names are kept when the user wants them (as
@@ -52,7 +52,7 @@ void NewTest(Zeva& z);
 std::string LoadedTestLine(const Zeva& z);
 
 // Takes the test in memory as saved (after a save or an open).
-void KeepTest(Zeva& z);
+void KeepExam(Zeva& z);
 
 // The names a rescue file may take: kRescueName, then RETTUNG2.seq up to
 // RETTUNG9.seq, so that a rescue never replaces an earlier one.

@@ -16,7 +16,7 @@
 #include "core/results.h"
 #include "base/error.h"
 #include "base/fileio.h"
-#include "files/test_file.h"
+#include "files/exam_file.h"
 #include "base/numtext.h"
 #include "harness.h"
 #include "shell/shell.h"
@@ -55,8 +55,8 @@ void ExpectAt(const Harness& h, int row, int col, std::string_view text) {
 }
 
 // The test of the fixture file, as the entry screens would leave it.
-ClassTest FixtureTest() {
-  ClassTest t;
+Exam FixtureTest() {
+  Exam t;
   t.TestName = "Mathe 1";
   t.TestTopic = "Bruchrechnung";
   t.TestDate = "12.03.24";
@@ -86,8 +86,8 @@ ClassTest FixtureTest() {
 }
 
 // A full test: 11 tasks and a bonus task, 36 students with umlauts.
-ClassTest FullTest() {
-  ClassTest t;
+Exam FullTest() {
+  Exam t;
   t.TestName = Cp("Abschlußprüfung");
   t.TestTopic = Cp("Größen, \"Maße\"");
   t.TestDate = "01.07.25";
@@ -114,7 +114,7 @@ ClassTest FullTest() {
 }
 
 // Every field of the test in memory.
-void ExpectSameTest(const ClassTest& a, const ClassTest& b) {
+void ExpectSameTest(const Exam& a, const Exam& b) {
   EXPECT_EQ(a.TestName, b.TestName);
   EXPECT_EQ(a.TestTopic, b.TestTopic);
   EXPECT_EQ(a.TestDate, b.TestDate);
@@ -131,7 +131,7 @@ void ExpectSameTest(const ClassTest& a, const ClassTest& b) {
     for (int c = 0; c <= 20; ++c) EXPECT_EQ(a.Points[s][c], b.Points[s][c]) << s << "/" << c;
 }
 
-// Saves h.z.test under name through the prompt.
+// Saves h.z.exam under name through the prompt.
 void Save(Harness& h, const std::string& name) {
   h.Type(name);
   h.Keys({ui::kKeyEnter, ui::kKeyEnter});  // the name, then "Weiter..."
@@ -141,7 +141,7 @@ void Save(Harness& h, const std::string& name) {
 // Opens the file on line `line` of the chooser.
 // A test in memory that was not saved is given up with "j".
 void Open(Harness& h, int line = 1) {
-  const bool asks = TestChanged(h.z);
+  const bool asks = ExamChanged(h.z);
   for (int i = 1; i < line; ++i) h.Keys({ui::kKeyDown});
   h.Keys({ui::kKeyEnter});
   if (asks) h.Keys({testing::kKeyJa});
@@ -161,12 +161,12 @@ std::pair<int, std::string> ErrorAndWords(const std::function<void()>& fn) {
   return {0, ""};
 }
 
-TEST(TestFile, SavedFileMatchesTheFixtureByteForByte) {
+TEST(ExamFile, SavedFileMatchesTheFixtureByteForByte) {
   const std::string fixture = ReadFileBytes(kFixture);
-  EXPECT_EQ(TestFileBytes(FixtureTest()), fixture);
+  EXPECT_EQ(ExamFileBytes(FixtureTest()), fixture);
 
   Harness h;
-  h.z.test = FixtureTest();
+  h.z.exam = FixtureTest();
   Save(h, "klasse7b");
   EXPECT_EQ(ReadFileBytes(h.tmp.path() / "klasse7b.seq"), fixture);
   const std::vector<std::string> lines = SplitLines(fixture);
@@ -186,7 +186,7 @@ TEST(TestFile, SavedFileMatchesTheFixtureByteForByte) {
   EXPECT_EQ(Entries(h.tmp.path()), std::vector<std::string>{"klasse7b.seq"});
 }
 
-TEST(TestFile, PointValueLines) {
+TEST(ExamFile, PointValueLines) {
   struct Case {
     double points;
     const char* line;
@@ -194,29 +194,29 @@ TEST(TestFile, PointValueLines) {
                {999.9, " 999.9 "},    {-1.5, "-1.5 "},        {123456.7, " 123456.7 "},
                {1051.2, " 1051.2 "}, {214748364.7, " 214748364.7 "}, {-214748364.8, "-214748364.8 "}};
   for (const Case& c : cases) {
-    ClassTest t;
+    Exam t;
     t.TaskCount() = 1;
     t.ColumnCount() = 1;
     t.MaxPoints(1) = 10;
     t.StudentCount = 1;
     t.Points[1][1] = TenthsOf(c.points);
-    const std::vector<std::string> lines = SplitLines(TestFileBytes(t));
+    const std::vector<std::string> lines = SplitLines(ExamFileBytes(t));
     ASSERT_EQ(lines.size(), 18u);
     EXPECT_EQ(lines.back(), c.line) << c.points;
-    EXPECT_EQ(ParseTestFile(TestFileBytes(t)).Points[1][1], t.Points[1][1]) << c.points;
+    EXPECT_EQ(ParseExamFile(ExamFileBytes(t)).Points[1][1], t.Points[1][1]) << c.points;
   }
 }
 
-TEST(TestFile, NameOfEightAcceptedNineRefused) {
+TEST(ExamFile, NameOfEightAcceptedNineRefused) {
   Harness h;
-  h.z.test = FixtureTest();
+  h.z.exam = FixtureTest();
   Save(h, "abcdefgh");
   EXPECT_EQ(h.dev.beeps(), 0);
   EXPECT_TRUE(fs::exists(h.tmp.path() / "abcdefgh.seq"));
 
   // Nine characters: the beep, the message, and the name is asked again.
   Harness r;
-  r.z.test = FixtureTest();
+  r.z.exam = FixtureTest();
   r.Type("abcdefghi");
   r.Keys({ui::kKeyEnter});
   ASSERT_TRUE(r.Run([&] { SaveTest(r.z); }));
@@ -227,7 +227,7 @@ TEST(TestFile, NameOfEightAcceptedNineRefused) {
   EXPECT_TRUE(Entries(r.tmp.path()).empty());
 
   Harness again;
-  again.z.test = FixtureTest();
+  again.z.exam = FixtureTest();
   again.Type("abcdefghi");
   again.Keys({ui::kKeyEnter});
   Save(again, "   kurz");  // leading blanks are dropped
@@ -238,29 +238,29 @@ TEST(TestFile, NameOfEightAcceptedNineRefused) {
   EXPECT_EQ(Entries(again.tmp.path()), std::vector<std::string>{"kurz.seq"});
 }
 
-TEST(TestFile, SavingWithoutBasicData) {
+TEST(ExamFile, SavingWithoutBasicData) {
   Harness h;
   const int16_t limits[] = {92, 81, 67, 50, 30};
-  for (int g = 1; g <= 5; ++g) h.z.test.GradeLimit(g) = limits[g - 1];
-  h.z.test.ScaleName = "Standard";
+  for (int g = 1; g <= 5; ++g) h.z.exam.GradeLimit(g) = limits[g - 1];
+  h.z.exam.ScaleName = "Standard";
   Save(h, "leer");
   EXPECT_EQ(ReadFileBytes(h.tmp.path() / "leer.seq"),
             Lines({"", "", "", "", " 0 ", " 0 ", " 0 ", " 0 ", " 92 ", " 81 ", " 67 ", " 50 ", " 30 ", "Standard"}));
   ExpectAt(h, 19, 17, "Datei mit  14 Werten abgespeichert !");
 }
 
-TEST(TestFile, EmptyNameIsError64AndWritesNothing) {
+TEST(ExamFile, EmptyNameIsError64AndWritesNothing) {
   Harness h;
-  h.z.test = FixtureTest();
+  h.z.exam = FixtureTest();
   h.Type("   ");
   h.Keys({ui::kKeyEnter});
   EXPECT_EQ(ErrorOf([&] { h.Run([&] { SaveTest(h.z); }); }), kErrBadFileName);
   EXPECT_TRUE(Entries(h.tmp.path()).empty());
 }
 
-TEST(TestFile, UmlautNameIsUtf8OnDisk) {
+TEST(ExamFile, UmlautNameIsUtf8OnDisk) {
   Harness h;
-  h.z.test = FixtureTest();
+  h.z.exam = FixtureTest();
   Save(h, "Prüfung");
   EXPECT_EQ(Entries(h.tmp.path()), std::vector<std::string>{"Prüfung.seq"});
   ExpectAt(h, 18, 17, "Vollständiger Name : Prüfung.seq");
@@ -268,11 +268,11 @@ TEST(TestFile, UmlautNameIsUtf8OnDisk) {
 
 // Saving under the name of an existing file asks first: "j" replaces it,
 // "n" and Esc leave it and return without the success message.
-TEST(TestFile, SavingOverAnOlderFileAsksFirst) {
+TEST(ExamFile, SavingOverAnOlderFileAsksFirst) {
   {
     Harness h;
     WriteBytes(h.tmp.path() / "alt.seq", "old content\r\n");
-    h.z.test = FixtureTest();
+    h.z.exam = FixtureTest();
     h.Type("alt");
     h.Keys({ui::kKeyEnter, ui::kKeyF10});  // F10: a key the question ignores
     ASSERT_TRUE(h.Run([&] { SaveTest(h.z); }));
@@ -288,13 +288,13 @@ TEST(TestFile, SavingOverAnOlderFileAsksFirst) {
     SCOPED_TRACE(c.answer);
     Harness h;
     WriteBytes(h.tmp.path() / "alt.seq", "old content\r\n");
-    h.z.test = FixtureTest();
+    h.z.exam = FixtureTest();
     h.Type("alt");
     h.Keys({ui::kKeyEnter, c.answer, ui::kKeyEnter});  // the name, the answer, "Weiter..."
     EXPECT_FALSE(h.Run([&] { SaveTest(h.z); }));
     EXPECT_EQ(ReadFileBytes(h.tmp.path() / "alt.seq"), c.replaced ? ReadFileBytes(kFixture) : "old content\r\n");
     EXPECT_EQ(Entries(h.tmp.path()), std::vector<std::string>{"alt.seq"});
-    EXPECT_EQ(TestChanged(h.z), !c.replaced);
+    EXPECT_EQ(ExamChanged(h.z), !c.replaced);
     EXPECT_EQ(h.dev.remaining(), c.replaced ? 0u : 1u) << "Weiter... only after a save";
     EXPECT_EQ(h.kit.WindowCount(), 0);
   }
@@ -320,10 +320,10 @@ class FileSizeLimit {
   sighandler_t old_handler_;
 };
 
-TEST(TestFile, FailedWriteLeavesTheOldFileAndNoTemporaryFile) {
+TEST(ExamFile, FailedWriteLeavesTheOldFileAndNoTemporaryFile) {
   Harness h;
   WriteBytes(h.tmp.path() / "alt.seq", "old content\r\n");
-  h.z.test = FixtureTest();
+  h.z.exam = FixtureTest();
   h.Type("alt");
   h.Keys({ui::kKeyEnter, testing::kKeyJa, ui::kKeyEnter});
   std::pair<int, std::string> error;
@@ -337,9 +337,9 @@ TEST(TestFile, FailedWriteLeavesTheOldFileAndNoTemporaryFile) {
   ExpectAt(h, 19, 17, "         ");  // no success message
 }
 
-TEST(TestFile, SaveIntoAVanishedFolderOrOverAFolderFails) {
+TEST(ExamFile, SaveIntoAVanishedFolderOrOverAFolderFails) {
   Harness h;
-  h.z.test = FixtureTest();
+  h.z.exam = FixtureTest();
   h.z.dir = h.tmp.path() / "weg";
   h.Type("x");
   h.Keys({ui::kKeyEnter});
@@ -348,7 +348,7 @@ TEST(TestFile, SaveIntoAVanishedFolderOrOverAFolderFails) {
   EXPECT_TRUE(Entries(h.tmp.path()).empty());
 
   Harness d;
-  d.z.test = FixtureTest();
+  d.z.exam = FixtureTest();
   fs::create_directories(d.tmp.path() / "x.seq" / "inhalt");
   d.Type("x");
   d.Keys({ui::kKeyEnter});
@@ -359,9 +359,9 @@ TEST(TestFile, SaveIntoAVanishedFolderOrOverAFolderFails) {
 
 // --- Opening --------------------------------------------------------------
 
-TEST(TestFile, FullTestRoundTripsInMemoryAndOnDisk) {
+TEST(ExamFile, FullTestRoundTripsInMemoryAndOnDisk) {
   Harness h;
-  h.z.test = FullTest();
+  h.z.exam = FullTest();
   Save(h, "voll");
   const std::string bytes = ReadFileBytes(h.tmp.path() / "voll.seq");
   EXPECT_EQ(SplitLines(bytes).size(), 14u + 12 + 36 * 14);
@@ -370,20 +370,20 @@ TEST(TestFile, FullTestRoundTripsInMemoryAndOnDisk) {
   // Another program state with a test of its own and another scale.
   Harness o;
   o.z.dir = h.tmp.path();
-  o.z.test = FixtureTest();
-  o.z.test.GradeLimit(1) = 99;
-  o.z.test.ScaleName = "Anderer";
+  o.z.exam = FixtureTest();
+  o.z.exam.GradeLimit(1) = 99;
+  o.z.exam.ScaleName = "Anderer";
   Open(o);
-  ExpectSameTest(o.z.test, FullTest());
+  ExpectSameTest(o.z.exam, FullTest());
   Save(o, "zwei");
   EXPECT_EQ(ReadFileBytes(h.tmp.path() / "zwei.seq"), bytes);
 }
 
-TEST(TestFile, OpeningReplacesTheTestAndRestoresTheStoredScale) {
+TEST(ExamFile, OpeningReplacesTheTestAndRestoresTheStoredScale) {
   Harness h;
   fs::copy_file(kFixture, h.tmp.path() / "k.seq");
   // A longer class with another scale in memory.
-  ClassTest& t = h.z.test;
+  Exam& t = h.z.exam;
   t = FullTest();
   t.ScaleName = "Vorher";
   Open(h);
@@ -394,24 +394,24 @@ TEST(TestFile, OpeningReplacesTheTestAndRestoresTheStoredScale) {
   EXPECT_EQ(h.z.FileName, "k.seq");
 }
 
-TEST(TestFile, OpeningWithoutBasicDataLeavesNothingBehind) {
+TEST(ExamFile, OpeningWithoutBasicDataLeavesNothingBehind) {
   // Points left over while TotalPoints is 0 do not add to the points read.
   Harness h;
   fs::copy_file(kFixture, h.tmp.path() / "k.seq");
-  h.z.test.Points[1][4] = Tenths(30);
-  h.z.test.Points[2][1] = Tenths(40);
-  h.z.test.FirstName[5] = "Geist";
+  h.z.exam.Points[1][4] = Tenths(30);
+  h.z.exam.Points[2][1] = Tenths(40);
+  h.z.exam.FirstName[5] = "Geist";
   Open(h);
-  ExpectSameTest(h.z.test, FixtureTest());
+  ExpectSameTest(h.z.exam, FixtureTest());
 }
 
-TEST(TestFile, CancellingTheChooserChangesNothing) {
+TEST(ExamFile, CancellingTheChooserChangesNothing) {
   Harness h;
   fs::copy_file(kFixture, h.tmp.path() / "k.seq");
-  h.z.test = FullTest();
+  h.z.exam = FullTest();
   h.Keys({ui::kKeyEsc});
   EXPECT_FALSE(h.Run([&] { OpenTest(h.z); }));
-  ExpectSameTest(h.z.test, FullTest());
+  ExpectSameTest(h.z.exam, FullTest());
   EXPECT_EQ(h.kit.WindowCount(), 0);
 }
 
@@ -441,28 +441,28 @@ struct BadCase {
   const char* name;
   std::function<std::string()> bytes;
   int error;                                   // 0: the file is loaded
-  std::function<void(const ClassTest&)> check;  // for a loaded file
+  std::function<void(const Exam&)> check;  // for a loaded file
 };
 
 void PrintTo(const BadCase& c, std::ostream* os) { *os << c.name; }
 
-class TestFileBad : public ::testing::TestWithParam<BadCase> {};
+class ExamFileBad : public ::testing::TestWithParam<BadCase> {};
 
 // Every case ends in a run-time error with the test in memory as it was,
 // or in a loaded test.
-TEST_P(TestFileBad, ErrorOrLoadedTest) {
+TEST_P(ExamFileBad, ErrorOrLoadedTest) {
   const BadCase& c = GetParam();
   Harness h;
   WriteBytes(h.tmp.path() / "hand.seq", c.bytes());
-  h.z.test = FullTest();
-  const ClassTest before = h.z.test;
+  h.z.exam = FullTest();
+  const Exam before = h.z.exam;
   h.Keys({ui::kKeyEnter, testing::kKeyJa});
   const int code = ErrorOf([&] { h.Run([&] { OpenTest(h.z); }); });
   EXPECT_EQ(code, c.error);
   if (c.error != 0) {
-    ExpectSameTest(h.z.test, before);
+    ExpectSameTest(h.z.exam, before);
   } else if (c.check) {
-    c.check(h.z.test);
+    c.check(h.z.exam);
   }
 }
 
@@ -470,7 +470,7 @@ const std::string kMegabyte(1 << 20, 'x');
 const std::string kLongName(1 << 16, 'x');
 
 INSTANTIATE_TEST_SUITE_P(
-    TestFile, TestFileBad,
+    ExamFile, ExamFileBad,
     ::testing::Values(
         BadCase{"EmptyFile", [] { return std::string(); }, kErrInputPastEnd, nullptr},
         BadCase{"OneLine", [] { return std::string("Mathe\r\n"); }, kErrInputPastEnd, nullptr},
@@ -495,14 +495,14 @@ INSTANTIATE_TEST_SUITE_P(
                   return FixtureWith(1, name) ;
                 },
                 0,
-                [](const ClassTest& t) {
+                [](const Exam& t) {
                   EXPECT_EQ(t.TestName.size(), 253u);
                   EXPECT_EQ(t.TestName[0], '\0');
                   EXPECT_EQ(static_cast<uint8_t>(t.TestName.back()), 0xFF);
                   EXPECT_EQ(t.TestTopic, "Bruchrechnung");
                 }},
         BadCase{"LongName", [] { return FixtureWith(1, kLongName); }, 0,
-                [](const ClassTest& t) {
+                [](const Exam& t) {
                   EXPECT_EQ(t.TestName, kLongName);
                   EXPECT_EQ(Results(t).PointSum(2), 22);
                 }},
@@ -515,7 +515,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"NegativeColumns", [] { return CountsFile("-1 ", " 0 ", 0, 0); }, kErrSubscript, nullptr},
         BadCase{"NegativeStudents", [] { return CountsFile(" 2 ", "-3 ", 2, 0); }, kErrSubscript, nullptr},
         BadCase{"NoColumnsNoStudents", [] { return CountsFile(" 0 ", " 0 ", 0, 0); }, 0,
-                [](const ClassTest& t) {
+                [](const Exam& t) {
                   EXPECT_EQ(t.ColumnCount(), 0);
                   EXPECT_EQ(t.StudentCount, 0);
                   EXPECT_EQ(t.TotalPoints, 0);
@@ -524,7 +524,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"NoColumnsWithStudents", [] { return CountsFile(" 0 ", " 2 ", 0, 2); }, kErrDivisionByZero,
                 nullptr},
         BadCase{"TwelveColumns", [] { return CountsFile(" 12 ", " 2 ", 12, 2); }, 0,
-                [](const ClassTest& t) {
+                [](const Exam& t) {
                   EXPECT_EQ(t.ColumnCount(), 12);
                   EXPECT_EQ(t.TotalPoints, 60);
                   EXPECT_EQ(Results(t).PointSum(2), 18);
@@ -535,12 +535,12 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"TwentyColumns", [] { return CountsFile(" 20 ", " 1 ", 20, 1); }, kErrSubscript, nullptr},
         BadCase{"TwentyOneColumns", [] { return CountsFile(" 21 ", " 1 ", 21, 1); }, kErrSubscript, nullptr},
         BadCase{"ThirtySevenStudents", [] { return CountsFile(" 2 ", " 37 ", 2, 37); }, 0,
-                [](const ClassTest& t) {
+                [](const Exam& t) {
                   EXPECT_EQ(t.StudentCount, 37);
                   EXPECT_EQ(t.FirstName[37], "Vor37");
                 }},
         BadCase{"FortyStudents", [] { return CountsFile(" 2 ", " 40 ", 2, 40); }, 0,
-                [](const ClassTest& t) {
+                [](const Exam& t) {
                   EXPECT_EQ(t.StudentCount, 40);
                   EXPECT_EQ(Results(t).PointSum(40), 3);
                 }},
@@ -553,7 +553,7 @@ INSTANTIATE_TEST_SUITE_P(
                   return Lines(l);
                 },
                 0,
-                [](const ClassTest& t) {
+                [](const Exam& t) {
                   EXPECT_EQ(t.TestName, "\"Mathe, 1");
                   EXPECT_EQ(t.TestTopic, "Bruchrechnung");
                   EXPECT_EQ(t.FirstName[1], "\"Anna\", B.");
@@ -568,7 +568,7 @@ INSTANTIATE_TEST_SUITE_P(
                   return Lines(l);
                 },
                 0,
-                [](const ClassTest& t) {
+                [](const Exam& t) {
                   EXPECT_EQ(t.Points[1][1].value(), 15);
                   EXPECT_EQ(t.Points[1][2].value(), 2.5);
                   EXPECT_EQ(Results(t).PointSum(1), 17.5);
@@ -598,11 +598,11 @@ INSTANTIATE_TEST_SUITE_P(
                   return Lines(l);
                 },
                 0,
-                [](const ClassTest& t) {
+                [](const Exam& t) {
                   EXPECT_EQ(t.Points[1][1], Tenths(2147483647));
                   EXPECT_EQ(t.Points[1][2].count(), -2147483647 - 1);
-                  EXPECT_EQ(ParseTestFile(TestFileBytes(t)).Points[1][1], t.Points[1][1]);
-                  EXPECT_EQ(ParseTestFile(TestFileBytes(t)).Points[1][2], t.Points[1][2]);
+                  EXPECT_EQ(ParseExamFile(ExamFileBytes(t)).Points[1][1], t.Points[1][1]);
+                  EXPECT_EQ(ParseExamFile(ExamFileBytes(t)).Points[1][2], t.Points[1][2]);
                 }},
         // A finer value than ZEVA enters goes to the nearest tenth.
         BadCase{"PointsFinerThanTenths",
@@ -614,7 +614,7 @@ INSTANTIATE_TEST_SUITE_P(
                   return Lines(l);
                 },
                 0,
-                [](const ClassTest& t) {
+                [](const Exam& t) {
                   EXPECT_EQ(t.Points[1][1], Tenths(1));
                   EXPECT_EQ(t.Points[1][2], Tenths(24));
                   EXPECT_EQ(t.Points[1][3], Tenths(-25));
@@ -626,7 +626,7 @@ INSTANTIATE_TEST_SUITE_P(
                     if (ch != '\r') f.push_back(ch);
                   return f;
                 },
-                0, [](const ClassTest& t) { ExpectSameTest(t, FixtureTest()); }},
+                0, [](const Exam& t) { ExpectSameTest(t, FixtureTest()); }},
         BadCase{"MaximumBeyond16Bits", [] { return FixtureWith(15, " 40000 "); }, kErrOverflow, nullptr},
         BadCase{"TotalBeyond16Bits",
                 [] {
@@ -655,13 +655,13 @@ INSTANTIATE_TEST_SUITE_P(
                   return Lines(l);
                 },
                 0,
-                [](const ClassTest& t) {
+                [](const Exam& t) {
                   EXPECT_EQ(t.Points[1][1].value(), 3);
                   EXPECT_EQ(t.Points[1][2].value(), -0.5);
                   EXPECT_EQ(t.Points[1][3].value(), 2.5);
                 }},
         BadCase{"NonWholeCountIsRounded", [] { return FixtureWith(15, " 9.6 "); }, 0,
-                [](const ClassTest& t) {
+                [](const Exam& t) {
                   EXPECT_EQ(t.MaxPoints(1), 10);
                   EXPECT_EQ(t.TotalPoints, 22);
                 }}),
@@ -669,7 +669,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // From the title screen: a good file opened, then a damaged one; the error
 // box shows the damage and the test in memory stays the good one.
-TEST(TestFile, ADamagedFileOpenedFromTheMenuLeavesTheTestInMemory) {
+TEST(ExamFile, ADamagedFileOpenedFromTheMenuLeavesTheTestInMemory) {
   struct Case {
     const char* name;
     std::string bytes;
@@ -695,11 +695,11 @@ TEST(TestFile, ADamagedFileOpenedFromTheMenuLeavesTheTestInMemory) {
     EXPECT_EQ(h.z.FileName, "b.seq");
     EXPECT_EQ(h.Row(5, 29, 22), " ZEVA-Fehlermeldung ! ");
     EXPECT_NE(h.Row(7).find("Es ist der Fehler Nr." + NumText(c.code) + " in Z."), std::string::npos) << h.Row(7);
-    ExpectSameTest(h.z.test, FixtureTest());
+    ExpectSameTest(h.z.exam, FixtureTest());
   }
 }
 
-TEST(TestFile, ParsedFixtureIsTheTest) { ExpectSameTest(ParseTestFile(ReadFileBytes(kFixture)), FixtureTest()); }
+TEST(ExamFile, ParsedFixtureIsTheTest) { ExpectSameTest(ParseExamFile(ReadFileBytes(kFixture)), FixtureTest()); }
 
 // A device that runs a step of the test when its script is down to one
 // event: the chooser has listed the files and waits for the last key.
@@ -715,30 +715,30 @@ class HookDevice : public ui::HeadlessDevice {
   }
 };
 
-TEST(TestFile, FileVanishingBetweenChooserAndOpen) {
+TEST(ExamFile, FileVanishingBetweenChooserAndOpen) {
   TempDir dir;
   HookDevice dev;
   ui::Kit kit(dev);
   Zeva z(kit);
   z.dir = dir.path();
   fs::copy_file(kFixture, dir.path() / "k.seq");
-  z.test = FullTest();
+  z.exam = FullTest();
   dev.beforeLast = [&] { fs::remove(dir.path() / "k.seq"); };
   dev.PushKeys({ui::kKeyEnter, testing::kKeyJa});
   EXPECT_EQ(ErrorAndWords([&] { OpenTest(z); }),
             std::make_pair(int{kErrFileNotFound}, std::string("Nicht gelesen: Datei nicht gefunden")));
   EXPECT_EQ(z.FileList[0], "k.seq");
-  ExpectSameTest(z.test, FullTest());
+  ExpectSameTest(z.exam, FullTest());
 }
 
-TEST(TestFile, AFileThatBecameAFifoIsAnErrorNotAHang) {
+TEST(ExamFile, AFileThatBecameAFifoIsAnErrorNotAHang) {
   TempDir dir;
   HookDevice dev;
   ui::Kit kit(dev);
   Zeva z(kit);
   z.dir = dir.path();
   fs::copy_file(kFixture, dir.path() / "k.seq");
-  z.test = FullTest();
+  z.exam = FullTest();
   dev.beforeLast = [&] {
     fs::remove(dir.path() / "k.seq");
     ASSERT_EQ(mkfifo((dir.path() / "k.seq").c_str(), 0644), 0);
@@ -748,17 +748,17 @@ TEST(TestFile, AFileThatBecameAFifoIsAnErrorNotAHang) {
   EXPECT_EQ(ErrorAndWords([&] { OpenTest(z); }),
             std::make_pair(int{kErrPathAccess}, std::string("Nicht gelesen: keine gewöhnliche Datei")));
   alarm(0);
-  ExpectSameTest(z.test, FullTest());
+  ExpectSameTest(z.exam, FullTest());
 }
 
-TEST(TestFile, ChosenSubdirectoryCannotBeOpenedOrDeleted) {
+TEST(ExamFile, ChosenSubdirectoryCannotBeOpenedOrDeleted) {
   Harness h;
   fs::create_directories(h.tmp.path() / "X.SEQ" / "inhalt");
-  h.z.test = FixtureTest();
+  h.z.exam = FixtureTest();
   h.Keys({ui::kKeyEnter});
   EXPECT_EQ(ErrorOf([&] { h.Run([&] { OpenTest(h.z); }); }), kErrPathAccess);
   EXPECT_EQ(h.z.FileName, " <X.SEQ> ");
-  ExpectSameTest(h.z.test, FixtureTest());
+  ExpectSameTest(h.z.exam, FixtureTest());
   h.Keys({ui::kKeyEnter});
   EXPECT_EQ(ErrorOf([&] { h.Run([&] { DeleteTest(h.z); }); }), kErrPathAccess);
   EXPECT_TRUE(fs::is_directory(h.tmp.path() / "X.SEQ" / "inhalt"));
@@ -766,7 +766,7 @@ TEST(TestFile, ChosenSubdirectoryCannotBeOpenedOrDeleted) {
 
 // --- Deleting -------------------------------------------------------------
 
-TEST(TestFile, DeletingAsksThenDeletesTheChosenFile) {
+TEST(ExamFile, DeletingAsksThenDeletesTheChosenFile) {
   const std::vector<std::string> all{"a.seq", "b.seq", "c.seq"};
   {
     Harness h;
@@ -796,7 +796,7 @@ TEST(TestFile, DeletingAsksThenDeletesTheChosenFile) {
   EXPECT_EQ(Entries(h.tmp.path()), (std::vector<std::string>{"a.seq", "c.seq"}));
 }
 
-TEST(TestFile, DeletingAVanishedFileIsError53) {
+TEST(ExamFile, DeletingAVanishedFileIsError53) {
   TempDir dir;
   HookDevice dev;
   ui::Kit kit(dev);
@@ -836,7 +836,7 @@ TEST(TestFileExtras, MarksAndKeptLinesFollowTheStudents) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    ClassTest t;
+    Exam t;
     t.TestName = "Arbeit";
     t.TaskCount() = t.ColumnCount() = 1;
     t.MaxPoints(1) = 10;
@@ -849,16 +849,16 @@ TEST(TestFileExtras, MarksAndKeptLinesFollowTheStudents) {
       t.Mark[s] = c.marks[static_cast<size_t>(s - 1)];
     }
     t.KeptLines = c.kept;
-    ClassTest plain = t;
+    Exam plain = t;
     plain.Mark = {};
     plain.KeptLines.clear();
-    const std::string bytes = TestFileBytes(t);
-    EXPECT_EQ(bytes, TestFileBytes(plain) + c.block);
-    const ClassTest read = ParseTestFile(bytes);
-    EXPECT_EQ(TestFileBytes(read), bytes);
+    const std::string bytes = ExamFileBytes(t);
+    EXPECT_EQ(bytes, ExamFileBytes(plain) + c.block);
+    const Exam read = ParseExamFile(bytes);
+    EXPECT_EQ(ExamFileBytes(read), bytes);
     for (int s = 1; s <= 2; ++s) EXPECT_EQ(read.Mark[s], t.Mark[s]) << s;
     // The described lines alone still read as the test, all students marked.
-    const ClassTest older = ParseTestFile(TestFileBytes(plain));
+    const Exam older = ParseExamFile(ExamFileBytes(plain));
     EXPECT_EQ(older.StudentCount, 2);
     EXPECT_TRUE(older.Wrote(1) && older.Wrote(2));
   }

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "store/test_file_format.h"
+#include "store/exam_file_format.h"
 
 #include <vector>
 
@@ -72,7 +72,7 @@ class LineReader {
 };
 
 // What the test holds beyond the described lines.
-ExamExtras ExtrasOf(const ClassTest& t) {
+ExamExtras ExtrasOf(const Exam& t) {
   ExamExtras extras;
   for (int s = 1; s <= t.StudentCount; ++s)
     if (!t.Wrote(s)) extras.Marks[s] = t.Mark[s];
@@ -84,12 +84,12 @@ ExamExtras ExtrasOf(const ClassTest& t) {
 
 }  // namespace
 
-int TestFileLines(const ClassTest& t) {
+int ExamFileLines(const Exam& t) {
   const int c = t.ColumnCount(), s = t.StudentCount;
   return c + 14 + s * 2 + s * c;
 }
 
-std::string TestFileBytes(const ClassTest& t) {
+std::string ExamFileBytes(const Exam& t) {
   std::string out;
   auto text = [&](const std::string& value) {
     out += value;
@@ -125,9 +125,9 @@ std::string TestFileBytes(const ClassTest& t) {
   return out;
 }
 
-ClassTest ParseTestFile(std::string_view bytes) {
+Exam ParseExamFile(std::string_view bytes) {
   LineReader in(bytes);
-  ClassTest t;
+  Exam t;
   t.TestName = in.Text();
   t.TestTopic = in.Text();
   t.TestDate = in.Text();
