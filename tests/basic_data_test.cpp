@@ -158,7 +158,7 @@ TEST(BasicData, MaxPointsFormShowsPreviousValues) {
   EXPECT_EQ(h.Row(6, 40, 20), "(bisher  10 Punkte) ");
   EXPECT_EQ(h.Row(7, 40, 19), "(bisher  8 Punkte) ");
   EXPECT_EQ(h.Row(8, 40, 20), "(bisher  12 Punkte) ");
-  EXPECT_EQ(h.Row(10, 9, 55), "Bitte keine negativen,bzw. gebrochenen Werte eingeben !");
+  EXPECT_EQ(h.Row(10, 9, 53), "Bitte keine negativen Werte; halbe Punkte mit Komma !");
 }
 
 TEST(BasicData, MaxPointsFormOfANewTestHasNoPreviousValues) {
@@ -168,7 +168,7 @@ TEST(BasicData, MaxPointsFormOfANewTestHasNoPreviousValues) {
   EXPECT_EQ(h.Row(6, 32, 3), " 0 ");
   EXPECT_EQ(h.Row(7, 32, 3), " 0 ");
   EXPECT_EQ(h.Row(6).find("bisher"), std::string::npos);
-  EXPECT_EQ(h.Row(9, 9, 55), "Bitte keine negativen,bzw. gebrochenen Werte eingeben !");
+  EXPECT_EQ(h.Row(9, 9, 53), "Bitte keine negativen Werte; halbe Punkte mit Komma !");
 }
 
 TEST(BasicData, CheckBoxHeightAndPlace) {

@@ -811,3 +811,58 @@ TEST(ExamFile, DeletingAVanishedFileIsError53) {
 
 }  // namespace
 }  // namespace zeva
+
+namespace zeva {
+namespace {
+
+// What the described lines cannot hold goes into the block after the last
+// student's lines: a test without it is written as ever, one with it reads
+// back to the same bytes, and the lines before the block are the file of
+// the same test without the block.
+TEST(TestFileExtras, MarksAndKeptLinesFollowTheStudents) {
+  struct Case {
+    const char* what;
+    std::vector<StudentMark> marks;
+    std::vector<std::string> kept;
+    std::string block;
+  };
+  const Case cases[] = {
+      {"none", {StudentMark::Marked, StudentMark::Marked}, {}, ""},
+      {"absent", {StudentMark::Absent, StudentMark::Marked}, {}, "ZEVA-Zusatzdaten 1\r\nfehlt 1\r\n"},
+      {"both", {StudentMark::Unmarked, StudentMark::Absent}, {},
+       "ZEVA-Zusatzdaten 1\r\nohne-punkte 1\r\nfehlt 2\r\n"},
+      {"a later version's line kept", {StudentMark::Marked, StudentMark::Marked}, {"notensystem tendenz", "farbe blau"},
+       "ZEVA-Zusatzdaten 1\r\nnotensystem tendenz\r\nfarbe blau\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Exam t;
+    t.TestName = "Arbeit";
+    t.TaskCount() = t.ColumnCount() = 1;
+    t.MaxPoints(1) = 10;
+    t.TotalPoints = 10;
+    t.StudentCount = 2;
+    for (int s = 1; s <= 2; ++s) {
+      t.FirstName[s] = "V" + std::to_string(s);
+      t.LastName[s] = "N" + std::to_string(s);
+      t.Points[s][1] = Tenths(s * 15);
+      t.Mark[s] = c.marks[static_cast<size_t>(s - 1)];
+    }
+    t.KeptLines = c.kept;
+    Exam plain = t;
+    plain.Mark = {};
+    plain.KeptLines.clear();
+    const std::string bytes = ExamFileBytes(t);
+    EXPECT_EQ(bytes, ExamFileBytes(plain) + c.block);
+    const Exam read = ParseExamFile(bytes);
+    EXPECT_EQ(ExamFileBytes(read), bytes);
+    for (int s = 1; s <= 2; ++s) EXPECT_EQ(read.Mark[s], t.Mark[s]) << s;
+    // The described lines alone still read as the test, all students marked.
+    const Exam older = ParseExamFile(ExamFileBytes(plain));
+    EXPECT_EQ(older.StudentCount, 2);
+    EXPECT_TRUE(older.Wrote(1) && older.Wrote(2));
+  }
+}
+
+}  // namespace
+}  // namespace zeva

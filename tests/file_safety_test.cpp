@@ -71,12 +71,13 @@ struct Program : Harness {
     ChooseItem(*this, 4, 1);
     Keys({ui::kKeyEnter});  // the first entry: mathe7b.seq
   }
-  // A name typed into the basic data of the open test, which are then
-  // taken: Esc ends the form and the maxima, "a" is "Alles O.K.".
-  void ChangeTest(std::string_view name) {
+  // The test's name changed in the basic data, accepted: Esc ends the
+  // form and the maxima's form, "a" is "Alles O.K.".
+  void ChangeTest(std::string_view name, bool withTasks = true) {
     Keys({ui::kKeyEnter});  // Eingabe / Grundgrößen
     Type(name);
-    Keys({ui::kKeyEsc, ui::kKeyEsc, ui::KeyOfChar('a')});
+    Keys({ui::kKeyEsc});
+    if (withTasks) Keys({ui::kKeyEsc, 0x1E61});
   }
   void SaveAs(std::string_view name) {
     ChooseItem(*this, 4, 2);
@@ -172,7 +173,7 @@ TEST(FileSafety, FilesWithGradesAreMadeForTheUserAlone) {
     p.Keys({kKeyJa, ui::kKeyEnter});
     p.Keys({testing::AltKey('m')});
     p.Type("bm");  // Maßstab / Betrachten, drucken; then the title screen
-    p.ChangeTest("X");
+    p.ChangeTest("X", false);
     p.dev.PushSignal(SIGTERM);
     EXPECT_THROW(RunZeva(p.z), ui::EndSignal);
     EXPECT_EQ(ModeOf(p.z.dir / "neu.seq"), expected);
@@ -433,7 +434,7 @@ TEST(FileSafety, SavingOverAFileAnotherProgramChangedSaysSo) {
     b.Keys({ui::kKeyEnter});
     b.Keys({ui::kKeyEnter});
     b.Type("B");
-    b.Keys({ui::kKeyEsc, ui::kKeyEsc, ui::KeyOfChar('a')});
+    b.Keys({ui::kKeyEsc, ui::kKeyEsc, 0x1E61});  // accepted
     ChooseItem(b, 4, 2);
     b.Type("mathe7b");
     b.Keys({ui::kKeyEnter, kKeyJa, ui::kKeyEnter});
@@ -489,7 +490,7 @@ TEST(FileSafety, AHugeFileIsRefusedBeforeItIsRead) {
     ASSERT_EQ(::ftruncate(fd, off_t{64} << 20), 0);
     ::close(fd);
   }
-  p.ChangeTest("Mein Test");
+  p.z.exam.TestName = "Mein Test";  // an unsaved test in memory
   p.OpenMathe();
   p.Keys({kKeyJa});  // open over the unsaved test
   p.Start();

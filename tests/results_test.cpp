@@ -169,5 +169,52 @@ TEST(Results, DivisionsByZeroAreReportedWhenRead) {
   EXPECT_TRUE(empty.Ranking().empty());
 }
 
+// Students who did not write (absent, not yet marked) are in no count,
+// sum, share, group or ranking; a student with 0 points is.
+TEST(Results, OnlyTheStudentsWhoWroteCount) {
+  // Four students on 20 points: 19, 0 (wrote), 10 (absent), 0 (no points yet).
+  Exam t = MakeTest({10, 10}, 0, {{10, 9}, {0, 0}, {5, 5}, {0, 0}});
+  t.Mark[3] = StudentMark::Absent;
+  t.Mark[4] = StudentMark::Unmarked;
+  const Results r(t);
+  EXPECT_EQ(r.StudentCount(), 4);
+  EXPECT_EQ(r.WriterCount(), 2);
+  EXPECT_EQ(r.Absent(), std::vector<int>{3});
+  EXPECT_EQ(r.Unmarked(), std::vector<int>{4});
+  EXPECT_EQ(r.Ranking(), (std::vector<int>{1, 2}));
+  EXPECT_EQ(r.GradeCount(1), 1);
+  EXPECT_EQ(r.GradeCount(6), 1);
+  for (int g = 2; g <= 5; ++g) EXPECT_EQ(r.GradeCount(g), 0) << g;
+  EXPECT_DOUBLE_EQ(r.Average(), 3.5);
+  EXPECT_DOUBLE_EQ(r.GradeShare(5), 50);
+  EXPECT_DOUBLE_EQ(r.TaskSum(1), 10);
+  EXPECT_EQ(r.TaskMaxTotal(1), 20);
+  EXPECT_DOUBLE_EQ(r.TaskShare(1), 50);
+  EXPECT_EQ(r.MaxTotal(), 40);
+  EXPECT_DOUBLE_EQ(r.GivenShare(), 47.5);
+  EXPECT_EQ(r.GroupCount(kGoodGroup) + r.GroupCount(kMiddleGroup) + r.GroupCount(kWeakGroup), 2);
+  EXPECT_EQ(r.Grade(3), 0);
+  EXPECT_EQ(r.GroupOf(4), 0);
+  EXPECT_DOUBLE_EQ(r.PointSum(3), 0);
+  t.FirstName[3] = "Kim";
+  t.LastName[3] = "Sommer";
+  t.FirstName[4] = "Ole";
+  t.LastName[4] = "Berg";
+  EXPECT_EQ(NamesOf(t, {3, 4}), "K.Sommer; O.Berg");
+}
+
+// A class of which nobody has written yet has no average (error 11), but
+// its counts are 0.
+TEST(Results, NobodyWroteYet) {
+  Exam t = MakeTest({10}, 0, {{0}, {0}});
+  t.Mark[1] = t.Mark[2] = StudentMark::Unmarked;
+  const Results r(t);
+  EXPECT_EQ(r.WriterCount(), 0);
+  EXPECT_EQ(r.GradeCount(6), 0);
+  EXPECT_TRUE(r.Ranking().empty());
+  EXPECT_EQ(ErrorOf([&] { (void)r.Average(); }), kErrDivisionByZero);
+  EXPECT_EQ(ErrorOf([&] { (void)r.TaskShare(1); }), kErrDivisionByZero);
+}
+
 }  // namespace
 }  // namespace zeva

@@ -129,7 +129,7 @@ TEST(Students, FormLayout) {
   EXPECT_EQ(h.Row(4, 11, 10), "Vorname  :");
   EXPECT_EQ(h.Row(5, 11, 10), "Nachname :");
   EXPECT_EQ(h.Row(7, 11, 11), "Aufgabe  1:");
-  EXPECT_EQ(h.Row(7, 23, 5), " 0.0 ");
+  EXPECT_EQ(h.Row(7, 23, 5), "     ") << "a new student has no points yet";
   EXPECT_EQ(h.Row(7, 28, 16), "P. [ von 10 P. ]");
   EXPECT_EQ(h.Row(8, 28, 15), "P. [ von 7 P. ]");
   EXPECT_EQ(h.Row(9, 11, 11), "Aufgabe  3:");
@@ -342,7 +342,7 @@ TEST(Students, ChangeScreen) {
   EXPECT_EQ(h.Row(9, 15, 16), "Nr.: 3  : 10 P. ");
   EXPECT_EQ(h.Row(23, 3, 16), "zum Hauptmenü   ");
   EXPECT_EQ(h.Row(23, 23, 16), "Verändern       ");
-  EXPECT_EQ(h.Row(23, 63, 16), "Löschen         ");
+  EXPECT_EQ(h.Row(23, 63, 16), "Löschen (Entf)  ");
 }
 
 TEST(Students, ChangeScreenKeys) {
@@ -355,13 +355,15 @@ TEST(Students, ChangeScreenKeys) {
     const char* text;
   };
   const Case cases[] = {
-      // Löschen asks first; "n" and Esc go back to the three buttons.
-      {{ui::kKeyEnter}, End::ScriptUsedUp, 3, 7, 24, "A.Meier wirklich löschen ? (j/n)"},
-      {{ui::kKeyEnter, testing::kKeyJa}, End::ScriptUsedUp, 2, 23, 28, "A.Meier wurde gelöscht !"},
-      {{ui::kKeyEnter, testing::kKeyNein}, End::ScriptUsedUp, 3, 3, 15, "Sie haben die Nr. 3 (A.Meier) gewählt !"},
-      {{ui::kKeyEnter, ui::kKeyEsc, 0x0837}, End::Returned, 3, 3, 15, "                    "},
-      {{ui::kKeyEnter, ui::kKeyEnter, ui::kKeyEnter}, End::ScriptUsedUp, 3, 3, 15,
-       "Sie haben die Nr. 3 (A.Meier) gewählt !"},
+      // Löschen (Entf) asks first; "n" and Esc go back to the three buttons.
+      {{ui::kKeyDel}, End::ScriptUsedUp, 3, 7, 24, "A.Meier wirklich löschen ? (j/n)"},
+      {{ui::kKeyDel, testing::kKeyJa}, End::ScriptUsedUp, 2, 23, 28, "A.Meier wurde gelöscht !"},
+      {{ui::kKeyDel, testing::kKeyNein}, End::ScriptUsedUp, 3, 3, 15, "Sie haben die Nr. 3 (A.Meier) gewählt !"},
+      {{ui::kKeyDel, ui::kKeyEsc, 0x0837}, End::Returned, 3, 3, 15, "                    "},
+      // Enter never deletes: it chooses the change, however often it comes.
+      {{ui::kKeyEnter}, End::ScriptUsedUp, 3, 2, 23, "Nachträgliches Ändern von A.Meier !"},
+      {{ui::kKeyEnter, ui::kKeyEnter, ui::kKeyEnter}, End::ScriptUsedUp, 3, 2, 23,
+       "Nachträgliches Ändern von A.Meier !"},
       {{0x0A39}, End::ScriptUsedUp, 3, 2, 23, "Nachträgliches Ändern von A.Meier !"},
       {{0x0837}, End::Returned, 3, 3, 15, "                    "},  // the window closed
       {{0x0938, 0x1E61, 0x0A28}, End::ScriptUsedUp, 3, 3, 15, "Sie haben die Nr. 3 (A.Meier) gewählt !"},
@@ -375,7 +377,7 @@ TEST(Students, ChangeScreenKeys) {
     EXPECT_EQ(h.Row(c.row, c.col, static_cast<int>(testing::Cells(c.text))), c.text);
     ExpectConsistent(h.z.exam);
   }
-  // A click on "Löschen" deletes as Enter does.
+  // A click on "Löschen" deletes as Entf does.
   Harness h;
   PickAnna(h);
   h.dev.Push(Event::Down(23, 65));
@@ -590,28 +592,29 @@ TEST(Students, PickListLayout) {
   EXPECT_EQ(wide.Row(15, 5 + 14, 10), "    Ok    ");
 }
 
-TEST(Students, CommaIsTheDecimalMarkInPointsAndRefusedInMaxima) {
-  // Through the menu: a maximum typed as "7,5" (no decimals there) and a
-  // student's points "5,5" and "9,5".
+TEST(Students, CommaIsTheDecimalMarkInPointsAndInMaxima) {
+  // Through the menu: a maximum typed as "7,5" and a student's points "5,5"
+  // and "9,5".
   Harness h;
   testing::ShipSettings(h);
   testing::EnterBasicData(h, "Mathe", {"7,5", "10"});
   testing::EnterStudent(h, "Anna", {"5,5", "9,5"}, false);
   ASSERT_TRUE(h.Run([&] { RunZeva(h.z); }));
-  // The comma and the 5 after it beep; the maximum is 7, not 75.
-  EXPECT_EQ(h.dev.beeps(), 2);
-  EXPECT_EQ(h.z.exam.MaxPoints(1), 7);
-  EXPECT_EQ(h.z.exam.TotalPoints, 17);
+  // The maximum is 7.5 (its whole line 8), the test 17.5 points.
+  EXPECT_EQ(h.dev.beeps(), 0);
+  EXPECT_EQ(h.z.exam.MaxTenths(1), 75);
+  EXPECT_EQ(h.z.exam.MaxPoints(1), 8);
+  EXPECT_EQ(h.z.exam.TotalTenths(), 175);
   EXPECT_DOUBLE_EQ(h.z.exam.Points[1][1].value(), 5.5);
   EXPECT_DOUBLE_EQ(h.z.exam.Points[1][2].value(), 9.5);
-  // The check window: 15 of 17 points are 88.24 %, a 2 under 92/81/67/50/30.
+  // The check window: 15 of 17.5 points are 85.71 %, a 2 under 92/81/67/50/30.
   const struct {
     int row, col;
     std::string text;
   } shown[] = {{7, 10, " 1 .Aufgabe : 5.5 Punkte "},
                {8, 10, " 2 .Aufgabe : 9.5 Punkte "},
                {7, 37, " Punktsumme : 15  "},
-               {8, 37, " Punkteanteil: 88.24 % "},
+               {8, 37, " Punkteanteil: 85.71 % "},
                {10, 37, " vorläufige Note : 2 "}};
   for (const auto& line : shown)
     EXPECT_EQ(h.Row(line.row, line.col, static_cast<int>(testing::Cells(line.text))), line.text);

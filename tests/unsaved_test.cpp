@@ -128,7 +128,7 @@ TEST(Unsaved, SavedOrOpenedTestsQuitWithoutAQuestion) {
     d.ToFiles(1);
     d.Keys({ui::kKeyEnter});
     d.Keys({ui::kKeyDown, ui::kKeyDown, ui::kKeyDown, ui::kKeyEnter});  // Verändern eines Schülers
-    d.Keys({ui::kKeyEnter, ui::kKeyEnter, kKeyJa, ui::kKeyEsc});  // pick, Löschen, j, the list
+    d.Keys({ui::kKeyEnter, ui::kKeyDel, kKeyJa, ui::kKeyEsc});  // pick, Löschen, j, the list
     d.ToQuit();
     ASSERT_FALSE(d.Ended());
     EXPECT_EQ(d.z.exam.StudentCount, 23);

@@ -23,3 +23,4 @@ take() {  # take NAME [zeva-shot arguments...]
 
 take title
 take grade-distribution --script "$root/tools/shots/grade-distribution.keys"
+take points-grid --script "$root/tools/shots/points-grid.keys"

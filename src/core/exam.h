@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "base/bounded.h"
 #include "core/grading.h"
@@ -11,8 +12,13 @@
 
 namespace zeva {
 
+// Whether a student wrote the test: marked (points entered, 0 points
+// included), absent ("fehlt"), or not yet marked ("noch ohne Punkte").
+enum class StudentMark : uint8_t { Marked, Absent, Unmarked };
+
 inline constexpr int kMaxStudents = 36;
 inline constexpr int kMaxColumns = 12;
+inline constexpr int kMaxColumnsHeld = 20;  // the columns a test in memory holds
 
 struct Exam {
   std::string TestName;
@@ -35,7 +41,25 @@ struct Exam {
   int16_t& MaxPoints(int t) { return TestParam[8 + t]; }
   int16_t MaxPoints(int t) const { return TestParam[8 + t]; }
 
-  int16_t TotalPoints = 0;  // 0 = no basic data entered
+  // A maximum with a half (or any tenth): its tenths, 0 for a whole
+  // maximum. MaxPoints(t) then holds the maximum rounded up.
+  Bounded<int32_t, 0, 20> ExactMax;
+  // The maximum of column t in tenths.
+  int32_t MaxTenths(int t) const { return ExactMax[t] != 0 ? ExactMax[t] : 10 * int32_t{MaxPoints(t)}; }
+  void SetMaxTenths(int t, int32_t tenths) {
+    MaxPoints(t) = static_cast<int16_t>((tenths + 9) / 10);
+    ExactMax[t] = tenths % 10 != 0 ? tenths : 0;
+  }
+  // The points of the test in tenths: TotalPoints less what the maxima of
+  // the tasks (not the bonus) fall short of their whole number.
+  int32_t TotalTenths() const {
+    int32_t tenths = 10 * int32_t{TotalPoints};
+    for (int t = 1; t <= TaskCount() && t <= kMaxColumnsHeld; ++t)
+      if (ExactMax[t] != 0) tenths -= 10 * int32_t{MaxPoints(t)} - ExactMax[t];
+    return tenths;
+  }
+
+  int16_t TotalPoints = 0;  // 0 = no basic data entered; whole maxima, the halves rounded up
   int16_t StudentCount = 0;
   std::string ScaleName;  // name of the active scale
 
@@ -50,6 +74,13 @@ struct Exam {
   Bounded<std::string, 0, 99> LastName;
   // Points(s, t): the points of student s in task column t.
   Bounded<Bounded<Tenths, 0, 20>, 0, 40> Points;
+  // Mark(s): whether student s wrote the test; only marked students count
+  // in the results.
+  Bounded<StudentMark, 0, 40> Mark;
+  bool Wrote(int s) const { return Mark[s] == StudentMark::Marked; }
+  // Lines of the file's additional block that this program does not use
+  // (the grading system, a later version's words), written back unchanged.
+  std::vector<std::string> KeptLines;
 
  private:
   static int CheckGrade(int g) {
@@ -58,10 +89,27 @@ struct Exam {
   }
 };
 
+// How a student who did not write is shown: "fehlt", "noch ohne Punkte";
+// "" for a marked student.
+inline const char* MarkWord(StudentMark mark) {
+  switch (mark) {
+    case StudentMark::Absent: return "fehlt";
+    case StudentMark::Unmarked: return "noch ohne Punkte";
+    default: return "";
+  }
+}
+
 // The one rule for the points of task column t (the bonus column included):
 // at most the column's maximum.
 inline bool WithinMaximum(const Exam& test, int t, Tenths points) {
-  return points.count() <= 10 * int32_t{test.MaxPoints(t)};
+  return points.count() <= test.MaxTenths(t);
+}
+
+// A number of points in tenths as the screens show it: "12" or "12.5".
+inline std::string PointsText(int64_t tenths) {
+  std::string text = std::to_string(tenths / 10);
+  if (tenths % 10 != 0) text.append(".").append(std::to_string((tenths < 0 ? -tenths : tenths) % 10));
+  return text;
 }
 
 }  // namespace zeva

@@ -18,6 +18,11 @@ double TenthsShare(int64_t tenths, int totalPoints) {
   return static_cast<double>(10 * tenths) / static_cast<double>(totalPoints);
 }
 
+double TenthsShareOfTenths(int64_t tenths, int64_t totalTenths) {
+  if (totalTenths == 0) Fail(kErrDivisionByZero);
+  return static_cast<double>(100 * tenths) / static_cast<double>(totalTenths);
+}
+
 bool Reaches(double percent, int limit) { return percent >= static_cast<double>(limit) - kShareTolerance; }
 
 int GradeForShare(const Exam& test, double percent) {
@@ -38,6 +43,14 @@ double PointLimit(int totalPoints, int limit) {
   const int64_t n = int64_t{totalPoints} * limit;
   int64_t tenths = n / 10;
   if (n % 10 > 0) tenths += 1;  // division truncates towards 0: a negative n is already rounded up
+  return static_cast<double>(tenths) / 10.0;
+}
+
+double PointLimitOfTenths(int64_t totalTenths, int limit) {
+  // The smallest number of tenths t with 100 t >= totalTenths x limit.
+  const int64_t n = totalTenths * limit;
+  int64_t tenths = n / 100;
+  if (n % 100 > 0) tenths += 1;
   return static_cast<double>(tenths) / 10.0;
 }
 

@@ -21,6 +21,9 @@ double Share(double pointSum, int totalPoints);
 // exact half of a hundredth of a percent stays one.
 double TenthsShare(int64_t tenths, int totalPoints);
 
+// The same for a total in tenths (a maximum with a half point).
+double TenthsShareOfTenths(int64_t tenths, int64_t totalTenths);
+
 // True when percent reaches the limit (percent >= limit, decided on the
 // exact share).
 bool Reaches(double percent, int limit);
@@ -35,5 +38,7 @@ double ExactLimit(int totalPoints, int limit);
 // that reach the limit under the grade rule (TotalPoints x limit / 100
 // rounded up to the next tenth).
 double PointLimit(int totalPoints, int limit);
+// The same for a total in tenths.
+double PointLimitOfTenths(int64_t totalTenths, int limit);
 
 }  // namespace zeva

@@ -14,24 +14,36 @@ Results::Results(const Exam& test)
     : studentCount_(std::max<int>(test.StudentCount, 0)),
       columnCount_(std::max<int>(test.ColumnCount(), 0)),
       totalPoints_(test.TotalPoints),
+      totalTenths_(test.TotalTenths()),
       system_(test.Grading),
       key_(test.Key),
       tendency_(test.Tendency) {
   for (int g = 1; g <= 5; ++g) limit_[g] = test.GradeLimit(g);
-  for (int t = 1; t <= columnCount_; ++t) maxPoints_[t] = test.MaxPoints(t);
+  for (int t = 1; t <= columnCount_; ++t) maxTenths_[t] = test.MaxTenths(t);
 
-  for (int s = 1; s <= studentCount_; ++s)
+  // Only the students who wrote the test count: the absent and the not yet
+  // marked have no sum, grade or group and are in no count or statistic.
+  std::vector<int> writers;
+  for (int s = 1; s <= studentCount_; ++s) {
+    wrote_[s] = test.Wrote(s);
+    if (wrote_[s]) writers.push_back(s);
+    else if (test.Mark[s] == StudentMark::Absent) absent_.push_back(s);
+    else unmarked_.push_back(s);
+  }
+  writerCount_ = static_cast<int>(writers.size());
+
+  for (int s : writers)
     for (int t = 1; t <= columnCount_; ++t) pointSum_[s] += test.Points[s][t].count();
 
   // Grades and groups need a share, so a test without points has none; the
   // accessors report that when they are read.
   if (totalPoints_ != 0) {
-    for (int s = 1; s <= studentCount_; ++s) {
-      const double share = TenthsShare(pointSum_[s], totalPoints_);
+    for (int s : writers) {
+      const double share = TenthsShareOfTenths(pointSum_[s], totalTenths_);
       grade_[s] = GradeForShare(test, share);
       // The groups follow the grade rule at the limits of grades 2 and 4.
       group_[s] = Reaches(share, limit_[2]) ? kGoodGroup : Reaches(share, limit_[4]) ? kMiddleGroup : kWeakGroup;
-      notenpunkte_[s] = NotenpunkteFor(pointSum_[s], 10 * int64_t{totalPoints_}, key_);
+      notenpunkte_[s] = NotenpunkteFor(pointSum_[s], totalTenths_, key_);
       ++pointsCount_[notenpunkte_[s]];
       if (system_ == GradingSystem::Points) {
         // The whole grade of the points, and the groups by it.
@@ -40,7 +52,7 @@ Results::Results(const Exam& test)
       }
       ++gradeCount_[grade_[s]];
     }
-    for (int s = 1; s <= studentCount_; ++s) {
+    for (int s : writers) {
       const int g = grade_[s];
       tendencyGrade_[s] = {g, 0};
       if (system_ == GradingSystem::Tendency && g < 6)
@@ -48,17 +60,17 @@ Results::Results(const Exam& test)
     }
   }
 
-  for (int s = 1; s <= studentCount_; ++s)
+  for (int s : writers)
     for (int t = 1; t <= columnCount_; ++t) taskSum_[t] += test.Points[s][t].count();
   for (int t = 1; t <= columnCount_; ++t) {
-    // 32 bits: a full class with a large task exceeds 16 bits.
-    taskMaxTotal_[t] = int32_t{test.StudentCount} * test.MaxPoints(t);
+    // In tenths, 64 bits: a full class with a large task exceeds 16 bits.
+    taskMaxTotal_[t] = int64_t{writerCount_} * maxTenths_[t];
     givenTotal_ += taskSum_[t];
   }
-  maxTotal_ = int32_t{test.TotalPoints} * test.StudentCount;
+  maxTotal_ = int64_t{totalTenths_} * writerCount_;
 
   if (totalPoints_ != 0) {
-    for (int s = 1; s <= studentCount_; ++s) {
+    for (int s : writers) {
       const int g = group_[s];
       ++groupCount_[g];
       for (int t = 1; t <= columnCount_; ++t) groupTaskSum_[g][t] += test.Points[s][t].count();
@@ -66,8 +78,7 @@ Results::Results(const Exam& test)
     }
   }
 
-  ranking_.resize(static_cast<size_t>(studentCount_));
-  std::iota(ranking_.begin(), ranking_.end(), 1);
+  ranking_ = writers;
   std::stable_sort(ranking_.begin(), ranking_.end(),
                    [this](int a, int b) { return pointSum_[a] > pointSum_[b]; });
 }
@@ -78,10 +89,10 @@ int Results::CheckGroup(int g) {
 }
 
 void Results::RequirePoints() const {
-  if (totalPoints_ == 0 && studentCount_ > 0) Fail(kErrDivisionByZero);
+  if (totalPoints_ == 0 && writerCount_ > 0) Fail(kErrDivisionByZero);
 }
 
-double Results::Share(int s) const { return TenthsShare(pointSum_[s], totalPoints_); }
+double Results::Share(int s) const { return TenthsShareOfTenths(pointSum_[s], totalTenths_); }
 
 int Results::Grade(int s) const {
   RequirePoints();
@@ -102,16 +113,16 @@ int Results::LargestCount() const {
 }
 
 double Results::Average() const {
-  if (studentCount_ == 0) Fail(kErrDivisionByZero);
+  if (writerCount_ == 0) Fail(kErrDivisionByZero);
   double weighted = 0;
   for (int g = 1; g <= 6; ++g) weighted += g * GradeCount(g);
-  return weighted / studentCount_;
+  return weighted / writerCount_;
 }
 
 double Results::GradeShare(int g) const {
   CheckGroup(g);
-  if (studentCount_ == 0) Fail(kErrDivisionByZero);
-  return 100.0 * (GradeCount(g) + GradeCount(g + 1)) / studentCount_;
+  if (writerCount_ == 0) Fail(kErrDivisionByZero);
+  return 100.0 * (GradeCount(g) + GradeCount(g + 1)) / writerCount_;
 }
 
 void Results::CheckTaskMaxima() const {
@@ -121,12 +132,12 @@ void Results::CheckTaskMaxima() const {
 
 double Results::TaskShare(int t) const {
   if (taskMaxTotal_[t] == 0) Fail(kErrDivisionByZero);
-  return static_cast<double>(10 * taskSum_[t]) / taskMaxTotal_[t];
+  return static_cast<double>(100 * taskSum_[t]) / static_cast<double>(taskMaxTotal_[t]);
 }
 
 double Results::GivenShare() const {
   if (maxTotal_ == 0) Fail(kErrDivisionByZero);
-  return static_cast<double>(10 * givenTotal_) / static_cast<double>(maxTotal_);
+  return static_cast<double>(100 * givenTotal_) / static_cast<double>(maxTotal_);
 }
 
 int Results::GroupOf(int s) const {
@@ -135,19 +146,19 @@ int Results::GroupOf(int s) const {
   return group_[s];
 }
 
-int32_t Results::GroupMax(int g) const { return int32_t{totalPoints_} * GroupCount(g); }
+double Results::GroupMax(int g) const { return PointValue(int64_t{totalTenths_} * GroupCount(g)); }
 
 double Results::GroupShare(int g) const {
-  const int32_t max = GroupMax(g);
+  const int64_t max = int64_t{totalTenths_} * GroupCount(g);
   if (max == 0) Fail(kErrDivisionByZero);
-  return static_cast<double>(10 * groupSum_[g]) / max;
+  return static_cast<double>(100 * groupSum_[g]) / static_cast<double>(max);
 }
 
 double Results::GroupTaskShare(int g, int t) const {
-  // The divisor in 32 bits: column maximum x the group's count.
-  const int32_t max = int32_t{maxPoints_[t]} * GroupCount(g);
+  // Column maximum x the group's count, in tenths.
+  const int64_t max = int64_t{maxTenths_[t]} * GroupCount(g);
   if (max == 0) Fail(kErrDivisionByZero);
-  return static_cast<double>(10 * groupTaskSum_[g][t]) / static_cast<double>(max);
+  return static_cast<double>(100 * groupTaskSum_[g][t]) / static_cast<double>(max);
 }
 
 std::vector<TaskLoss> Results::Losses(int g) const {
@@ -165,7 +176,16 @@ std::vector<TaskLoss> Results::Losses(int g) const {
 
 double Results::PointLimit(int g) const {
   if (g < 1 || g > 5) Fail(kErrSubscript);
-  return zeva::PointLimit(totalPoints_, limit_[g]);
+  return PointLimitOfTenths(totalTenths_, limit_[g]);
+}
+
+std::string NamesOf(const Exam& test, const std::vector<int>& students) {
+  std::string names;
+  for (int s : students) {
+    if (!names.empty()) names += "; ";
+    names.append(test.FirstName[s].substr(0, 1)).append(".").append(test.LastName[s]);
+  }
+  return names;
 }
 
 int Results::Notenpunkte(int s) const {
@@ -203,35 +223,37 @@ int Results::LargestPointsCount() const {
 }
 
 double Results::AveragePoints() const {
-  if (studentCount_ == 0) Fail(kErrDivisionByZero);
+  if (writerCount_ == 0) Fail(kErrDivisionByZero);
   RequirePoints();
   int64_t sum = 0;
-  for (int s = 1; s <= studentCount_; ++s) sum += notenpunkte_[s];
-  return static_cast<double>(sum) / studentCount_;
+  for (int s = 1; s <= studentCount_; ++s)
+    if (wrote_[s]) sum += notenpunkte_[s];
+  return static_cast<double>(sum) / writerCount_;
 }
 
 double Results::AverageWithTendency() const {
-  if (studentCount_ == 0) Fail(kErrDivisionByZero);
+  if (writerCount_ == 0) Fail(kErrDivisionByZero);
   RequirePoints();
   double sum = 0;
-  for (int s = 1; s <= studentCount_; ++s) sum += TendencyValue(tendencyGrade_[s], tendency_);
-  return sum / studentCount_;
+  for (int s = 1; s <= studentCount_; ++s)
+    if (wrote_[s]) sum += TendencyValue(tendencyGrade_[s], tendency_);
+  return sum / writerCount_;
 }
 
 double Results::NotenpunkteLimit(int n) const {
   if (n < 1 || n > 15) Fail(kErrSubscript);
-  return zeva::PointLimit(totalPoints_, key_[static_cast<size_t>(15 - n)]);
+  return PointLimitOfTenths(totalTenths_, key_[static_cast<size_t>(15 - n)]);
 }
 
 int64_t Results::BandLowTenths(int g) const {
   if (g < 1 || g > 5) Fail(kErrSubscript);
-  // The fewest tenths that reach the limit: total x limit / 10, rounded up.
-  const int64_t product = int64_t{totalPoints_} * limit_[g];
-  return product / 10 + (product % 10 > 0 ? 1 : 0);
+  // The fewest tenths that reach the limit: total x limit / 100, rounded up.
+  const int64_t product = int64_t{totalTenths_} * limit_[g];
+  return product / 100 + (product % 100 > 0 ? 1 : 0);
 }
 
 int64_t Results::BandHighTenths(int g) const {
-  if (g == 1) return 10 * int64_t{totalPoints_};
+  if (g == 1) return totalTenths_;
   return BandLowTenths(g - 1);
 }
 
@@ -250,7 +272,8 @@ std::vector<std::pair<std::string, int>> GradeMirror(const Results& r) {
       if (g == 6 && tendency != 0) continue;
       const TendencyGrade label{g, tendency};
       int count = 0;
-      for (int s = 1; s <= r.StudentCount(); ++s) count += r.GradeWithTendency(s) == label ? 1 : 0;
+      for (int s = 1; s <= r.StudentCount(); ++s)
+        if (r.Wrote(s)) count += r.GradeWithTendency(s) == label ? 1 : 0;
       mirror.emplace_back(TendencyText(label), count);
     }
   return mirror;

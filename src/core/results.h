@@ -40,11 +40,21 @@ class Results {
   explicit Results(const Exam& test);
 
   int StudentCount() const { return studentCount_; }
+  // The students who wrote the test (marked), and those who did not: the
+  // absent and the not yet marked, in entry order.
+  int WriterCount() const { return writerCount_; }
+  bool Wrote(int s) const { return wrote_[s]; }
+  const std::vector<int>& Absent() const { return absent_; }
+  const std::vector<int>& Unmarked() const { return unmarked_; }
   int ColumnCount() const { return columnCount_; }
   int TotalPoints() const { return totalPoints_; }
+  // The points of the test exactly (a maximum may have a half point).
+  double TotalValue() const { return PointValue(totalTenths_); }
+  int64_t TotalTenths() const { return totalTenths_; }
 
   // Per student s (1..StudentCount).
   double PointSum(int s) const { return PointValue(pointSum_[s]); }
+  // A student who did not write the test has the sum 0 and the grade 0.
   int64_t PointTenths(int s) const { return pointSum_[s]; }
   double Share(int s) const;  // 100 x PointSum / TotalPoints
   int Grade(int s) const;
@@ -57,36 +67,37 @@ class Results {
   double Average() const;
   double GradeShare(int g) const;
 
-  // Per task t (1..ColumnCount): the points given, StudentCount x the
-  // task's maximum (32 bits), and their share in percent.
+  // Per task t (1..ColumnCount): the points given, WriterCount x the
+  // task's maximum (in points, exact), and their share in percent.
   double TaskSum(int t) const { return PointValue(taskSum_[t]); }
   int64_t TaskTenths(int t) const { return taskSum_[t]; }
-  int32_t TaskMaxTotal(int t) const { return taskMaxTotal_[t]; }
+  double TaskMaxTotal(int t) const { return PointValue(taskMaxTotal_[t]); }
   double TaskShare(int t) const;
   // Run-time error 11 when a task's maximum total is 0: read before any
   // per-task value is shown, so a screen fails before it draws a row.
   void CheckTaskMaxima() const;
-  // All points given, StudentCount x TotalPoints, and their share.
+  // All points given, WriterCount x TotalPoints, and their share.
   double GivenTotal() const { return PointValue(givenTotal_); }
   int64_t GivenTenths() const { return givenTotal_; }
-  int32_t MaxTotal() const { return maxTotal_; }
+  double MaxTotal() const { return PointValue(maxTotal_); }
   double GivenShare() const;
 
   // The groups g = 1, 3, 5: the group of a student, the count, the sum of
-  // their points, TotalPoints x count (32 bits), the share in percent; per
+  // their points, the total x count (in points), the share in percent; per
   // task the group's points and their share of its maximum; the tasks in
   // which group g (3 or 5) lost more than 1.5 points per student against
   // group g - 2 (empty when that group is empty).
   int GroupOf(int s) const;
   int GroupCount(int g) const { return groupCount_[CheckGroup(g)]; }
   double GroupSum(int g) const { return PointValue(groupSum_[CheckGroup(g)]); }
-  int32_t GroupMax(int g) const;
+  double GroupMax(int g) const;
   double GroupShare(int g) const;
   double GroupTaskSum(int g, int t) const { return PointValue(groupTaskSum_[CheckGroup(g)][t]); }
   double GroupTaskShare(int g, int t) const;
   std::vector<TaskLoss> Losses(int g) const;
 
-  // The students by point sum, the best first, equal sums in entry order.
+  // The students who wrote, by point sum, the best first, equal sums in
+  // entry order.
   const std::vector<int>& Ranking() const { return ranking_; }
 
   // The lowest point sum that reaches grade g (1..5), in the tenths points
@@ -124,18 +135,23 @@ class Results {
   void RequirePoints() const;
 
   Bounded<int, 0, 5> limit_;
-  Bounded<int, 0, 20> maxPoints_;
+  Bounded<int32_t, 0, 20> maxTenths_;
   int studentCount_ = 0;
+  int writerCount_ = 0;
+  Bounded<bool, 0, 99> wrote_;
+  std::vector<int> absent_;
+  std::vector<int> unmarked_;
   int columnCount_ = 0;
   int totalPoints_ = 0;
+  int32_t totalTenths_ = 0;
   // Sums in tenths (64 bits), exact.
   Bounded<int64_t, 0, 99> pointSum_;
   Bounded<int, 0, 99> grade_;
   Bounded<int, 0, 6> gradeCount_;
   Bounded<int64_t, 0, 99> taskSum_;
-  Bounded<int32_t, 0, 99> taskMaxTotal_;
+  Bounded<int64_t, 0, 99> taskMaxTotal_;  // in tenths
   int64_t givenTotal_ = 0;
-  int32_t maxTotal_ = 0;
+  int64_t maxTotal_ = 0;  // in tenths
   Bounded<int, 0, 99> group_;
   Bounded<int, 0, 5> groupCount_;
   Bounded<int64_t, 0, 5> groupSum_;
@@ -157,5 +173,9 @@ std::vector<std::pair<std::string, int>> GradeMirror(const Results& r);
 // The mean in the test's system: the mean grade, with tendencies as the
 // rule counts them, or the mean of Notenpunkte.
 double SystemAverage(const Results& r);
+
+// "A.Meier; B.Kurz": the students' initials and last names, in the order
+// given, as a teacher writes them on the line of the absent.
+std::string NamesOf(const Exam& test, const std::vector<int>& students);
 
 }  // namespace zeva

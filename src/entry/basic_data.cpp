@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <string>
 
+#include "base/error.h"
 #include "base/numtext.h"
 #include "app/draft.h"
 #include "app/messages.h"
@@ -18,6 +19,9 @@ using ui::Cp;
 
 constexpr uint16_t kKeyAccept = 0x1E61;  // "a" or the button "Alles O.K."
 constexpr uint16_t kKeyRedo = 0x0A39;    // "9" or the button "Fehler b.Eingabe"
+
+// A maximum as a number text: " 12" or " 12.5".
+std::string MaxText(const Exam& test, int t) { return NumText(PointValue(test.MaxTenths(t))); }
 
 // The numeric value of a field's text as a 16-bit integer.
 int16_t FieldValue(const std::string& text) { return ToInt16(Val(text)); }
@@ -52,10 +56,10 @@ void MaxPointsForm(Zeva& z, const Exam& test, Bounded<std::string, 0, kMaxColumn
   int j = 0;
   for (int t = 1; t <= n; ++t) {
     ++j;
-    if (test.MaxPoints(t) > 0) kit.PrintAt(j + 5, 40, "(bisher " + NumText(test.MaxPoints(t)) + " Punkte)");
-    kit.DlgMask(j + 1, 2, Cp("Punkte für Nr.") + NumText(j) + ":", j + 1, 25, 'N', 3, 0, fields[t]);
+    if (test.MaxPoints(t) > 0) kit.PrintAt(j + 5, 40, "(bisher " + MaxText(test, t) + " Punkte)");
+    kit.DlgMask(j + 1, 2, Cp("Punkte für Nr.") + NumText(j) + ":", j + 1, 25, 'N', 5, 1, fields[t]);
   }
-  kit.PrintAt(n + 7, 9, "Bitte keine negativen,bzw. gebrochenen Werte eingeben !");
+  kit.PrintAt(n + 7, 9, "Bitte keine negativen Werte; halbe Punkte mit Komma !");
   RunForm(z);
 }
 
@@ -65,12 +69,15 @@ void EnterMaxPoints(Zeva& z, Exam& test) {
   Bounded<std::string, 0, kMaxColumns> fields;
   for (;;) {
     z.kit.screen().Clear();
-    for (int t = 1; t <= test.TaskCount(); ++t) fields[t] = NumText(test.MaxPoints(t));
+    for (int t = 1; t <= test.TaskCount(); ++t) fields[t] = MaxText(test, t);
     MaxPointsForm(z, test, fields);
     bool refused = false;
     for (int t = 1; t <= test.TaskCount(); ++t) {
-      test.MaxPoints(t) = FieldValue(fields[t]);
-      if (0.5 > test.MaxPoints(t)) {
+      // A maximum takes one decimal, as the points do.
+      const int32_t tenths = TenthsOf(Val(fields[t])).count();
+      if (tenths > 10 * 999) Fail(kErrOverflow);
+      test.SetMaxTenths(t, std::max(tenths, 0));
+      if (tenths < 1) {
         z.kit.Beep();
         refused = true;
         break;
@@ -94,16 +101,16 @@ bool CheckBox(Zeva& z, Exam& test) {
   int j = 0;
   for (int t = 1; t <= n; ++t) {
     ++j;
-    kit.PrintAt(top + 2 + j, 7, "Aufgabe " + NumText(t) + " :" + NumText(test.MaxPoints(t)) + " Punkte");
+    kit.PrintAt(top + 2 + j, 7, "Aufgabe " + NumText(t) + " :" + MaxText(test, t) + " Punkte");
     test.TotalPoints = static_cast<int16_t>(test.TotalPoints + test.MaxPoints(t));
   }
   std::string bonusLine = "Es gibt keine Zusatzaufgabe !";
   if (test.BonusPoints() > 0) {
     bonusLine = "Auf die Zusatzaufgabe gibt es" + NumText(test.BonusPoints()) + " P.!";
-    test.MaxPoints(n + 1) = test.BonusPoints();
+    test.SetMaxTenths(n + 1, 10 * test.BonusPoints());
   }
   kit.PrintAt(13, 37, bonusLine);
-  kit.PrintAt(14, 37, "Gesamtpunktsumme :" + NumText(test.TotalPoints) + " Punkte");
+  kit.PrintAt(14, 37, "Gesamtpunktsumme :" + NumText(PointValue(test.TotalTenths())) + " Punkte");
   kit.Button(20, 22, "Alles O.K.      ", kKeyAccept);
   kit.Button(23, 22, "Fehler b.Eingabe", kKeyRedo);
   for (;;) {
@@ -135,7 +142,7 @@ std::string MoveBonusPoints(Exam& test, int oldColumn, int newColumn) {
       test.Points[s][oldColumn] = Tenths();
     }
   }
-  if (oldColumn > test.TaskCount()) test.MaxPoints(oldColumn) = 0;
+  if (oldColumn > test.TaskCount()) test.SetMaxTenths(oldColumn, 0);
   if (!changed) return "";
   const bool nowTask = oldColumn > 0 && oldColumn <= test.TaskCount();
   const std::string task = "Aufgabe" + NumText(oldColumn) + " mit 0 P. ! ";
@@ -218,7 +225,7 @@ void BasicData(Zeva& z) {
       // The former bonus column as a task: its maximum is asked afresh, not
       // offered from the bonus.
       const bool oldBonusIsTask = oldBonusColumn > 0 && oldBonusColumn <= draft.TaskCount();
-      if (oldBonusIsTask && !oldBonusColumnAsked) draft.MaxPoints(oldBonusColumn) = 0;
+      if (oldBonusIsTask && !oldBonusColumnAsked) draft.SetMaxTenths(oldBonusColumn, 0);
       EnterMaxPoints(z, draft);
       oldBonusColumnAsked = oldBonusIsTask;
       const bool accepted = CheckBox(z, draft);

@@ -48,10 +48,19 @@ std::string ShortName(const Exam& t, int s) { return t.FirstName[s].substr(0, 1)
 // The texts of the point fields of the student form, by task column.
 using PointTexts = Bounded<std::string, 0, kMaxColumns>;
 
+// A student who did not write has empty fields: a field left empty is no
+// point entered.
 PointTexts FieldTexts(const Exam& t, int s) {
   PointTexts texts;
+  if (!t.Wrote(s)) return texts;
   for (int c = 1; c <= t.ColumnCount(); ++c) texts[c] = PointFieldText(t.Points[s][c]);
   return texts;
+}
+
+bool AllEmpty(const PointTexts& texts) {
+  for (const std::string& text : texts)
+    if (text.find_first_not_of(' ') != std::string::npos) return false;
+  return true;
 }
 
 // Writes text at (row, col) at the cursor in the current colour.
@@ -77,6 +86,10 @@ void DrawCheck(Zeva& z, const Exam& t, int s, const std::string& caption, bool c
     PrintLine(z, c + 6, 10, PrintText(c) + ".Aufgabe :" + PrintText(t.Points[s][c].value()) + "Punkte ");
   }
   const Results results(t);
+  if (!results.Wrote(s)) {
+    PrintLine(z, 7, 37, std::string(" ") + MarkWord(t.Mark[s]) + " ");
+    return;
+  }
   PrintLine(z, 7, 37, " Punktsumme :" + PrintText(results.PointSum(s)) + " ");
   PrintLine(z, 8, 37, " Punkteanteil:" + PrintText(Round(results.Share(s), 2)) + "% ");
   const int grade = results.Grade(s);
@@ -109,6 +122,10 @@ void EnterStudent(Zeva& z, Exam& draft, int s, const std::string& caption, bool 
     }
     if (refused == 0) {
       for (int c = 1; c <= draft.ColumnCount(); ++c) draft.Points[s][c] = points[c];
+      // The first point entered marks the student; with every field empty
+      // an absent student stays absent, any other has no points yet.
+      if (!AllEmpty(texts)) draft.Mark[s] = StudentMark::Marked;
+      else if (draft.Mark[s] == StudentMark::Marked) draft.Mark[s] = StudentMark::Unmarked;
       return;
     }
     z.kit.Beep();
@@ -120,7 +137,7 @@ void EnterStudent(Zeva& z, Exam& draft, int s, const std::string& caption, bool 
 
 std::string TooManyPointsText(const Exam& t, int column) {
   const std::string task = column > t.TaskCount() ? std::string("Zusatzaufgabe") : "Aufgabe" + NumText(column);
-  return " " + task + Cp(": höchstens") + NumText(t.MaxPoints(column)) + " Punkte ! ";
+  return " " + task + Cp(": höchstens") + NumText(PointValue(t.MaxTenths(column))) + " Punkte ! ";
 }
 
 void NewStudent(Zeva& z) {
@@ -135,6 +152,7 @@ void NewStudent(Zeva& z) {
     // it; left before (F1, a run-time error), the test stays as it was.
     bool discarded = false;
     EditDraft(z.exam, [&](Exam& draft) {
+      if (s > draft.StudentCount) draft.Mark[s] = StudentMark::Unmarked;  // a new slot: no points yet
       draft.StudentCount = static_cast<int16_t>(s);
       const std::string caption = draft.FirstName[s].empty() ? "Eingabe des " + NumText(s) + Cp(".Schülers !")
                                                              : Cp("Sofortänderung von ") + ShortName(draft, s) + " !";
@@ -187,21 +205,25 @@ void ChangeStudent(Zeva& z) {
   kit.WinOpen(2, 3, t.ColumnCount() + 6, 75, 31, 2, 2);
   PrintLine(z, 3, 15, "Sie haben die Nr." + PrintText(s) + "(" + ShortName(t, s) + Cp(") gewählt !"));
   kit.PrintAt(5, 15, Cp("Alle getätigten Eingaben :"));
-  for (int c = 1; c <= t.ColumnCount(); ++c)
-    PrintLine(z, c + 6, 15, "Nr.:" + PrintText(c) + " :" + PrintText(t.Points[s][c].value()) + "P.");
+  if (!t.Wrote(s)) PrintLine(z, 7, 15, std::string("(") + MarkWord(t.Mark[s]) + ")");
+  else
+    for (int c = 1; c <= t.ColumnCount(); ++c)
+      PrintLine(z, c + 6, 15, "Nr.:" + PrintText(c) + " :" + PrintText(t.Points[s][c].value()) + "P.");
   kit.Button(23, 2, Cp("zum Hauptmenü   "), kKeyBackToMenu);
   kit.Button(23, 22, Cp("Verändern       "), kKeyChange);
-  kit.Button(23, 62, Cp("Löschen         "), ui::kKeyEnter);
+  kit.Button(23, 62, Cp("Löschen (Entf)  "), ui::kKeyDel);
+  // Enter, pressed once more after the pick, chooses the harmless change;
+  // deleting has a key of its own and asks first.
   uint16_t key = 0;
   for (;;) {
     key = kit.GetKey(-1);
+    if (key == ui::kKeyEnter) key = kKeyChange;
     if (key == kKeyBackToMenu || key == kKeyChange) break;
-    // The Enter that confirmed the pick, pressed once more, must not delete.
-    if (key == ui::kKeyEnter && Ask(z, ShortName(t, s) + Cp(" wirklich löschen ? (j/n)")) == Answer::Yes) break;
+    if (key == ui::kKeyDel && Ask(z, ShortName(t, s) + Cp(" wirklich löschen ? (j/n)")) == Answer::Yes) break;
   }
   kit.WinClose();
   if (key == kKeyBackToMenu) return;
-  if (key == ui::kKeyEnter) {
+  if (key == ui::kKeyDel) {
     DeleteStudent(z, s);
     return;
   }
@@ -227,7 +249,7 @@ void StudentForm(Zeva& z, Exam& t, int s, const std::string& caption, Bounded<st
   kit.DlgText(3, 2, "Nachname :", 3, 14, 20, t.LastName[s]);
   for (int c = 1; c <= t.ColumnCount(); ++c) {
     kit.DlgMask(c + 4, 2, "Aufgabe " + NumText(c) + ":", c + 4, 14, 'N', 5, 1, texts[c]);
-    kit.PrintAt(c + 6, 28, "P. [ von" + NumText(t.MaxPoints(c)) + " P. ]");
+    kit.PrintAt(c + 6, 28, "P. [ von" + NumText(PointValue(t.MaxTenths(c))) + " P. ]");
   }
   RunForm(z);
 }
@@ -243,7 +265,9 @@ void DeleteStudent(Zeva& z, int k) {
     for (int c = 1; c <= t.ColumnCount(); ++c) t.Points[i - 1][c] = t.Points[i][c];
     t.FirstName[i - 1] = t.FirstName[i];
     t.LastName[i - 1] = t.LastName[i];
+    t.Mark[i - 1] = t.Mark[i];
   }
+  t.Mark[last] = StudentMark::Marked;
   t.FirstName[last].clear();
   t.LastName[last].clear();
   for (int c = 1; c <= t.ColumnCount(); ++c) t.Points[last][c] = Tenths();
@@ -258,7 +282,8 @@ void DeleteStudent(Zeva& z, int k) {
     const bool left = i <= 18;
     const int row = left ? i + 3 : i - 15;
     PrintLine(z, row, left ? 5 : 37, PrintText(i) + " " + t.FirstName[i].substr(0, 1) + "." + t.LastName[i].substr(0, 6));
-    PrintLine(z, row, left ? 18 : 51, std::string(":") + PrintText(results.PointSum(i)) + "P.");
+    PrintLine(z, row, left ? 18 : 51,
+              results.Wrote(i) ? std::string(":") + PrintText(results.PointSum(i)) + "P." : std::string(": ") + MarkWord(t.Mark[i]));
   }
   kit.GetKey(-1);
   kit.WinClose();

@@ -55,7 +55,7 @@ void GoodRows(ui::Screen& s, const Results& r, double groupPercent, TaskBars& ba
 void AverageRows(ui::Screen& s, const Exam& test, const Results& r, int g, TaskBars& bars) {
   for (int t = 1; t <= r.ColumnCount(); ++t) {
     const double value = r.GroupTaskShare(g, t);
-    const int max = test.MaxPoints(t);
+    const double max = PointValue(test.MaxTenths(t));
     const std::string points =
         " Nr." + PrintText(t) + ":" + PrintText(Round(max * value / 100, 2)) + "P.von" + PrintText(max);
     Put(s, t + 9, 3, points);
@@ -108,10 +108,10 @@ void ShowGroup(Zeva& z, const Results& r, const GroupScreen& screen) {
   const double groupPercent = RoundHalfUp(r.GroupShare(g));
   ui::GraphicsColor(s, 1, 14);
   Put(s, 6, 3,
-      " Anzahl :" + PrintText(n) + Cp(" Schüler (") + PrintText(Round(100.0 * n / test.StudentCount, 1)) +
+      " Anzahl :" + PrintText(n) + Cp(" Schüler (") + PrintText(Round(100.0 * n / r.WriterCount(), 1)) +
           "% der Klasse)");
   Put(s, 7, 3,
-      " insg.erreichte Punkte : " + PrintText(r.GroupSum(g)) + " von " + PrintText(static_cast<long>(r.GroupMax(g))));
+      " insg.erreichte Punkte : " + PrintText(r.GroupSum(g)) + " von " + PrintText(r.GroupMax(g)));
   Put(s, 8, 3,
       Cp(" Das entspricht pro Schüler") + PrintText(Round(r.GroupSum(g) / n, 1)) + "P.(" + PrintText(groupPercent) +
           "%).");

@@ -92,6 +92,14 @@ void PointsChart(ui::Screen& s, const Results& r) {
 
 }  // namespace
 
+// Who did not write the test, by name: the absent, then those without points.
+std::string AbsentLine(const Exam& test, const Results& r) {
+  std::string line;
+  if (!r.Absent().empty()) line = "Es fehlten : " + NamesOf(test, r.Absent());
+  if (!r.Unmarked().empty()) line += (line.empty() ? "" : " ; ") + std::string("ohne Punkte : ") + NamesOf(test, r.Unmarked());
+  return line;
+}
+
 const char* AverageVerdict(double average) {
   if (average < 2.5) return "gut ausgefallen !";
   if (average < 3.5) return "mittelmäßig ausgefallen !";
@@ -107,11 +115,13 @@ const char* ShareVerdict(double share) {
 void Evaluate(Zeva& z, EvaluationScreen screen) {
   if (z.exam.TotalPoints == 0) Refuse(z, Cp(" Grundgrößen fehlen  -> keine Auswertung möglich ! "));
   if (z.exam.StudentCount == 0) Refuse(z, Cp(" Schülerwerte fehlen -> keine Auswertung möglich ! "));
+  const Results results(z.exam);
+  if (results.WriterCount() == 0) Refuse(z, Cp(" Noch keine Punkte eingegeben -> keine Auswertung möglich ! "));
   ui::Screen& s = z.kit.screen();
   ui::TextMode(s);
   s.SetColor(1, 15);
   s.Clear();
-  screen(z, Results(z.exam));
+  screen(z, results);
 }
 
 void GradeDistribution(Zeva& z, const Results& r) {
@@ -124,10 +134,18 @@ void GradeDistribution(Zeva& z, const Results& r) {
   ui::GraphicsColor(s, 1, 14);
 
   // The count grows student by student, as the students are classified.
+  int counted = 0;
   for (int st = 1; st <= r.StudentCount(); ++st) {
+    if (!r.Wrote(st)) continue;
     (void)r.Grade(st);
-    Put(s, 5, 5, Cp("Schülerzahl :") + PrintText(st));
+    Put(s, 5, 5, Cp("Schülerzahl :") + PrintText(++counted));
     Put(s, 20, 5, "Bewertung nach : " + test.ScaleName);
+  }
+  // Who did not write is named, not counted.
+  if (!r.Absent().empty() || !r.Unmarked().empty()) {
+    std::string line = AbsentLine(test, r);
+    if (line.size() > 74) line = line.substr(0, 71) + "...";
+    Put(s, 21, 5, line);
   }
 
   double average = r.Average();
@@ -198,7 +216,7 @@ void TaskStatistics(Zeva& z, const Results& r) {
   ui::GraphicsColor(s, 1, 14);
   for (int t = 1; t <= columns; ++t) {
     Put(s, t + 5, 5, "Aufgabe " + PrintText(t) + ":");
-    const std::string points = PrintText(r.TaskSum(t)) + " von " + PrintText(static_cast<long>(r.TaskMaxTotal(t)));
+    const std::string points = PrintText(r.TaskSum(t)) + " von " + PrintText(r.TaskMaxTotal(t));
     Put(s, t + 5, 18, points);
     // The share stands at column 34; after a long sum or maximum it starts
     // on the blank behind the maximum instead of covering its digits.
@@ -208,8 +226,8 @@ void TaskStatistics(Zeva& z, const Results& r) {
   const double given = r.GivenShare();
   Put(s, 22, 19, "Gesamtpunktsumme : " + PrintText(r.GivenTotal()) + " = " + PrintText(Round(given, 2)) + "% ");
   Put(s, 23, 19,
-      "Max. Punktsumme  : " + PrintText(static_cast<int>(test.StudentCount)) + Cp("Schüler x ") +
-          PrintText(static_cast<int>(test.TotalPoints)) + "P.= insg." + PrintText(static_cast<long>(r.MaxTotal())) +
+      "Max. Punktsumme  : " + PrintText(r.WriterCount()) + Cp("Schüler x ") +
+          PrintText(r.TotalValue()) + "P.= insg." + PrintText(r.MaxTotal()) +
           "P.");
 
   TaskChart(s, bars);

@@ -34,7 +34,13 @@ void PointsLine(Zeva& z, int n, const std::string& left, const std::string& righ
   PrintLine(z, n, 29, 42, 65, left, right);
 }
 
-std::string SumText(const Results& r, int s) { return std::string(":") + NumText(r.PointSum(s)) + " P."; }
+// The sum of a student who wrote; "fehlt" or "ohne Punkte" for the others.
+std::string SumWord(const Exam& t, const Results& r, int s) {
+  if (r.Wrote(s)) return NumText(r.PointSum(s)) + " P.";
+  return t.Mark[s] == StudentMark::Absent ? " fehlt" : " ohne Punkte";
+}
+
+std::string SumText(const Exam& t, const Results& r, int s) { return ":" + SumWord(t, r, s); }
 
 // German order (umlauts as base letters, ß as ss, accents and case
 // ignored), the codes only between keys that are otherwise equal.
@@ -61,15 +67,19 @@ void ByPoints(Zeva& z, const Results& r) {
   const std::vector<int>& order = r.Ranking();
   for (int rank = 1; rank <= static_cast<int>(order.size()); ++rank) {
     const int s = order[rank - 1];
-    PointsLine(z, rank, NumText(rank) + ". " + Initial(t.FirstName[s]) + "." + t.LastName[s], SumText(r, s));
+    PointsLine(z, rank, NumText(rank) + ". " + Initial(t.FirstName[s]) + "." + t.LastName[s], SumText(t, r, s));
   }
+  // Who did not write has no rank: after the ranked, in entry order.
+  int line = static_cast<int>(order.size());
+  for (const std::vector<int>* others : {&r.Absent(), &r.Unmarked()})
+    for (int s : *others) PointsLine(z, ++line, Initial(t.FirstName[s]) + "." + t.LastName[s], SumText(t, r, s));
 }
 
 void ByEntry(Zeva& z, const Results& r) {
   const Exam& t = z.exam;
   z.kit.PrintAt(3, 12, ui::Cp("Nach der Reihenfolge der Eingabe geordnete Schülerliste !"));
   for (int s = 1; s <= t.StudentCount; ++s)
-    PointsLine(z, s, Initial(t.FirstName[s]) + "." + t.LastName[s], SumText(r, s));
+    PointsLine(z, s, Initial(t.FirstName[s]) + "." + t.LastName[s], SumText(t, r, s));
 }
 
 void Alphabetical(Zeva& z, const Results& r) {
@@ -79,11 +89,11 @@ void Alphabetical(Zeva& z, const Results& r) {
   std::vector<std::string> sortText;
   for (int s = 1; s <= t.StudentCount; ++s) {
     sortKey.push_back(t.LastName[s] + " " + Initial(t.FirstName[s]) + ".");
-    sortText.push_back(NumText(r.PointSum(s)));
+    sortText.push_back(SumWord(t, r, s));
   }
   ShellSort(sortKey, sortText);
   for (int i = 1; i <= static_cast<int>(sortKey.size()); ++i)
-    PrintLine(z, i, 30, 43, 63, sortKey[i - 1].substr(0, 18), " : " + sortText[i - 1] + " P.");
+    PrintLine(z, i, 30, 43, 63, sortKey[i - 1].substr(0, 18), " : " + sortText[i - 1]);
 }
 
 // Text written at the cursor in the current colour.
@@ -112,9 +122,13 @@ void DrawCard(Zeva& z, const Results& r) {
 
   // The card shows the share to two decimals but takes the grade from the
   // exact share, so it never differs from the grade the other screens count.
+  if (!r.Wrote(s)) {
+    PrintAtCursor(z, 12, 19, std::string("Punkte   : ") + MarkWord(t.Mark[s]));
+    PrintAtCursor(z, 14, 19, "Note : -    [nach " + t.ScaleName + "]");
+  } else {
   const double percent = Round(r.Share(s), 2);
   PrintAtCursor(z, 12, 19,
-                "Punkte   :" + PrintText(r.PointSum(s)) + "von" + PrintText(static_cast<int>(t.TotalPoints)) + " =" +
+                "Punkte   :" + PrintText(r.PointSum(s)) + "von" + PrintText(r.TotalValue()) + " =" +
                     PrintText(percent) + "%");
   const int grade = r.Grade(s);
   if (grade == 6) z.kit.Beep();
@@ -122,6 +136,7 @@ void DrawCard(Zeva& z, const Results& r) {
     PrintAtCursor(z, 14, 19, "Note : " + PrintText(grade) + "    [nach " + t.ScaleName + "]");
   else
     PrintAtCursor(z, 14, 19, "Note : " + r.GradeLongText(s) + "   [nach " + t.ScaleName + "]");
+  }
 
   z.kit.PrintAt(16, 19, ui::Cp(">v<...vorherige Karte  >n<...nächste Karte"));
   z.kit.PrintAt(17, 19, ui::Cp(">e<...zur ersten Karte >m<...zum Hauptmenü"));

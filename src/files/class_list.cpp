@@ -76,6 +76,7 @@ void ImportClassList(Zeva& z) {
     t.FirstName[s] = name.first;
     // A slot may still hold points of an earlier, wider layout.
     for (int c = 1; c <= t.Points[s].kHi; ++c) t.Points[s][c] = Tenths();
+    t.Mark[s] = StudentMark::Unmarked;  // no points yet, not a 0
     t.StudentCount = static_cast<int16_t>(s);
   }
 

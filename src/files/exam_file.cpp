@@ -228,6 +228,43 @@ void OpenTest(Zeva& z) {
   z.KeptFile = path;
 }
 
+void NewTest(Zeva& z) {
+  if (ExamChanged(z) && Ask(z, Cp("Der Test ist nicht gespeichert. Trotzdem neu beginnen ? (j/n)")) != Answer::Yes)
+    return;
+  const Exam& old = z.exam;
+  bool keepNames = false;
+  if (old.StudentCount > 0) {
+    const Answer answer = Ask(z, Cp("Die Namen der") + NumText(static_cast<int>(old.StudentCount)) +
+                                     Cp(" Schüler behalten ? (j/n)"));
+    if (answer == Answer::Back) return;
+    keepNames = answer == Answer::Yes;
+  }
+  // Nothing of the old test stays but, if wanted, the names: the next test
+  // of the same class, its students without points yet.
+  Exam next;
+  if (keepNames) {
+    next.StudentCount = old.StudentCount;
+    for (int s = 1; s <= old.StudentCount; ++s) {
+      next.FirstName[s] = old.FirstName[s];
+      next.LastName[s] = old.LastName[s];
+      next.Mark[s] = StudentMark::Unmarked;
+    }
+  }
+  // The scale a new test starts with, as at the program's start.
+  for (int g = 1; g <= 5; ++g) next.GradeLimit(g) = z.settings.ModelLimit[1][g];
+  next.ScaleName = z.settings.ModelName[1];
+  z.exam = std::move(next);
+  z.KeptExam.clear();
+  z.KeptFile.clear();
+  z.cardIndex.student = 0;
+}
+
+std::string LoadedTestLine(const Zeva& z) {
+  std::string line = z.KeptFile.empty() ? std::string("neuer Test") : "Test: " + z.KeptFile.filename().string();
+  if (ExamChanged(z)) line += Cp(", geändert");
+  return line;
+}
+
 void DeleteTest(Zeva& z) {
   const int chosen = PickFile(z, Cp(" Welche Datei löschen ?"));
   if (chosen < 1) return;

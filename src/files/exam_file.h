@@ -42,6 +42,15 @@ inline constexpr const char* kRescueName = "RETTUNG.seq";
 // the saved test and a change of it counts.
 bool ExamChanged(const Zeva& z);
 
+// "Neue Arbeit": after the question for an unsaved test, an empty test in
+// memory; the students' names are kept when the user wants them (as
+// students without points yet).
+void NewTest(Zeva& z);
+
+// What the title screen says is loaded: "Test: NAME.seq" or "neuer Test",
+// with ", geändert" while it is unsaved (CP437).
+std::string LoadedTestLine(const Zeva& z);
+
 // Takes the test in memory as saved (after a save or an open).
 void KeepExam(Zeva& z);
 

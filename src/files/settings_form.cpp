@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "files/settings_form.h"
 
+#include <string>
+#include <vector>
+
 #include "store/settings.h"
 #include "app/draft.h"
 #include "app/messages.h"

@@ -29,12 +29,12 @@ constexpr int kNamesLastCol = 73;
 // leading blanks are dropped. Where the text is longer than the room in the
 // box, its end is shown, with a "\xAE" in the first cell for the part
 // scrolled out. F1 leads to the title screen as everywhere.
-std::string ReadAbsentNames(ui::Kit& kit) {
+std::string ReadAbsentNames(ui::Kit& kit, std::string text) {
   ui::Screen& s = kit.screen();
   s.Print("? ");
   const int row = s.cursorRow, col = s.cursorCol;
   const size_t room = static_cast<size_t>(std::max(2, kNamesLastCol - col + 1));
-  std::string text;
+  if (text.size() > kAbsentNamesMax) text.resize(kAbsentNamesMax);
   s.cursorVisible = true;
   for (;;) {
     // One cell stays free for the cursor behind the text.
@@ -118,7 +118,7 @@ ui::PrintJob EvaluationJob(const Exam& test, const Results& r, const std::string
   job.Line("     Auswertung der " + Printable(test.TestName) + " (" + Printable(test.TestTopic) + " ; " +
            Printable(test.TestDate) + " ; " + Printable(test.ClassName) + ")");
   job.Line();
-  job.Line(Cp("     Schülerzahl :") + PrintText(static_cast<int>(test.StudentCount)) +
+  job.Line(Cp("     Schülerzahl :") + PrintText(r.WriterCount()) +
            "  Bewertung nach : " + Printable(test.ScaleName));
   job.Line();
   for (const std::string& line : WrapAfterLabel(Cp("     fehlende Schüler : "), Printable(absentNames)))
@@ -126,7 +126,7 @@ ui::PrintJob EvaluationJob(const Exam& test, const Results& r, const std::string
   job.Line();
 
   const std::vector<int>& ranking = r.Ranking();
-  const int named = std::min(6, static_cast<int>(test.StudentCount));
+  const int named = std::min(6, r.WriterCount());
   for (int k = 1; k <= 6; ++k) {
     const std::string count = PrintText(r.GradeCount(k));
     if (k <= named) {
@@ -166,11 +166,11 @@ ui::PrintJob EvaluationJob(const Exam& test, const Results& r, const std::string
     // The share in tenths of a percent, rounded half up.
     const double share = Int(100 * static_cast<double>(r.TaskTenths(t)) / r.TaskMaxTotal(t) + 0.5) / 10;
     job.Append("     Aufgabe " + PrintText(t) + ":" + PrintText(r.TaskSum(t)) + " von " +
-               PrintText(static_cast<long>(r.TaskMaxTotal(t))) + " P.=\t");
+               PrintText(r.TaskMaxTotal(t)) + " P.=\t");
     job.Line(PrintText(share) + "%");
   }
   job.Line();
-  const double total = 1000 * static_cast<double>(r.GivenTenths()) / static_cast<double>(r.MaxTotal());
+  const double total = 1000 * static_cast<double>(r.GivenTenths()) / r.MaxTotal();
   job.Line("     Gesamtpunktsumme :" + PrintText(r.GivenTotal()) + " = " + PrintText(Int(total + 0.5) / 100) + "% ");
   return job;
 }
@@ -195,8 +195,12 @@ void PrintEvaluation(Zeva& z, const Results& results) {
   kit.PrintAt(9, 7, "Trennen Sie die einzelnen Namen durch Semikolons !");
   s.Locate(11, 7);
   s.Print("Namen : ");
-  // A comma is kept like any character.
-  std::string absent = ReadAbsentNames(kit);
+  // The line starts with the students marked absent; the teacher may add
+  // to it. A comma is kept like any character.
+  std::string marked = NamesOf(z.exam, results.Absent());
+  if (!marked.empty()) marked += "; ";
+  std::string absent = ReadAbsentNames(kit, marked);
+  while (!absent.empty() && (absent.back() == ' ' || absent.back() == ';')) absent.pop_back();
   if (absent.empty()) absent = "keine";
 
   kit.Box(14, 5, 5, 70, 0x1E, 2, 2, -1);

@@ -68,7 +68,7 @@ std::vector<SlipData> ResultSlips(const Exam& test, const Results& r, const std:
   std::vector<SlipData> slips;
   // The class's mirror, average and limits are the same on every slip.
   const std::vector<std::pair<std::string, int>> mirror = GradeMirror(r);
-  const std::string average = r.StudentCount() > 0 ? AverageWords(r) : "";
+  const std::string average = r.WriterCount() > 0 ? AverageWords(r) : "";
   std::vector<std::pair<std::string, int>> limits;
   if (r.System() == GradingSystem::Points) {
     for (int n = 15; n >= 1; --n) limits.emplace_back(std::to_string(n), LimitTenths(r.NotenpunkteLimit(n)));
@@ -76,6 +76,8 @@ std::vector<SlipData> ResultSlips(const Exam& test, const Results& r, const std:
     for (int g = 1; g <= 5; ++g) limits.emplace_back(std::to_string(g), LimitTenths(r.PointLimit(g)));
   }
   for (int s = 1; s <= r.StudentCount(); ++s) {
+    // A student who did not write the test gets no slip.
+    if (!r.Wrote(s)) continue;
     SlipData slip;
     slip.School = school;
     slip.ClassName = test.ClassName;
@@ -85,9 +87,9 @@ std::vector<SlipData> ResultSlips(const Exam& test, const Results& r, const std:
     slip.StudentName = test.FirstName[s] + " " + test.LastName[s];
     for (int c = 1; c <= test.ColumnCount(); ++c)
       slip.Columns.push_back({c > test.TaskCount() ? std::string("Zus.") : std::to_string(c),
-                              test.Points[s][c].count(), 10 * test.MaxPoints(c)});
+                              test.Points[s][c].count(), test.MaxTenths(c)});
     slip.SumTenths = static_cast<int>(r.PointTenths(s));
-    slip.TotalTenths = 10 * r.TotalPoints();
+    slip.TotalTenths = static_cast<int>(r.TotalTenths());
     slip.GradeText = GradeWords(r, s);
     slip.Mirror = mirror;
     slip.AverageText = average;
@@ -115,11 +117,15 @@ ui::PrintJob ClassListJob(const Exam& test, const Results& r) {
     name.resize(32, ' ');
     std::string number = std::to_string(s) + ".";
     number.insert(0, 4 - std::min<size_t>(4, number.size()), ' ');
+    if (!r.Wrote(s)) {
+      job.Line("    " + number + " " + name + "  " + MarkWord(test.Mark[s]));
+      continue;
+    }
     const int64_t sumTenths = r.PointTenths(s);
     std::string sum = CommaTenths(static_cast<int>(sumTenths));
     sum.insert(0, 6 - std::min<size_t>(6, sum.size()), ' ');
     // The share to one decimal, rounded half up on the exact fraction.
-    const int64_t total = 10 * int64_t{r.TotalPoints()};
+    const int64_t total = r.TotalTenths();
     const int64_t share = total > 0 ? (2000 * sumTenths + total) / (2 * total) : 0;
     std::string shareText = CommaTenths(static_cast<int>(share)) + " %";
     shareText.insert(0, 9 - std::min<size_t>(9, shareText.size()), ' ');
@@ -139,7 +145,7 @@ ui::PrintJob ClassListJob(const Exam& test, const Results& r) {
   job.Line(labels);
   job.Line(counts);
   job.Line();
-  if (r.StudentCount() > 0) job.Line("     Durchschnitt : " + AverageWords(r));
+  if (r.WriterCount() > 0) job.Line("     Durchschnitt : " + AverageWords(r));
   job.Append("\f");
   return job;
 }

@@ -234,7 +234,7 @@ void ScaleView(Zeva& z) {
     for (int g = 1; g <= 5; ++g)
       kit.PrintAt(g + 8, 26,
                   "Note" + NumText(g) + " ab" + NumText(results.PointLimit(g)) + " P.(" +
-                      NumText(ExactLimit(test.TotalPoints, test.GradeLimit(g))) + ")");
+                      NumText(static_cast<double>(int64_t{test.TotalTenths()} * test.GradeLimit(g)) / 1000.0) + ")");
   }
   constexpr uint16_t kPrint = 0x326D;  // "m"
   constexpr uint16_t kMenu = 0x1E61;   // "a"

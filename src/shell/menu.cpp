@@ -3,6 +3,7 @@
 
 #include "app/messages.h"
 #include "entry/basic_data.h"
+#include "entry/points_grid.h"
 #include "entry/students.h"
 #include "evaluation/analysis.h"
 #include "evaluation/evaluation.h"
@@ -33,6 +34,7 @@ constexpr MenuItem kEntry[] = {
     {"^Neueingabe eines Schülers", "Eingabe der Punkte eines bisher nicht gespeicherten Schülers", NewStudent},
     {"^Verändern eines Schülers", "Verändern oder Löschen der Punkte eines gespeicherten Schülers", ChangeStudent},
     {"^Klassenliste einlesen", "Einlesen der Schülernamen aus einer Klassenliste (Text oder CSV)", ImportClassList},
+    {"^Punktetabelle", "Eingabe der Punkte aller Schüler in einer Tabelle", PointsGrid},
 };
 
 constexpr MenuItem kScale[] = {
@@ -68,6 +70,7 @@ constexpr MenuItem kFiles[] = {
     {"^Abspeichern einer Datei", "Abspeichern der Klassenarbeits-Datei", SaveTest},
     {"^Löschen einer Datei", "Löschen einer früheren Klassenarbeits-Datei", DeleteTest},
     {"^Tabelle (CSV) ausgeben", "Ausgeben der Klassenarbeit als Tabelle für Tabellenkalkulationen", ExportTable},
+    {"^Neue Arbeit", "Neue Klassenarbeit beginnen, auf Wunsch mit denselben Schülern", NewTest},
 };
 
 constexpr MenuItem kTips[] = {

@@ -58,21 +58,34 @@ void ShowTitle(Zeva& z) {
   kit.screen().SetColor(4, 3);
   kit.screen().Clear();
   DrawTitleBox(z);
+  DrawLoadedTest(z);
   DrawPrintNote(z);
   BuildMenu(z);
   MainMenu(z);
 }
 
+namespace {
+
+// A line centred in the colours of the title box.
+void PutCentred(Zeva& z, int row, const std::string& line) {
+  std::string text = " " + line + " ";
+  if (text.size() > 80) text.resize(80);
+  const int col = (80 - static_cast<int>(text.size())) / 2 + 1;
+  for (size_t i = 0; i < text.size(); ++i)
+    z.kit.screen().Put(row, col + static_cast<int>(i), static_cast<uint8_t>(text[i]), 0x2F);
+}
+
+}  // namespace
+
+void DrawLoadedTest(Zeva& z) {
+  // Which test is in memory and whether it is saved, below the title box.
+  PutCentred(z, 22, LoadedTestLine(z));
+}
+
 void DrawPrintNote(Zeva& z) {
   // Where the last printout went, once, below the title box.
   const std::string note = z.printer().TakeNote();
-  if (note.empty()) return;
-  std::string text = " " + note + " ";
-  if (text.size() > 80) text.resize(80);
-  const int col = (80 - static_cast<int>(text.size())) / 2 + 1;
-  // In the colours of the title box.
-  for (size_t i = 0; i < text.size(); ++i)
-    z.kit.screen().Put(23, col + static_cast<int>(i), static_cast<uint8_t>(text[i]), 0x2F);
+  if (!note.empty()) PutCentred(z, 23, note);
 }
 
 void BuildMenu(Zeva& z) {

@@ -26,6 +26,10 @@ void DrawTitleBox(Zeva& z);
 // The line that tells where the last printout went, if there is one.
 void DrawPrintNote(Zeva& z);
 
+// Which test is in memory ("Test: NAME.seq" or "neuer Test") and whether it
+// is unsaved, on the line below the title box.
+void DrawLoadedTest(Zeva& z);
+
 void BuildMenu(Zeva& z);
 void MainMenu(Zeva& z);
 

@@ -98,12 +98,20 @@ std::string CsvExportBytes(const Exam& t) {
   rows.Add(head);
 
   std::vector<std::string> max = {"", "erreichbare Punkte", ""};
-  for (int c = 1; c <= columns; ++c) max.push_back(CsvNumber(t.MaxPoints(c)));
-  max.push_back(CsvNumber(t.TotalPoints));
+  for (int c = 1; c <= columns; ++c) max.push_back(CsvNumber(PointValue(t.MaxTenths(c))));
+  max.push_back(CsvNumber(r.TotalValue()));
   rows.Add(max);
 
   for (int s = 1; s <= students; ++s) {
     std::vector<std::string> row = {std::to_string(s), Text(t.LastName[s]), Text(t.FirstName[s])};
+    if (!r.Wrote(s)) {
+      // No points, no sum, no grade: "fehlt" for the absent, empty cells
+      // for a student not yet marked.
+      row.resize(row.size() + static_cast<size_t>(columns) + (system == GradingSystem::Points ? 3 : 2));
+      row.push_back(t.Mark[s] == StudentMark::Absent ? "fehlt" : "");
+      rows.Add(row);
+      continue;
+    }
     for (int c = 1; c <= columns; ++c) row.push_back(CsvNumber(t.Points[s][c].value()));
     row.push_back(CsvNumber(r.PointSum(s)));
     row.push_back(CsvNumber(Round(r.Share(s), 2)));
@@ -129,16 +137,16 @@ std::string CsvExportBytes(const Exam& t) {
   if (system == GradingSystem::Whole) {
     rows.Add({"Note", "Anzahl"});
     for (int g = 1; g <= 6; ++g) rows.Add({std::to_string(g), std::to_string(r.GradeCount(g))});
-    rows.Add({"Durchschnitt", students > 0 ? CsvNumber(RoundHalfUp(100 * r.Average()) / 100) : ""});
+    rows.Add({"Durchschnitt", r.WriterCount() > 0 ? CsvNumber(RoundHalfUp(100 * r.Average()) / 100) : ""});
     return rows.Take();
   }
   rows.Add({system == GradingSystem::Points ? "Notenpunkte" : "Note", "Anzahl"});
   for (const auto& [label, count] : GradeMirror(r)) rows.Add({Text(label), std::to_string(count)});
-  const double average = students > 0 ? SystemAverage(r) : 0;
-  rows.Add({"Durchschnitt", students > 0 ? CsvNumber(RoundHalfUp(100 * average) / 100) : ""});
+  const double average = r.WriterCount() > 0 ? SystemAverage(r) : 0;
+  rows.Add({"Durchschnitt", r.WriterCount() > 0 ? CsvNumber(RoundHalfUp(100 * average) / 100) : ""});
   if (system == GradingSystem::Points)
     rows.Add({"entspricht Note",
-              students > 0 ? CsvNumber(RoundHalfUp(100 * GradeForAverageNotenpunkte(average)) / 100) : ""});
+              r.WriterCount() > 0 ? CsvNumber(RoundHalfUp(100 * GradeForAverageNotenpunkte(average)) / 100) : ""});
   return rows.Take();
 }
 

@@ -13,7 +13,7 @@ namespace {
 constexpr int kMaxTenths = 32767;
 
 // "12" or "12.5": a value in tenths, read exactly.
-int Tenths(std::string_view word) {
+int TenthsOfWord(std::string_view word) {
   const size_t point = word.find('.');
   if (point == std::string_view::npos) {
     const int whole = ExtrasNumber(word);
@@ -88,7 +88,7 @@ ExamExtras ParseExamExtras(const std::vector<std::string>& lines, size_t first, 
     } else if (word == "maximum") {
       if (words.size() != 3) Fail(kErrTypeMismatch);
       const int column = Index(words[1], columns);
-      const int tenths = Tenths(words[2]);
+      const int tenths = TenthsOfWord(words[2]);
       if (tenths < 1) Fail(kErrOverflow);
       extras.MaxTenths[column] = tenths;
     } else if (word == "notensystem") {

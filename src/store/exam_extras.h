@@ -24,11 +24,10 @@
 #include <string>
 #include <vector>
 
+#include "core/exam.h"
 #include "core/grading.h"
 
 namespace zeva {
-
-enum class StudentMark : uint8_t { Marked, Absent, Unmarked };
 
 struct ExamExtras {
   std::map<int, StudentMark> Marks;  // 1-based students that are not simply marked

@@ -46,6 +46,9 @@ class LineReader {
  public:
   explicit LineReader(std::string_view bytes) : lines_(SplitLines(bytes)) {}
 
+  const std::vector<std::string>& Lines() const { return lines_; }
+  size_t Next() const { return next_; }
+
   const std::string& Text() {
     if (next_ >= lines_.size()) Fail(kErrInputPastEnd);
     return lines_[next_++];
@@ -54,9 +57,6 @@ class LineReader {
   // Points are held in tenths: a finer value goes to the nearest tenth, one
   // beyond the range of the tenths is an overflow.
   Tenths Point() { return TenthsOf(Number()); }
-
-  const std::vector<std::string>& Lines() const { return lines_; }
-  size_t Next() const { return next_; }
 
  private:
   std::vector<std::string> lines_;
@@ -70,6 +70,20 @@ class LineReader {
     return Val(line);
   }
 };
+
+// What the test holds beyond the described lines.
+ExamExtras ExtrasOf(const Exam& t) {
+  ExamExtras extras;
+  for (int s = 1; s <= t.StudentCount; ++s)
+    if (!t.Wrote(s)) extras.Marks[s] = t.Mark[s];
+  for (int c = 1; c <= t.ColumnCount(); ++c)
+    if (t.ExactMax[c] != 0) extras.MaxTenths[c] = t.ExactMax[c];
+  extras.System = t.Grading;
+  extras.Key = t.Key;
+  extras.Tendency = t.Tendency;
+  extras.Unknown = t.KeptLines;
+  return extras;
+}
 
 }  // namespace
 
@@ -109,13 +123,8 @@ std::string ExamFileBytes(const Exam& t) {
     text(t.LastName[s]);
     for (int c = 1; c <= t.ColumnCount(); ++c) point(t.Points[s][c]);
   }
-  // The grading system after the described lines; a test graded in whole
-  // grades writes no block.
-  ExamExtras extras;
-  extras.System = t.Grading;
-  extras.Key = t.Key;
-  extras.Tendency = t.Tendency;
-  out += ExamExtrasBytes(extras);
+  // After the last student's lines, where a reader of the lines above stops.
+  out += ExamExtrasBytes(ExtrasOf(t));
   return out;
 }
 
@@ -147,14 +156,20 @@ Exam ParseExamFile(std::string_view bytes) {
     t.LastName[s] = in.Text();
     for (int c = 1; c <= columns; ++c) t.Points[s][c] = in.Point();
   }
-  const ExamExtras extras = ParseExamExtras(in.Lines(), in.Next(), columns, students);
-  t.Grading = extras.System;
-  t.Key = extras.Key;
-  t.Tendency = extras.Tendency;
-
   // With a bonus column the bonus points do not count towards the total.
   if (columns != t.TaskCount()) total -= t.BonusPoints();
   t.TotalPoints = ToInt16(static_cast<double>(total));
+
+  ExamExtras extras = ParseExamExtras(in.Lines(), in.Next(), columns, students);
+  for (const auto& [s, mark] : extras.Marks) t.Mark[s] = mark;
+  // A maximum with a half holds, rounded up, in its line; a line that no
+  // longer matches was changed by a program without the block, and wins.
+  for (const auto& [c, tenths] : extras.MaxTenths)
+    if (WholeMaximum(tenths) == t.MaxPoints(c)) t.SetMaxTenths(c, tenths);
+  t.Grading = extras.System;
+  t.Key = extras.Key;
+  t.Tendency = extras.Tendency;
+  for (std::string& line : extras.Unknown) t.KeptLines.push_back(std::move(line));
 
   // Shares and task statistics divide by these; refuse them now rather than
   // on some later screen.

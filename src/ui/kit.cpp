@@ -259,6 +259,24 @@ uint16_t Kit::GetKey(int mode) {
   }
 }
 
+Event Kit::GetEvent() {
+  for (;;) {
+    Present();
+    Event e = NextEvent();
+    if (e.kind == Event::Kind::Key) {
+      e.key = TakeKey(e.key);
+      return e;
+    }
+    if (e.kind != Event::Kind::MouseDown) continue;
+    if (OnCloseBox(e)) return Event::Key(TakeKey(kKeyEsc));
+    if (OnDragStrip(e)) {
+      DragWindow(e);
+      continue;
+    }
+    return e;
+  }
+}
+
 uint16_t Kit::ReadKey() {
   for (;;) {
     Present();

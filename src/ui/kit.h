@@ -96,6 +96,11 @@ class Kit {
   int LastKeyChar() const;
   int Button(int row, int col, std::string_view caption, uint16_t key);
 
+  // The next key or mouse press, for a screen that places the mouse itself
+  // (a click on a close box is Esc, a window's strip drags it). F1 leads to
+  // the title screen as everywhere.
+  Event GetEvent();
+
   // A key without mouse support, for WaitKey: mouse events are skipped. F1
   // leads to the title screen as everywhere.
   uint16_t ReadKey();

@@ -1,0 +1,502 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The grid of points, absent and not yet marked students, "Neue Arbeit":
+// a teacher's evening from the title screen on the headless device.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "base/cp437.h"
+#include "base/fileio.h"
+#include "core/results.h"
+#include "entry/points_grid.h"
+#include "eval_fixture.h"
+#include "harness.h"
+#include "menu_path.h"
+#include "shell/shell.h"
+#include "store/exam_file_format.h"
+
+namespace zeva {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::ChooseItem;
+using testing::GText;
+using testing::Harness;
+using testing::kKeyJa;
+using testing::kKeyNein;
+
+constexpr int kClass = 27;
+constexpr int kAbsentA = 3, kAbsentB = 10;
+// Six tasks of 10, 8, 12, 6, 9 and 5 points and a bonus of 3.
+const std::vector<std::string> kMaxima = {"10", "8", "12", "6", "9", "5"};
+constexpr int kMax[] = {0, 10, 8, 12, 6, 9, 5, 3};
+constexpr int kColumns = 7;
+
+void Write(const fs::path& p, const std::string& bytes) { std::ofstream(p, std::ios::binary) << bytes; }
+
+std::string ClassList() {
+  std::string list = "Nachname;Vorname\r\n";
+  for (int i = 1; i <= kClass; ++i) list += "Schüler" + std::to_string(i) + ";Vor" + std::to_string(i) + "\r\n";
+  return list;
+}
+
+// The points of student s in column c, in tenths: some whole, some halves,
+// some 0, none above the maximum.
+int PointsOf(int s, int c) { return ((s * 7 + c * 3) % (2 * kMax[c] + 1)) * 5; }
+
+std::string Typed(int tenths) {
+  std::string text = std::to_string(tenths / 10);
+  if (tenths % 10 != 0) text += "," + std::to_string(tenths % 10);
+  return text;
+}
+
+// The title screen and its menu, again and again, until the script is used up.
+bool AtTitle(Harness& h) {
+  return h.Run([&] {
+    for (;;) ShowTitle(h.z);
+  });
+}
+
+bool AbsentStudent(int s) { return s == kAbsentA || s == kAbsentB; }
+
+// From the title screen: basic data, the class list, the grid with two
+// students marked absent and every other point typed, Esc.
+void EnterTheEvening(Harness& h) {
+  testing::ShipSettings(h);
+  Write(h.tmp.path() / "7b.csv", ClassList());
+  testing::EnterBasicData(h, "Mathearbeit", kMaxima, 3);
+  ChooseItem(h, 1, 5);       // Klassenliste einlesen
+  h.Keys({ui::kKeyEnter});   // the first list
+  h.Keys({ui::kKeyEsc});     // the list of students
+  ChooseItem(h, 1, 6);       // Punktetabelle
+  for (int s = 1; s < kAbsentA; ++s) h.Keys({ui::kKeyDown});
+  h.Type("f");
+  for (int s = kAbsentA; s < kAbsentB; ++s) h.Keys({ui::kKeyDown});
+  h.Type("f");
+  h.Keys({ui::kKeyPgUp});
+  for (int s = 1; s <= kClass; ++s) {
+    if (AbsentStudent(s)) continue;
+    for (int c = 1; c <= kColumns; ++c) {
+      h.Type(Typed(PointsOf(s, c)));
+      h.Keys({ui::kKeyEnter});
+    }
+  }
+}
+
+TEST(PointsGrid, AnEveningOfMarkingLeavesTheAbsentOutAndNamesThem) {
+  Harness h;
+  EnterTheEvening(h);
+  ASSERT_TRUE(h.Run([&] { RunZeva(h.z); }));
+  const Exam& t = h.z.exam;
+  ASSERT_EQ(t.StudentCount, kClass);
+  ASSERT_EQ(t.ColumnCount(), kColumns);
+  // The grid is still open, on the last cell; its rows show the absent.
+  EXPECT_EQ(h.Row(1, 1, 27), " Punktetabelle: Mathearbeit");
+  // Rows 4..22 show students 9..27.
+  EXPECT_EQ(h.Row(kAbsentB - 9 + 4, 1, 18), " 10 Schüler10, Vo ");
+  EXPECT_EQ(h.Row(kAbsentB - 9 + 4, 63, 7), " fehlt ");
+  EXPECT_NE(h.Row(23).find("Schülerzahl : 25   fehlt : 2"), std::string::npos) << h.Row(23);
+  for (int s = 1; s <= kClass; ++s) {
+    EXPECT_EQ(t.Mark[s], AbsentStudent(s) ? StudentMark::Absent : StudentMark::Marked) << s;
+    if (AbsentStudent(s)) continue;
+    for (int c = 1; c <= kColumns; ++c) EXPECT_EQ(t.Points[s][c], Tenths(PointsOf(s, c))) << s << "," << c;
+  }
+  const Results r(t);
+  EXPECT_EQ(r.WriterCount(), 25);
+  EXPECT_EQ(r.Ranking().size(), 25u);
+  int counted = 0;
+  for (int g = 1; g <= 6; ++g) counted += r.GradeCount(g);
+  EXPECT_EQ(counted, 25);
+
+  // Esc leaves with every cell kept; saved, the file names the absent after
+  // the last student's lines and reads back as it was.
+  h.Keys({ui::kKeyEsc});
+  EXPECT_FALSE(h.Run([&] { PointsGrid(h.z); })) << "Esc leaves the grid";
+  ChooseItem(h, 4, 2);
+  h.Type("abend");
+  h.Keys({ui::kKeyEnter, ui::kKeyEnter});
+  ASSERT_TRUE(AtTitle(h));
+  const std::string bytes = ReadFileBytes(h.tmp.path() / "abend.seq");
+  const std::string block = "ZEVA-Zusatzdaten 1\r\nfehlt 3\r\nfehlt 10\r\n";
+  ASSERT_TRUE(bytes.ends_with(block)) << bytes.substr(bytes.size() - 60);
+  Exam copy = t;
+  for (int s = 1; s <= kClass; ++s) copy.Mark[s] = StudentMark::Marked;
+  EXPECT_EQ(bytes, ExamFileBytes(copy) + block) << "before the block, the file is as without marks";
+  const Exam read = ParseExamFile(bytes);
+  EXPECT_EQ(read.Mark[kAbsentA], StudentMark::Absent);
+  EXPECT_EQ(read.Mark[kAbsentB], StudentMark::Absent);
+  EXPECT_EQ(read.Mark[1], StudentMark::Marked);
+  EXPECT_EQ(ExamFileBytes(read), bytes);
+
+  // The title screen says what is loaded.
+  ASSERT_TRUE(AtTitle(h));
+  EXPECT_NE(h.Row(22).find(" Test: abend.seq "), std::string::npos) << h.Row(22);
+
+  // The grade screen counts those who wrote and names the absent.
+  ChooseItem(h, 3, 1);
+  ASSERT_TRUE(AtTitle(h));
+  EXPECT_EQ(GText(h.kit.screen(), 5, 5, 16), "Schülerzahl : 25");
+  EXPECT_EQ(testing::Shown(h.kit.screen(), 21, 5, "Es fehlten : V.Schüler3; V.Schüler10 "), "Es fehlten : V.Schüler3; V.Schüler10 ");
+  int shownCount = 0;
+  for (int g = 1; g <= 6; ++g) {
+    const std::string line = GText(h.kit.screen(), g + 6, 5, 14);
+    shownCount += std::stoi(line.substr(line.find(':') + 1));
+  }
+  EXPECT_EQ(shownCount, 25);
+
+  // The evaluation printout: the line of the absent starts with the marked
+  // names, and the teacher adds one.
+  ChooseItem(h, 3, 8);
+  h.Type("Kim krank");
+  h.Keys({ui::kKeyEnter});
+  h.Type("o");
+  ASSERT_TRUE(AtTitle(h));
+  ASSERT_EQ(h.printer->jobs().size(), 1u);
+  const std::string job = Cp437ToUtf8(h.printer->jobs()[0]);
+  EXPECT_NE(job.find("Schülerzahl : 25 "), std::string::npos) << job;
+  EXPECT_NE(job.find("fehlende Schüler : V.Schüler3; V.Schüler10; Kim krank"), std::string::npos) << job;
+
+  // The cover sheet counts those who wrote and names the absent.
+  ChooseItem(h, 3, 9);
+  h.Keys({ui::kKeyEsc});  // the cover form as it is
+  ASSERT_TRUE(AtTitle(h));
+  ASSERT_EQ(h.printer->jobs().size(), 2u);
+  const std::string cover = Cp437ToUtf8(h.printer->jobs()[1]);
+  EXPECT_NE(cover.find("     Schülerzahl : 25"), std::string::npos) << cover;
+  EXPECT_NE(cover.find("     es fehlten : V.Schüler3; V.Schüler10"), std::string::npos) << cover;
+
+  // The result slips: one for each student who wrote, none for the absent;
+  // the class's mirror counts those who wrote.
+  ChooseItem(h, 3, 10);
+  ASSERT_TRUE(AtTitle(h));
+  ASSERT_EQ(h.printer->jobs().size(), 3u);
+  const std::string slips = h.printer->jobs()[2];
+  // A whole line of the slips, or a piece of one.
+  auto has = [&](const std::string& utf8, const char* end = "") {
+    return slips.find(Utf8ToCp437(utf8) + end) != std::string::npos;
+  };
+  size_t named = 0;
+  for (size_t at = slips.find("Name: "); at != std::string::npos; at = slips.find("Name: ", at + 1)) ++named;
+  EXPECT_EQ(named, 25u);
+  EXPECT_FALSE(has("Name: Vor3 Schüler3", "\r\n"));
+  EXPECT_FALSE(has("Name: Vor10 Schüler10", "\r\n"));
+  EXPECT_TRUE(has("Name: Vor1 Schüler1", "\r\n"));
+  EXPECT_TRUE(has("Gesamt: 25,5 von 50 Punkten = 51 %")) << "the regular tasks' 50 points, the bonus beside them";
+  int mirrored = 0;
+  const size_t counts = slips.find("\r\n", slips.find("Notenspiegel der Klasse")) + 2;
+  std::istringstream row(slips.substr(counts, slips.find("\r\n", counts) - counts));
+  for (int n; row >> n;) mirrored += n;
+  EXPECT_EQ(mirrored, 25);
+
+  // The class list with grades names the absent as such.
+  ChooseItem(h, 3, 11);
+  ASSERT_TRUE(AtTitle(h));
+  ASSERT_EQ(h.printer->jobs().size(), 4u);
+  const std::string list = Cp437ToUtf8(h.printer->jobs()[3]);
+  EXPECT_NE(list.find("Schüler3, Vor3                    fehlt"), std::string::npos) << list;
+  EXPECT_NE(list.find("Schüler10, Vor10                  fehlt"), std::string::npos) << list;
+}
+
+TEST(PointsGrid, TheCsvSaysFehltAndLeavesTheUnmarkedEmpty) {
+  Harness h;
+  testing::SetTest(h.z, {10, 10}, {{5, 5}, {0, 0}, {8, 9}, {0, 0}});
+  h.z.exam.Mark[2] = StudentMark::Absent;
+  h.z.exam.Mark[4] = StudentMark::Unmarked;
+  ChooseItem(h, 4, 4);
+  h.Type("noten");
+  h.Keys({ui::kKeyEnter, ui::kKeyEnter});
+  ASSERT_TRUE(AtTitle(h));
+  const std::string csv = ReadFileBytes(h.tmp.path() / "noten.csv");
+  auto line = [&](const std::string& start) {
+    const size_t at = csv.find("\r\n" + start);
+    return at == std::string::npos ? std::string() : csv.substr(at + 2, csv.find("\r\n", at + 2) - at - 2);
+  };
+  EXPECT_NE(line("2;").find(";;;;fehlt"), std::string::npos) << line("2;");
+  EXPECT_TRUE(line("4;").ends_with(";;;;;")) << line("4;");
+  EXPECT_EQ(line("1;").substr(line("1;").size() - 2), ";5") << line("1;");
+  // The grade counts and the average come from the two who wrote.
+  EXPECT_NE(csv.find("Durchschnitt;"), std::string::npos);
+  const Results r(h.z.exam);
+  EXPECT_EQ(r.WriterCount(), 2);
+}
+
+// Neue Arbeit: after the question for the unsaved test, the names stay when
+// wanted, as students without points, and nothing else of the test.
+TEST(PointsGrid, NeueArbeitKeepsTheNamesAndNothingElse) {
+  struct Case {
+    std::vector<uint16_t> answers;
+    int students;      // after
+    bool emptied;
+  };
+  const Case cases[] = {
+      {{kKeyJa, kKeyJa}, 4, true},     // unsaved: go on; keep the names
+      {{kKeyJa, kKeyNein}, 0, true},   // names not kept
+      {{kKeyNein}, 4, false},          // the unsaved test stays
+      {{kKeyJa, ui::kKeyEsc}, 4, false},  // Esc at the names: nothing happens
+  };
+  for (const Case& c : cases) {
+    Harness h;
+    testing::ShipSettings(h);
+    testing::SetTest(h.z, {10, 10}, {{5, 5}, {0, 0}, {8, 9}, {1, 0}});
+    h.z.exam.Mark[2] = StudentMark::Absent;
+    ChooseItem(h, 4, 5);
+    h.Keys(std::initializer_list<uint16_t>{});
+    for (uint16_t k : c.answers) h.Keys({k});
+    ASSERT_TRUE(h.Run([&] { RunZeva(h.z); }));
+    const Exam& t = h.z.exam;
+    EXPECT_EQ(t.StudentCount, c.students);
+    EXPECT_EQ(t.TotalPoints == 0, c.emptied);
+    if (c.emptied) {
+      EXPECT_EQ(t.TestName, "");
+      EXPECT_EQ(t.ColumnCount(), 0);
+      for (int s = 1; s <= c.students; ++s) {
+        EXPECT_EQ(t.Mark[s], StudentMark::Unmarked) << s;
+        EXPECT_EQ(t.Points[s][1], Tenths()) << s;
+      }
+      if (c.students > 0) EXPECT_EQ(t.LastName[3], "Nach3");
+      EXPECT_NE(h.Row(22).find(c.students > 0 ? " neuer Test, geändert " : " neuer Test "), std::string::npos)
+          << h.Row(22);
+    }
+  }
+}
+
+// The grid's keys: moving, typing, refusing, marking; every taken cell is in
+// the test at once.
+TEST(PointsGrid, KeysMoveTypeAndRefuse) {
+  struct Case {
+    const char* what;
+    std::vector<uint16_t> keys;
+    int student, column;  // the cell that holds value
+    int tenths;
+    const char* message;  // on row 23, "" for the status line
+  };
+  auto K = [](char c) { return ui::KeyOfChar(static_cast<uint8_t>(c)); };
+  const Case cases[] = {
+      {"Enter moves along the row", {K('4'), ui::kKeyEnter, K('7'), ui::kKeyEnter}, 1, 2, 70, ""},
+      {"after the row, the next student", {ui::kKeyEnd, K('3'), ui::kKeyEnter, K('2'), ui::kKeyEnter}, 2, 1, 20, ""},
+      {"the German comma", {K('4'), K(','), K('5'), ui::kKeyEnter}, 1, 1, 45, ""},
+      {"a point as well", {K('4'), K('.'), K('5'), ui::kKeyDown}, 1, 1, 45, ""},
+      {"above the maximum", {ui::kKeyRight, K('9'), ui::kKeyEnter}, 1, 2, 0, " Aufgabe 2: höchstens 8 Punkte ! "},
+      {"the bonus has its maximum", {ui::kKeyEnd, K('4'), ui::kKeyEnter}, 1, 3, 0, " Zusatzaufgabe: höchstens 3 Punkte ! "},
+      {"two decimals", {K('1'), K(','), K('2'), K('5'), ui::kKeyEnter}, 1, 1, 0,
+       " Punkte: eine Zahl mit höchstens einer Nachkommastelle ! "},
+      {"Esc drops what is typed", {K('6'), ui::kKeyEsc, ui::kKeyDown}, 1, 1, 0, ""},
+      {"Tab and Shift-Tab", {ui::kKeyTab, ui::kKeyTab, ui::kKeyTab, K('1'), ui::kKeyShiftTab, K('2'), ui::kKeyTab}, 1, 3, 20, ""},
+      {"Backspace", {K('6'), K('7'), ui::kKeyBackspace, ui::kKeyEnter}, 1, 1, 60, ""},
+      {"PgDn to the last", {ui::kKeyPgDn, K('2'), ui::kKeyEnter}, 3, 1, 20, ""},
+      {"after a refusal the next digit starts anew", {ui::kKeyRight, K('9'), ui::kKeyEnter, K('7'), ui::kKeyEnter},
+       1, 2, 70, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Harness h;
+    testing::SetTest(h.z, {10, 8, 3}, {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}}, 3);
+    for (int s = 1; s <= 3; ++s) h.z.exam.Mark[s] = StudentMark::Unmarked;
+    h.Keys(std::initializer_list<uint16_t>{});
+    for (uint16_t k : c.keys) h.Keys({k});
+    ASSERT_TRUE(h.Run([&] { PointsGrid(h.z); }));
+    EXPECT_EQ(h.z.exam.Points[c.student][c.column], Tenths(c.tenths));
+    EXPECT_EQ(h.z.exam.Mark[c.student] == StudentMark::Marked, c.tenths > 0);
+    if (*c.message) EXPECT_EQ(h.Row(23, 1, static_cast<int>(testing::Cells(c.message))), c.message);
+    else EXPECT_NE(h.Row(23).find("Schülerzahl"), std::string::npos) << h.Row(23);
+  }
+}
+
+TEST(PointsGrid, AClickChoosesACellAndAClassOf36By12Scrolls) {
+  Harness h;
+  std::vector<int> maxima(12, 10);
+  std::vector<std::vector<double>> points(36, std::vector<double>(12, 1));
+  testing::SetTest(h.z, maxima, points);
+  // The last cell: the rows and the columns scroll to it.
+  h.Keys({ui::kKeyPgDn, ui::kKeyPgDn, ui::kKeyEnd});
+  h.Type("7");
+  h.Keys({ui::kKeyEnter});
+  ASSERT_TRUE(h.Run([&] { PointsGrid(h.z); }));
+  EXPECT_EQ(h.z.exam.Points[36][12], Tenths(70));
+  EXPECT_EQ(h.Row(22, 1, 3), " 36");
+  EXPECT_EQ(h.Row(2, 59, 4), " A12");
+  // A click on the second visible row, third visible cell.
+  Harness c;
+  testing::SetTest(c.z, maxima, points);
+  c.dev.Push(ui::Event::Down(5, 19 + 2 * 5 + 1));
+  c.Type("9");
+  c.Keys({ui::kKeyEnter});
+  ASSERT_TRUE(c.Run([&] { PointsGrid(c.z); }));
+  EXPECT_EQ(c.z.exam.Points[2][3], Tenths(90));
+}
+
+TEST(PointsGrid, CellTexts) {
+  struct Case {
+    const char* text;
+    int tenths;  // -1: refused
+  };
+  const Case cases[] = {{"12", 120}, {"12,5", 125}, {"12.5", 125}, {",5", 5}, {"0", 0}, {"3,", 30},
+                        {"", -1},    {",", -1},     {"1,25", -1},  {"1,2,", -1}, {"12345", -1}};
+  for (const Case& c : cases) {
+    const std::optional<int> got = CellTenths(c.text);
+    EXPECT_EQ(got.value_or(-1), c.tenths) << c.text;
+  }
+}
+
+}  // namespace
+}  // namespace zeva
+
+namespace zeva {
+namespace {
+
+// Half points in maxima, from the basic data through the grid, the file, the
+// screens and the CSV.
+TEST(HalfPointMaxima, FromTheBasicDataToTheFile) {
+  Harness h;
+  testing::ShipSettings(h);
+  testing::EnterBasicData(h, "Halbe", {"12,5", "7.5"});
+  Write(h.tmp.path() / "7b.csv", "Nachname;Vorname\r\nAdam;Eva\r\nBerg;Ole\r\n");
+  ChooseItem(h, 1, 5);
+  h.Keys({ui::kKeyEnter, ui::kKeyEsc});
+  ChooseItem(h, 1, 6);
+  // 13 is above 12.5; then 12,5 and 7,5 for the first, 6,5 and 3,5 for the second.
+  h.Type("13");
+  h.Keys({ui::kKeyEnter});
+  h.Type("12,5");
+  h.Keys({ui::kKeyEnter});
+  h.Type("7,5");
+  h.Keys({ui::kKeyEnter});
+  h.Type("6,5");
+  h.Keys({ui::kKeyEnter});
+  h.Type("3,5");
+  h.Keys({ui::kKeyEnter});
+  ASSERT_TRUE(h.Run([&] { RunZeva(h.z); }));
+  EXPECT_EQ(h.dev.beeps(), 1);
+  EXPECT_EQ(h.Row(3, 19, 10), "12,5  7,5 ");
+  EXPECT_EQ(h.Row(2, 63, 18), " Summe Anteil Note");
+  EXPECT_EQ(h.Row(3, 63, 6), "    20");
+  // Sum, share and grade of each row, live.
+  EXPECT_EQ(h.Row(4, 63, 18), "    20   100%    1");
+  EXPECT_EQ(h.Row(5, 63, 18), "    10    50%    4");
+  const Results r(h.z.exam);
+  EXPECT_EQ(r.Grade(1), 1);
+  EXPECT_DOUBLE_EQ(r.Share(2), 50);
+  EXPECT_EQ(r.Grade(2), 4);
+  EXPECT_DOUBLE_EQ(r.TaskShare(1), 76);  // 19 of 25
+  EXPECT_DOUBLE_EQ(r.PointLimit(1), 18.4);  // 92 % of 20
+
+  ChooseItem(h, 4, 2);
+  h.Type("halbe");
+  h.Keys({ui::kKeyEnter, ui::kKeyEnter});
+  ChooseItem(h, 4, 4);
+  h.Type("halbe");
+  h.Keys({ui::kKeyEnter, ui::kKeyEnter});
+  ASSERT_TRUE(AtTitle(h));
+  const std::string bytes = ReadFileBytes(h.tmp.path() / "halbe.seq");
+  // The integer lines hold the maxima rounded up; the block holds them exactly.
+  EXPECT_NE(bytes.find("\r\n 13 \r\n 8 \r\nEva\r\n"), std::string::npos) << bytes;
+  EXPECT_TRUE(bytes.ends_with("ZEVA-Zusatzdaten 1\r\nmaximum 1 12.5\r\nmaximum 2 7.5\r\n")) << bytes;
+  const Exam read = ParseExamFile(bytes);
+  EXPECT_EQ(read.MaxTenths(1), 125);
+  EXPECT_EQ(read.MaxTenths(2), 75);
+  EXPECT_EQ(read.TotalTenths(), 200);
+  EXPECT_EQ(ExamFileBytes(read), bytes);
+  // Read by a reader that stops after the students: the maxima rounded up.
+  const Exam older = ParseExamFile(bytes.substr(0, bytes.find("ZEVA-Zusatzdaten")));
+  EXPECT_EQ(older.StudentCount, 2);
+  EXPECT_EQ(older.TotalPoints, 21);
+  const std::string csv = ReadFileBytes(h.tmp.path() / "halbe.csv");
+  EXPECT_NE(csv.find(";erreichbare Punkte;;12,5;7,5;20\r\n"), std::string::npos) << csv;
+}
+
+// An integer line changed by a program that knows no block wins over the
+// block's exact maximum.
+TEST(HalfPointMaxima, AChangedWholeLineWins) {
+  Exam t;
+  t.TaskCount() = t.ColumnCount() = 1;
+  t.SetMaxTenths(1, 125);
+  t.TotalPoints = 13;
+  t.StudentCount = 1;
+  t.FirstName[1] = "A";
+  t.Points[1][1] = Tenths(100);
+  std::string bytes = ExamFileBytes(t);
+  EXPECT_EQ(ParseExamFile(bytes).MaxTenths(1), 125);
+  const size_t at = bytes.find("\r\n 13 \r\n");
+  ASSERT_NE(at, std::string::npos);
+  bytes.replace(at, 8, "\r\n 15 \r\n");
+  EXPECT_EQ(ParseExamFile(bytes).MaxTenths(1), 150);
+}
+
+}  // namespace
+}  // namespace zeva
+
+namespace zeva {
+namespace {
+
+// The lists, the card index and the change screen show who did not write;
+// with nobody written yet there is no evaluation.
+TEST(AbsentStudents, ListsAndCardsShowThem) {
+  struct Case {
+    const char* what;
+    int title, item;
+    std::vector<uint16_t> more;
+    int row, col;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"by points: the ranked first", 3, 3, {}, 5, 5, " 1. V.Nach3"},
+      {"by points: then the absent", 3, 3, {}, 7, 5, "V.Nach2"},
+      {"by points: fehlt", 3, 3, {}, 7, 29, ": fehlt"},
+      {"by points: no points yet", 3, 3, {}, 8, 29, ": ohne Punkte"},
+      {"by entry", 3, 4, {}, 6, 29, ": fehlt"},
+      {"alphabetical", 3, 5, {}, 8, 30, " :  ohne Punkte"},
+      {"the card of the absent", 3, 6, {ui::KeyOfChar('e'), ui::KeyOfChar('n')}, 12, 19, "Punkte   : fehlt"},
+      {"its grade", 3, 6, {ui::KeyOfChar('e'), ui::KeyOfChar('n')}, 14, 19, "Note : -"},
+      {"the change screen", 1, 4, {ui::kKeyDown, ui::kKeyDown, ui::kKeyDown, ui::kKeyEnter}, 7, 15,
+       "(noch ohne Punkte)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Harness h;
+    testing::SetTest(h.z, {10, 10}, {{5, 5}, {0, 0}, {8, 9}, {0, 0}});
+    h.z.exam.Mark[2] = StudentMark::Absent;
+    h.z.exam.Mark[4] = StudentMark::Unmarked;
+    ChooseItem(h, c.title, c.item);
+    for (uint16_t k : c.more) h.Keys({k});
+    ASSERT_TRUE(AtTitle(h));
+    EXPECT_EQ(h.Row(c.row, c.col, static_cast<int>(testing::Cells(c.text))), c.text);
+  }
+  // A class taken from a list, without points yet: no evaluation.
+  Harness h;
+  testing::SetTest(h.z, {10}, {{0}, {0}});
+  h.z.exam.Mark[1] = h.z.exam.Mark[2] = StudentMark::Unmarked;
+  ChooseItem(h, 3, 1);
+  ASSERT_TRUE(AtTitle(h));
+  bool said = false;
+  for (int r = 1; r <= 25; ++r) said = said || h.Row(r).find("Noch keine Punkte eingegeben") != std::string::npos;
+  EXPECT_TRUE(said);
+}
+
+}  // namespace
+}  // namespace zeva
+
+namespace zeva {
+namespace {
+
+// F1 in the grid leads to the title screen; the cells taken stay, the value
+// being typed goes.
+TEST(PointsGrid, F1KeepsEveryTakenCell) {
+  Harness h;
+  testing::SetTest(h.z, {10, 10}, {{0, 0}, {0, 0}});
+  h.z.exam.Mark[1] = h.z.exam.Mark[2] = StudentMark::Unmarked;
+  h.Type("4");
+  h.Keys({ui::kKeyEnter});
+  h.Type("6");
+  h.Keys({ui::kKeyF1});
+  EXPECT_THROW(PointsGrid(h.z), Restart);
+  EXPECT_EQ(h.z.exam.Points[1][1], Tenths(40));
+  EXPECT_EQ(h.z.exam.Points[1][2], Tenths());
+  EXPECT_TRUE(h.z.exam.Wrote(1));
+  EXPECT_FALSE(h.z.exam.Wrote(2));
+}
+
+}  // namespace
+}  // namespace zeva
