@@ -38,7 +38,7 @@ constexpr uint8_t kMessage = 0x1E;
 // Points with the German decimal comma: "12" or "12,5".
 std::string CommaText(int64_t tenths) {
   std::string text = std::to_string(tenths / 10);
-  if (tenths % 10 != 0) text += "," + std::to_string(tenths % 10);
+  if (tenths % 10 != 0) text.append(",").append(std::to_string(tenths % 10));
   return text;
 }
 
@@ -226,7 +226,7 @@ class Grid {
     if (column_ >= left_ + kVisibleColumns) left_ = column_ - kVisibleColumns + 1;
   }
 
-  std::string ColumnTitle(int c) const { return c > t_.TaskCount() ? std::string("Zus.") : "A" + std::to_string(c); }
+  std::string ColumnTitle(int c) const { return c > t_.TaskCount() ? std::string("Zus.") : std::string("A").append(std::to_string(c)); }
 
   void Draw() {
     Scroll();

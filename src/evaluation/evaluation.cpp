@@ -202,7 +202,6 @@ void GradeDistribution(Zeva& z, const Results& r) {
 }
 
 void TaskStatistics(Zeva& z, const Results& r) {
-  const Exam& test = z.exam;
   ui::Screen& s = z.kit.screen();
   ui::GraphicsMode(s);
 

@@ -40,7 +40,7 @@ std::string SumWord(const Exam& t, const Results& r, int s) {
   return t.Mark[s] == StudentMark::Absent ? " fehlt" : " ohne Punkte";
 }
 
-std::string SumText(const Exam& t, const Results& r, int s) { return ":" + SumWord(t, r, s); }
+std::string SumText(const Exam& t, const Results& r, int s) { return std::string(":").append(SumWord(t, r, s)); }
 
 // German order (umlauts as base letters, ß as ss, accents and case
 // ignored), the codes only between keys that are otherwise equal.
