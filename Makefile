@@ -5,6 +5,8 @@
 #   make bench  build and run the benchmarks
 #   make fuzz   build the fuzz targets with clang and run each for a minute
 #   make install  build and install under PREFIX (default /usr/local; DESTDIR is honoured)
+#   make windows  cross-build zeva.exe and zeva-install.exe for 64-bit Windows
+#               (MinGW-w64) and pack them into build-windows/zeva-windows-VERSION.zip
 # make run, make test and make bench first install the Debian packages they
 # need when they are missing (packages.debian, tools/install-packages).
 
@@ -17,7 +19,7 @@ PREFIX ?= /usr/local
 ZEVA_REQUIRE_WINDOW ?= $(shell command -v dpkg-query >/dev/null 2>&1 && echo 1)
 export ZEVA_REQUIRE_WINDOW
 
-.PHONY: all build run test bench clean fuzz fuzz-build fuzz-smoke install packages-build packages-test packages-bench
+.PHONY: all build run test windows packages-windows bench clean fuzz fuzz-build fuzz-smoke install packages-build packages-test packages-bench
 
 all: build
 
@@ -38,6 +40,14 @@ packages-test:
 
 packages-bench:
 	@tools/install-packages build bench
+
+packages-windows:
+	@tools/install-packages windows
+
+# Windows: cross-built with MinGW-w64, statically linked, packed as a zip.
+windows: packages-windows
+	cmake -S . -B build-windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DCMAKE_BUILD_TYPE=Release
+	cmake --build build-windows -j $(JOBS) --target windows-zip
 
 run: packages-build
 	$(MAKE) --no-print-directory build
@@ -91,4 +101,4 @@ bench: packages-bench
 	./build-bench/zeva_bench
 
 clean:
-	rm -rf build build-test build-bench build-fuzz
+	rm -rf build build-test build-bench build-fuzz build-windows build-test-windows

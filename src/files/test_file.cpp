@@ -1,6 +1,5 @@
 #include "files/test_file.h"
 
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
@@ -199,7 +198,8 @@ void DeleteTest(Zeva& z) {
   z.FileName = z.FileList[z.Current - 1];
   const std::filesystem::path path = ChosenFile(z);
   if (Ask(z, "Die Datei " + z.FileName + Cp(" wirklich löschen ? (j/n)")) != Answer::Yes) return;
-  if (::unlink(path.c_str()) != 0) FailErrno(errno);
+  std::error_code ec;
+  if (!std::filesystem::remove(path, ec)) FailErrno(ec ? ec.default_error_condition().value() : ENOENT);
 }
 
 }  // namespace zeva

@@ -1,7 +1,6 @@
 #include "installer/installer.h"
 
 #include <fcntl.h>
-#include <pwd.h>
 #include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -52,11 +51,12 @@ std::string NameOf(const fs::path& p) { return Utf8ToCp437(p.filename().string()
 // errno of the failure, 0 on success. The copy keeps the permission bits,
 // so a program stays executable.
 int CopyOne(const fs::path& from, const fs::path& to) {
-  struct stat st {};
-  if (::stat(from.c_str(), &st) != 0) return errno;
+  std::error_code ec;
+  const fs::file_status st = fs::status(from, ec);
+  if (ec) return ec.value();
   std::string bytes;
   if (int err = ReadWholeFile(from, bytes); err != 0) return err;
-  return ReplaceFile(to, bytes, st.st_mode & 0777);
+  return ReplaceFile(to, bytes, static_cast<unsigned>(st.permissions()) & 0777);
 }
 
 // Lines written at the cursor in the current colour, as a copy command
@@ -139,14 +139,6 @@ std::string ShortPath(const std::string& path, size_t room) {
   return path.substr(0, head) + "..." + path.substr(path.size() - tail);
 }
 
-std::string HomeFolder() {
-  if (const char* home = std::getenv("HOME"); home && *home) return home;
-  if (const passwd* pw = ::getpwuid(::getuid()); pw && pw->pw_dir && *pw->pw_dir) return pw->pw_dir;
-  return "";
-}
-
-fs::path MediumFolder() { return fs::read_symlink("/proc/self/exe").parent_path(); }
-
 std::string DefaultTargetDir(const std::string& home) {
   if (home.empty()) return "zevaprog";
   std::string h = home;
@@ -160,6 +152,13 @@ fs::path TargetPath(const std::string& typed, const std::string& home) {
   if (typed.find_first_not_of(' ') == std::string::npos) return {};
   std::string path = Cp437ToUtf8(typed);
   if (!home.empty() && (path == "~" || path.starts_with("~/"))) path = home + path.substr(1);
+#ifdef _WIN32
+  // The profile folder as Windows users write it.
+  if (!home.empty() && path.starts_with("~\\")) path = home + path.substr(1);
+  constexpr std::string_view kProfile = "%USERPROFILE%";
+  if (!home.empty() && path.size() >= kProfile.size() && strncasecmp(path.c_str(), kProfile.data(), kProfile.size()) == 0)
+    path = home + path.substr(kProfile.size());
+#endif
   while (path.size() > 1 && path.back() == '/') path.pop_back();
   return fs::path(path);
 }
@@ -191,7 +190,7 @@ CopyOutcome CopyMedium(const fs::path& medium, const fs::path& target) {
   for (const fs::path& from : files) {
     // The teacher's own settings stay: an existing NUTZER40.DAT, in any
     // letter case, is not replaced by the shipped one.
-    if (strcasecmp(from.filename().c_str(), kSettingsName) == 0) {
+    if (strcasecmp(from.filename().string().c_str(), kSettingsName) == 0) {
       if (std::string own = ExistingFile(target, kSettingsName); !own.empty()) {
         out.kept.push_back(Utf8ToCp437(own));
         continue;

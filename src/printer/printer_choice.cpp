@@ -2,8 +2,7 @@
 
 #include <cstdlib>
 
-#include "printer/cups_printer.h"
-#include "printer/pdf_printer.h"
+#include "printer/system_printer.h"
 
 namespace zeva::printer {
 
@@ -102,19 +101,19 @@ std::string HelpText() {
 }
 
 PrinterChoice DefaultChoice() {
-  if (!CupsDefaultDestination().empty()) return {PrinterChoice::Kind::System, ""};
+  if (!SystemDefaultDestination().empty()) return {PrinterChoice::Kind::System, ""};
   return {PrinterChoice::Kind::Pdf, ""};
 }
 
 std::unique_ptr<ui::Printer> MakePrinter(const PrinterChoice& choice, const std::filesystem::path& folder) {
   switch (choice.kind) {
     case PrinterChoice::Kind::System:
-      return std::make_unique<CupsPrinter>(choice.queue);
+      return MakeSystemPrinter(choice.queue);
     case PrinterChoice::Kind::File:
       return std::make_unique<ui::FilePrinter>(folder);
     case PrinterChoice::Kind::Pdf:
     default:
-      return std::make_unique<PdfPrinter>(folder);
+      return MakePdfPrinter(folder);
   }
 }
 

@@ -1,6 +1,7 @@
 #include "shell/shell.h"
 
-#include <sys/stat.h>
+#include <chrono>
+#include <filesystem>
 
 #include <cstdio>
 #include <ctime>
@@ -130,10 +131,13 @@ std::string QuitQuestion() { return Cp("Der Test ist nicht gespeichert. Trotzdem
 // file; say so, with the date and time it was written.
 void RescueNotice(Zeva& z) {
   const std::filesystem::path rescue = NewestRescue(z.dir);
-  struct stat st {};
-  if (rescue.empty() || ::stat(rescue.c_str(), &st) != 0) return;
+  if (rescue.empty()) return;
+  std::error_code ec;
+  const std::filesystem::file_time_type written = std::filesystem::last_write_time(rescue, ec);
+  if (ec) return;
   std::tm when{};
-  const std::time_t t = st.st_mtime;
+  const std::time_t t = std::chrono::system_clock::to_time_t(
+      std::chrono::time_point_cast<std::chrono::system_clock::duration>(std::chrono::file_clock::to_sys(written)));
   localtime_r(&t, &when);
   char stamp[64];
   std::snprintf(stamp, sizeof stamp, "Test vom %02d.%02d.%04d um %02d:%02d Uhr.", when.tm_mday, when.tm_mon + 1,
