@@ -17,6 +17,9 @@ add_compile_definitions(UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WIN
 # One program file each: the C and C++ run-time and the thread library linked
 # in, so the zip needs no DLL.
 add_link_options(-static -static-libgcc -static-libstdc++)
+# The screens keep large values on the stack: 8 MiB as on Linux, not the
+# 1 MiB Windows gives by default.
+add_link_options(-Wl,--stack,8388608)
 
 function(zeva_windows_printer)
   zeva_layer(printer BELOW zeva_base)
@@ -33,7 +36,17 @@ endfunction()
 
 # The tests that need no POSIX system, built for Windows and run under Wine.
 # GoogleTest is built from the sources Debian's libgtest-dev ships.
+include(${CMAKE_CURRENT_LIST_DIR}/windows-tests.cmake)
 function(zeva_windows_tests)
+  set(gtest_force_shared_crt ON CACHE BOOL "" FORCE)
+  set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+  add_subdirectory(/usr/src/googletest/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+  add_executable(zeva_win_tests ${ZEVA_WINDOWS_TEST_FILES})
+  target_link_libraries(zeva_win_tests PRIVATE zeva_shell zeva_launch gtest gtest_main)
+  zeva_sees_all(zeva_win_tests)
+  target_compile_definitions(zeva_win_tests PRIVATE
+    ZEVA_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
+    ZEVA_BUILD_DIR="${CMAKE_BINARY_DIR}")
 endfunction()
 
 # The zip of the Windows programs: make windows, or the target windows-zip.
