@@ -1,4 +1,5 @@
 #include "files/file_chooser.h"
+#include "base/path_text.h"
 
 #include <strings.h>
 
@@ -42,7 +43,7 @@ std::string EntryText(const std::string& diskName) {
 }
 
 fs::path EntryPath(const fs::path& dir, const std::string& entry) {
-  fs::path utf8 = dir / Cp437ToUtf8(entry);
+  fs::path utf8 = dir / PathOfUtf8(Cp437ToUtf8(entry));
   std::error_code ec;
   if (fs::exists(fs::symlink_status(utf8, ec))) return utf8;
   // A name that CP437 could not show was listed with its own bytes.
@@ -61,7 +62,7 @@ void GatherFiles(Zeva& z, std::span<const std::string_view> extensions) {
   if (ec) FailErrno(ec.value());
   for (; it != fs::directory_iterator(); it.increment(ec)) {
     if (ec) FailErrno(ec.value());
-    const std::string name = it->path().filename().string();
+    const std::string name = Utf8OfPath(it->path().filename());
     if (!IsListedName(name, extensions)) continue;
     std::error_code sec;
     const fs::file_status st = it->status(sec);

@@ -1,4 +1,5 @@
 #include "files/test_file.h"
+#include "base/path_text.h"
 
 
 #include <cerrno>
@@ -128,7 +129,7 @@ bool WriteRescue(Zeva& z) noexcept {
       }
       if (folder != z.dir)
         gRescueMessage = "zeva: im Arbeitsordner ließ sich nichts retten (Fehler Nr. " + std::to_string(code) +
-                         "); der nicht gespeicherte Test steht in " + path.string();
+                         "); der nicht gespeicherte Test steht in " + Utf8OfPath(path);
       return true;
     }
     gRescueMessage = "zeva: der nicht gespeicherte Test ließ sich nicht retten (Fehler Nr. " + std::to_string(code) +

@@ -1,4 +1,5 @@
 #include "installer/installer.h"
+#include "base/path_text.h"
 
 #include <fcntl.h>
 #include <strings.h>
@@ -45,7 +46,7 @@ std::string Reason(int err) {
 
 std::string Reason(const std::error_code& ec) { return Reason(ec.value()); }
 
-std::string NameOf(const fs::path& p) { return Utf8ToCp437(p.filename().string()); }
+std::string NameOf(const fs::path& p) { return Utf8ToCp437(Utf8OfPath(p.filename())); }
 
 // Copies one file through a temporary file beside the destination; the
 // errno of the failure, 0 on success. The copy keeps the permission bits,
@@ -121,7 +122,7 @@ constexpr const char* kSettingsName = "NUTZER40.DAT";
 std::string ExistingFile(const fs::path& dir, const std::string& name) {
   std::error_code ec;
   for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
-    const std::string entry = it->path().filename().string();
+    const std::string entry = Utf8OfPath(it->path().filename());
     std::error_code kind;
     if (strcasecmp(entry.c_str(), name.c_str()) == 0 && it->is_regular_file(kind)) return entry;
   }
@@ -160,7 +161,7 @@ fs::path TargetPath(const std::string& typed, const std::string& home) {
     path = home + path.substr(kProfile.size());
 #endif
   while (path.size() > 1 && path.back() == '/') path.pop_back();
-  return fs::path(path);
+  return PathOfUtf8(path);
 }
 
 CopyOutcome CopyMedium(const fs::path& medium, const fs::path& target) {

@@ -1,4 +1,5 @@
 #include "shell/shell.h"
+#include "base/path_text.h"
 
 #include <chrono>
 #include <filesystem>
@@ -142,7 +143,7 @@ void RescueNotice(Zeva& z) {
   char stamp[64];
   std::snprintf(stamp, sizeof stamp, "Test vom %02d.%02d.%04d um %02d:%02d Uhr.", when.tm_mday, when.tm_mon + 1,
                 when.tm_year + 1900, when.tm_hour, when.tm_min);
-  Notice(z, Cp("Die Datei ") + rescue.filename().string() + Cp(" enthält den nicht gespeicherten"), stamp);
+  Notice(z, Cp("Die Datei ") + Utf8OfPath(rescue.filename()) + Cp(" enthält den nicht gespeicherten"), stamp);
 }
 
 void Dispatch(Zeva& z, int title, int item) {

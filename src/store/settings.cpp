@@ -1,4 +1,5 @@
 #include "store/settings.h"
+#include "base/path_text.h"
 
 #include <strings.h>
 
@@ -18,7 +19,7 @@ std::string FindCaseInsensitive(const std::filesystem::path& dir, const std::str
   std::string found;
   for (auto it = std::filesystem::directory_iterator(dir, ec); !ec && it != std::filesystem::directory_iterator();
        it.increment(ec)) {
-    std::string entry = it->path().filename().string();
+    std::string entry = Utf8OfPath(it->path().filename());
     if (entry == name) return entry;
     if (found.empty() && strcasecmp(entry.c_str(), name.c_str()) == 0) found = entry;
   }
@@ -29,7 +30,7 @@ void ReadSettings(Settings& s, const std::filesystem::path& dir) {
   std::string name = FindCaseInsensitive(dir, kSettingsFileName);
   if (name.empty()) Fail(kErrFileNotFound);
   s.FileName = name;
-  ParseSettings(ReadFileBytes(dir / name), s);
+  ParseSettings(ReadFileBytes(dir / PathOfUtf8(name)), s);
 }
 
 std::string ReadOrCreateSettings(Settings& s, const std::filesystem::path& dir) {

@@ -147,10 +147,16 @@ void Win32Window::Open() {
     throw std::runtime_error("kein Fenster möglich (RegisterClass)");
   RECT work{0, 0, kFrameWidth, kFrameHeight + kFrameMargin};
   SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
-  scale_ = FitScale(work.right - work.left, work.bottom - work.top);
+  // The largest whole scale at which the window with its frame and title
+  // bar fits into the work area.
   const DWORD style = WS_OVERLAPPEDWINDOW;
-  RECT r{0, 0, kFrameWidth * scale_, kFrameHeight * scale_};
-  AdjustWindowRectEx(&r, style, FALSE, 0);
+  RECT r{};
+  for (scale_ = FitScale(work.right - work.left, work.bottom - work.top);; --scale_) {
+    r = RECT{0, 0, kFrameWidth * scale_, kFrameHeight * scale_};
+    AdjustWindowRectEx(&r, style, FALSE, 0);
+    if (scale_ == 1 || (r.right - r.left <= work.right - work.left && r.bottom - r.top <= work.bottom - work.top))
+      break;
+  }
   const int w = r.right - r.left;
   const int h = r.bottom - r.top;
   const int x = work.left + std::max(0, static_cast<int>((work.right - work.left - w) / 2));
