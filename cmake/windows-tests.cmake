@@ -5,6 +5,9 @@ set(ZEVA_WINDOWS_TEST_FILES
   numtext odd_input page_layout render results scale_printout scale_screens shell student_lists students)
 list(TRANSFORM ZEVA_WINDOWS_TEST_FILES PREPEND ${CMAKE_SOURCE_DIR}/tests/)
 list(TRANSFORM ZEVA_WINDOWS_TEST_FILES APPEND _test.cpp)
+# And the tests of the Windows parts themselves.
+file(GLOB ZEVA_WINDOWS_OWN_TESTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/windows/*_test.cpp)
+list(APPEND ZEVA_WINDOWS_TEST_FILES ${ZEVA_WINDOWS_OWN_TESTS})
 
 # The suites of those files: TEST(Suite, ...), TEST_F, TEST_P.
 function(zeva_windows_test_suites out)

@@ -6,7 +6,7 @@
 # signals, the terminal through termios, the SDL window, the printers through
 # cairo and CUPS, PNG through libpng, the launch.
 set(ZEVA_PLATFORM_EXCLUDE
-  "/(base/fileio|base/signals|printer/printer|printer/cups_printer|printer/pdf_printer|printer/pdf_page|printer/print_libraries|printer/system_printer|ui/png|term/terminal|window/sdl_device|launch/device_choice|installer/installer_paths)\\.cpp$")
+  "/(base/fileio|base/signals|printer/printer|printer/cups_printer|printer/new_file|printer/pdf_page|printer/print_libraries|printer/system_printer|ui/png|term/terminal|window/sdl_device|launch/device_choice|installer/installer_paths)\\.cpp$")
 
 # Unicode Win32 calls, Windows 10 and later, no min/max macros; the POSIX
 # time functions (localtime_r) of the C library.
@@ -44,6 +44,7 @@ function(zeva_windows_tests)
   add_executable(zeva_win_tests ${ZEVA_WINDOWS_TEST_FILES})
   target_link_libraries(zeva_win_tests PRIVATE zeva_shell zeva_launch gtest gtest_main)
   zeva_sees_all(zeva_win_tests)
+  target_include_directories(zeva_win_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests)
   target_compile_definitions(zeva_win_tests PRIVATE
     ZEVA_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
     ZEVA_BUILD_DIR="${CMAKE_BINARY_DIR}")

@@ -1,6 +1,7 @@
 #include "printer/system_printer.h"
 
 #include "base/error.h"
+#include "printer/pdf_printer.h"
 
 namespace zeva::printer {
 
@@ -22,8 +23,8 @@ std::unique_ptr<ui::Printer> MakeSystemPrinter(const std::string&) {
   return std::make_unique<Unavailable>("Drucken unter Windows noch nicht m\x94glich");
 }
 
-std::unique_ptr<ui::Printer> MakePdfPrinter(const std::filesystem::path&) {
-  return std::make_unique<Unavailable>("PDF unter Windows noch nicht m\x94glich");
+std::unique_ptr<ui::Printer> MakePdfPrinter(const std::filesystem::path& folder) {
+  return std::make_unique<PdfPrinter>(folder);
 }
 
 std::string SystemDefaultDestination() { return {}; }
