@@ -21,11 +21,18 @@ bool IsConsole(DWORD which) {
   return GetConsoleMode(GetStdHandle(which), &mode) != 0;
 }
 
+// True under Wine: its console is the Unix terminal the program was started
+// in, with no shell process of its own.
+bool UnderWine() {
+  HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+  return ntdll && GetProcAddress(ntdll, "wine_get_version") != nullptr;
+}
+
 // True when the console was made for this program alone: it was started
 // from Explorer or the Start menu, not from a console.
 bool OwnConsole() {
   DWORD processes[2];
-  return GetConsoleProcessList(processes, 2) == 1;
+  return GetConsoleProcessList(processes, 2) == 1 && !UnderWine();
 }
 
 }  // namespace
