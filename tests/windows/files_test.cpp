@@ -18,6 +18,8 @@
 #include "harness.h"
 #include "print_paths.h"
 #include "printer/pdf_printer.h"
+#include "printer/printer_choice.h"
+#include "printer/system_printer.h"
 #include "printer/printer.h"
 #include "shell/shell.h"
 
@@ -102,6 +104,33 @@ TEST(WindowsFiles, EachPdfPrintoutIsANewFileOfItsOwn) {
   EXPECT_EQ(pdf.substr(0, 5), "%PDF-");
   EXPECT_NE(pdf.find("(Sch\xFCler) Tj"), std::string::npos);
   EXPECT_EQ(Entries(dir.path()).size(), 2u) << "a temporary file stayed";
+}
+
+// The spooler's failures are error 25 with their words. Wine has no printer
+// of its own (only those of a CUPS server it finds): without a default
+// printer, printouts go to PDF files.
+TEST(WindowsPrinting, TheSpoolerFailsInWordsAndWithoutADefaultPrinterPdfIsChosen) {
+  struct Case {
+    std::string queue;
+    std::string words;
+  };
+  std::vector<Case> cases = {{"ZevaGibtEsNicht", "Drucker \xAF" "ZevaGibtEsNicht\xAE nicht gefunden"}};
+  if (printer::SystemDefaultDestination().empty()) {
+    EXPECT_EQ(printer::DefaultChoice().kind, printer::PrinterChoice::Kind::Pdf);
+    cases.push_back({"", "Kein Standarddrucker eingerichtet"});
+  } else {
+    EXPECT_EQ(printer::DefaultChoice().kind, printer::PrinterChoice::Kind::System);
+  }
+  for (const Case& c : cases) {
+    const std::unique_ptr<ui::Printer> p = printer::MakeSystemPrinter(c.queue);
+    try {
+      p->Print(ui::PrintJob({"Test", ""}));
+      ADD_FAILURE() << "printed on a printer that is not there: " << c.queue;
+    } catch (const RuntimeError& e) {
+      EXPECT_EQ(e.code(), kErrDeviceFault);
+      EXPECT_NE(e.detail().find(c.words), std::string::npos) << e.detail();
+    }
+  }
 }
 
 }  // namespace
