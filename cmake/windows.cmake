@@ -42,7 +42,7 @@ function(zeva_windows_tests)
   set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
   add_subdirectory(/usr/src/googletest/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
   add_executable(zeva_win_tests ${ZEVA_WINDOWS_TEST_FILES})
-  target_link_libraries(zeva_win_tests PRIVATE zeva_shell zeva_launch gtest gtest_main)
+  target_link_libraries(zeva_win_tests PRIVATE zeva_shell zeva_launch zeva_installer gtest gtest_main)
   zeva_sees_all(zeva_win_tests)
   target_include_directories(zeva_win_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests)
   target_compile_definitions(zeva_win_tests PRIVATE

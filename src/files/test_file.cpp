@@ -113,7 +113,12 @@ bool WriteRescue(Zeva& z) noexcept {
     // The working folder first; where it cannot take the file (read-only,
     // full, every name taken), the home folder.
     std::vector<std::filesystem::path> folders{z.dir};
-    if (const char* home = std::getenv("HOME"); home && *home) {
+#ifdef _WIN32
+    const char* home = std::getenv("USERPROFILE");
+#else
+    const char* home = std::getenv("HOME");
+#endif
+    if (home && *home) {
       std::error_code ec;
       if (!std::filesystem::equivalent(home, z.dir, ec)) folders.emplace_back(home);
     }

@@ -142,11 +142,20 @@ std::string ShortPath(const std::string& path, size_t room) {
 
 std::string DefaultTargetDir(const std::string& home) {
   if (home.empty()) return "zevaprog";
+#ifdef _WIN32
+  // C:\Users\NAME\zevaprog; a profile CP437 cannot show is written as %USERPROFILE%.
+  std::string h = home;
+  while (h.size() > 3 && (h.back() == '\\' || h.back() == '/')) h.pop_back();
+  std::string shown = Utf8ToCp437(h);
+  if (Cp437ToUtf8(shown) != h) return "%USERPROFILE%\\zevaprog";
+  return shown + (shown.back() == '\\' ? "" : "\\") + "zevaprog";
+#else
   std::string h = home;
   while (h.size() > 1 && h.back() == '/') h.pop_back();
   std::string shown = Utf8ToCp437(h);
   if (Cp437ToUtf8(shown) != h) return "~/zevaprog";
   return (h == "/" ? std::string() : shown) + "/zevaprog";
+#endif
 }
 
 fs::path TargetPath(const std::string& typed, const std::string& home) {
