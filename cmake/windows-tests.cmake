@@ -50,8 +50,10 @@ function(zeva_windows_tests_from_linux)
     INSTALL_COMMAND ""
     USES_TERMINAL_BUILD OFF)
   # The Wine prefix is made at build time, not by the first test.
+  # The window tests copy a prefix that nothing runs in.
   ExternalProject_Add_Step(zeva_windows wine-prefix
     COMMAND ${run} ${prefix} cmd /c exit
+    COMMAND ${run} ${prefix}-template cmd /c exit
     DEPENDEES build
     ALWAYS ON)
   zeva_windows_test_suites(suites)
@@ -65,4 +67,5 @@ function(zeva_windows_tests_from_linux)
   endforeach()
   set(ZEVA_WINDOWS_BIN ${bin} PARENT_SCOPE)
   set(ZEVA_WINE_PREFIX ${prefix} PARENT_SCOPE)
+  set(ZEVA_WINE_TEMPLATE ${prefix}-template PARENT_SCOPE)
 endfunction()

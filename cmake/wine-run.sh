@@ -12,7 +12,9 @@ shift
 export WINEPREFIX="$prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 if [ ! -f "$prefix/system.reg" ] && [ -n "${ZEVA_WINE_TEMPLATE:-}" ] && [ -f "$ZEVA_WINE_TEMPLATE/system.reg" ]; then
   mkdir -p "$prefix"
-  cp -al "$ZEVA_WINE_TEMPLATE/." "$prefix/"
+  # A temporary file the template's server drops meanwhile is no loss.
+  cp -al "$ZEVA_WINE_TEMPLATE/." "$prefix/" 2>/dev/null || true
+  rm -f "$prefix"/*.tmp
   for f in "$ZEVA_WINE_TEMPLATE"/*.reg "$ZEVA_WINE_TEMPLATE"/.update-timestamp; do
     [ -e "$f" ] && cp --remove-destination "$f" "$prefix/"
   done

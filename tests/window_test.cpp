@@ -722,7 +722,7 @@ class WineWindowTest : public WindowTest {
     prefix_ = out_ / "wine-prefix";
     program_ = ZEVA_WINE_RUN;
     programArgs_ = {prefix_.string(), std::string(ZEVA_WINDOWS_BIN) + "/zeva.exe"};
-    setenv("ZEVA_WINE_TEMPLATE", ZEVA_WINE_PREFIX, 1);
+    setenv("ZEVA_WINE_TEMPLATE", ZEVA_WINE_TEMPLATE, 1);
   }
 
   void TearDown() override {
