@@ -763,6 +763,50 @@ TEST_F(WineWindowTest, ShowsTheTitleScreenTakesKeysAndAClick) {
   }));
 }
 
+// Something unsaved: the basic data form gets a name and is left with F1.
+const std::vector<Step> kChangeTheTest = {
+    {"Enter on Grundgrößen opens its form", {Key("Return", ui::kKeyEnter)}},
+    {"a name", {Typed("Mathe")}},
+    {"F1 goes back to the title screen", {Key("F1", ui::kKeyF1)}},
+};
+
+TEST_F(WineWindowTest, TheCloseButtonAsksAboutAnUnsavedTest) {
+  ASSERT_NO_FATAL_FAILURE(Start(SettingsOnly));
+  ASSERT_NO_FATAL_FAILURE(Play(kChangeTheTest));
+  x_->SendDelete(window_);
+  // The question is shown before anything ends; "j" gives up the test.
+  ASSERT_FALSE(zeva_.Wait(300).has_value()) << "ended without asking";
+  ASSERT_NO_FATAL_FAILURE(Do(Key("j", testing::kKeyJa)));
+  const std::optional<int> status = zeva_.Wait(kShowMs);
+  ASSERT_TRUE(status.has_value()) << "zeva.exe still runs";
+  EXPECT_EQ(*status, 0) << LogOf(out_ / "zeva.log");
+  EXPECT_FALSE(fs::exists(work_.path() / "RETTUNG.seq"));
+}
+
+// Windows ending the session (wineboot --end-session sends the messages a
+// log-off sends): the program ends without a question and rescues the test.
+TEST_F(WineWindowTest, TheEndOfTheSessionRescuesAnUnsavedTest) {
+  ASSERT_NO_FATAL_FAILURE(Start(SettingsOnly));
+  ASSERT_NO_FATAL_FAILURE(Play(kChangeTheTest));
+  Child boot;
+  ASSERT_TRUE(boot.Start(testing::FindOnPath("wineboot"), {"--end-session"}, work_.path(),
+                         {{"WINEPREFIX", prefix_.string()}, {"WINEDEBUG", "-all"}, {"DISPLAY", xvfb_.display()}},
+                         out_ / "wineboot.log"));
+  const std::optional<int> status = zeva_.Wait(kShowMs);
+  ASSERT_TRUE(status.has_value()) << "zeva.exe still runs after the end of the session";
+  boot.Wait(kShowMs);
+  std::string rescued;
+  ASSERT_EQ(ReadWholeFile(work_.path() / "RETTUNG.seq", rescued), 0) << "no rescue: " << LogOf(out_ / "zeva.log");
+  // The bytes the Linux program rescues when it cannot ask.
+  testing::Harness h;
+  files_(h.tmp.path());
+  for (const Event& e : events_) h.dev.Push(e);
+  h.dev.PushClose();
+  h.dev.PushClose();
+  h.Run([&] { RunZeva(h.z); });
+  EXPECT_EQ(rescued, ReadFileBytes(h.tmp.path() / "RETTUNG.seq"));
+}
+
 TEST_F(WineWindowTest, ReadsTheLinuxFileAndSavesItsBytesThenBeendenEndsWithZero) {
   ASSERT_NO_FATAL_FAILURE(Start(SettingsAndTest));
   ASSERT_NO_FATAL_FAILURE(Play({
