@@ -21,7 +21,12 @@ constexpr double kMarginInches = 2.0 / 2.54;  // 2 cm left and right
 constexpr int kLinesPerInch = 6;
 
 // A printer's name for the error box: CP437 between guillemets.
-std::string Quoted(const std::wstring& name) { return "\xAF" + Utf8ToCp437(win32::Utf8(name)) + "\xAE"; }
+std::string Quoted(const std::wstring& name) {
+  std::string quoted = "\xAF";
+  quoted += Utf8ToCp437(win32::Utf8(name));
+  quoted += "\xAE";
+  return quoted;
+}
 
 std::wstring DefaultPrinter() {
   DWORD size = 0;

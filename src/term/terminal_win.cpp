@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <stdexcept>
 #include <string>
@@ -98,7 +99,8 @@ TerminalDevice::~TerminalDevice() {
 void TerminalDevice::Open() {
   if (open_) return;
   if (gOwner) throw std::logic_error("a terminal device is open already");
-  HANDLE in = GetStdHandle(in_ == 0 ? STD_INPUT_HANDLE : STD_INPUT_HANDLE);
+  // The console of the process: its standard input and output.
+  HANDLE in = GetStdHandle(STD_INPUT_HANDLE);
   HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
   DWORD inMode = 0, outMode = 0;
   if (!GetConsoleMode(in, &inMode) || !GetConsoleMode(out, &outMode))
