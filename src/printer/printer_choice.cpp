@@ -82,7 +82,7 @@ StartOptions ParseStartOptions(const std::vector<std::string>& args, const char*
 }
 
 std::string HelpText() {
-  return "Aufruf: zeva [--drucker=ZIEL]\n"
+  std::string text = "Aufruf: zeva [--drucker=ZIEL]\n"
          "       zeva --export DATEI.seq [-o AUS.csv]\n"
          "Auswertung von Klassenarbeiten und Klausuren. ZEVA arbeitet im aktuellen Ordner.\n"
          "\n"
@@ -98,6 +98,11 @@ std::string HelpText() {
          "                  AUS.csv (ersetzt sie) oder, ohne -o, nach DATEI.csv (nur wenn\n"
          "                  es sie noch nicht gibt); \xC3\xB6" "ffnet keinen Bildschirm\n"
          "  --help          diese Hilfe\n";
+#ifdef _WIN32
+  // The system's printing service there is the Windows print spooler.
+  text.replace(text.find("(CUPS)"), 6, "(Windows)");
+#endif
+  return text;
 }
 
 PrinterChoice DefaultChoice() {
