@@ -330,6 +330,7 @@ class WindowTest : public ::testing::Test {
   void Headless(ui::Screen& out) {
     testing::Harness h;
     files_(h.tmp.path());
+    if (printsToFile_) h.kit.SetPrinter(std::make_unique<ui::FilePrinter>(h.tmp.path()));
     for (const Event& e : events_) h.dev.Push(e);
     ASSERT_TRUE(h.Run([&] { RunZeva(h.z); })) << "the headless program ended before its events did";
     out = h.kit.screen();
@@ -455,6 +456,7 @@ class WindowTest : public ::testing::Test {
 
   // The program in the window, and its arguments.
   std::string program_ = ZEVA_BINARY;
+  bool printsToFile_ = false;  // the headless program prints to ZEVA.PRN too
   std::vector<std::string> programArgs_;
   fs::path out_;  // logs and failure pictures, kept when the test fails
   testing::TempDir work_;  // the program's folder
@@ -761,6 +763,31 @@ TEST_F(WineWindowTest, ShowsTheTitleScreenTakesKeysAndAClick) {
       {"Enter on Grundgrößen opens its form", {Key("Return", ui::kKeyEnter)}},
       {"a name with umlauts", {Typed("Müller ß")}},
   }));
+}
+
+// zeva.exe --drucker=datei: a printout chosen in the window is appended to
+// ZEVA.PRN with the bytes the Linux program prints.
+TEST_F(WineWindowTest, APrintoutFromTheMenuGoesToZevaPrn) {
+  programArgs_.push_back("--drucker=datei");
+  printsToFile_ = true;
+  ASSERT_NO_FATAL_FAILURE(Start(SettingsAndTest));
+  ASSERT_NO_FATAL_FAILURE(Play({
+      kToTheChooser[0],
+      kToTheChooser[1],
+      {"Enter reads MATHE.SEQ", {Key("Return", ui::kKeyEnter)}},
+      {"Alt+M opens Maßstab", {Alt('m')}},
+      {"b shows the scale", {Typed("b")}},
+      {"m prints it", {Typed("m")}},
+  }));
+  testing::Harness h;
+  files_(h.tmp.path());
+  h.kit.SetPrinter(std::make_unique<ui::FilePrinter>(h.tmp.path()));
+  for (const Event& e : events_) h.dev.Push(e);
+  h.Run([&] { RunZeva(h.z); });
+  std::string printed;
+  ASSERT_EQ(ReadWholeFile(work_.path() / "ZEVA.PRN", printed), 0) << "no ZEVA.PRN";
+  EXPECT_EQ(printed, ReadFileBytes(h.tmp.path() / "ZEVA.PRN"));
+  EXPECT_NE(printed.find("Note 1 ab"), std::string::npos) << printed;
 }
 
 // Something unsaved: the basic data form gets a name and is left with F1.
