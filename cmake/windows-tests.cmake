@@ -1,3 +1,10 @@
+# The version in the zip's name.
+if(DEFINED PROJECT_VERSION AND NOT PROJECT_VERSION STREQUAL "")
+  set(ZEVA_WINDOWS_VERSION ${PROJECT_VERSION})
+else()
+  set(ZEVA_WINDOWS_VERSION 0.0.0)
+endif()
+
 # The tests that need no POSIX system: built for Windows into one program
 # (zeva_win_tests.exe) and run under Wine, one ctest test per test suite.
 set(ZEVA_WINDOWS_TEST_FILES
@@ -45,7 +52,7 @@ function(zeva_windows_tests_from_linux)
     BINARY_DIR ${bin}
     CMAKE_ARGS -DCMAKE_TOOLCHAIN_FILE=${CMAKE_SOURCE_DIR}/cmake/mingw-w64-x86_64.cmake
                -DCMAKE_BUILD_TYPE=Release -DZEVA_TESTS=ON
-    BUILD_COMMAND ${CMAKE_COMMAND} --build ${bin} --target zeva_win_tests zeva zeva-install
+    BUILD_COMMAND ${CMAKE_COMMAND} --build ${bin} --target zeva_win_tests zeva zeva-install windows-zip
     BUILD_ALWAYS ON
     INSTALL_COMMAND ""
     USES_TERMINAL_BUILD OFF)
@@ -65,6 +72,18 @@ function(zeva_windows_tests_from_linux)
     set_tests_properties(windows.${suite} PROPERTIES LABELS windows
       FAIL_REGULAR_EXPRESSION "PASSED  \\] 0 tests")
   endforeach()
+  # The zip make windows packs.
+  set(texts zeva.exe zeva-install.exe NUTZER40.DAT LIESMICH.txt FONT-LICENSE.txt)
+  foreach(name LICENSE LICENSE.txt COPYING)
+    if(EXISTS ${CMAKE_SOURCE_DIR}/${name})
+      list(APPEND texts ${name})
+    endif()
+  endforeach()
+  string(REPLACE ";" "\\;" texts "${texts}")
+  add_test(NAME windows.ZipHoldsTheProgramsAndTexts
+    COMMAND ${CMAKE_COMMAND} -DZIP=${bin}/zeva-windows-${ZEVA_WINDOWS_VERSION}.zip "-DEXPECTED=${texts}"
+            -P ${CMAKE_SOURCE_DIR}/cmake/check-windows-zip.cmake)
+  set_tests_properties(windows.ZipHoldsTheProgramsAndTexts PROPERTIES LABELS windows)
   set(ZEVA_WINDOWS_BIN ${bin} PARENT_SCOPE)
   set(ZEVA_WINE_PREFIX ${prefix} PARENT_SCOPE)
   set(ZEVA_WINE_TEMPLATE ${prefix}-template PARENT_SCOPE)

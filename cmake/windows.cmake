@@ -51,11 +51,6 @@ function(zeva_windows_tests)
 endfunction()
 
 # The zip of the Windows programs: make windows, or the target windows-zip.
-if(DEFINED PROJECT_VERSION AND NOT PROJECT_VERSION STREQUAL "")
-  set(ZEVA_WINDOWS_VERSION ${PROJECT_VERSION})
-else()
-  set(ZEVA_WINDOWS_VERSION 0.0.0)
-endif()
 function(zeva_windows_zip)
   set(stage ${CMAKE_BINARY_DIR}/zeva-windows)
   set(zip ${CMAKE_BINARY_DIR}/zeva-windows-${ZEVA_WINDOWS_VERSION}.zip)
