@@ -834,6 +834,19 @@ TEST_F(WineWindowTest, TheEndOfTheSessionRescuesAnUnsavedTest) {
   EXPECT_EQ(rescued, ReadFileBytes(h.tmp.path() / "RETTUNG.seq"));
 }
 
+TEST_F(WineWindowTest, AWindowIsDraggedByItsTopBorder) {
+  ASSERT_NO_FATAL_FAILURE(Start(SettingsOnly));
+  ASSERT_NO_FATAL_FAILURE(Play({
+      {"Enter on Grundgrößen opens its form", {Key("Return", ui::kKeyEnter)}},
+      {"the top border dragged down and to the left",
+       {DragTo(4, 40, 6, 38, CellX(30), CellY(9), {Event::Down(4, 40), Event::Drag(6, 38), Event::Drag(9, 30),
+                                                   Event::Up(9, 30)})}},
+      {"dragged on into the black band below the text",
+       {DragTo(9, 30, 12, 30, CellX(35), ui::kTextTop + 25 * 16 + 20,
+               {Event::Down(9, 30), Event::Drag(12, 30), Event::Drag(25, 35), Event::Up(25, 35)})}},
+  }));
+}
+
 TEST_F(WineWindowTest, ReadsTheLinuxFileAndSavesItsBytesThenBeendenEndsWithZero) {
   ASSERT_NO_FATAL_FAILURE(Start(SettingsAndTest));
   ASSERT_NO_FATAL_FAILURE(Play({
