@@ -4,7 +4,9 @@
 
 #include <string>
 
+#include "base/fileio.h"
 #include "base/path_text.h"
+#include "harness.h"
 #include "installer/installer.h"
 #include "ui/kit.h"
 
@@ -46,6 +48,38 @@ TEST(WindowsInstaller, TheMediumIsTheProgramsFolderAndTheHomeTheProfile) {
   const std::filesystem::path medium = installer::MediumFolder();
   EXPECT_TRUE(std::filesystem::exists(medium / "zeva_win_tests.exe")) << Utf8OfPath(medium);
   EXPECT_FALSE(installer::HomeFolder().empty());
+}
+
+// The default target in a profile with an umlaut: the medium's files copied
+// byte for byte, and the teacher's own settings kept by a second install.
+TEST(WindowsInstaller, InstallsIntoZevaprogInTheProfileAndKeepsOwnSettings) {
+  namespace fs = std::filesystem;
+  testing::TempDir tmp;
+  const fs::path medium = tmp.path() / "medium";
+  const fs::path home = tmp.path() / PathOfUtf8("J\xC3\xBCrgen");
+  fs::create_directories(medium);
+  fs::create_directories(home);
+  WriteFileAtomic(medium / "zeva.exe", std::string("MZ\x90\0programm", 11));
+  WriteFileAtomic(medium / "NUTZER40.DAT", "Schule\r\n");
+  auto install = [&] {
+    ui::HeadlessDevice dev;
+    dev.PushKeys({ui::kKeyEnter, ui::KeyOfChar('i')});
+    ui::Kit kit(dev);
+    try {
+      installer::RunInstaller(kit, medium, Utf8OfPath(home));
+    } catch (const ui::ScriptEnd&) {
+    }
+  };
+  install();
+  const fs::path target = home / "zevaprog";
+  EXPECT_EQ(ReadFileBytes(target / "zeva.exe"), std::string("MZ\x90\0programm", 11));
+  EXPECT_EQ(ReadFileBytes(target / "NUTZER40.DAT"), "Schule\r\n");
+  WriteFileAtomic(target / "nutzer40.dat", "Eigene Schule\r\n");  // the same file on Windows
+  WriteFileAtomic(medium / "zeva.exe", "neu");
+  install();
+  EXPECT_EQ(ReadFileBytes(target / "NUTZER40.DAT"), "Eigene Schule\r\n");
+  EXPECT_EQ(ReadFileBytes(target / "zeva.exe"), "neu");
+  EXPECT_EQ(std::distance(fs::directory_iterator(target), fs::directory_iterator()), 2) << "a temporary file stayed";
 }
 
 }  // namespace
