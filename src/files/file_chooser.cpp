@@ -1,5 +1,4 @@
 #include "files/file_chooser.h"
-#include "base/path_text.h"
 
 #include <strings.h>
 
@@ -11,6 +10,7 @@
 #include "base/cp437.h"
 #include "base/error.h"
 #include "app/pick_list.h"
+#include "base/path_text.h"
 
 namespace zeva {
 

@@ -1,6 +1,4 @@
 #include "files/test_file.h"
-#include "base/path_text.h"
-
 
 #include <cerrno>
 #include <cstdlib>
@@ -10,6 +8,7 @@
 #include "base/error.h"
 #include "base/fileio.h"
 #include "base/numtext.h"
+#include "base/path_text.h"
 #include "files/file_chooser.h"
 #include "store/test_file_format.h"
 #include "app/messages.h"

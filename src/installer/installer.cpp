@@ -1,5 +1,4 @@
 #include "installer/installer.h"
-#include "base/path_text.h"
 
 #include <fcntl.h>
 #include <strings.h>
@@ -14,6 +13,7 @@
 #include "base/cp437.h"
 #include "base/error.h"
 #include "base/fileio.h"
+#include "base/path_text.h"
 #include "ui/screen.h"
 
 namespace zeva::installer {

@@ -1,15 +1,13 @@
 #include "shell/shell.h"
-#include "base/path_text.h"
 
 #include <chrono>
-#include <filesystem>
-
 #include <cstdio>
 #include <ctime>
 #include <exception>
 #include <optional>
 
 #include "base/error.h"
+#include "base/path_text.h"
 #include "evaluation/evaluation.h"
 #include "files/class_list.h"
 #include "store/settings.h"

@@ -1,5 +1,4 @@
 #include "store/settings.h"
-#include "base/path_text.h"
 
 #include <strings.h>
 
@@ -9,6 +8,7 @@
 #include "base/error.h"
 #include "base/fileio.h"
 #include "base/numtext.h"
+#include "base/path_text.h"
 #include "store/shipped_settings.h"
 #include "base/cp437.h"
 
