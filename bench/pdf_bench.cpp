@@ -19,7 +19,7 @@ void BM_EvaluationPdf(benchmark::State& state) {
   ui::HeadlessDevice dev;
   ui::Kit kit(dev);
   Zeva z(kit);
-  ClassTest& t = z.test;
+  Exam& t = z.exam;
   t.TestName = "Mathe";
   t.TestTopic = "Bruchrechnung";
   t.TestDate = "22.12.26";

@@ -139,7 +139,7 @@ void BM_StartupInProcess(benchmark::State& state) {
 BENCHMARK(BM_StartupInProcess);
 
 // A class of 28 with grades spread over the scale, as the evaluation sees it.
-void FillClass(ClassTest& t) {
+void FillClass(Exam& t) {
   t.TestName = "Klassenarbeit";
   t.ScaleName = "Standard";
   t.TaskCount() = 1;
@@ -172,9 +172,9 @@ void BM_GradeScreen(benchmark::State& state) {
     bytes = 0;
     ui::Kit kit(dev);
     Zeva z(kit);
-    FillClass(z.test);
+    FillClass(z.exam);
     try {
-      GradeDistribution(z, Results(z.test));
+      GradeDistribution(z, Results(z.exam));
     } catch (const Stop&) {
     }
   }
@@ -191,10 +191,10 @@ void BM_WindowFrame(benchmark::State& state) {
     ui::HeadlessDevice dev;
     ui::Kit kit(dev);
     Zeva z(kit);
-    FillClass(z.test);
+    FillClass(z.exam);
     dev.Push(ui::Event::Key(ui::kKeyEsc));
     try {
-      GradeDistribution(z, Results(z.test));
+      GradeDistribution(z, Results(z.exam));
     } catch (const ui::ScriptEnd&) {
     }
     s = dev.presented();
@@ -306,10 +306,10 @@ void BM_PictureEncode(benchmark::State& state) {
   ui::HeadlessDevice dev;
   ui::Kit kit(dev);
   Zeva z(kit);
-  FillClass(z.test);
+  FillClass(z.exam);
   dev.Push(ui::Event::Key(ui::kKeyEsc));
   try {
-    GradeDistribution(z, Results(z.test));
+    GradeDistribution(z, Results(z.exam));
   } catch (const ui::ScriptEnd&) {
   }
   const ui::Screen s = dev.presented();

@@ -69,7 +69,7 @@ void ExpectFlatBar(const ui::Screen& s, int t) {
 TEST(AnalysisGroups, ClassifiedOnPointsWithSums) {
   Harness h;
   ThreeGroups(h.z);
-  const Results r(h.z.test);
+  const Results r(h.z.exam);
   EXPECT_EQ(r.GroupCount(kGoodGroup), 2);
   EXPECT_EQ(r.GroupCount(kMiddleGroup), 3);
   EXPECT_EQ(r.GroupCount(kWeakGroup), 2);
@@ -92,7 +92,7 @@ TEST(AnalysisGroups, BonusPointsAndHalfPercentRoundsUp) {
   Harness h;
   // One student of 10 + 5 bonus points over 8 regular ones: 13 of 8 = 162.5 %.
   SetTest(h.z, {3, 5, 5}, {{3, 5, 5}, {0, 0, 0}}, 5);
-  const Results r(h.z.test);
+  const Results r(h.z.exam);
   EXPECT_EQ(r.GroupCount(kGoodGroup), 1);
   EXPECT_EQ(r.GroupCount(kMiddleGroup), 0);
   EXPECT_EQ(r.GroupCount(kWeakGroup), 1);
@@ -108,16 +108,16 @@ TEST(AnalysisGroups, SumOfTenthsAtALimitStaysInTheBetterGroup) {
   // 29 points: good from 23.2, middle from 17.4. Both sums come out a hair
   // below their limit in binary floating point.
   SetTest(h.z, {10, 10, 5, 4}, {{4.6, 9.7, 5.0, 3.9}, {6.6, 9.7, 0.2, 0.9}, {6.6, 9.7, 0.2, 0.8}});
-  ASSERT_LT(h.z.test.PointSum[1], 29 * 80 / 100.0);
-  ASSERT_LT(h.z.test.PointSum[2], 29 * 60 / 100.0);
-  const Results r(h.z.test);
+  ASSERT_LT(h.z.exam.PointSum[1], 29 * 80 / 100.0);
+  ASSERT_LT(h.z.exam.PointSum[2], 29 * 60 / 100.0);
+  const Results r(h.z.exam);
   EXPECT_EQ(r.GroupOf(1), 1);
   EXPECT_EQ(r.GroupOf(2), 3);
   EXPECT_EQ(r.GroupOf(3), 5);  // 17.3
   // The same students as the grade rule sees them.
-  EXPECT_EQ(GradeOf(h.z.test, 1), 2);
-  EXPECT_EQ(GradeOf(h.z.test, 2), 4);
-  EXPECT_EQ(GradeOf(h.z.test, 3), 5);
+  EXPECT_EQ(GradeOf(h.z.exam, 1), 2);
+  EXPECT_EQ(GradeOf(h.z.exam, 2), 4);
+  EXPECT_EQ(GradeOf(h.z.exam, 3), 5);
 }
 
 TEST(AnalysisGroups, MaximaOfALargeGroupIn32Bits) {
@@ -314,11 +314,11 @@ TEST(AnalysisLosses, ThresholdOfOneAndAHalfPoints) {
     for (double p : c.middle) points.push_back({p, 6});
     SetTest(h.z, {10, 10}, points);
     ShowScreen(h, 1);
-    ASSERT_EQ(Results(h.z.test).GroupCount(kMiddleGroup), static_cast<int>(c.middle.size()));
+    ASSERT_EQ(Results(h.z.exam).GroupCount(kMiddleGroup), static_cast<int>(c.middle.size()));
     const ui::Screen& s = Scr(h);
     EXPECT_EQ(Shown(s, 13, 3, " Hohe Verlußte gegenüber den besten Schülern :"),
               " Hohe Verlußte gegenüber den besten Schülern :");
-    EXPECT_EQ(Results(h.z.test).Losses(kMiddleGroup).size(), c.loss ? 1u : 0u) << c.middle.size();
+    EXPECT_EQ(Results(h.z.exam).Losses(kMiddleGroup).size(), c.loss ? 1u : 0u) << c.middle.size();
     if (c.loss) {
       EXPECT_EQ(Shown(s, 14, 3, c.row), c.row);
       EXPECT_EQ(GText(s, 15, 3, 21), std::string(21, ' '));
@@ -343,7 +343,7 @@ TEST(AnalysisLosses, TwelveColumnsShowFiveLosses) {
     EXPECT_EQ(GText(s, 23 + i, 3, static_cast<int>(row.size())), row) << i;
   }
   EXPECT_EQ(GText(s, 29, 3, 20), std::string(20, ' '));
-  EXPECT_EQ(Results(h.z.test).Losses(kMiddleGroup).size(), 12u);
+  EXPECT_EQ(Results(h.z.exam).Losses(kMiddleGroup).size(), 12u);
 }
 
 // --- The charts -----------------------------------------------------------------------------
@@ -377,7 +377,7 @@ TEST(AnalysisRows, LongNumbersAreShownWhole) {
     testing::ChooseItem(h, 3, 7);
     h.Type("x");  // past the good screen
     ASSERT_TRUE(h.Run([&] { RunZeva(h.z); }));
-    ASSERT_EQ(Results(h.z.test).GroupCount(kMiddleGroup), 2);
+    ASSERT_EQ(Results(h.z.exam).GroupCount(kMiddleGroup), 2);
     for (const auto& [row, text] : {std::pair{10, " Nr. 1 : 600.25 P.von 999P.-> 60.09 % "},
                                     std::pair{11, " Nr. 2 : 600.25 P.von 999P.-> 60.09 % "}})
       EXPECT_EQ(Shown(Scr(h), row, 3, text), text);
@@ -390,7 +390,7 @@ TEST(AnalysisRows, LongNumbersAreShownWhole) {
     testing::EnterStudent(h, "A", std::vector<std::string>(10, "1"));
     testing::ChooseItem(h, 3, 7);
     ASSERT_TRUE(h.Run([&] { RunZeva(h.z); }));
-    ASSERT_EQ(Results(h.z.test).GroupCount(kGoodGroup), 1);
+    ASSERT_EQ(Results(h.z.exam).GroupCount(kGoodGroup), 1);
     const char* row = " Nr. 10 : 100% -> sehr gut ! ";
     EXPECT_EQ(Shown(Scr(h), 19, 3, row), row);
   }

@@ -36,7 +36,7 @@ void Structure(Harness& h, const std::string& tasks, const std::string& bonus) {
 }
 
 // A test with basic data entered: the maxima of the regular tasks and a bonus.
-void SetTest(ClassTest& t, const std::vector<int>& maxima, int bonus) {
+void SetTest(Exam& t, const std::vector<int>& maxima, int bonus) {
   const int n = static_cast<int>(maxima.size());
   t.TaskCount() = static_cast<int16_t>(n);
   t.BonusPoints() = static_cast<int16_t>(bonus);
@@ -50,7 +50,7 @@ void SetTest(ClassTest& t, const std::vector<int>& maxima, int bonus) {
 }
 
 // A student with points in columns 1..; the sum over the current columns.
-void AddStudent(ClassTest& t, const std::vector<double>& points) {
+void AddStudent(Exam& t, const std::vector<double>& points) {
   const int s = ++t.StudentCount;
   t.FirstName[s] = "Vorname" + std::to_string(s);
   t.LastName[s] = "Name" + std::to_string(s);
@@ -60,7 +60,7 @@ void AddStudent(ClassTest& t, const std::vector<double>& points) {
 }
 
 // What must hold whenever the main menu is shown.
-void ExpectConsistent(const ClassTest& t) {
+void ExpectConsistent(const Exam& t) {
   EXPECT_EQ(t.ColumnCount(), t.TaskCount() + (t.BonusPoints() > 0 ? 1 : 0));
   int total = 0;
   for (int i = 1; i <= t.TaskCount(); ++i) total += t.MaxPoints(i);
@@ -105,7 +105,7 @@ TEST(BasicData, ExampleCheckBoxAndAcceptedData) {
   EXPECT_EQ(h.Attr(1, 1), 0x1F);
   EXPECT_EQ(h.Attr(18, 40), 0x1F);
 
-  const ClassTest& t = h.z.test;
+  const Exam& t = h.z.exam;
   EXPECT_EQ(t.TestName, "Mathe 3");
   EXPECT_EQ(t.TestTopic, "Bruchrechnung");
   EXPECT_EQ(t.TestDate, "12.03.24");
@@ -148,7 +148,7 @@ TEST(BasicData, BasicFormLayout) {
 
 TEST(BasicData, MaxPointsFormShowsPreviousValues) {
   Harness h;
-  SetTest(h.z.test, {10, 8, 12}, 0);
+  SetTest(h.z.exam, {10, 8, 12}, 0);
   h.kit.FieldViewMax = 5;
   Structure(h, "", "");
   ASSERT_TRUE(h.Run([&] { BasicData(h.z); }));
@@ -231,7 +231,7 @@ TEST(BasicData, AtMostTwelveColumnsCountingTheBonus) {
       // The same form again with the texts as typed.
       EXPECT_NE(h.Row(4).find("Grundgrößen"), std::string::npos);
       EXPECT_EQ(h.Row(14, 27, 3), (std::string(c.tasks) + "   ").substr(0, 3));
-      EXPECT_EQ(h.z.test.TaskCountText, c.tasks);
+      EXPECT_EQ(h.z.exam.TaskCountText, c.tasks);
       continue;
     }
     const int n = std::stoi(c.tasks);
@@ -240,12 +240,12 @@ TEST(BasicData, AtMostTwelveColumnsCountingTheBonus) {
     ASSERT_TRUE(Completes(h));
     EXPECT_EQ(h.dev.beeps(), 0);
     const int bonus = *c.bonus ? std::stoi(c.bonus) : 0;
-    EXPECT_EQ(h.z.test.ColumnCount(), n + (bonus > 0 ? 1 : 0));
-    EXPECT_EQ(h.z.test.TotalPoints, 7 * n);
+    EXPECT_EQ(h.z.exam.ColumnCount(), n + (bonus > 0 ? 1 : 0));
+    EXPECT_EQ(h.z.exam.TotalPoints, 7 * n);
     if (bonus > 0) {
-      EXPECT_EQ(h.z.test.MaxPoints(n + 1), bonus);
+      EXPECT_EQ(h.z.exam.MaxPoints(n + 1), bonus);
     }
-    ExpectConsistent(h.z.test);
+    ExpectConsistent(h.z.exam);
   }
 }
 
@@ -257,14 +257,14 @@ TEST(BasicData, RefusedColumnCountCanBeCorrected) {
   h.Keys({kKeyA});
   ASSERT_TRUE(Completes(h));
   EXPECT_EQ(h.dev.beeps(), 1);
-  EXPECT_EQ(h.z.test.ColumnCount(), 12);
-  EXPECT_EQ(h.z.test.BonusPoints(), 0);
-  EXPECT_EQ(h.z.test.TotalPoints, 24);
+  EXPECT_EQ(h.z.exam.ColumnCount(), 12);
+  EXPECT_EQ(h.z.exam.BonusPoints(), 0);
+  EXPECT_EQ(h.z.exam.TotalPoints, 24);
 }
 
 TEST(BasicData, RefusedMaximumKeepsTheValuesConvertedBeforeIt) {
   Harness h;
-  SetTest(h.z.test, {5, 6, 7, 8, 9}, 0);
+  SetTest(h.z.exam, {5, 6, 7, 8, 9}, 0);
   Structure(h, "", "");
   Fields(h, {"1", "2", "0", "3", "4"});
   ASSERT_TRUE(h.Run([&] { BasicData(h.z); }));
@@ -278,15 +278,15 @@ TEST(BasicData, RefusedMaximumKeepsTheValuesConvertedBeforeIt) {
 
   // Going on from there stores the corrected value with the kept ones.
   Harness g;
-  SetTest(g.z.test, {5, 6, 7, 8, 9}, 0);
+  SetTest(g.z.exam, {5, 6, 7, 8, 9}, 0);
   Structure(g, "", "");
   Fields(g, {"1", "2", "0", "3", "4"});
   Fields(g, {"", "", "5", "", ""});
   g.Keys({kKeyA});
   ASSERT_TRUE(Completes(g));
   const int want[] = {1, 2, 5, 8, 9};
-  for (int t = 1; t <= 5; ++t) EXPECT_EQ(g.z.test.MaxPoints(t), want[t - 1]) << t;
-  EXPECT_EQ(g.z.test.TotalPoints, 25);
+  for (int t = 1; t <= 5; ++t) EXPECT_EQ(g.z.exam.MaxPoints(t), want[t - 1]) << t;
+  EXPECT_EQ(g.z.exam.TotalPoints, 25);
   EXPECT_EQ(g.dev.beeps(), 1);
 }
 
@@ -300,8 +300,8 @@ TEST(BasicData, FehlerBeiEingabeShowsTheFormWithTheEnteredValues) {
   EXPECT_EQ(h.Row(12, 27, 2), "7b");
   EXPECT_EQ(h.Row(14, 27, 3), " 3 ");
   EXPECT_EQ(h.Row(16, 27, 2), " 4");
-  EXPECT_EQ(h.z.test.TaskCountText, " 3");
-  EXPECT_EQ(h.z.test.BonusText, " 4");
+  EXPECT_EQ(h.z.exam.TaskCountText, " 3");
+  EXPECT_EQ(h.z.exam.BonusText, " 4");
 
   // Another round through the forms, then accepted.
   Harness g;
@@ -311,8 +311,8 @@ TEST(BasicData, FehlerBeiEingabeShowsTheFormWithTheEnteredValues) {
   Fields(g, {"", ""});
   g.Keys({kKeyA});
   ASSERT_TRUE(Completes(g));
-  EXPECT_EQ(g.z.test.ColumnCount(), 3);
-  EXPECT_EQ(g.z.test.TotalPoints, 18);
+  EXPECT_EQ(g.z.exam.ColumnCount(), 3);
+  EXPECT_EQ(g.z.exam.TotalPoints, 18);
   EXPECT_EQ(g.Row(13, 37, 36), "Auf die Zusatzaufgabe gibt es 4 P.! ");
 }
 
@@ -353,7 +353,7 @@ TEST(BasicData, CheckBoxActsOnlyOnItsTwoKeysAndButtons) {
         break;
       case Then::Accept:
         ASSERT_TRUE(Completes(h));
-        EXPECT_EQ(h.z.test.TotalPoints, 30);
+        EXPECT_EQ(h.z.exam.TotalPoints, 30);
         break;
       case Then::Redo:
         ASSERT_TRUE(h.Run([&] { BasicData(h.z); }));
@@ -387,7 +387,7 @@ TEST(BasicData, SumsFollowTheAcceptedColumns) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.tasks) + "+" + c.bonus);
     Harness h;
-    ClassTest& t = h.z.test;
+    Exam& t = h.z.exam;
     SetTest(t, {10, 10, 10, 10}, 0);
     AddStudent(t, {1, 2, 3, 4, 9});  // column 5 left over from an earlier layout
     AddStudent(t, {5, 6, 7, 8});
@@ -414,20 +414,20 @@ TEST(BasicData, SumsFollowTheAcceptedColumns) {
 
 // Everything of the task structure, to compare before and after.
 struct Snapshot {
-  explicit Snapshot(const ClassTest& t) : param(t.TestParam), total(t.TotalPoints), sums(t.PointSum) {}
+  explicit Snapshot(const Exam& t) : param(t.TestParam), total(t.TotalPoints), sums(t.PointSum) {}
   Bounded<int16_t, 0, 99> param;
   int16_t total;
   Bounded<double, 0, 99> sums;
 };
 
-void ExpectUnchanged(const ClassTest& t, const Snapshot& before) {
+void ExpectUnchanged(const Exam& t, const Snapshot& before) {
   for (int i = 0; i <= 99; ++i) EXPECT_EQ(t.TestParam[i], before.param[i]) << "slot " << i;
   EXPECT_EQ(t.TotalPoints, before.total);
   for (int s = 0; s <= 99; ++s) EXPECT_EQ(t.PointSum[s], before.sums[s]) << "student " << s;
 }
 
 // The example test with two students (one with points in a stale column).
-void ExampleTest(ClassTest& t) {
+void ExampleTest(Exam& t) {
   t.TestName = "Mathe 3";
   t.ClassName = "7b";
   SetTest(t, {10, 8, 12}, 4);
@@ -437,24 +437,24 @@ void ExampleTest(ClassTest& t) {
 
 TEST(BasicData, NoTasksLeavesTheTaskStructureAsItWas) {
   Harness h;
-  ExampleTest(h.z.test);
-  const Snapshot before(h.z.test);
+  ExampleTest(h.z.exam);
+  const Snapshot before(h.z.exam);
   Fields(h, {" neu", "", "", "", "0", "7"});
   ASSERT_TRUE(Completes(h));
-  ExpectUnchanged(h.z.test, before);
-  ExpectConsistent(h.z.test);
+  ExpectUnchanged(h.z.exam, before);
+  ExpectConsistent(h.z.exam);
   EXPECT_EQ(h.dev.beeps(), 0);
   // The texts keep what was typed.
-  EXPECT_EQ(h.z.test.TestName, "Mathe 3 neu");
-  EXPECT_EQ(h.z.test.BonusText, "7");
+  EXPECT_EQ(h.z.exam.TestName, "Mathe 3 neu");
+  EXPECT_EQ(h.z.exam.BonusText, "7");
 
   Harness fresh;
   Structure(fresh, "0", "5");
   ASSERT_TRUE(Completes(fresh));
-  EXPECT_EQ(fresh.z.test.TaskCount(), 0);
-  EXPECT_EQ(fresh.z.test.BonusPoints(), 0);
-  EXPECT_EQ(fresh.z.test.ColumnCount(), 0);
-  EXPECT_EQ(fresh.z.test.TotalPoints, 0);
+  EXPECT_EQ(fresh.z.exam.TaskCount(), 0);
+  EXPECT_EQ(fresh.z.exam.BonusPoints(), 0);
+  EXPECT_EQ(fresh.z.exam.ColumnCount(), 0);
+  EXPECT_EQ(fresh.z.exam.TotalPoints, 0);
 }
 
 // F1 anywhere before "Alles O.K." puts back the structure the sequence began
@@ -488,21 +488,21 @@ TEST(BasicData, F1BeforeAcceptingRestoresTheTaskStructure) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Harness h;
-    ExampleTest(h.z.test);
-    const Snapshot before(h.z.test);
+    ExampleTest(h.z.exam);
+    const Snapshot before(h.z.exam);
     c.keys(h);
     h.Keys({ui::kKeyF1});
     EXPECT_THROW(h.Run([&] { BasicData(h.z); }), Restart);
-    ExpectUnchanged(h.z.test, before);
-    ExpectConsistent(h.z.test);
+    ExpectUnchanged(h.z.exam, before);
+    ExpectConsistent(h.z.exam);
   }
 }
 
 TEST(BasicData, RunTimeErrorWhileAcceptingRestoresTheTaskStructure) {
   Harness h;
-  ExampleTest(h.z.test);
-  h.z.test.StudentCount = 41;  // beyond the rows of Points: error 9 when the sums are formed
-  const Snapshot before(h.z.test);
+  ExampleTest(h.z.exam);
+  h.z.exam.StudentCount = 41;  // beyond the rows of Points: error 9 when the sums are formed
+  const Snapshot before(h.z.exam);
   Structure(h, "2", "");
   Fields(h, {"", ""});
   h.Keys({kKeyA});
@@ -513,7 +513,7 @@ TEST(BasicData, RunTimeErrorWhileAcceptingRestoresTheTaskStructure) {
     code = e.code();
   }
   EXPECT_EQ(code, kErrSubscript);
-  ExpectUnchanged(h.z.test, before);
+  ExpectUnchanged(h.z.exam, before);
 }
 
 TEST(BasicData, FormsOpenWhereTheyWereLeft) {
@@ -531,7 +531,7 @@ TEST(BasicData, FormsOpenWhereTheyWereLeft) {
   EXPECT_EQ(h.Row(4, 7, 1), " ");
 
   h.kit.Reset();  // as the title screen does
-  h.z.test.TotalPoints = 0;
+  h.z.exam.TotalPoints = 0;
   ASSERT_TRUE(h.Run([&] { BasicData(h.z); }));
   EXPECT_EQ(h.Row(6, 10, 1), "╔");
   EXPECT_NE(h.Row(6).find("Grundgrößen"), std::string::npos);
@@ -558,9 +558,9 @@ TEST(BasicData, AFormerBonusColumnStartsAsATaskWithoutPoints) {
   ASSERT_TRUE(h.Run([&] { RunZeva(h.z); }));
   const std::string told = " Zusatzpunkte gelöscht, Aufgabe 3 mit 0 P. ! ";
   EXPECT_NE(h.Row(7).find(told), std::string::npos) << h.Row(7);
-  EXPECT_EQ(h.z.test.TotalPoints, 14);
-  EXPECT_EQ(h.z.test.Points[1][3], 0);
-  EXPECT_EQ(h.z.test.PointSum[1], 10);
+  EXPECT_EQ(h.z.exam.TotalPoints, 14);
+  EXPECT_EQ(h.z.exam.Points[1][3], 0);
+  EXPECT_EQ(h.z.exam.PointSum[1], 10);
 
   // 10 of 14 points are 71.4 %: a 3 under 92/81/67/50/30 (13 points would
   // be a 1). Run again from the title screen.
@@ -593,7 +593,7 @@ TEST(BasicData, BonusPointsFollowTheBonusColumn) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Harness h;
-    ClassTest& t = h.z.test;
+    Exam& t = h.z.exam;
     SetTest(t, std::vector<int>(static_cast<size_t>(c.tasks), 5), c.bonus);
     AddStudent(t, c.points);
     Structure(h, c.newTasks, c.newBonus);

@@ -130,7 +130,7 @@ TEST(ClassListImport, ThirtyNamesBecomeStudentsWithoutPoints) {
   EXPECT_EQ(h.Row(4, 41, 22), " 19 Schüler19, Vor19  ");
   EXPECT_EQ(h.Row(15, 41, 22), " 30 Schüler30, Vor30  ");
 
-  const ClassTest& t = h.z.test;
+  const Exam& t = h.z.exam;
   ASSERT_EQ(t.StudentCount, 30);
   for (int s = 1; s <= 30; ++s) {
     EXPECT_EQ(Cp437ToUtf8(t.LastName[s]), "Schüler" + std::to_string(s));
@@ -188,7 +188,7 @@ TEST(ClassListImport, RefusalsImportNothing) {
       Write(h.tmp.path() / "30.csv", ThirtyNames());
       OpenTestAndImport(h);  // 30.csv comes first in the chooser
       ASSERT_TRUE(h.Run([&] { RunZeva(h.z); }));
-      ASSERT_EQ(h.z.test.StudentCount, 30);
+      ASSERT_EQ(h.z.exam.StudentCount, 30);
       h.Type("k");
       h.Keys({ui::kKeyDown, ui::kKeyEnter});
       ASSERT_TRUE(h.Run([&] { ShowTitle(h.z); }));
@@ -197,7 +197,7 @@ TEST(ClassListImport, RefusalsImportNothing) {
       ASSERT_TRUE(h.Run([&] { RunZeva(h.z); }));
     }
     EXPECT_NE(h.Row(7).find(std::string(c.message)), std::string::npos) << h.Row(7);
-    EXPECT_EQ(h.z.test.StudentCount, c.already);
+    EXPECT_EQ(h.z.exam.StudentCount, c.already);
   }
 }
 
@@ -212,7 +212,7 @@ TEST(ClassListImport, AsksBeforeAddingToStudentsThere) {
     h.Type("x");  // other keys leave the question standing
     h.Type(answer);
     ASSERT_TRUE(h.Run([&] { RunZeva(h.z); }));
-    const ClassTest& t = h.z.test;
+    const Exam& t = h.z.exam;
     if (std::string(answer) == "n") {
       EXPECT_EQ(h.Row(1, 1, 4), "Zeva") << "back at the menu";
       EXPECT_EQ(t.StudentCount, 2);
@@ -234,7 +234,7 @@ TEST(ClassListImport, QuestionAndRefusalWithoutBasicData) {
   h.Type("k");
   ASSERT_TRUE(h.Run([&] { RunZeva(h.z); }));
   EXPECT_NE(h.Row(7).find("Bitte erst die Grundgrößen eingeben !"), std::string::npos) << h.Row(7);
-  EXPECT_EQ(h.z.test.StudentCount, 0);
+  EXPECT_EQ(h.z.exam.StudentCount, 0);
 }
 
 }  // namespace

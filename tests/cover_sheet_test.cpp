@@ -23,7 +23,7 @@ std::string Fixture(const char* name) {
 
 // One task column with total points; the students' sums as given.
 void SetTest(Harness& h, int total, int limit1, const std::vector<double>& sums) {
-  ClassTest& t = h.z.test;
+  Exam& t = h.z.exam;
   t.ClassName = "6b";
   t.TestDate = "12.03.24";
   const int limits[] = {limit1, 80, 65, 50, 30};
@@ -77,7 +77,7 @@ TEST(CoverSheet, MenuItemsLeadToTheirOwnPrintoutWhateverCameBefore) {
     for (int s = 1; s <= c.students; ++s) testing::EnterStudent(h, "S" + std::to_string(s), {"5"});
     testing::ChooseItem(h, 3, c.item);
     ASSERT_TRUE(h.Run([&] { RunZeva(h.z); }));
-    ASSERT_EQ(h.z.test.StudentCount, c.students);
+    ASSERT_EQ(h.z.exam.StudentCount, c.students);
     EXPECT_EQ(ScreenShows(h, "Unterprogramm >Deckblatt"), c.cover) << c.students << " " << c.item;
     EXPECT_EQ(ScreenShows(h, "Geben jetzt Sie bitte die Namen der fehlenden Schüler ein !"), !c.cover)
         << c.students << " " << c.item;

@@ -18,7 +18,7 @@
 #include "eval_fixture.h"
 #include "store/csv_export.h"
 #include "files/table_export.h"
-#include "files/test_file.h"
+#include "files/exam_file.h"
 #include "harness.h"
 #include "shell/shell.h"
 
@@ -87,8 +87,8 @@ TEST(CsvExport, RoundTripShowsWhatTheScreensShow) {
   h.Type("noten");
   h.Keys({ui::kKeyEnter, ui::kKeyEnter});  // the name, "Weiter..."
   ASSERT_TRUE(h.Run([&] { RunZeva(h.z); }));
-  ASSERT_EQ(h.z.test.StudentCount, 24);
-  const int columns = h.z.test.ColumnCount();
+  ASSERT_EQ(h.z.exam.StudentCount, 24);
+  const int columns = h.z.exam.ColumnCount();
   ASSERT_EQ(columns, 5);
 
   const fs::path file = h.tmp.path() / "noten.csv";
@@ -106,7 +106,7 @@ TEST(CsvExport, RoundTripShowsWhatTheScreensShow) {
   EXPECT_EQ(field("Thema der Arbeit"), "Brüche; \"Prozente\"");
   EXPECT_EQ(field("Datum der Arbeit"), "12.03.26");
   EXPECT_EQ(field("Name der Klasse"), "7b");
-  EXPECT_EQ(field("Maßstab"), Cp437ToUtf8(h.z.test.ScaleName));
+  EXPECT_EQ(field("Maßstab"), Cp437ToUtf8(h.z.exam.ScaleName));
   const char* limits[] = {"92", "81", "67", "50", "30"};
   for (int g = 1; g <= 5; ++g) EXPECT_EQ(field("Note " + std::to_string(g) + " ab %"), limits[g - 1]);
 
@@ -217,12 +217,12 @@ TEST(CsvExport, NumbersForAGermanSpreadsheet) {
 // Python: the apostrophe in front, the rest as it was.
 TEST(CsvExport, GuardedNamesReadBackAsText) {
   testing::TempDir dir;
-  ClassTest t = ParseTestFile(ReadFileBytes(kThree));
+  Exam t = ParseExamFile(ReadFileBytes(kThree));
   t.FirstName[1] = "=1+1";
   t.LastName[1] = "@SUMME(A1)";
   t.FirstName[2] = Utf8ToCp437("-Jörg");
   t.LastName[2] = Utf8ToCp437("Wei;ß");
-  WriteFileAtomic(dir.path() / "g.seq", TestFileBytes(t));
+  WriteFileAtomic(dir.path() / "g.seq", ExamFileBytes(t));
   const testing::ProgramRun run = RunZevaCommand(dir.path(), {"--export", "g.seq"});
   ASSERT_EQ(run.status, 0) << run.err;
   const CsvRows rows = testing::ReadCsvWithPython(dir.path() / "g.csv");
@@ -252,7 +252,7 @@ void NotRoot() {
 
 TEST(CsvExportCommand, ExitCodesAndNoHalfFile) {
   const std::string old = "alte Tabelle\r\n";
-  const std::string good = CsvExportBytes(ParseTestFile(ReadFileBytes(kThree)));
+  const std::string good = CsvExportBytes(ParseExamFile(ReadFileBytes(kThree)));
   struct Case {
     const char* name;
     std::vector<std::string> args;
@@ -381,7 +381,7 @@ TEST(CsvExportMenu, AsksBeforeReplacingAndKeepsTheOldFileOnFailure) {
     }
     const std::string now = ReadFileBytes(h.tmp.path() / "mathe.csv");
     if (c.replaced) {
-      EXPECT_EQ(now, CsvExportBytes(ParseTestFile(ReadFileBytes(kThree))));
+      EXPECT_EQ(now, CsvExportBytes(ParseExamFile(ReadFileBytes(kThree))));
       EXPECT_EQ(h.Row(19, 17, 38), "Tabelle mit 2 Schülern abgespeichert !");
     } else {
       EXPECT_EQ(now, old);

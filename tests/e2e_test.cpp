@@ -12,7 +12,7 @@
 #include <string>
 
 #include "base/fileio.h"
-#include "files/test_file.h"
+#include "files/exam_file.h"
 #include "harness.h"
 #include "pty_program.h"
 #include "shell/shell.h"

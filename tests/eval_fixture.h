@@ -37,8 +37,8 @@ inline int GColor(const ui::Screen& s, int row, int col) {
 // bonus > 0) and the points of each student, under the limits 90/80/70/60/50.
 inline void SetTest(Zeva& z, const std::vector<int>& maxima, const std::vector<std::vector<double>>& points,
              int bonus = 0) {
-  ClassTest& t = z.test;
-  t = ClassTest{};
+  Exam& t = z.exam;
+  t = Exam{};
   t.TestName = "Klassenarbeit";
   t.ScaleName = "Zehner";
   const int limits[] = {90, 80, 70, 60, 50};

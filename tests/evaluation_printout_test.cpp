@@ -29,7 +29,7 @@ struct Student {
 
 // A test with the usual scale 90/80/65/50/30 and the given task maxima.
 void SetTest(Harness& h, std::vector<int> maxima, const std::vector<Student>& students) {
-  ClassTest& t = h.z.test;
+  Exam& t = h.z.exam;
   t.TestName = "Test";
   t.TestTopic = "Thema";
   t.TestDate = "01.02.24";
@@ -68,7 +68,7 @@ bool RunItem8(Harness& h) {
 TEST(EvaluationPrintout, ThreeStudentsNamesOnlyTheFirstThreeGrades) {
   Harness h;
   SetTest(h, {10, 10}, {{"Anna", "Alt", {9, 9}}, {"Ben", "Berg", {5, 7.5}}, {"Cem", "Cay", {9, 9}}});
-  ClassTest& t = h.z.test;
+  Exam& t = h.z.exam;
   t.TestName = "Mathearbeit";
   t.TestTopic = ui::Cp("Brüche");
   t.TestDate = "12.03.24";
@@ -165,20 +165,20 @@ TEST(EvaluationPrintout, GradeCountsUseTheExactRule) {
   // 17.4 of 29 is exactly 60 %, grade 4 under a 60 % limit, although the
   // floating-point share comes out just below it.
   SetTest(h, {29}, {{"A", "B", {17.4}}});
-  h.z.test.GradeLimit(4) = 60;
-  const Results r(h.z.test);
+  h.z.exam.GradeLimit(4) = 60;
+  const Results r(h.z.exam);
   EXPECT_EQ(r.GradeCount(4), 1);
   EXPECT_EQ(r.GradeCount(5), 0);
-  EXPECT_EQ(SplitLines(EvaluationJob(h.z.test, r, "keine").bytes())[9], "     Note 4 : 1 ");
+  EXPECT_EQ(SplitLines(EvaluationJob(h.z.exam, r, "keine").bytes())[9], "     Note 4 : 1 ");
 }
 
 TEST(EvaluationPrintout, LargeTaskTotalsDoNotOverflow) {
   Harness h;
   std::vector<Student> students(36, Student{"A", "B", {1000}});
   SetTest(h, {1000}, students);
-  const Results r(h.z.test);
+  const Results r(h.z.exam);
   EXPECT_EQ(r.TaskMaxTotal(1), 36000);
-  EXPECT_EQ(SplitLines(EvaluationJob(h.z.test, r, "keine").bytes())[15],
+  EXPECT_EQ(SplitLines(EvaluationJob(h.z.exam, r, "keine").bytes())[15],
             "     Aufgabe  1 : 36000  von  36000  P.=\t 100 %");
 }
 

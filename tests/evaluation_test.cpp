@@ -101,7 +101,7 @@ TEST(EvaluationEntry, MenuLeadsToTheChartAndAKeyBackToTheTitle) {
   h.Keys({ui::kKeyRight, ui::kKeyRight, ui::kKeyEnter});
   h.Type("x");
   ASSERT_TRUE(h.Run([&] { RunZeva(h.z); }));
-  EXPECT_EQ(Results(h.z.test).LargestCount(), 1);
+  EXPECT_EQ(Results(h.z.exam).LargestCount(), 1);
   EXPECT_EQ(h.dev.presented().mode, ui::Screen::Mode::Text);
   EXPECT_EQ(h.Row(17, 15, 32), "                Notenblick V 4.0");
   EXPECT_EQ(h.Attr(24, 5), 0x34);
@@ -111,7 +111,7 @@ TEST(EvaluationEntry, RunTimeErrorOnTheChartShowsTheBoxInTextMode) {
   Harness h;
   testing::ShipSettings(h);
   SetTest(h.z, {10}, {{5}});
-  h.z.test.MaxPoints(1) = 0;  // as no form lets it be, a divisor of 0
+  h.z.exam.MaxPoints(1) = 0;  // as no form lets it be, a divisor of 0
   h.Keys({ui::kKeyRight, ui::kKeyRight, ui::kKeyDown, ui::kKeyEnter});
   ASSERT_TRUE(h.Run([&] { RunZeva(h.z); }));
   EXPECT_EQ(Scr(h).mode, ui::Screen::Mode::Text);
@@ -146,7 +146,7 @@ TEST(GradeDistribution, TextsAtTheirPlaces) {
   EXPECT_EQ(GText(s, 27, 19, 14), "[Anteil 5 % 6]");
   EXPECT_EQ(s.palette0, 14);
 
-  const Results r(h.z.test);
+  const Results r(h.z.exam);
   EXPECT_EQ(r.GradeCount(1), 2);
   EXPECT_EQ(r.GradeCount(2), 3);
   EXPECT_EQ(r.LargestCount(), 3);
@@ -186,7 +186,7 @@ TEST(GradeDistribution, VerdictThresholds) {
 TEST(GradeDistribution, VerdictColumnFollowsTheName) {
   Harness h;
   SetGrades(h.z, {4});
-  h.z.test.TestName = Cp("Prüfung");  // 7 bytes: the verdict at column 35
+  h.z.exam.TestName = Cp("Prüfung");  // 7 bytes: the verdict at column 35
   ShowItem(h, 1);
   const char* row = "Die Prüfung ist schlecht ausgefallen ! ";
   EXPECT_EQ(Shown(Scr(h), 23, 19, row), row);

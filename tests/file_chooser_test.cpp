@@ -8,7 +8,7 @@
 
 #include "base/fileio.h"
 #include "files/file_chooser.h"
-#include "files/test_file.h"
+#include "files/exam_file.h"
 #include "harness.h"
 
 namespace zeva {
@@ -65,8 +65,8 @@ TEST(FileChooser, FilesSortedAfterTheSubdirectoryAndTheSecondLineOpensA) {
   h.Keys({ui::kKeyDown, ui::kKeyEnter});
   EXPECT_FALSE(h.Run([&] { OpenTest(h.z); }));
   EXPECT_EQ(h.z.FileName, "A.SEQ");
-  EXPECT_EQ(h.z.test.TestName, "Mathe 1");
-  EXPECT_EQ(h.z.test.StudentCount, 2);
+  EXPECT_EQ(h.z.exam.TestName, "Mathe 1");
+  EXPECT_EQ(h.z.exam.StudentCount, 2);
 }
 
 TEST(FileChooser, WhichEntriesAreListed) {
@@ -93,7 +93,7 @@ TEST(FileChooser, NameInAnotherCodingIsShownAndOpened) {
   h.Keys({ui::kKeyEnter});
   EXPECT_FALSE(h.Run([&] { OpenTest(h.z); }));
   EXPECT_EQ(h.z.FileList[0], name);
-  EXPECT_EQ(h.z.test.TestName, "Mathe 1");
+  EXPECT_EQ(h.z.exam.TestName, "Mathe 1");
 }
 
 TEST(FileChooser, SecondListingWithFewerFilesShowsOnlyThose) {

@@ -14,7 +14,7 @@
 
 #include "base/error.h"
 #include "base/fileio.h"
-#include "files/test_file.h"
+#include "files/exam_file.h"
 #include "core/results.h"
 #include "harness.h"
 #include "printing/scale_printout.h"
@@ -85,7 +85,7 @@ TEST(FileSystemFaults, ScreensReportTheErrorAndKeepTheOldFile) {
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
     Harness h;
-    h.z.test = ParseTestFile(ReadFileBytes(kFixture));
+    h.z.exam = ParseExamFile(ReadFileBytes(kFixture));
     const fs::path folder = h.tmp.path() / "daten";
     fs::create_directories(folder);
     h.z.dir = folder;
@@ -107,7 +107,7 @@ TEST(FileSystemFaults, ScreensReportTheErrorAndKeepTheOldFile) {
       code = ErrorOf([&] {
         h.Run([&] {
           if (c.print) {
-            PrintScale(h.z, Results(h.z.test));
+            PrintScale(h.z, Results(h.z.exam));
           } else {
             SaveTest(h.z);
           }
@@ -132,7 +132,7 @@ TEST(FileSystemFaults, ScreensReportTheErrorAndKeepTheOldFile) {
       h.kit.SetPrinter(std::make_unique<ui::FilePrinter>(folder));
     }
     if (c.print) {
-      EXPECT_EQ(ErrorOf([&] { PrintScale(h.z, Results(h.z.test)); }), 0);
+      EXPECT_EQ(ErrorOf([&] { PrintScale(h.z, Results(h.z.exam)); }), 0);
       EXPECT_NE(ReadFileBytes(folder / "ZEVA.PRN").find("Note 1 ab"), std::string::npos);
     } else {
       h.Type("alt");

@@ -9,8 +9,8 @@
 namespace zeva {
 namespace {
 
-ClassTest Scale(int l1, int l2, int l3, int l4, int l5, int total) {
-  ClassTest t;
+Exam Scale(int l1, int l2, int l3, int l4, int l5, int total) {
+  Exam t;
   const int limits[] = {l1, l2, l3, l4, l5};
   for (int g = 1; g <= 5; ++g) t.GradeLimit(g) = static_cast<int16_t>(limits[g - 1]);
   t.TotalPoints = static_cast<int16_t>(total);
@@ -38,7 +38,7 @@ TEST(Grade, RuleOnTheExactShare) {
       {0.1 + 0.2 + 14.7, 50, 5},  // sums of tenths carry binary errors
   };
   for (const Case& c : cases) {
-    ClassTest t = Scale(92, 81, 67, 50, 30, c.total);
+    Exam t = Scale(92, 81, 67, 50, 30, c.total);
     t.PointSum[1] = c.sum;
     EXPECT_EQ(GradeOf(t, 1), c.grade) << c.sum << "/" << c.total;
   }
@@ -46,13 +46,13 @@ TEST(Grade, RuleOnTheExactShare) {
 }
 
 TEST(Grade, UnusualLimits) {
-  ClassTest zero = Scale(0, 0, 0, 0, 0, 10);
+  Exam zero = Scale(0, 0, 0, 0, 0, 10);
   EXPECT_EQ(GradeForShare(zero, 0), 1);
-  ClassTest noSix = Scale(90, 80, 70, 60, 0, 10);
+  Exam noSix = Scale(90, 80, 70, 60, 0, 10);
   EXPECT_EQ(GradeForShare(noSix, 0), 5);
-  ClassTest rising = Scale(10, 20, 30, 40, 50, 10);
+  Exam rising = Scale(10, 20, 30, 40, 50, 10);
   EXPECT_EQ(GradeForShare(rising, 15), 1);
-  ClassTest negative = Scale(120, 110, 100, 90, -5, 10);
+  Exam negative = Scale(120, 110, 100, 90, -5, 10);
   EXPECT_EQ(GradeForShare(negative, -1), 5);
   EXPECT_EQ(GradeForShare(negative, -6), 6);
 }

@@ -11,7 +11,7 @@
 #include "base/error.h"
 #include "base/fileio.h"
 #include "files/settings_form.h"
-#include "files/test_file.h"
+#include "files/exam_file.h"
 #include "core/results.h"
 #include "harness.h"
 #include "printing/cover_sheet.h"
@@ -123,7 +123,7 @@ TEST(OddInput, KitFieldsHoldNoMoreThanTheirLength) {
 
 // --- The program's forms and prompts ------------------------------------
 
-void SetTest(ClassTest& t) {
+void SetTest(Exam& t) {
   t.TaskCount() = 3;
   t.BonusPoints() = 0;
   t.ColumnCount() = 3;
@@ -153,10 +153,10 @@ std::vector<Screen> Screens() {
   return {
       {"basic data", false, {}, BasicData,
        [](Zeva& z) {
-         std::vector<Bound> b = {{"TestName", &z.test.TestName, 20},     {"TestTopic", &z.test.TestTopic, 20},
-                                 {"TestDate", &z.test.TestDate, 8},      {"ClassName", &z.test.ClassName, 10},
-                                 {"TaskCountText", &z.test.TaskCountText, 3}, {"BonusText", &z.test.BonusText, 2}};
-         for (int t = 1; t <= 12; ++t) b.push_back({"FieldText", &z.test.FieldText[t], 3});
+         std::vector<Bound> b = {{"TestName", &z.exam.TestName, 20},     {"TestTopic", &z.exam.TestTopic, 20},
+                                 {"TestDate", &z.exam.TestDate, 8},      {"ClassName", &z.exam.ClassName, 10},
+                                 {"TaskCountText", &z.exam.TaskCountText, 3}, {"BonusText", &z.exam.BonusText, 2}};
+         for (int t = 1; t <= 12; ++t) b.push_back({"FieldText", &z.exam.FieldText[t], 3});
          return b;
        }},
       // Three tasks and no bonus, then the pastes into the maximum points.
@@ -166,15 +166,15 @@ std::vector<Screen> Screens() {
        BasicData,
        [](Zeva& z) {
          std::vector<Bound> b;
-         for (int t = 1; t <= 12; ++t) b.push_back({"FieldText", &z.test.FieldText[t], 3});
+         for (int t = 1; t <= 12; ++t) b.push_back({"FieldText", &z.exam.FieldText[t], 3});
          return b;
        }},
       {"student form", true, {}, NewStudent,
        [](Zeva& z) {
          std::vector<Bound> b;
          for (int s = 1; s <= 36; ++s) {
-           b.push_back({"FirstName", &z.test.FirstName[s], 20});
-           b.push_back({"LastName", &z.test.LastName[s], 20});
+           b.push_back({"FirstName", &z.exam.FirstName[s], 20});
+           b.push_back({"LastName", &z.exam.LastName[s], 20});
          }
          return b;
        }},
@@ -195,7 +195,7 @@ std::vector<Screen> Screens() {
                                    {"SchoolCity", &z.settings.SchoolCity, 30}};
        }},
       // Pastes into the absent students prompt (what it keeps: AbsentNamesStayInsideTheirBox).
-      {"absent students prompt", true, {}, [](Zeva& z) { PrintEvaluation(z, Results(z.test)); }, [](Zeva&) { return std::vector<Bound>{}; }},
+      {"absent students prompt", true, {}, [](Zeva& z) { PrintEvaluation(z, Results(z.exam)); }, [](Zeva&) { return std::vector<Bound>{}; }},
       {"scale editor", false, {}, [](Zeva& z) { ScaleEditor(z, 2); },
        [](Zeva& z) {
          std::vector<Bound> b;
@@ -213,7 +213,7 @@ TEST(OddInput, EveryFormAndPromptKeepsItsLengths) {
       Harness h;
       testing::ShipSettings(h);
       ReadSettings(h.z.settings, h.z.dir);
-      if (screen.withTest) SetTest(h.z.test);
+      if (screen.withTest) SetTest(h.z.exam);
       for (uint16_t k : screen.prefix) h.dev.Push(Event::Key(k));
       // The whole paste into the first position, its first 200 keys into
       // each of the next 13 (longer than any field), each ended by Enter.
@@ -233,11 +233,11 @@ TEST(OddInput, EveryFormAndPromptKeepsItsLengths) {
         }
       }));
       for (const Bound& b : screen.bounds(h.z)) EXPECT_LE(b.var->size(), b.max) << b.what;
-      EXPECT_LE(h.z.test.StudentCount, 36);
+      EXPECT_LE(h.z.exam.StudentCount, 36);
 
       // The fields were reached: the digits filled the first maximum.
       if (std::string(screen.name) == "max-points form" && std::string(p.name) == "digits") {
-        EXPECT_EQ(h.z.test.FieldText[1], "999");
+        EXPECT_EQ(h.z.exam.FieldText[1], "999");
       }
     }
   }
@@ -247,15 +247,15 @@ TEST(OddInput, AbsentNamesStayInsideTheirBox) {
   Harness h;
   testing::ShipSettings(h);
   ReadSettings(h.z.settings, h.z.dir);
-  SetTest(h.z.test);
-  h.z.test.StudentCount = 1;  // the printout is reached only with students
-  h.z.test.FirstName[1] = "Anna";
-  h.z.test.LastName[1] = "Meier";
-  h.z.test.Points[1][1] = 5;
-  h.z.test.PointSum[1] = 5;
+  SetTest(h.z.exam);
+  h.z.exam.StudentCount = 1;  // the printout is reached only with students
+  h.z.exam.FirstName[1] = "Anna";
+  h.z.exam.LastName[1] = "Meier";
+  h.z.exam.Points[1][1] = 5;
+  h.z.exam.PointSum[1] = 5;
   h.Type(std::string(10000, 'x'));
   h.Keys({ui::kKeyEnter, ui::KeyOfChar('o')});
-  EXPECT_FALSE(h.Run([&] { PrintEvaluation(h.z, Results(h.z.test)); }));
+  EXPECT_FALSE(h.Run([&] { PrintEvaluation(h.z, Results(h.z.exam)); }));
   ASSERT_EQ(h.printer->jobs().size(), 1u);
   bool seen = false;
   for (const std::string& line : SplitLines(h.printer->jobs()[0])) {

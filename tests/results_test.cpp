@@ -12,9 +12,9 @@ namespace {
 
 // A test with the limits 92/81/67/50/30, the given task maxima (the last one
 // the bonus task when bonus > 0) and one row of points per student.
-ClassTest MakeTest(const std::vector<int>& maxima, int bonus, const std::vector<std::vector<double>>& rows,
+Exam MakeTest(const std::vector<int>& maxima, int bonus, const std::vector<std::vector<double>>& rows,
                   const std::vector<int>& limits = {92, 81, 67, 50, 30}) {
-  ClassTest t;
+  Exam t;
   for (int g = 1; g <= 5; ++g) t.GradeLimit(g) = static_cast<int16_t>(limits[static_cast<size_t>(g - 1)]);
   const int columns = static_cast<int>(maxima.size());
   t.TaskCount() = static_cast<int16_t>(bonus > 0 ? columns - 1 : columns);
@@ -153,7 +153,7 @@ TEST(Results, EmptyGroupsHaveNoLossesAndNoShare) {
 
 TEST(Results, DivisionsByZeroAreReportedWhenRead) {
   // A test without points: making the results is fine, a grade is error 11.
-  ClassTest none = MakeTest({10}, 0, {{5}});
+  Exam none = MakeTest({10}, 0, {{5}});
   none.TotalPoints = 0;
   const Results noPoints(none);
   EXPECT_EQ(noPoints.StudentCount(), 1);

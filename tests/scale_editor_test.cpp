@@ -260,8 +260,8 @@ TEST(ScaleEditor, EditingTheActiveModelLeavesTheActiveScale) {
   h.Keys({ui::kKeyEsc});
   ASSERT_TRUE(h.Run([&] { ScaleChooser(h.z); }));
   EXPECT_EQ(h.z.settings.ModelLimit[2][1], 99);
-  EXPECT_EQ(h.z.test.GradeLimit(1), 88);
-  EXPECT_EQ(h.z.test.ScaleName, Cp("Linearer Maßstab"));
+  EXPECT_EQ(h.z.exam.GradeLimit(1), 88);
+  EXPECT_EQ(h.z.exam.ScaleName, Cp("Linearer Maßstab"));
 
   // Chosen again, the edited model becomes the active scale.
   Harness h2;
@@ -272,7 +272,7 @@ TEST(ScaleEditor, EditingTheActiveModelLeavesTheActiveScale) {
   h2.Keys({ui::kKeyEsc});
   h2.Type("2");
   ASSERT_TRUE(h2.Run([&] { ScaleChooser(h2.z); }));
-  EXPECT_EQ(h2.z.test.GradeLimit(1), 99);
+  EXPECT_EQ(h2.z.exam.GradeLimit(1), 99);
   EXPECT_EQ(h2.Row(6, 18, 18), "Note  1 ab  99 %  ");
 }
 

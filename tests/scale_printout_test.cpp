@@ -21,10 +21,10 @@ std::string Fixture(const char* name) {
 }
 
 void SetTest(Harness& h, int total, std::initializer_list<int> limits) {
-  h.z.test.TotalPoints = static_cast<int16_t>(total);
-  h.z.test.ScaleName = "Nicht gedruckt";
+  h.z.exam.TotalPoints = static_cast<int16_t>(total);
+  h.z.exam.ScaleName = "Nicht gedruckt";
   int g = 1;
-  for (int l : limits) h.z.test.GradeLimit(g++) = static_cast<int16_t>(l);
+  for (int l : limits) h.z.exam.GradeLimit(g++) = static_cast<int16_t>(l);
 }
 
 TEST(ScalePrintout, JobFromTheViewByteForByte) {

@@ -33,14 +33,14 @@ void SetModel(Harness& h, int m, std::string name, std::initializer_list<int> li
 }
 
 void SetScale(Harness& h, std::string name, std::initializer_list<int> limits) {
-  h.z.test.ScaleName = std::move(name);
+  h.z.exam.ScaleName = std::move(name);
   int g = 1;
-  for (int l : limits) h.z.test.GradeLimit(g++) = static_cast<int16_t>(l);
+  for (int l : limits) h.z.exam.GradeLimit(g++) = static_cast<int16_t>(l);
 }
 
 std::vector<int> Limits(const Harness& h) {
   std::vector<int> v;
-  for (int g = 1; g <= 5; ++g) v.push_back(h.z.test.GradeLimit(g));
+  for (int g = 1; g <= 5; ++g) v.push_back(h.z.exam.GradeLimit(g));
   return v;
 }
 
@@ -128,7 +128,7 @@ TEST(ScaleChooser, OnlyTheOfferedLowercaseKeysAct) {
     EXPECT_FALSE(h.Run([&] { ScaleChooser(h.z); })) << last;
     EXPECT_EQ(h.dev.remaining(), 0u);
     EXPECT_EQ(Limits(h), (std::vector<int>{91, 81, 71, 61, 51}));
-    EXPECT_EQ(h.z.test.ScaleName, "Vorher");
+    EXPECT_EQ(h.z.exam.ScaleName, "Vorher");
   }
 }
 
@@ -162,7 +162,7 @@ TEST(ScaleChooser, ChoosingMakesTheModelActiveBeforeTheCheck) {
     h.Keys({c.key});
     ASSERT_TRUE(h.Run([&] { ScaleChooser(h.z); }));
     EXPECT_EQ(Limits(h), c.limits) << c.key;
-    EXPECT_EQ(h.z.test.ScaleName, h.z.settings.ModelName[c.model]);
+    EXPECT_EQ(h.z.exam.ScaleName, h.z.settings.ModelName[c.model]);
     EXPECT_TRUE(ShowsCheck(h)) << c.key;
   }
 }
@@ -172,7 +172,7 @@ TEST(ScaleCheck, ScreenOfTheChosenModel) {
   LoadShippedModels(h);
   h.Type("2");
   ASSERT_TRUE(h.Run([&] { ScaleChooser(h.z); }));
-  EXPECT_EQ(h.z.test.ScaleName, Cp("Linearer Maßstab"));
+  EXPECT_EQ(h.z.exam.ScaleName, Cp("Linearer Maßstab"));
   // Everything else is cleared away, in the same colours.
   EXPECT_EQ(h.Row(2), std::string(80, ' '));
   EXPECT_EQ(h.Row(22), std::string(80, ' '));
@@ -231,7 +231,7 @@ TEST(ScaleCheck, NoShowsTheChooserAgainWithTheChosenModelActive) {
   EXPECT_TRUE(ShowsChooser(h));
   EXPECT_EQ(h.Row(8, 57, 9), "Maßstab 3");
   EXPECT_EQ(Limits(h), (std::vector<int>{85, 70, 55, 40, 20}));
-  EXPECT_EQ(h.z.test.ScaleName, "Oberstufe");
+  EXPECT_EQ(h.z.exam.ScaleName, "Oberstufe");
 
   // The chooser works from its start again: another choice, then "j".
   Harness h2;
@@ -246,7 +246,7 @@ TEST(ScaleCheck, NoShowsTheChooserAgainWithTheChosenModelActive) {
   LoadShippedModels(h3);
   h3.Type("1nm");
   EXPECT_FALSE(h3.Run([&] { ScaleChooser(h3.z); }));
-  EXPECT_EQ(h3.z.test.ScaleName, Cp("IHK-Schlüssel"));
+  EXPECT_EQ(h3.z.exam.ScaleName, Cp("IHK-Schlüssel"));
 }
 
 TEST(ScaleCheck, CalledDirectlyNoLeadsToTheChooser) {
@@ -256,7 +256,7 @@ TEST(ScaleCheck, CalledDirectlyNoLeadsToTheChooser) {
   h.Type("n");
   ASSERT_TRUE(h.Run([&] { ScaleCheck(h.z); }));
   EXPECT_TRUE(ShowsChooser(h));
-  EXPECT_EQ(h.z.test.ScaleName, "Eigen");
+  EXPECT_EQ(h.z.exam.ScaleName, "Eigen");
 
   Harness h2;
   SetScale(h2, "Eigen", {90, 80, 70, 60, 50});
@@ -324,7 +324,7 @@ TEST(ScaleView, PointLimitsOfTheTest) {
   };
   for (const Case& c : cases) {
     Harness h;
-    h.z.test.TotalPoints = static_cast<int16_t>(c.total);
+    h.z.exam.TotalPoints = static_cast<int16_t>(c.total);
     SetScale(h, Cp("Linearer Maßstab"), c.limits);
     ASSERT_TRUE(h.Run([&] { ScaleView(h.z); }));
     EXPECT_EQ(h.kit.screen().color, 0x5F);
@@ -339,7 +339,7 @@ TEST(ScaleView, PointLimitsOfTheTest) {
       const std::string line = c.lines[g - 1];
       EXPECT_EQ(h.Row(g + 8, 26, static_cast<int>(line.size()) + 1), line + " ") << c.total << " " << g;
       EXPECT_EQ(h.Attr(g + 8, 26), 0x2F);
-      EXPECT_DOUBLE_EQ(Results(h.z.test).PointLimit(g), c.points[static_cast<size_t>(g - 1)]) << c.total << " " << g;
+      EXPECT_DOUBLE_EQ(Results(h.z.exam).PointLimit(g), c.points[static_cast<size_t>(g - 1)]) << c.total << " " << g;
     }
     EXPECT_EQ(h.Row(20, 22, 19), " Maßstab drucken  ▄");
     EXPECT_EQ(h.Row(20, 42, 19), " zum Hauptmenü    ▄");
@@ -366,7 +366,7 @@ TEST(ScaleView, ButtonsByKeyAndByClick) {
   };
   for (const Case& c : cases) {
     Harness h;
-    h.z.test.TotalPoints = 40;
+    h.z.exam.TotalPoints = 40;
     SetScale(h, "X", {90, 80, 70, 60, 50});
     for (const Event& e : c.events) h.dev.Push(e);
     EXPECT_FALSE(h.Run([&] { ScaleView(h.z); })) << c.name;
@@ -376,7 +376,7 @@ TEST(ScaleView, ButtonsByKeyAndByClick) {
 
 TEST(ScaleView, OtherKeysAndClicksKeepWaiting) {
   Harness h;
-  h.z.test.TotalPoints = 40;
+  h.z.exam.TotalPoints = 40;
   SetScale(h, "X", {90, 80, 70, 60, 50});
   h.Keys({0x324D, 0x1E41, ui::kKeyEnter, ui::kKeyEsc, ui::kKeyF2, 0x0231});
   h.dev.Push(Event::Down(1, 1));
@@ -413,7 +413,7 @@ TEST(ScaleView, LimitsShownAndPrintedAgreeWithTheGradesGiven) {
   }
   testing::ChooseItem(h, 2, 2);
   ASSERT_TRUE(h.Run([&] { RunZeva(h.z); }));
-  ASSERT_EQ(h.z.test.StudentCount, 10);
+  ASSERT_EQ(h.z.exam.StudentCount, 10);
   for (int g = 1; g <= 5; ++g) {
     const std::string line = limits[g - 1].shown;
     EXPECT_EQ(h.Row(g + 8, 26, static_cast<int>(line.size())), line);

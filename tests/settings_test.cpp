@@ -227,9 +227,9 @@ TEST(SettingsAtStart, AMissingFileIsMadeFromTheShippedOneAndSaidSo) {
     EXPECT_NE(h.Row(5).find(c.diskFull ? " ZEVA-Fehlermeldung ! " : " ZEVA-Hinweis ! "), std::string::npos) << h.Row(5);
     EXPECT_EQ(h.dev.beeps(), c.diskFull ? 3 : 0);
     // The program goes on with the shipped scales either way.
-    EXPECT_EQ(h.z.test.GradeLimit(1), 92);
-    EXPECT_EQ(h.z.test.GradeLimit(5), 30);
-    EXPECT_EQ(h.z.test.ScaleName, ui::Cp("IHK-Schlüssel"));
+    EXPECT_EQ(h.z.exam.GradeLimit(1), 92);
+    EXPECT_EQ(h.z.exam.GradeLimit(5), 30);
+    EXPECT_EQ(h.z.exam.ScaleName, ui::Cp("IHK-Schlüssel"));
     EXPECT_EQ(h.z.settings.ModelLimit[3][5], 20);
     if (c.diskFull) {
       EXPECT_EQ(Entries(h.tmp.path()), std::vector<std::string>{});
@@ -243,7 +243,7 @@ TEST(SettingsAtStart, AMissingFileIsMadeFromTheShippedOneAndSaidSo) {
     if (c.diskFull) again.Keys({ui::kKeyEsc});  // with room now, the file is made: the notice
     ASSERT_TRUE(again.Run([&] { RunZeva(again.z); }));
     EXPECT_EQ(again.Row(17, 31, 16), "Notenblick V 4.0");
-    EXPECT_EQ(again.z.test.GradeLimit(1), 92);
+    EXPECT_EQ(again.z.exam.GradeLimit(1), 92);
     EXPECT_EQ(again.dev.beeps(), 0);
   }
 }

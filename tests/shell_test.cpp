@@ -46,8 +46,8 @@ TEST(Shell, TitleScreenAndMenu) {
   EXPECT_EQ(h.Attr(4, 8), 0x2E);
   EXPECT_EQ(h.Attr(4, 9), 0x2F);
   EXPECT_EQ(h.Row(6, 8, 24), "Verändern eines Schülers");
-  EXPECT_EQ(h.z.test.GradeLimit(1), 92);
-  EXPECT_EQ(h.z.test.ScaleName, ui::Cp("IHK-Schlüssel"));
+  EXPECT_EQ(h.z.exam.GradeLimit(1), 92);
+  EXPECT_EQ(h.z.exam.ScaleName, ui::Cp("IHK-Schlüssel"));
 }
 
 TEST(Shell, ListsStayInsideTheLastColumn) {

@@ -81,7 +81,7 @@ struct SoakResult {
 // The state the test data must be in whenever the main menu is shown.
 void CheckAtMenu(Zeva& z, SoakResult& r) {
   ++r.menus;
-  const ClassTest& t = z.test;
+  const Exam& t = z.exam;
   ASSERT_EQ(z.kit.WindowCount(), 0) << "windows left open at the main menu";
   ASSERT_GE(t.StudentCount, 0);
   ASSERT_LE(t.StudentCount, 36);

@@ -21,7 +21,7 @@ enum Item { kByPoints = 3, kByEntry = 4, kAlphabetical = 5 };
 // A test with basic data (one column of total points), the scale 90/80/70/60/50,
 // and the screen as the evaluation entry leaves it.
 void PrepareTest(Harness& h, int total = 30) {
-  ClassTest& t = h.z.test;
+  Exam& t = h.z.exam;
   t.TestName = "Mathe 1";
   t.ScaleName = "Standard";
   t.TaskCount() = 1;
@@ -35,7 +35,7 @@ void PrepareTest(Harness& h, int total = 30) {
 }
 
 void Add(Harness& h, const std::string& first, const std::string& last, double sum) {
-  ClassTest& t = h.z.test;
+  Exam& t = h.z.exam;
   const int s = ++t.StudentCount;
   t.FirstName[s] = Cp(first);
   t.LastName[s] = Cp(last);
@@ -67,7 +67,7 @@ TEST(StudentList, WindowTitlesAndColours) {
     Harness h;
     PrepareTest(h);
     Add(h, "Eva", "Bauer", 12);
-    ASSERT_TRUE(h.Run([&] { StudentList(h.z, Results(h.z.test), c.item); }));
+    ASSERT_TRUE(h.Run([&] { StudentList(h.z, Results(h.z.exam), c.item); }));
     EXPECT_EQ(h.Row(3, c.titleCol, static_cast<int>(testing::Cells(c.title))), c.title);
     EXPECT_EQ(h.Attr(1, 1), 0x41);   // cleared in blue on red
     EXPECT_EQ(h.Attr(25, 80), 0x41);
@@ -89,7 +89,7 @@ TEST(StudentList, AnyKeyOrTheCloseBoxEndsTheList) {
     PrepareTest(h);
     Add(h, "Eva", "Bauer", 12);
     h.dev.Push(e);
-    EXPECT_FALSE(h.Run([&] { StudentList(h.z, Results(h.z.test), kByEntry); }));
+    EXPECT_FALSE(h.Run([&] { StudentList(h.z, Results(h.z.exam), kByEntry); }));
     EXPECT_EQ(h.kit.WindowCount(), 0);
     EXPECT_EQ(h.Row(5, 5, 12), "            ");  // the window is gone
     EXPECT_EQ(h.Attr(5, 5), 0x41);
@@ -108,7 +108,7 @@ TEST(StudentList, ByPointsDescendingStableWithConsecutiveRanks) {
   Add(h, "Emil", "Ernst", 23.3);
   Add(h, "", "Fuchs", 10);
   Add(h, "Gabi", "Graf", 0);
-  ASSERT_TRUE(h.Run([&] { StudentList(h.z, Results(h.z.test), kByPoints); }));
+  ASSERT_TRUE(h.Run([&] { StudentList(h.z, Results(h.z.exam), kByPoints); }));
   const std::vector<std::string> expected = {
       " 1. C.Cramer |: 23.5 P.", " 2. E.Ernst  |: 23.3 P.", " 3. A.Albers |: 23 P.  ", " 4. B.Bauer  |: 10 P.  ",
       " 5. D.Dorn   |: 10 P.  ", " 6. .Fuchs   |: 10 P.  ", " 7. G.Graf   |: 0 P.   ",
@@ -123,7 +123,7 @@ TEST(StudentList, ByEntryKeepsTheOrderOfEntry) {
   Add(h, "Cleo", "Cramer", 23.5);
   Add(h, "Anna", "Albers", 7.25);
   Add(h, "", "Fuchs", 30);
-  ASSERT_TRUE(h.Run([&] { StudentList(h.z, Results(h.z.test), kByEntry); }));
+  ASSERT_TRUE(h.Run([&] { StudentList(h.z, Results(h.z.exam), kByEntry); }));
   const std::vector<std::string> expected = {"C.Cramer  |: 23.5 P.", "A.Albers  |: 7.25 P.", ".Fuchs    |: 30 P.  "};
   EXPECT_EQ(Lines(h, 3, 10, 29, 9), expected);
 }
@@ -139,7 +139,7 @@ TEST(StudentList, AlphabeticalByCodePageBytes) {
   Add(h, "Bea", "Mz", 4);
   Add(h, "Ali", "Albers", 5.5);
   Add(h, "", "Ohne", 6);
-  ASSERT_TRUE(h.Run([&] { StudentList(h.z, Results(h.z.test), kAlphabetical); }));
+  ASSERT_TRUE(h.Run([&] { StudentList(h.z, Results(h.z.exam), kAlphabetical); }));
   const std::vector<std::string> expected = {
       "Albers A. | :  5.5 P.", "Mz B.     | :  4 P.  ", "Müller C. | :  2 P.  ",
       "Ohne .    | :  6 P.  ", "Zander D. | :  3 P.  ", "meier E.  | :  1 P.  ",
@@ -156,7 +156,7 @@ TEST(StudentList, AlphabeticalKeepsTheShellSortOrderOfEqualKeys) {
   Add(h, "Axel", "Meier", 2);
   Add(h, "Bodo", "Albers", 3);
   Add(h, "Ute", "Zander", 4);
-  ASSERT_TRUE(h.Run([&] { StudentList(h.z, Results(h.z.test), kAlphabetical); }));
+  ASSERT_TRUE(h.Run([&] { StudentList(h.z, Results(h.z.exam), kAlphabetical); }));
   const std::vector<std::string> expected = {"Albers B.| :  3 P.", "Meier A. | :  2 P.", "Meier A. | :  1 P.",
                                              "Zander U.| :  4 P."};
   EXPECT_EQ(Lines(h, 4, 9, 30, 8), expected);
@@ -176,7 +176,7 @@ TEST(StudentList, OnlyTheAlphabeticalListCutsAt18) {
     Harness h;
     PrepareTest(h);
     Add(h, "Karl", "Schmidt-Leutholdts", 12);
-    ASSERT_TRUE(h.Run([&] { StudentList(h.z, Results(h.z.test), c.item); }));
+    ASSERT_TRUE(h.Run([&] { StudentList(h.z, Results(h.z.exam), c.item); }));
     EXPECT_EQ(h.Row(5, 5, static_cast<int>(testing::Cells(c.shown))), c.shown);
   }
 }
@@ -201,7 +201,7 @@ TEST(StudentList, ThirtySixStudentsFillBothColumns) {
       const std::string no = std::to_string(100 - s);
       Add(h, "Vera", "Name" + no, s);
     }
-    ASSERT_TRUE(h.Run([&] { StudentList(h.z, Results(h.z.test), c.item); }));
+    ASSERT_TRUE(h.Run([&] { StudentList(h.z, Results(h.z.exam), c.item); }));
     // The student of line n.
     auto student = [&](int n) { return c.item == kByEntry ? n : 37 - n; };
     auto left = [&](int n) {
@@ -241,7 +241,7 @@ std::string CardShown(const Harness& h) { return h.Row(7, 36, 6); }
 TEST(CardIndex, FirstVisitShowsTheLastStudentsCard) {
   Harness h;
   ThreeStudents(h);
-  ASSERT_TRUE(h.Run([&] { CardIndex(h.z, Results(h.z.test)); }));
+  ASSERT_TRUE(h.Run([&] { CardIndex(h.z, Results(h.z.exam)); }));
   EXPECT_EQ(h.z.CardNo, 3);
   EXPECT_EQ(h.Row(7, 36, 6), "Nr. 3 ");
   EXPECT_EQ(h.Row(8, 19, 21), "Auswertung Mathe 1 ! ");
@@ -257,7 +257,7 @@ TEST(CardIndex, FirstVisitShowsTheLastStudentsCard) {
 TEST(CardIndex, ThreeStackedCardsInWhiteOnBrown) {
   Harness h;
   ThreeStudents(h);
-  ASSERT_TRUE(h.Run([&] { CardIndex(h.z, Results(h.z.test)); }));
+  ASSERT_TRUE(h.Run([&] { CardIndex(h.z, Results(h.z.exam)); }));
   EXPECT_EQ(h.Attr(1, 1), 0x6F);
   EXPECT_EQ(h.Attr(25, 80), 0x6F);
   EXPECT_EQ(h.Row(5, 21, 1), "╔");  // back card
@@ -286,7 +286,7 @@ TEST(CardIndex, KeysPageThroughTheCardsAndWrap) {
     ThreeStudents(h);
     h.z.CardNo = c.start;
     h.Type(c.keys);
-    ASSERT_TRUE(h.Run([&] { CardIndex(h.z, Results(h.z.test)); }));
+    ASSERT_TRUE(h.Run([&] { CardIndex(h.z, Results(h.z.exam)); }));
     EXPECT_EQ(h.z.CardNo, c.card);
     EXPECT_EQ(CardShown(h), "Nr. " + std::to_string(c.card) + " ");
   }
@@ -297,9 +297,9 @@ TEST(CardIndex, MEndsAndTheNextVisitStartsAtTheSameCard) {
   ThreeStudents(h);
   h.z.CardNo = 1;
   h.Type("nm");
-  EXPECT_FALSE(h.Run([&] { CardIndex(h.z, Results(h.z.test)); }));
+  EXPECT_FALSE(h.Run([&] { CardIndex(h.z, Results(h.z.exam)); }));
   EXPECT_EQ(h.z.CardNo, 2);
-  ASSERT_TRUE(h.Run([&] { CardIndex(h.z, Results(h.z.test)); }));
+  ASSERT_TRUE(h.Run([&] { CardIndex(h.z, Results(h.z.exam)); }));
   EXPECT_EQ(CardShown(h), "Nr. 2 ");
   EXPECT_EQ(h.Row(10, 19, 17), "Nachname : Müller");
 }
@@ -308,7 +308,7 @@ TEST(CardIndex, F1LeavesForTheTitleScreen) {
   Harness h;
   ThreeStudents(h);
   h.Keys({ui::kKeyF1});
-  EXPECT_THROW(h.Run([&] { CardIndex(h.z, Results(h.z.test)); }), Restart);
+  EXPECT_THROW(h.Run([&] { CardIndex(h.z, Results(h.z.exam)); }), Restart);
 }
 
 // Grade 6 beeps each time its card is drawn; an ignored key draws nothing.
@@ -318,7 +318,7 @@ TEST(CardIndex, BeepsForGradeSixOnEveryDraw) {
   Add(h, "Udo", "Zorn", 14.5);  // 48.3 %
   h.z.CardNo = 4;
   h.Type("nvxMvn");
-  ASSERT_TRUE(h.Run([&] { CardIndex(h.z, Results(h.z.test)); }));
+  ASSERT_TRUE(h.Run([&] { CardIndex(h.z, Results(h.z.exam)); }));
   EXPECT_EQ(h.dev.beeps(), 3);  // card 4 drawn at the start, after "v" and after "n"
   EXPECT_EQ(h.z.CardNo, 4);
   EXPECT_EQ(h.Row(14, 19, 9), "Note :  6");
@@ -335,9 +335,9 @@ TEST(CardIndex, CardNumberBeyondTheStudentsStartsAgainAtOne) {
     SCOPED_TRACE(c.cardNo);
     Harness h;
     ThreeStudents(h);
-    h.z.test.StudentCount = static_cast<int16_t>(c.students);  // a deletion or a smaller test
+    h.z.exam.StudentCount = static_cast<int16_t>(c.students);  // a deletion or a smaller test
     h.z.CardNo = c.cardNo;
-    ASSERT_TRUE(h.Run([&] { CardIndex(h.z, Results(h.z.test)); }));
+    ASSERT_TRUE(h.Run([&] { CardIndex(h.z, Results(h.z.exam)); }));
     EXPECT_EQ(h.z.CardNo, c.shown);
     EXPECT_EQ(CardShown(h), "Nr. " + std::to_string(c.shown) + " ");
   }
@@ -363,7 +363,7 @@ TEST(CardIndex, GradeFromTheExactShare) {
     Harness h;
     PrepareTest(h, c.total);
     Add(h, "Eva", "Bauer", c.sum);
-    ASSERT_TRUE(h.Run([&] { CardIndex(h.z, Results(h.z.test)); }));
+    ASSERT_TRUE(h.Run([&] { CardIndex(h.z, Results(h.z.exam)); }));
     EXPECT_EQ(h.Row(12, 19, static_cast<int>(testing::Cells(c.points))), c.points);
     EXPECT_EQ(h.Row(14, 19, static_cast<int>(testing::Cells(c.grade))), c.grade);
     EXPECT_EQ(h.dev.beeps(), c.beeps);

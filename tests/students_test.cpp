@@ -33,7 +33,7 @@ End Drive(Harness& h, const std::function<void()>& fn) {
 
 // Basic data as the basic-data entry leaves them.
 void SetBasicData(Harness& h, std::vector<int> maxPoints, int bonus = 0) {
-  ClassTest& t = h.z.test;
+  Exam& t = h.z.exam;
   t.TaskCount() = static_cast<int16_t>(maxPoints.size());
   t.BonusPoints() = static_cast<int16_t>(bonus);
   if (bonus > 0) maxPoints.push_back(bonus);
@@ -49,7 +49,7 @@ void SetBasicData(Harness& h, std::vector<int> maxPoints, int bonus = 0) {
 
 // A stored student with a correct sum.
 void AddStudent(Harness& h, const std::string& first, const std::string& last, const std::vector<double>& points) {
-  ClassTest& t = h.z.test;
+  Exam& t = h.z.exam;
   const int s = ++t.StudentCount;
   t.FirstName[s] = Cp(first);
   t.LastName[s] = Cp(last);
@@ -82,7 +82,7 @@ void FillForm(Harness& h, const std::string& first, const std::string& last, con
 
 void EnterAnna(Harness& h) { FillForm(h, "Anna", "Meier", {"4", "5.5", "10"}); }
 
-void ExpectConsistent(const ClassTest& t) {
+void ExpectConsistent(const Exam& t) {
   for (int s = 1; s <= t.StudentCount; ++s) {
     double sum = 0;
     for (int c = 1; c <= t.ColumnCount(); ++c) sum += t.Points[s][c];
@@ -96,7 +96,7 @@ TEST(Students, CheckWindowAfterAnEntry) {
   TwoStudents(h);
   EnterAnna(h);
   ASSERT_EQ(Drive(h, [&] { NewStudent(h.z); }), End::ScriptUsedUp);
-  const ClassTest& t = h.z.test;
+  const Exam& t = h.z.exam;
   EXPECT_EQ(t.StudentCount, 3);
   EXPECT_DOUBLE_EQ(t.Points[3][2], 5.5);
   EXPECT_DOUBLE_EQ(t.PointSum[3], 19.5);
@@ -122,7 +122,7 @@ TEST(Students, CheckWindowAfterAnEntry) {
 TEST(Students, FormLayout) {
   Harness h;
   TwoStudents(h);
-  h.z.test.MaxPoints(2) = 7;
+  h.z.exam.MaxPoints(2) = 7;
   h.kit.FieldViewMax = 5;
   ASSERT_EQ(Drive(h, [&] { NewStudent(h.z); }), End::ScriptUsedUp);
   EXPECT_EQ(h.z.EntryWinRow, 2);
@@ -185,12 +185,12 @@ TEST(Students, ThirtySixthAcceptedThirtySeventhRefused) {
   for (int i = 1; i <= 35; ++i) AddStudent(h, "S" + std::to_string(i), "X", {1});
   FillForm(h, "Otto", "Last", {"3"});
   ASSERT_EQ(Drive(h, [&] { NewStudent(h.z); }), End::ScriptUsedUp);  // at the buttons
-  EXPECT_EQ(h.z.test.StudentCount, 36);
-  EXPECT_EQ(h.z.test.FirstName[36], "Otto");
+  EXPECT_EQ(h.z.exam.StudentCount, 36);
+  EXPECT_EQ(h.z.exam.FirstName[36], "Otto");
   EXPECT_EQ(h.Row(5, 10, 41), " Die Punkte von Otto Last ( 36 .Schüler) ");
 
   ASSERT_EQ(Drive(h, [&] { NewStudent(h.z); }), End::ScriptUsedUp);  // the message box waits
-  EXPECT_EQ(h.z.test.StudentCount, 36);
+  EXPECT_EQ(h.z.exam.StudentCount, 36);
   EXPECT_EQ(h.z.ErrorText, Cp("Maximal 36 Schüler !"));
   EXPECT_NE(h.Row(7).find("Maximal 36 Schüler !"), std::string::npos);
 }
@@ -212,7 +212,7 @@ TEST(Students, RefusalsWithoutData) {
     h.Keys({ui::kKeyEnter});
     EXPECT_EQ(Drive(h, [&] { c.change ? ChangeStudent(h.z) : NewStudent(h.z); }), End::Restarted);
     EXPECT_EQ(h.z.ErrorText, Cp(c.message));
-    EXPECT_EQ(h.z.test.StudentCount, 0);
+    EXPECT_EQ(h.z.exam.StudentCount, 0);
   }
 }
 
@@ -238,8 +238,8 @@ TEST(Students, ChangeRightAfterAnEntryShowsTheFormAgain) {
   h2.Type("6");
   h2.Keys({ui::kKeyEnter, ui::kKeyEnter});
   ASSERT_EQ(Drive(h2, [&] { NewStudent(h2.z); }), End::ScriptUsedUp);
-  EXPECT_EQ(h2.z.test.StudentCount, 3);
-  EXPECT_DOUBLE_EQ(h2.z.test.PointSum[3], 20);
+  EXPECT_EQ(h2.z.exam.StudentCount, 3);
+  EXPECT_DOUBLE_EQ(h2.z.exam.PointSum[3], 20);
   EXPECT_EQ(h2.Row(5, 10, 41), " Die Punkte von Anna Meier ( 3 .Schüler) ");
   EXPECT_EQ(h2.Row(7, 37, 18), " Punktsumme : 20  ");
 }
@@ -252,8 +252,8 @@ TEST(Students, NextStudentByClickAndOtherKeysIgnored) {
   h.dev.Push(Event::Down(20, 25));
   ASSERT_EQ(Drive(h, [&] { NewStudent(h.z); }), End::ScriptUsedUp);
   EXPECT_EQ(h.Row(2, 28, 25), "Eingabe des  4.Schülers !");
-  EXPECT_EQ(h.z.test.StudentCount, 3);  // the open slot 4 is taken back when the script ends in its form
-  EXPECT_EQ(h.z.test.FirstName[3], "Anna");
+  EXPECT_EQ(h.z.exam.StudentCount, 3);  // the open slot 4 is taken back when the script ends in its form
+  EXPECT_EQ(h.z.exam.FirstName[3], "Anna");
 }
 
 TEST(Students, EmptyFirstNameDiscardsTheSlot) {
@@ -261,7 +261,7 @@ TEST(Students, EmptyFirstNameDiscardsTheSlot) {
   TwoStudents(h);
   FillForm(h, "", "Meier", {"4", "5", "6"});
   ASSERT_EQ(Drive(h, [&] { NewStudent(h.z); }), End::ScriptUsedUp);
-  const ClassTest& t = h.z.test;
+  const Exam& t = h.z.exam;
   EXPECT_EQ(t.StudentCount, 2);
   EXPECT_EQ(t.LastName[3], "");
   EXPECT_DOUBLE_EQ(t.Points[3][1], 0);
@@ -282,7 +282,7 @@ TEST(Students, DeletingTheSecondOfFive) {
   AddStudent(h, "Carl", "Schmidtke", {5, 6});
   AddStudent(h, "Dora", "Diers", {7, 8.5});
   AddStudent(h, "Emil", "Ernst", {9, 10});
-  ClassTest& t = h.z.test;
+  Exam& t = h.z.exam;
   for (int s = 2; s <= 5; ++s) t.PointSum[s] = -1;  // stale: the deletion recomputes them
   h.z.Current = 2;
   ASSERT_EQ(Drive(h, [&] { DeleteStudent(h.z); }), End::ScriptUsedUp);
@@ -316,7 +316,7 @@ TEST(Students, NineteenOrMoreUseTheSecondColumn) {
   for (int i = 1; i <= 20; ++i) AddStudent(h, "Kim", "N" + std::to_string(i), {static_cast<double>(i % 10)});
   h.z.Current = 1;
   ASSERT_EQ(Drive(h, [&] { DeleteStudent(h.z); }), End::ScriptUsedUp);
-  EXPECT_EQ(h.z.test.StudentCount, 19);
+  EXPECT_EQ(h.z.exam.StudentCount, 19);
   EXPECT_EQ(h.Row(21, 5, 10), " 18  K.N19");
   EXPECT_EQ(h.Row(4, 37, 10), " 19  K.N20");
   EXPECT_EQ(h.Row(4, 51, 7), ": 0 P. ");
@@ -381,9 +381,9 @@ TEST(Students, ChangeScreenKeys) {
     PickAnna(h);
     for (uint16_t k : c.keys) h.dev.Push(Event::Key(k));
     EXPECT_EQ(Drive(h, [&] { ChangeStudent(h.z); }), c.end) << c.text;
-    EXPECT_EQ(h.z.test.StudentCount, c.count) << c.text;
+    EXPECT_EQ(h.z.exam.StudentCount, c.count) << c.text;
     EXPECT_EQ(h.Row(c.row, c.col, static_cast<int>(testing::Cells(c.text))), c.text);
-    ExpectConsistent(h.z.test);
+    ExpectConsistent(h.z.exam);
   }
   // A click on "Löschen" deletes as Enter does.
   Harness h;
@@ -391,7 +391,7 @@ TEST(Students, ChangeScreenKeys) {
   h.dev.Push(Event::Down(23, 65));
   h.Keys({testing::kKeyJa});
   ASSERT_EQ(Drive(h, [&] { ChangeStudent(h.z); }), End::ScriptUsedUp);
-  EXPECT_EQ(h.z.test.StudentCount, 2);
+  EXPECT_EQ(h.z.exam.StudentCount, 2);
 }
 
 TEST(Students, ChangeOfPoints) {
@@ -409,7 +409,7 @@ TEST(Students, ChangeOfPoints) {
   h2.Type("6");
   h2.Keys({ui::kKeyEnter, ui::kKeyEnter, ui::kKeyEnter});
   EXPECT_EQ(Drive(h2, [&] { ChangeStudent(h2.z); }), End::ScriptUsedUp);
-  const ClassTest& t = h2.z.test;
+  const Exam& t = h2.z.exam;
   EXPECT_DOUBLE_EQ(t.Points[3][1], 6);
   EXPECT_DOUBLE_EQ(t.PointSum[3], 21.5);
   EXPECT_EQ(h2.Row(3, 26, 28), "Zur Kontrolle der Änderung !");
@@ -423,7 +423,7 @@ TEST(Students, ChangeOfPoints) {
   h3.Type("9");
   h3.Keys({ui::kKeyEnter, ui::kKeyEnter, ui::kKeyEnter, ui::kKeyEnter, ui::kKeyEnter, ui::kKeyEsc});
   EXPECT_EQ(Drive(h3, [&] { ChangeStudent(h3.z); }), End::Returned);
-  EXPECT_DOUBLE_EQ(h3.z.test.PointSum[3], 19.5);
+  EXPECT_DOUBLE_EQ(h3.z.exam.PointSum[3], 19.5);
   EXPECT_EQ(h3.kit.WindowCount(), 0);
 }
 
@@ -433,7 +433,7 @@ TEST(Students, ChooserCancelReturns) {
   h2.Keys({ui::kKeyEsc});
   EXPECT_EQ(Drive(h2, [&] { ChangeStudent(h2.z); }), End::Returned);
   EXPECT_EQ(h2.z.Current, 0);
-  EXPECT_EQ(h2.z.test.StudentCount, 2);
+  EXPECT_EQ(h2.z.exam.StudentCount, 2);
 }
 
 // F1 (or an error) in the middle of an entry or change leaves the test
@@ -460,7 +460,7 @@ TEST_P(StudentsAbandon, F1LeavesTheTestConsistent) {
   c.script(h);
   h.Keys({ui::kKeyF1});
   ASSERT_EQ(Drive(h, [&] { c.change ? ChangeStudent(h.z) : NewStudent(h.z); }), End::Restarted);
-  const ClassTest& t = h.z.test;
+  const Exam& t = h.z.exam;
   EXPECT_EQ(t.StudentCount, c.count);
   EXPECT_EQ(t.FirstName[3], c.first);
   EXPECT_DOUBLE_EQ(t.PointSum[3], c.sum);
@@ -528,9 +528,9 @@ TEST(Students, AfterAnAbandonedEntryTheSlotIsNewAgain) {
 TEST(Students, RunTimeErrorInAnEntryTakesTheSlotBack) {
   Harness h;
   TwoStudents(h);
-  h.z.test.ColumnCount() = 21;  // beyond the point arrays, as from a hand-edited file
+  h.z.exam.ColumnCount() = 21;  // beyond the point arrays, as from a hand-edited file
   EXPECT_THROW(NewStudent(h.z), RuntimeError);
-  EXPECT_EQ(h.z.test.StudentCount, 2);
+  EXPECT_EQ(h.z.exam.StudentCount, 2);
 }
 
 // --- The pick list ---------------------------------------------------------
@@ -611,10 +611,10 @@ TEST(Students, CommaIsTheDecimalMarkInPointsAndRefusedInMaxima) {
   ASSERT_TRUE(h.Run([&] { RunZeva(h.z); }));
   // The comma and the 5 after it beep; the maximum is 7, not 75.
   EXPECT_EQ(h.dev.beeps(), 2);
-  EXPECT_EQ(h.z.test.MaxPoints(1), 7);
-  EXPECT_EQ(h.z.test.TotalPoints, 17);
-  EXPECT_DOUBLE_EQ(h.z.test.Points[1][1], 5.5);
-  EXPECT_DOUBLE_EQ(h.z.test.Points[1][2], 9.5);
+  EXPECT_EQ(h.z.exam.MaxPoints(1), 7);
+  EXPECT_EQ(h.z.exam.TotalPoints, 17);
+  EXPECT_DOUBLE_EQ(h.z.exam.Points[1][1], 5.5);
+  EXPECT_DOUBLE_EQ(h.z.exam.Points[1][2], 9.5);
   // The check window: 15 of 17 points are 88.24 %, a 2 under 92/81/67/50/30.
   const struct {
     int row, col;

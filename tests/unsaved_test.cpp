@@ -10,7 +10,7 @@
 #include <ctime>
 
 #include "base/fileio.h"
-#include "files/test_file.h"
+#include "files/exam_file.h"
 #include "harness.h"
 #include "menu_path.h"
 #include "shell/shell.h"
@@ -96,7 +96,7 @@ TEST(Unsaved, BeendenAsksOnlyForAnUnsavedTest) {
     if (!c.ends) {
       EXPECT_TRUE(p.AtTitle());
       EXPECT_EQ(p.Question(), "");
-      EXPECT_EQ(p.z.test.TestName, "Mathe");
+      EXPECT_EQ(p.z.exam.TestName, "Mathe");
     }
     EXPECT_FALSE(p.HasRescue()) << "the user said so: nothing rescued";
   }
@@ -120,7 +120,7 @@ TEST(Unsaved, SavedOrOpenedTestsQuitWithoutAQuestion) {
     p.Keys({ui::kKeyEnter});
     p.ToQuit();
     EXPECT_TRUE(p.Ended());
-    EXPECT_EQ(p.z.test.StudentCount, 24);
+    EXPECT_EQ(p.z.exam.StudentCount, 24);
     Program d;
     d.ToFiles(1);
     d.Keys({ui::kKeyEnter});
@@ -128,7 +128,7 @@ TEST(Unsaved, SavedOrOpenedTestsQuitWithoutAQuestion) {
     d.Keys({ui::kKeyEnter, ui::kKeyEnter, kKeyJa, ui::kKeyEsc});  // pick, Löschen, j, the list
     d.ToQuit();
     ASSERT_FALSE(d.Ended());
-    EXPECT_EQ(d.z.test.StudentCount, 23);
+    EXPECT_EQ(d.z.exam.StudentCount, 23);
     EXPECT_EQ(d.Question(), kQuitQuestion);
   }
 }
@@ -141,7 +141,7 @@ TEST(Unsaved, EinlesenAsksBeforeReplacingAnUnsavedTest) {
     p.Keys({ui::kKeyEnter});
     ASSERT_FALSE(p.Ended());
     EXPECT_EQ(p.Question(), kOpenQuestion);
-    EXPECT_EQ(p.z.test.TestName, "Physik");
+    EXPECT_EQ(p.z.exam.TestName, "Physik");
   }
   struct Case {
     uint16_t answer;
@@ -155,9 +155,9 @@ TEST(Unsaved, EinlesenAsksBeforeReplacingAnUnsavedTest) {
     p.Keys({ui::kKeyEnter, c.answer});
     ASSERT_FALSE(p.Ended());
     EXPECT_TRUE(p.AtTitle());
-    EXPECT_EQ(p.z.test.StudentCount, c.opened ? 24 : 0);
-    EXPECT_EQ(p.z.test.TestName == "Physik", !c.opened);
-    EXPECT_EQ(TestChanged(p.z), !c.opened);
+    EXPECT_EQ(p.z.exam.StudentCount, c.opened ? 24 : 0);
+    EXPECT_EQ(p.z.exam.TestName == "Physik", !c.opened);
+    EXPECT_EQ(ExamChanged(p.z), !c.opened);
   }
 }
 
@@ -166,13 +166,13 @@ TEST(Unsaved, EinlesenAsksBeforeReplacingAnUnsavedTest) {
 void ExpectRescueOf(Program& p) {
   ASSERT_TRUE(p.HasRescue());
   const std::string bytes = ReadFileBytes(p.tmp.path() / kRescueName);
-  EXPECT_EQ(bytes, TestFileBytes(p.z.test));
+  EXPECT_EQ(bytes, ExamFileBytes(p.z.exam));
   Harness o;
   o.z.dir = p.tmp.path();
   o.Keys({ui::kKeyEnter});  // the chooser's first entry: RETTUNG.seq before mathe7b.seq
   ASSERT_FALSE(o.Run([&] { OpenTest(o.z); }));
   EXPECT_EQ(o.z.FileName, kRescueName);
-  EXPECT_EQ(TestFileBytes(o.z.test), bytes);
+  EXPECT_EQ(ExamFileBytes(o.z.exam), bytes);
 }
 
 TEST(Unsaved, TheCloseButtonAsksAndRescuesWhenItCannotAsk) {
@@ -235,7 +235,7 @@ TEST(Unsaved, ASignalRescuesAnUnsavedTest) {
     p.dev.PushSignal(sig);
     EXPECT_THROW(p.Ended(), ui::EndSignal);
     ExpectRescueOf(p);
-    EXPECT_EQ(p.z.test.TestName, "Chemie");
+    EXPECT_EQ(p.z.exam.TestName, "Chemie");
   }
 }
 
@@ -251,7 +251,7 @@ TEST(Unsaved, ASecondRescueKeepsTheFirst) {
   p.dev.PushSignal(SIGTERM);
   EXPECT_THROW(p.Ended(), ui::EndSignal);
   EXPECT_EQ(ReadFileBytes(p.tmp.path() / kRescueName), earlier);
-  EXPECT_EQ(ReadFileBytes(p.tmp.path() / "RETTUNG2.seq"), TestFileBytes(p.z.test));
+  EXPECT_EQ(ReadFileBytes(p.tmp.path() / "RETTUNG2.seq"), ExamFileBytes(p.z.exam));
   EXPECT_TRUE(RescueMessage().empty()) << RescueMessage();
 
   const std::timespec old[2] = {{1000000000, 0}, {1000000000, 0}};
@@ -282,7 +282,7 @@ TEST(Unsaved, ARescueTheFolderCannotTakeGoesHome) {
     EXPECT_THROW(p.Ended(), ui::EndSignal);
     EXPECT_TRUE(fs::is_directory(p.tmp.path() / kRescueName));
     if (homeWritable) {
-      EXPECT_EQ(ReadFileBytes(home.path() / kRescueName), TestFileBytes(p.z.test));
+      EXPECT_EQ(ReadFileBytes(home.path() / kRescueName), ExamFileBytes(p.z.exam));
       EXPECT_NE(RescueMessage().find((home.path() / kRescueName).string()), std::string::npos) << RescueMessage();
     } else {
       EXPECT_NE(RescueMessage().find("nicht retten"), std::string::npos) << RescueMessage();
@@ -311,7 +311,7 @@ TEST(Unsaved, AScaleChosenForAnOpenedTestIsAChange) {
     if (opened) {
       EXPECT_EQ(p.Question(), kQuitQuestion);
     }
-    EXPECT_EQ(p.z.test.ScaleName, p.z.settings.ModelName[2]);
+    EXPECT_EQ(p.z.exam.ScaleName, p.z.settings.ModelName[2]);
   }
 }
 

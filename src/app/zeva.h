@@ -8,7 +8,7 @@
 #include <string>
 
 #include "store/settings.h"
-#include "core/class_test.h"
+#include "core/exam.h"
 #include "ui/kit.h"
 
 namespace zeva {
@@ -17,7 +17,7 @@ struct Zeva {
   explicit Zeva(ui::Kit& k) : kit(k) {}
 
   ui::Kit& kit;
-  ClassTest test;
+  Exam exam;
   Settings settings;
 
   // The folder in which the settings, test files and printouts live.
@@ -55,9 +55,9 @@ struct Zeva {
   Bounded<std::string, 0, 3000> FileList;
   int ValueCount = 0;
 
-  // The test as last saved or opened, in its stored form (see TestChanged);
+  // The test as last saved or opened, in its stored form (see ExamChanged);
   // empty until the first save or open.
-  std::string KeptTest;
+  std::string KeptExam;
 
   // The cover sheet's own fields, kept for the whole run, and the row of
   // its form (0 = not yet shown).

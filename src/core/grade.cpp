@@ -14,13 +14,13 @@ double Share(double pointSum, int totalPoints) {
 
 bool Reaches(double percent, int limit) { return percent >= static_cast<double>(limit) - kShareTolerance; }
 
-int GradeForShare(const ClassTest& test, double percent) {
+int GradeForShare(const Exam& test, double percent) {
   for (int g = 1; g <= 5; ++g)
     if (Reaches(percent, test.GradeLimit(g))) return g;
   return 6;
 }
 
-int GradeOf(const ClassTest& test, int s) { return GradeForShare(test, Share(test.PointSum[s], test.TotalPoints)); }
+int GradeOf(const Exam& test, int s) { return GradeForShare(test, Share(test.PointSum[s], test.TotalPoints)); }
 
 double ExactLimit(int totalPoints, int limit) {
   return static_cast<double>(int64_t{totalPoints} * limit) / 100.0;

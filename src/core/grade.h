@@ -1,7 +1,7 @@
 // The grade rule and the point limits of the active scale.
 #pragma once
 
-#include "core/class_test.h"
+#include "core/exam.h"
 
 namespace zeva {
 
@@ -20,10 +20,10 @@ double Share(double pointSum, int totalPoints);
 bool Reaches(double percent, int limit);
 
 // The grade 1..6 for a share under the active scale of the test.
-int GradeForShare(const ClassTest& test, double percent);
+int GradeForShare(const Exam& test, double percent);
 
 // The grade of student s of the test (PointSum over TotalPoints).
-int GradeOf(const ClassTest& test, int s);
+int GradeOf(const Exam& test, int s);
 
 // TotalPoints x limit / 100, exactly as a decimal value can be held.
 double ExactLimit(int totalPoints, int limit);

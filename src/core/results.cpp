@@ -9,7 +9,7 @@
 
 namespace zeva {
 
-Results::Results(const ClassTest& test)
+Results::Results(const Exam& test)
     : studentCount_(std::max<int>(test.StudentCount, 0)),
       columnCount_(std::max<int>(test.ColumnCount(), 0)),
       totalPoints_(test.TotalPoints) {

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "base/bounded.h"
-#include "core/class_test.h"
+#include "core/exam.h"
 
 namespace zeva {
 
@@ -33,7 +33,7 @@ struct TaskLoss {
 
 class Results {
  public:
-  explicit Results(const ClassTest& test);
+  explicit Results(const Exam& test);
 
   int StudentCount() const { return studentCount_; }
   int ColumnCount() const { return columnCount_; }

@@ -24,7 +24,7 @@ constexpr uint16_t kKeyRedo = 0x0A39;    // "9" or the button "Fehler b.Eingabe"
 // edit buffers keep what was typed.
 class TaskStructureGuard {
  public:
-  explicit TaskStructureGuard(ClassTest& test) : test_(test), param_(test.TestParam), total_(test.TotalPoints) {}
+  explicit TaskStructureGuard(Exam& test) : test_(test), param_(test.TestParam), total_(test.TotalPoints) {}
   TaskStructureGuard(const TaskStructureGuard&) = delete;
   TaskStructureGuard& operator=(const TaskStructureGuard&) = delete;
   ~TaskStructureGuard() {
@@ -37,7 +37,7 @@ class TaskStructureGuard {
   void Dismiss() { armed_ = false; }
 
  private:
-  ClassTest& test_;
+  Exam& test_;
   const Bounded<int16_t, 0, 99> param_;
   const int16_t total_;
   bool armed_ = true;
@@ -48,7 +48,7 @@ int16_t FieldValue(const std::string& text) { return ToInt16(Val(text)); }
 
 void BasicDataForm(Zeva& z) {
   ui::Kit& kit = z.kit;
-  ClassTest& test = z.test;
+  Exam& test = z.exam;
   kit.FieldViewMax = 30;
   if (z.BasicWinRow == 0) z.BasicWinRow = 4;
   kit.DlgBegin(z.BasicWinRow, z.WinCol, 15, 68, Cp("Unterprogramm >Grundgrößen<"), -1);
@@ -64,7 +64,7 @@ void BasicDataForm(Zeva& z) {
 
 void MaxPointsForm(Zeva& z) {
   ui::Kit& kit = z.kit;
-  ClassTest& test = z.test;
+  Exam& test = z.exam;
   const int n = test.TaskCount();
   kit.FieldViewMax = 30;
   if (z.MaxWinRow == 0) z.MaxWinRow = 4;
@@ -82,7 +82,7 @@ void MaxPointsForm(Zeva& z) {
 // Asks for the maxima until none is 0. A refused value stops the
 // conversion there: the earlier fields keep their new values.
 void EnterMaxPoints(Zeva& z) {
-  ClassTest& test = z.test;
+  Exam& test = z.exam;
   for (;;) {
     z.kit.screen().Clear();
     for (int t = 1; t <= test.TaskCount(); ++t) test.FieldText[t] = NumText(test.MaxPoints(t));
@@ -104,7 +104,7 @@ void EnterMaxPoints(Zeva& z) {
 // false for "Fehler b.Eingabe".
 bool CheckBox(Zeva& z) {
   ui::Kit& kit = z.kit;
-  ClassTest& test = z.test;
+  Exam& test = z.exam;
   const int n = test.TaskCount();
   kit.screen().Clear();
   test.TotalPoints = 0;
@@ -137,7 +137,7 @@ bool CheckBox(Zeva& z) {
 
 // Every student's sum over the columns of the accepted layout. The sums are
 // formed first, so an out-of-range student count changes none of them.
-void RecomputeSums(ClassTest& test) {
+void RecomputeSums(Exam& test) {
   std::vector<double> sums;
   for (int s = 1; s <= test.StudentCount; ++s) {
     double sum = 0;
@@ -148,14 +148,14 @@ void RecomputeSums(ClassTest& test) {
 }
 
 // The column of the bonus task, 0 without one.
-int BonusColumn(const ClassTest& test) { return test.BonusPoints() > 0 ? test.TaskCount() + 1 : 0; }
+int BonusColumn(const Exam& test) { return test.BonusPoints() > 0 ? test.TaskCount() + 1 : 0; }
 
 // When the bonus column is not where it was, the bonus points follow it:
 // they move to the new bonus column (whatever that held goes), the old
 // column starts at 0 points for every student, and a maximum it keeps from
 // being the bonus is forgotten. Returns the message that tells the user,
 // empty when no student's points changed.
-std::string MoveBonusPoints(ClassTest& test, int oldColumn, int newColumn) {
+std::string MoveBonusPoints(Exam& test, int oldColumn, int newColumn) {
   if (oldColumn == newColumn) return "";
   bool changed = false;
   for (int s = 1; s <= test.StudentCount; ++s) {
@@ -183,7 +183,7 @@ std::string MoveBonusPoints(ClassTest& test, int oldColumn, int newColumn) {
 }  // namespace
 
 void BasicData(Zeva& z) {
-  ClassTest& test = z.test;
+  Exam& test = z.exam;
   TaskStructureGuard guard(test);
   // Where the bonus points stand when the sequence begins, and whether the
   // user has already given that column a maximum as a task.

@@ -39,19 +39,19 @@ std::string PointFieldText(double points) {
 }
 
 // "A.Meier": the first letter of the first name, a point, the last name.
-std::string ShortName(const ClassTest& t, int s) { return t.FirstName[s].substr(0, 1) + "." + t.LastName[s]; }
+std::string ShortName(const Exam& t, int s) { return t.FirstName[s].substr(0, 1) + "." + t.LastName[s]; }
 
-double SumOfPoints(const ClassTest& t, int s) {
+double SumOfPoints(const Exam& t, int s) {
   double sum = 0;
   for (int c = 1; c <= t.ColumnCount(); ++c) sum += t.Points[s][c];
   return sum;
 }
 
-void FillFieldTexts(ClassTest& t, int s) {
+void FillFieldTexts(Exam& t, int s) {
   for (int c = 1; c <= t.ColumnCount(); ++c) t.FieldText[c] = PointFieldText(t.Points[s][c]);
 }
 
-void TakeFieldTexts(ClassTest& t, int s) {
+void TakeFieldTexts(Exam& t, int s) {
   for (int c = 1; c <= t.ColumnCount(); ++c) t.Points[s][c] = Val(t.FieldText[c]);
 }
 
@@ -75,7 +75,7 @@ class SlotGuard {
  public:
   enum class Kind { TakeBack, Restore };
 
-  SlotGuard(ClassTest& t, int s, Kind kind)
+  SlotGuard(Exam& t, int s, Kind kind)
       : t_(t), s_(s), kind_(kind), first_(t.FirstName[s]), last_(t.LastName[s]), points_(t.Points[s]) {}
   SlotGuard(const SlotGuard&) = delete;
   SlotGuard& operator=(const SlotGuard&) = delete;
@@ -105,7 +105,7 @@ class SlotGuard {
   void Dismiss() { armed_ = false; }
 
  private:
-  ClassTest& t_;
+  Exam& t_;
   int s_;
   Kind kind_;
   std::string first_, last_;
@@ -118,7 +118,7 @@ class SlotGuard {
 // must be 0 before.
 void DrawCheck(Zeva& z) {
   ui::Kit& kit = z.kit;
-  ClassTest& t = z.test;
+  Exam& t = z.exam;
   const int s = z.Current;
   const int height = std::max(t.ColumnCount() + 5, 9);
   kit.screen().SetColor(15, 1);
@@ -151,7 +151,7 @@ void WaitAndCloseCheck(Zeva& z) {
 
 void NewStudent(Zeva& z) {
   ui::Kit& kit = z.kit;
-  ClassTest& t = z.test;
+  Exam& t = z.exam;
   bool again = false;  // the slot is entered again at once ("Schüler ändern")
   for (;;) {
     if (t.TotalPoints == 0) Refuse(z, Cp("Bitte erst die Grundgrößen eingeben !"));
@@ -199,7 +199,7 @@ void NewStudent(Zeva& z) {
 
 void ChangeStudent(Zeva& z) {
   ui::Kit& kit = z.kit;
-  ClassTest& t = z.test;
+  Exam& t = z.exam;
   if (t.TotalPoints == 0) Refuse(z, Cp("Bitte erst die Grundgrößen eingeben !"));
   if (t.StudentCount == 0) Refuse(z, Cp("Erst Schüler-Werte eingeben !"));
 
@@ -255,7 +255,7 @@ void ChangeStudent(Zeva& z) {
 
 void StudentForm(Zeva& z) {
   ui::Kit& kit = z.kit;
-  ClassTest& t = z.test;
+  Exam& t = z.exam;
   const int s = z.Current;
   if (z.EntryWinRow == 0) z.EntryWinRow = 2;
   kit.FieldViewMax = 30;
@@ -279,7 +279,7 @@ void StudentCheck(Zeva& z) {
 
 void DeleteStudent(Zeva& z) {
   ui::Kit& kit = z.kit;
-  ClassTest& t = z.test;
+  Exam& t = z.exam;
   const int k = z.Current;
   kit.screen().Clear();
   z.DeletedText = ShortName(t, k) + Cp(" wurde gelöscht !");

@@ -51,7 +51,7 @@ void GoodRows(ui::Screen& s, const Results& r, double groupPercent, TaskBars& ba
 
 // Per column of the middle or weak group: the average points and the share
 // with two decimals.
-void AverageRows(ui::Screen& s, const ClassTest& test, const Results& r, int g, TaskBars& bars) {
+void AverageRows(ui::Screen& s, const Exam& test, const Results& r, int g, TaskBars& bars) {
   for (int t = 1; t <= r.ColumnCount(); ++t) {
     const double value = r.GroupTaskShare(g, t);
     const int max = test.MaxPoints(t);
@@ -83,7 +83,7 @@ void LossRows(ui::Screen& s, const Results& r, int g) {
 }
 
 void ShowGroup(Zeva& z, const Results& r, const GroupScreen& screen) {
-  const ClassTest& test = z.test;
+  const Exam& test = z.exam;
   ui::Screen& s = z.kit.screen();
   const int g = screen.g;
   const int n = r.GroupCount(g);

@@ -79,13 +79,13 @@ const char* ShareVerdict(double share) {
 }
 
 void Evaluate(Zeva& z, int item) {
-  if (z.test.TotalPoints == 0) Refuse(z, Cp(" Grundgrößen fehlen  -> keine Auswertung möglich ! "));
-  if (z.test.StudentCount == 0) Refuse(z, Cp(" Schülerwerte fehlen -> keine Auswertung möglich ! "));
+  if (z.exam.TotalPoints == 0) Refuse(z, Cp(" Grundgrößen fehlen  -> keine Auswertung möglich ! "));
+  if (z.exam.StudentCount == 0) Refuse(z, Cp(" Schülerwerte fehlen -> keine Auswertung möglich ! "));
   ui::Screen& s = z.kit.screen();
   ui::TextMode(s);
   s.SetColor(1, 15);
   s.Clear();
-  const Results results(z.test);
+  const Results results(z.exam);
   switch (item) {
     case 1:
       GradeDistribution(z, results);
@@ -111,7 +111,7 @@ void Evaluate(Zeva& z, int item) {
 }
 
 void GradeDistribution(Zeva& z, const Results& r) {
-  const ClassTest& test = z.test;
+  const Exam& test = z.exam;
   ui::Screen& s = z.kit.screen();
   ui::GraphicsMode(s);
 
@@ -152,7 +152,7 @@ void GradeDistribution(Zeva& z, const Results& r) {
 }
 
 void TaskStatistics(Zeva& z, const Results& r) {
-  const ClassTest& test = z.test;
+  const Exam& test = z.exam;
   ui::Screen& s = z.kit.screen();
   ui::GraphicsMode(s);
 

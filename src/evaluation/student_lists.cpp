@@ -32,7 +32,7 @@ void PointsLine(Zeva& z, int n, const std::string& left, const std::string& righ
   PrintLine(z, n, 29, 42, 65, left, right);
 }
 
-std::string SumText(const ClassTest& t, int s) { return std::string(":") + NumText(t.PointSum[s]) + " P."; }
+std::string SumText(const Exam& t, int s) { return std::string(":") + NumText(t.PointSum[s]) + " P."; }
 
 // Byte order of the code page: upper case before lower case, umlauts and ß
 // after z; a prefix is smaller than the longer key.
@@ -58,7 +58,7 @@ void ShellSort(std::vector<std::string>& key, std::vector<std::string>& text) {
 }
 
 void ByPoints(Zeva& z, const Results& r) {
-  const ClassTest& t = z.test;
+  const Exam& t = z.exam;
   z.kit.PrintAt(3, 20, ui::Cp("Nach Punkten geordnete Schülerliste !"));
   const std::vector<int>& order = r.Ranking();
   for (int rank = 1; rank <= static_cast<int>(order.size()); ++rank) {
@@ -68,14 +68,14 @@ void ByPoints(Zeva& z, const Results& r) {
 }
 
 void ByEntry(Zeva& z) {
-  const ClassTest& t = z.test;
+  const Exam& t = z.exam;
   z.kit.PrintAt(3, 12, ui::Cp("Nach der Reihenfolge der Eingabe geordnete Schülerliste !"));
   for (int s = 1; s <= t.StudentCount; ++s)
     PointsLine(z, s, Initial(t.FirstName[s]) + "." + t.LastName[s], SumText(t, s));
 }
 
 void Alphabetical(Zeva& z) {
-  const ClassTest& t = z.test;
+  const Exam& t = z.exam;
   z.kit.PrintAt(3, 20, ui::Cp("Alphabetisch geordnete Schülerliste !"));
   std::vector<std::string> sortKey;
   std::vector<std::string> sortText;
@@ -95,7 +95,7 @@ void PrintAtCursor(Zeva& z, int row, int col, const std::string& text) {
 }
 
 void DrawCard(Zeva& z, const Results& r) {
-  const ClassTest& t = z.test;
+  const Exam& t = z.exam;
   ui::Screen& screen = z.kit.screen();
   screen.SetColor(15, 14);
   screen.Clear();

@@ -331,7 +331,7 @@ void PrintLine(Zeva& z, int row, int col, std::string_view text) {
 
 void ImportClassList(Zeva& z) {
   ui::Kit& kit = z.kit;
-  ClassTest& t = z.test;
+  Exam& t = z.exam;
   if (t.TotalPoints == 0) Refuse(z, Cp("Bitte erst die Grundgrößen eingeben !"));
 
   z.Caption = Cp(" Welche Klassenliste einlesen ?");

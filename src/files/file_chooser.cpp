@@ -18,7 +18,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr std::string_view kTestFileExtensions[] = {".seq"};
+constexpr std::string_view kExamFileExtensions[] = {".seq"};
 
 // Names ending in one of the extensions in any letter case; entries
 // beginning with a point are hidden and not listed.
@@ -52,7 +52,7 @@ fs::path EntryPath(const fs::path& dir, const std::string& entry) {
   return utf8;
 }
 
-void GatherFiles(Zeva& z) { GatherFiles(z, kTestFileExtensions); }
+void GatherFiles(Zeva& z) { GatherFiles(z, kExamFileExtensions); }
 
 void GatherFiles(Zeva& z, std::span<const std::string_view> extensions) {
   z.FileList.fill(std::string());
@@ -81,7 +81,7 @@ void GatherFiles(Zeva& z, std::span<const std::string_view> extensions) {
   for (size_t i = 0; i < found.size(); ++i) z.FileList[static_cast<int>(i)] = std::move(found[i]);
 }
 
-int PickFile(Zeva& z, std::string_view title) { return PickFile(z, title, kTestFileExtensions); }
+int PickFile(Zeva& z, std::string_view title) { return PickFile(z, title, kExamFileExtensions); }
 
 int PickFile(Zeva& z, std::string_view title, std::span<const std::string_view> extensions) {
   GatherFiles(z, extensions);

@@ -24,7 +24,7 @@ constexpr int kBoxWidth = 46;  // the box's inner columns from 17 on
 
 void ExportTable(Zeva& z) {
   ui::Kit& kit = z.kit;
-  if (z.test.TotalPoints == 0) Refuse(z, Cp("Bitte erst die Grundgrößen eingeben !"));
+  if (z.exam.TotalPoints == 0) Refuse(z, Cp("Bitte erst die Grundgrößen eingeben !"));
   kit.Box(14, 14, 7, 50, 0x4F, 2, 2, -1);
   kit.PrintAt(15, 17, "Name der Tabellendatei (ohne Endung .csv) ?");
   kit.screen().Locate(16, 17);
@@ -41,8 +41,8 @@ void ExportTable(Zeva& z) {
     if (Ask(z, "Die Datei " + z.FileName + " gibt es schon. Ersetzen ? (j/n)") != Answer::Yes) return;
   }
   // Everything is computed before the file is touched.
-  WriteFileAtomic(path, CsvExportBytes(z.test));
-  z.Caption = "Tabelle mit" + NumText(static_cast<int>(z.test.StudentCount)) + Cp(" Schülern abgespeichert !");
+  WriteFileAtomic(path, CsvExportBytes(z.exam));
+  z.Caption = "Tabelle mit" + NumText(static_cast<int>(z.exam.StudentCount)) + Cp(" Schülern abgespeichert !");
   z.Caption.resize(kBoxWidth, ' ');
   kit.PrintAt(19, 17, z.Caption);
   WaitContinue(z);

@@ -44,7 +44,7 @@ void CoverForm(Zeva& z) {
 }
 
 ui::PrintJob CoverJob(const Zeva& z, const Results& r) {
-  const ClassTest& test = z.test;
+  const Exam& test = z.exam;
   const Settings& school = z.settings;
   const std::string rule(49, '-');
   ui::PrintJob job({"Deckblatt", test.TestName});

@@ -33,7 +33,7 @@ void PrintEntry(Zeva& z, const Results& results, int item) {
   PrintEvaluation(z, results);
 }
 
-ui::PrintJob EvaluationJob(const ClassTest& test, const Results& r, const std::string& absentNames) {
+ui::PrintJob EvaluationJob(const Exam& test, const Results& r, const std::string& absentNames) {
   ui::PrintJob job;
   job.Line("     Auswertung der " + test.TestName + " (" + test.TestTopic + " ; " + test.TestDate + " ; " +
            test.ClassName + ")");
@@ -109,10 +109,10 @@ void PrintEvaluation(Zeva& z, const Results& results) {
   if (z.Caption == "e") return;
 
   results.CheckTaskMaxima();
-  ui::PrintJob job({"Auswertung", z.test.TestName});
+  ui::PrintJob job({"Auswertung", z.exam.TestName});
   if (z.Caption == "m")
     for (int i = 0; i < 30; ++i) job.Line();
-  job.Append(EvaluationJob(z.test, results, absent).bytes());
+  job.Append(EvaluationJob(z.exam, results, absent).bytes());
   // The sheet ends with two empty lines; the printout goes out as one job,
   // before the bar is shown.
   job.Line();

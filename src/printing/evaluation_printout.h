@@ -21,7 +21,7 @@ void PrintEvaluation(Zeva& z, const Results& results);
 
 // The lines of the evaluation, up to the total share, from the results of
 // the test and the names of the absent students.
-ui::PrintJob EvaluationJob(const ClassTest& test, const Results& results, const std::string& absentNames);
+ui::PrintJob EvaluationJob(const Exam& test, const Results& results, const std::string& absentNames);
 
 // The progress bar shown after a printout: 61 cells, a pause after each.
 void ProgressBar(Zeva& z);

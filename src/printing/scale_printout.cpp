@@ -7,7 +7,7 @@
 
 namespace zeva {
 
-ui::PrintJob ScaleJob(const ClassTest& test, const Results& r) {
+ui::PrintJob ScaleJob(const Exam& test, const Results& r) {
   ui::PrintJob job({ui::Cp("Maßstab"), test.TestName});
   job.Line();
   // The heading only: the scale's name is not printed.
@@ -18,6 +18,6 @@ ui::PrintJob ScaleJob(const ClassTest& test, const Results& r) {
   return job;
 }
 
-void PrintScale(Zeva& z, const Results& results) { z.kit.printer().Print(ScaleJob(z.test, results)); }
+void PrintScale(Zeva& z, const Results& results) { z.kit.printer().Print(ScaleJob(z.exam, results)); }
 
 }  // namespace zeva

@@ -8,7 +8,7 @@
 namespace zeva {
 
 // The lines of the printout: the point limits of the results.
-ui::PrintJob ScaleJob(const ClassTest& test, const Results& results);
+ui::PrintJob ScaleJob(const Exam& test, const Results& results);
 
 // Sends the printout to the kit's printer as one job; a printer failure is
 // run-time error 25.

@@ -43,7 +43,7 @@ void DrawChooser(Zeva& z) {
 bool Confirmed(Zeva& z) {
   ui::Kit& kit = z.kit;
   ui::Screen& screen = kit.screen();
-  const ClassTest& test = z.test;
+  const Exam& test = z.exam;
   screen.Clear();
   kit.Box(3, 16, 12, static_cast<int>(test.ScaleName.size()) + 38, 0x5F, 2, 2, -1);
   kit.PrintAt(4, 18, Cp("Zur Kontrolle ! - Punktemaßstab >") + test.ScaleName + "<");
@@ -65,8 +65,8 @@ bool Confirmed(Zeva& z) {
 
 // Makes model m the active scale of the test.
 void Choose(Zeva& z, int m) {
-  for (int g = 1; g <= 5; ++g) z.test.GradeLimit(g) = z.settings.ModelLimit[m][g];
-  z.test.ScaleName = z.settings.ModelName[m];
+  for (int g = 1; g <= 5; ++g) z.exam.GradeLimit(g) = z.settings.ModelLimit[m][g];
+  z.exam.ScaleName = z.settings.ModelName[m];
 }
 
 }  // namespace
@@ -103,7 +103,7 @@ void ScaleCheck(Zeva& z) {
 void ScaleView(Zeva& z) {
   ui::Kit& kit = z.kit;
   ui::Screen& screen = kit.screen();
-  const ClassTest& test = z.test;
+  const Exam& test = z.exam;
   if (test.TotalPoints == 0) Refuse(z, Cp(" Zuerst müssen die Grundgrößen bekannt sein ! "));
   screen.SetColor(15, 5);
   screen.Clear();

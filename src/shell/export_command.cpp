@@ -8,7 +8,7 @@
 #include "base/error.h"
 #include "base/fileio.h"
 #include "store/csv_export.h"
-#include "store/test_file_format.h"
+#include "store/exam_file_format.h"
 
 namespace zeva {
 
@@ -76,9 +76,9 @@ std::optional<int> RunExportCommand(std::span<const char* const> args, std::FILE
   if (fs::is_directory(*input, ec)) return Fails(err, *input, "ist ein Ordner, keine Testdatei");
   if (fs::is_directory(*output, ec)) return Fails(err, *output, "ist ein Ordner, nichts geschrieben");
 
-  ClassTest test;
+  Exam test;
   try {
-    test = ParseTestFile(ReadFileBytes(*input));
+    test = ParseExamFile(ReadFileBytes(*input));
   } catch (const RuntimeError& e) {
     return Fails(err, *input, ReadFailure(e.code()));
   }

@@ -5,7 +5,7 @@
 #include <memory>
 #include <span>
 
-#include "files/test_file.h"
+#include "files/exam_file.h"
 #include "shell/export_command.h"
 #include "printer/printer_choice.h"
 #include "shell/shell.h"

@@ -13,7 +13,7 @@
 #include "store/settings.h"
 #include "files/settings_form.h"
 #include "files/table_export.h"
-#include "files/test_file.h"
+#include "files/exam_file.h"
 #include "scales/scale_screens.h"
 #include "entry/basic_data.h"
 #include "entry/students.h"
@@ -31,8 +31,8 @@ void Startup(Zeva& z) {
   s.SetColor(1, 3);
   s.Clear();
   const std::string notice = ReadOrCreateSettings(z.settings, z.dir);
-  for (int g = 1; g <= 5; ++g) z.test.GradeLimit(g) = z.settings.ModelLimit[1][g];
-  z.test.ScaleName = z.settings.ModelName[1];
+  for (int g = 1; g <= 5; ++g) z.exam.GradeLimit(g) = z.settings.ModelLimit[1][g];
+  z.exam.ScaleName = z.settings.ModelName[1];
   // A settings file made anew is said once, in a notice; one that could not
   // be made is an error.
   if (notice.empty()) return;
@@ -170,7 +170,7 @@ void Dispatch(Zeva& z, int title, int item) {
       Tips(z);
       return;
     case 6:
-      if (!TestChanged(z) || Ask(z, QuitQuestion()) == Answer::Yes) throw Quit{};
+      if (!ExamChanged(z) || Ask(z, QuitQuestion()) == Answer::Yes) throw Quit{};
       return;
     default:
       return;
@@ -240,7 +240,7 @@ void RunZeva(Zeva& z) {
           WriteRescue(z);
           return;
         }
-        if (!TestChanged(z)) return;
+        if (!ExamChanged(z)) return;
         closing = true;
       }
     }

@@ -65,7 +65,7 @@ std::string CsvText(std::string_view utf8) {
   return quoted;
 }
 
-std::string CsvExportBytes(const ClassTest& t) {
+std::string CsvExportBytes(const Exam& t) {
   Rows rows;
   const int columns = t.ColumnCount();
   const int students = t.StudentCount;

@@ -14,13 +14,13 @@
 #include <string>
 #include <string_view>
 
-#include "core/class_test.h"
+#include "core/exam.h"
 
 namespace zeva {
 
 // The bytes of the CSV file for test t. Run-time error 11 for students
 // without obtainable points (no share can be formed).
-std::string CsvExportBytes(const ClassTest& t);
+std::string CsvExportBytes(const Exam& t);
 
 // A number as a German spreadsheet reads it: "7,5", "12", "0,25".
 std::string CsvNumber(double value);

@@ -11,15 +11,15 @@
 #include <string>
 #include <string_view>
 
-#include "core/class_test.h"
+#include "core/exam.h"
 
 namespace zeva {
 
 // The bytes of the file for test t.
-std::string TestFileBytes(const ClassTest& t);
+std::string ExamFileBytes(const Exam& t);
 
-// The number of lines TestFileBytes writes for t.
-int TestFileLines(const ClassTest& t);
+// The number of lines ExamFileBytes writes for t.
+int ExamFileLines(const Exam& t);
 
 // Reads a whole file into a new test, with TotalPoints and every PointSum
 // rebuilt. Run-time errors: 62 when the file ends before its counts say,
@@ -27,6 +27,6 @@ int TestFileLines(const ClassTest& t);
 // student count outside 0..40, 13 for a number line that holds no number
 // text, 6 for a number that does not fit, 11 for a column maximum of 0 or a test
 // with students whose TotalPoints is 0 (both would divide by zero later).
-ClassTest ParseTestFile(std::string_view bytes);
+Exam ParseExamFile(std::string_view bytes);
 
 }  // namespace zeva

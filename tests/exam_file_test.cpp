@@ -13,7 +13,7 @@
 
 #include "base/error.h"
 #include "base/fileio.h"
-#include "files/test_file.h"
+#include "files/exam_file.h"
 #include "base/numtext.h"
 #include "harness.h"
 #include "shell/shell.h"
@@ -52,8 +52,8 @@ void ExpectAt(const Harness& h, int row, int col, std::string_view text) {
 }
 
 // The test of the fixture file, as the entry screens would leave it.
-ClassTest FixtureTest() {
-  ClassTest t;
+Exam FixtureTest() {
+  Exam t;
   t.TestName = "Mathe 1";
   t.TestTopic = "Bruchrechnung";
   t.TestDate = "12.03.24";
@@ -85,8 +85,8 @@ ClassTest FixtureTest() {
 }
 
 // A full test: 11 tasks and a bonus task, 36 students with umlauts.
-ClassTest FullTest() {
-  ClassTest t;
+Exam FullTest() {
+  Exam t;
   t.TestName = Cp("Abschlußprüfung");
   t.TestTopic = Cp("Größen, \"Maße\"");
   t.TestDate = "01.07.25";
@@ -118,7 +118,7 @@ ClassTest FullTest() {
 }
 
 // Every field of the test in memory, the edit buffers aside.
-void ExpectSameTest(const ClassTest& a, const ClassTest& b) {
+void ExpectSameTest(const Exam& a, const Exam& b) {
   EXPECT_EQ(a.TestName, b.TestName);
   EXPECT_EQ(a.TestTopic, b.TestTopic);
   EXPECT_EQ(a.TestDate, b.TestDate);
@@ -136,7 +136,7 @@ void ExpectSameTest(const ClassTest& a, const ClassTest& b) {
     for (int c = 0; c <= 20; ++c) EXPECT_EQ(a.Points[s][c], b.Points[s][c]) << s << "/" << c;
 }
 
-// Saves h.z.test under name through the prompt.
+// Saves h.z.exam under name through the prompt.
 void Save(Harness& h, const std::string& name) {
   h.Type(name);
   h.Keys({ui::kKeyEnter, ui::kKeyEnter});  // the name, then "Weiter..."
@@ -146,7 +146,7 @@ void Save(Harness& h, const std::string& name) {
 // Opens the file on line `line` of the chooser.
 // A test in memory that was not saved is given up with "j".
 void Open(Harness& h, int line = 1) {
-  const bool asks = TestChanged(h.z);
+  const bool asks = ExamChanged(h.z);
   for (int i = 1; i < line; ++i) h.Keys({ui::kKeyDown});
   h.Keys({ui::kKeyEnter});
   if (asks) h.Keys({testing::kKeyJa});
@@ -156,12 +156,12 @@ void Open(Harness& h, int line = 1) {
 
 // --- Saving ---------------------------------------------------------------
 
-TEST(TestFile, SavedFileMatchesTheFixtureByteForByte) {
+TEST(ExamFile, SavedFileMatchesTheFixtureByteForByte) {
   const std::string fixture = ReadFileBytes(kFixture);
-  EXPECT_EQ(TestFileBytes(FixtureTest()), fixture);
+  EXPECT_EQ(ExamFileBytes(FixtureTest()), fixture);
 
   Harness h;
-  h.z.test = FixtureTest();
+  h.z.exam = FixtureTest();
   Save(h, "klasse7b");
   EXPECT_EQ(ReadFileBytes(h.tmp.path() / "klasse7b.seq"), fixture);
   const std::vector<std::string> lines = SplitLines(fixture);
@@ -182,36 +182,36 @@ TEST(TestFile, SavedFileMatchesTheFixtureByteForByte) {
   EXPECT_EQ(Entries(h.tmp.path()), std::vector<std::string>{"klasse7b.seq"});
 }
 
-TEST(TestFile, PointValueLines) {
+TEST(ExamFile, PointValueLines) {
   struct Case {
     double points;
     const char* line;
   } cases[] = {{0.5, " .5 "}, {10, " 10 "}, {0, " 0 "}, {999.9, " 999.9 "}, {0.05, " .05 "},
                {-1.5, "-1.5 "}, {1e20, " 1E+20 "}, {123456.7, " 123456.7 "}};
   for (const Case& c : cases) {
-    ClassTest t;
+    Exam t;
     t.TaskCount() = 1;
     t.ColumnCount() = 1;
     t.MaxPoints(1) = 10;
     t.StudentCount = 1;
     t.Points[1][1] = c.points;
-    const std::vector<std::string> lines = SplitLines(TestFileBytes(t));
+    const std::vector<std::string> lines = SplitLines(ExamFileBytes(t));
     ASSERT_EQ(lines.size(), 18u);
     EXPECT_EQ(lines.back(), c.line) << c.points;
-    EXPECT_EQ(ParseTestFile(TestFileBytes(t)).Points[1][1], c.points) << c.points;
+    EXPECT_EQ(ParseExamFile(ExamFileBytes(t)).Points[1][1], c.points) << c.points;
   }
 }
 
-TEST(TestFile, NameOfEightAcceptedNineRefused) {
+TEST(ExamFile, NameOfEightAcceptedNineRefused) {
   Harness h;
-  h.z.test = FixtureTest();
+  h.z.exam = FixtureTest();
   Save(h, "abcdefgh");
   EXPECT_EQ(h.dev.beeps(), 0);
   EXPECT_TRUE(fs::exists(h.tmp.path() / "abcdefgh.seq"));
 
   // Nine characters: the beep, the message, and the name is asked again.
   Harness r;
-  r.z.test = FixtureTest();
+  r.z.exam = FixtureTest();
   r.Type("abcdefghi");
   r.Keys({ui::kKeyEnter});
   ASSERT_TRUE(r.Run([&] { SaveTest(r.z); }));
@@ -222,7 +222,7 @@ TEST(TestFile, NameOfEightAcceptedNineRefused) {
   EXPECT_TRUE(Entries(r.tmp.path()).empty());
 
   Harness again;
-  again.z.test = FixtureTest();
+  again.z.exam = FixtureTest();
   again.Type("abcdefghi");
   again.Keys({ui::kKeyEnter});
   Save(again, "   kurz");  // leading blanks are dropped
@@ -233,29 +233,29 @@ TEST(TestFile, NameOfEightAcceptedNineRefused) {
   EXPECT_EQ(Entries(again.tmp.path()), std::vector<std::string>{"kurz.seq"});
 }
 
-TEST(TestFile, SavingWithoutBasicData) {
+TEST(ExamFile, SavingWithoutBasicData) {
   Harness h;
   const int16_t limits[] = {92, 81, 67, 50, 30};
-  for (int g = 1; g <= 5; ++g) h.z.test.GradeLimit(g) = limits[g - 1];
-  h.z.test.ScaleName = "Standard";
+  for (int g = 1; g <= 5; ++g) h.z.exam.GradeLimit(g) = limits[g - 1];
+  h.z.exam.ScaleName = "Standard";
   Save(h, "leer");
   EXPECT_EQ(ReadFileBytes(h.tmp.path() / "leer.seq"),
             Lines({"", "", "", "", " 0 ", " 0 ", " 0 ", " 0 ", " 92 ", " 81 ", " 67 ", " 50 ", " 30 ", "Standard"}));
   ExpectAt(h, 19, 17, "Datei mit  14 Werten abgespeichert !");
 }
 
-TEST(TestFile, EmptyNameIsError64AndWritesNothing) {
+TEST(ExamFile, EmptyNameIsError64AndWritesNothing) {
   Harness h;
-  h.z.test = FixtureTest();
+  h.z.exam = FixtureTest();
   h.Type("   ");
   h.Keys({ui::kKeyEnter});
   EXPECT_EQ(ErrorOf([&] { h.Run([&] { SaveTest(h.z); }); }), kErrBadFileName);
   EXPECT_TRUE(Entries(h.tmp.path()).empty());
 }
 
-TEST(TestFile, UmlautNameIsUtf8OnDisk) {
+TEST(ExamFile, UmlautNameIsUtf8OnDisk) {
   Harness h;
-  h.z.test = FixtureTest();
+  h.z.exam = FixtureTest();
   Save(h, "Prüfung");
   EXPECT_EQ(Entries(h.tmp.path()), std::vector<std::string>{"Prüfung.seq"});
   ExpectAt(h, 18, 17, "Vollständiger Name : Prüfung.seq");
@@ -263,11 +263,11 @@ TEST(TestFile, UmlautNameIsUtf8OnDisk) {
 
 // Saving under the name of an existing file asks first: "j" replaces it,
 // "n" and Esc leave it and return without the success message.
-TEST(TestFile, SavingOverAnOlderFileAsksFirst) {
+TEST(ExamFile, SavingOverAnOlderFileAsksFirst) {
   {
     Harness h;
     WriteBytes(h.tmp.path() / "alt.seq", "old content\r\n");
-    h.z.test = FixtureTest();
+    h.z.exam = FixtureTest();
     h.Type("alt");
     h.Keys({ui::kKeyEnter, ui::kKeyF10});  // F10: a key the question ignores
     ASSERT_TRUE(h.Run([&] { SaveTest(h.z); }));
@@ -283,13 +283,13 @@ TEST(TestFile, SavingOverAnOlderFileAsksFirst) {
     SCOPED_TRACE(c.answer);
     Harness h;
     WriteBytes(h.tmp.path() / "alt.seq", "old content\r\n");
-    h.z.test = FixtureTest();
+    h.z.exam = FixtureTest();
     h.Type("alt");
     h.Keys({ui::kKeyEnter, c.answer, ui::kKeyEnter});  // the name, the answer, "Weiter..."
     EXPECT_FALSE(h.Run([&] { SaveTest(h.z); }));
     EXPECT_EQ(ReadFileBytes(h.tmp.path() / "alt.seq"), c.replaced ? ReadFileBytes(kFixture) : "old content\r\n");
     EXPECT_EQ(Entries(h.tmp.path()), std::vector<std::string>{"alt.seq"});
-    EXPECT_EQ(TestChanged(h.z), !c.replaced);
+    EXPECT_EQ(ExamChanged(h.z), !c.replaced);
     EXPECT_EQ(h.dev.remaining(), c.replaced ? 0u : 1u) << "Weiter... only after a save";
     EXPECT_EQ(h.kit.WindowCount(), 0);
   }
@@ -315,10 +315,10 @@ class FileSizeLimit {
   sighandler_t old_handler_;
 };
 
-TEST(TestFile, FailedWriteLeavesTheOldFileAndNoTemporaryFile) {
+TEST(ExamFile, FailedWriteLeavesTheOldFileAndNoTemporaryFile) {
   Harness h;
   WriteBytes(h.tmp.path() / "alt.seq", "old content\r\n");
-  h.z.test = FixtureTest();
+  h.z.exam = FixtureTest();
   h.Type("alt");
   h.Keys({ui::kKeyEnter, testing::kKeyJa, ui::kKeyEnter});
   int code = 0;
@@ -332,9 +332,9 @@ TEST(TestFile, FailedWriteLeavesTheOldFileAndNoTemporaryFile) {
   ExpectAt(h, 19, 17, "         ");  // no success message
 }
 
-TEST(TestFile, SaveIntoAVanishedFolderOrOverAFolderFails) {
+TEST(ExamFile, SaveIntoAVanishedFolderOrOverAFolderFails) {
   Harness h;
-  h.z.test = FixtureTest();
+  h.z.exam = FixtureTest();
   h.z.dir = h.tmp.path() / "weg";
   h.Type("x");
   h.Keys({ui::kKeyEnter});
@@ -342,7 +342,7 @@ TEST(TestFile, SaveIntoAVanishedFolderOrOverAFolderFails) {
   EXPECT_TRUE(Entries(h.tmp.path()).empty());
 
   Harness d;
-  d.z.test = FixtureTest();
+  d.z.exam = FixtureTest();
   fs::create_directories(d.tmp.path() / "x.seq" / "inhalt");
   d.Type("x");
   d.Keys({ui::kKeyEnter});
@@ -353,9 +353,9 @@ TEST(TestFile, SaveIntoAVanishedFolderOrOverAFolderFails) {
 
 // --- Opening --------------------------------------------------------------
 
-TEST(TestFile, FullTestRoundTripsInMemoryAndOnDisk) {
+TEST(ExamFile, FullTestRoundTripsInMemoryAndOnDisk) {
   Harness h;
-  h.z.test = FullTest();
+  h.z.exam = FullTest();
   Save(h, "voll");
   const std::string bytes = ReadFileBytes(h.tmp.path() / "voll.seq");
   EXPECT_EQ(SplitLines(bytes).size(), 14u + 12 + 36 * 14);
@@ -364,22 +364,22 @@ TEST(TestFile, FullTestRoundTripsInMemoryAndOnDisk) {
   // Another program state with a test of its own and another scale.
   Harness o;
   o.z.dir = h.tmp.path();
-  o.z.test = FixtureTest();
-  o.z.test.GradeLimit(1) = 99;
-  o.z.test.ScaleName = "Anderer";
-  o.z.test.TaskCountText = " 2";
+  o.z.exam = FixtureTest();
+  o.z.exam.GradeLimit(1) = 99;
+  o.z.exam.ScaleName = "Anderer";
+  o.z.exam.TaskCountText = " 2";
   Open(o);
-  ExpectSameTest(o.z.test, FullTest());
-  EXPECT_EQ(o.z.test.TaskCountText, " 2");  // edit buffers are not part of the file
+  ExpectSameTest(o.z.exam, FullTest());
+  EXPECT_EQ(o.z.exam.TaskCountText, " 2");  // edit buffers are not part of the file
   Save(o, "zwei");
   EXPECT_EQ(ReadFileBytes(h.tmp.path() / "zwei.seq"), bytes);
 }
 
-TEST(TestFile, OpeningReplacesTheTestAndRestoresTheStoredScale) {
+TEST(ExamFile, OpeningReplacesTheTestAndRestoresTheStoredScale) {
   Harness h;
   fs::copy_file(kFixture, h.tmp.path() / "k.seq");
   // A longer class with another scale in memory.
-  ClassTest& t = h.z.test;
+  Exam& t = h.z.exam;
   t = FullTest();
   t.ScaleName = "Vorher";
   Open(h);
@@ -390,24 +390,24 @@ TEST(TestFile, OpeningReplacesTheTestAndRestoresTheStoredScale) {
   EXPECT_EQ(h.z.FileName, "k.seq");
 }
 
-TEST(TestFile, OpeningWithoutBasicDataRebuildsTheSums) {
+TEST(ExamFile, OpeningWithoutBasicDataRebuildsTheSums) {
   // Sums left over while TotalPoints is 0 do not add to the sums read.
   Harness h;
   fs::copy_file(kFixture, h.tmp.path() / "k.seq");
-  h.z.test.PointSum[1] = 3;
-  h.z.test.PointSum[2] = 4;
-  h.z.test.FirstName[5] = "Geist";
+  h.z.exam.PointSum[1] = 3;
+  h.z.exam.PointSum[2] = 4;
+  h.z.exam.FirstName[5] = "Geist";
   Open(h);
-  ExpectSameTest(h.z.test, FixtureTest());
+  ExpectSameTest(h.z.exam, FixtureTest());
 }
 
-TEST(TestFile, CancellingTheChooserChangesNothing) {
+TEST(ExamFile, CancellingTheChooserChangesNothing) {
   Harness h;
   fs::copy_file(kFixture, h.tmp.path() / "k.seq");
-  h.z.test = FullTest();
+  h.z.exam = FullTest();
   h.Keys({ui::kKeyEsc});
   EXPECT_FALSE(h.Run([&] { OpenTest(h.z); }));
-  ExpectSameTest(h.z.test, FullTest());
+  ExpectSameTest(h.z.exam, FullTest());
   EXPECT_EQ(h.z.Current, 0);
   EXPECT_EQ(h.kit.WindowCount(), 0);
 }
@@ -438,35 +438,35 @@ struct BadCase {
   const char* name;
   std::function<std::string()> bytes;
   int error;                                   // 0: the file is loaded
-  std::function<void(const ClassTest&)> check;  // for a loaded file
+  std::function<void(const Exam&)> check;  // for a loaded file
 };
 
 void PrintTo(const BadCase& c, std::ostream* os) { *os << c.name; }
 
-class TestFileBad : public ::testing::TestWithParam<BadCase> {};
+class ExamFileBad : public ::testing::TestWithParam<BadCase> {};
 
 // Every case ends in a run-time error with the test in memory as it was,
 // or in a loaded test.
-TEST_P(TestFileBad, ErrorOrLoadedTest) {
+TEST_P(ExamFileBad, ErrorOrLoadedTest) {
   const BadCase& c = GetParam();
   Harness h;
   WriteBytes(h.tmp.path() / "hand.seq", c.bytes());
-  h.z.test = FullTest();
-  const ClassTest before = h.z.test;
+  h.z.exam = FullTest();
+  const Exam before = h.z.exam;
   h.Keys({ui::kKeyEnter, testing::kKeyJa});
   const int code = ErrorOf([&] { h.Run([&] { OpenTest(h.z); }); });
   EXPECT_EQ(code, c.error);
   if (c.error != 0) {
-    ExpectSameTest(h.z.test, before);
+    ExpectSameTest(h.z.exam, before);
   } else if (c.check) {
-    c.check(h.z.test);
+    c.check(h.z.exam);
   }
 }
 
 const std::string kMegabyte(1 << 20, 'x');
 
 INSTANTIATE_TEST_SUITE_P(
-    TestFile, TestFileBad,
+    ExamFile, ExamFileBad,
     ::testing::Values(
         BadCase{"EmptyFile", [] { return std::string(); }, kErrInputPastEnd, nullptr},
         BadCase{"OneLine", [] { return std::string("Mathe\r\n"); }, kErrInputPastEnd, nullptr},
@@ -491,14 +491,14 @@ INSTANTIATE_TEST_SUITE_P(
                   return FixtureWith(1, name) ;
                 },
                 0,
-                [](const ClassTest& t) {
+                [](const Exam& t) {
                   EXPECT_EQ(t.TestName.size(), 253u);
                   EXPECT_EQ(t.TestName[0], '\0');
                   EXPECT_EQ(static_cast<uint8_t>(t.TestName.back()), 0xFF);
                   EXPECT_EQ(t.TestTopic, "Bruchrechnung");
                 }},
         BadCase{"MegabyteName", [] { return FixtureWith(1, kMegabyte); }, 0,
-                [](const ClassTest& t) {
+                [](const Exam& t) {
                   EXPECT_EQ(t.TestName, kMegabyte);
                   EXPECT_EQ(t.PointSum[2], 22);
                 }},
@@ -507,7 +507,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"NegativeColumns", [] { return CountsFile("-1 ", " 0 ", 0, 0); }, kErrSubscript, nullptr},
         BadCase{"NegativeStudents", [] { return CountsFile(" 2 ", "-3 ", 2, 0); }, kErrSubscript, nullptr},
         BadCase{"NoColumnsNoStudents", [] { return CountsFile(" 0 ", " 0 ", 0, 0); }, 0,
-                [](const ClassTest& t) {
+                [](const Exam& t) {
                   EXPECT_EQ(t.ColumnCount(), 0);
                   EXPECT_EQ(t.StudentCount, 0);
                   EXPECT_EQ(t.TotalPoints, 0);
@@ -516,7 +516,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"NoColumnsWithStudents", [] { return CountsFile(" 0 ", " 2 ", 0, 2); }, kErrDivisionByZero,
                 nullptr},
         BadCase{"TwelveColumns", [] { return CountsFile(" 12 ", " 2 ", 12, 2); }, 0,
-                [](const ClassTest& t) {
+                [](const Exam& t) {
                   EXPECT_EQ(t.ColumnCount(), 12);
                   EXPECT_EQ(t.TotalPoints, 60);
                   EXPECT_EQ(t.PointSum[2], 18);
@@ -527,12 +527,12 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"TwentyColumns", [] { return CountsFile(" 20 ", " 1 ", 20, 1); }, kErrSubscript, nullptr},
         BadCase{"TwentyOneColumns", [] { return CountsFile(" 21 ", " 1 ", 21, 1); }, kErrSubscript, nullptr},
         BadCase{"ThirtySevenStudents", [] { return CountsFile(" 2 ", " 37 ", 2, 37); }, 0,
-                [](const ClassTest& t) {
+                [](const Exam& t) {
                   EXPECT_EQ(t.StudentCount, 37);
                   EXPECT_EQ(t.FirstName[37], "Vor37");
                 }},
         BadCase{"FortyStudents", [] { return CountsFile(" 2 ", " 40 ", 2, 40); }, 0,
-                [](const ClassTest& t) {
+                [](const Exam& t) {
                   EXPECT_EQ(t.StudentCount, 40);
                   EXPECT_EQ(t.PointSum[40], 3);
                 }},
@@ -545,7 +545,7 @@ INSTANTIATE_TEST_SUITE_P(
                   return Lines(l);
                 },
                 0,
-                [](const ClassTest& t) {
+                [](const Exam& t) {
                   EXPECT_EQ(t.TestName, "\"Mathe, 1");
                   EXPECT_EQ(t.TestTopic, "Bruchrechnung");
                   EXPECT_EQ(t.FirstName[1], "\"Anna\", B.");
@@ -560,7 +560,7 @@ INSTANTIATE_TEST_SUITE_P(
                   return Lines(l);
                 },
                 0,
-                [](const ClassTest& t) {
+                [](const Exam& t) {
                   EXPECT_EQ(t.Points[1][1], 15);
                   EXPECT_EQ(t.Points[1][2], 2.5);
                   EXPECT_EQ(t.PointSum[1], 17.5);
@@ -581,9 +581,9 @@ INSTANTIATE_TEST_SUITE_P(
                   return Lines(l);
                 },
                 0,
-                [](const ClassTest& t) {
+                [](const Exam& t) {
                   EXPECT_EQ(t.Points[1][1], -1.79769313486231e308);
-                  EXPECT_EQ(ParseTestFile(TestFileBytes(t)).Points[1][1], t.Points[1][1]);
+                  EXPECT_EQ(ParseExamFile(ExamFileBytes(t)).Points[1][1], t.Points[1][1]);
                 }},
         BadCase{"LineFeedsWithoutCarriageReturns",
                 [] {
@@ -592,7 +592,7 @@ INSTANTIATE_TEST_SUITE_P(
                     if (ch != '\r') f.push_back(ch);
                   return f;
                 },
-                0, [](const ClassTest& t) { ExpectSameTest(t, FixtureTest()); }},
+                0, [](const Exam& t) { ExpectSameTest(t, FixtureTest()); }},
         BadCase{"MaximumBeyond16Bits", [] { return FixtureWith(15, " 40000 "); }, kErrOverflow, nullptr},
         BadCase{"TotalBeyond16Bits",
                 [] {
@@ -621,13 +621,13 @@ INSTANTIATE_TEST_SUITE_P(
                   return Lines(l);
                 },
                 0,
-                [](const ClassTest& t) {
+                [](const Exam& t) {
                   EXPECT_EQ(t.Points[1][1], 3);
                   EXPECT_EQ(t.Points[1][2], -0.5);
                   EXPECT_EQ(t.Points[1][3], 2.5);
                 }},
         BadCase{"NonWholeCountIsRounded", [] { return FixtureWith(15, " 9.6 "); }, 0,
-                [](const ClassTest& t) {
+                [](const Exam& t) {
                   EXPECT_EQ(t.MaxPoints(1), 10);
                   EXPECT_EQ(t.TotalPoints, 22);
                 }}),
@@ -635,7 +635,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // From the title screen: a good file opened, then a damaged one; the error
 // box shows the damage and the test in memory stays the good one.
-TEST(TestFile, ADamagedFileOpenedFromTheMenuLeavesTheTestInMemory) {
+TEST(ExamFile, ADamagedFileOpenedFromTheMenuLeavesTheTestInMemory) {
   struct Case {
     const char* name;
     std::string bytes;
@@ -661,11 +661,11 @@ TEST(TestFile, ADamagedFileOpenedFromTheMenuLeavesTheTestInMemory) {
     EXPECT_EQ(h.z.FileName, "b.seq");
     EXPECT_EQ(h.Row(5, 29, 22), " ZEVA-Fehlermeldung ! ");
     EXPECT_NE(h.Row(7).find("Es ist der Fehler Nr." + NumText(c.code) + " in Z."), std::string::npos) << h.Row(7);
-    ExpectSameTest(h.z.test, FixtureTest());
+    ExpectSameTest(h.z.exam, FixtureTest());
   }
 }
 
-TEST(TestFile, ParsedFixtureIsTheTest) { ExpectSameTest(ParseTestFile(ReadFileBytes(kFixture)), FixtureTest()); }
+TEST(ExamFile, ParsedFixtureIsTheTest) { ExpectSameTest(ParseExamFile(ReadFileBytes(kFixture)), FixtureTest()); }
 
 // A device that runs a step of the test when its script is down to one
 // event: the chooser has listed the files and waits for the last key.
@@ -681,29 +681,29 @@ class HookDevice : public ui::HeadlessDevice {
   }
 };
 
-TEST(TestFile, FileVanishingBetweenChooserAndOpen) {
+TEST(ExamFile, FileVanishingBetweenChooserAndOpen) {
   TempDir dir;
   HookDevice dev;
   ui::Kit kit(dev);
   Zeva z(kit);
   z.dir = dir.path();
   fs::copy_file(kFixture, dir.path() / "k.seq");
-  z.test = FullTest();
+  z.exam = FullTest();
   dev.beforeLast = [&] { fs::remove(dir.path() / "k.seq"); };
   dev.PushKeys({ui::kKeyEnter, testing::kKeyJa});
   EXPECT_EQ(ErrorOf([&] { OpenTest(z); }), kErrFileNotFound);
   EXPECT_EQ(z.FileList[0], "k.seq");
-  ExpectSameTest(z.test, FullTest());
+  ExpectSameTest(z.exam, FullTest());
 }
 
-TEST(TestFile, AFileThatBecameAFifoIsAnErrorNotAHang) {
+TEST(ExamFile, AFileThatBecameAFifoIsAnErrorNotAHang) {
   TempDir dir;
   HookDevice dev;
   ui::Kit kit(dev);
   Zeva z(kit);
   z.dir = dir.path();
   fs::copy_file(kFixture, dir.path() / "k.seq");
-  z.test = FullTest();
+  z.exam = FullTest();
   dev.beforeLast = [&] {
     fs::remove(dir.path() / "k.seq");
     ASSERT_EQ(mkfifo((dir.path() / "k.seq").c_str(), 0644), 0);
@@ -712,17 +712,17 @@ TEST(TestFile, AFileThatBecameAFifoIsAnErrorNotAHang) {
   alarm(20);  // a hang in open() ends the test
   EXPECT_EQ(ErrorOf([&] { OpenTest(z); }), kErrPathAccess);
   alarm(0);
-  ExpectSameTest(z.test, FullTest());
+  ExpectSameTest(z.exam, FullTest());
 }
 
-TEST(TestFile, ChosenSubdirectoryCannotBeOpenedOrDeleted) {
+TEST(ExamFile, ChosenSubdirectoryCannotBeOpenedOrDeleted) {
   Harness h;
   fs::create_directories(h.tmp.path() / "X.SEQ" / "inhalt");
-  h.z.test = FixtureTest();
+  h.z.exam = FixtureTest();
   h.Keys({ui::kKeyEnter});
   EXPECT_EQ(ErrorOf([&] { h.Run([&] { OpenTest(h.z); }); }), kErrPathAccess);
   EXPECT_EQ(h.z.FileName, " <X.SEQ> ");
-  ExpectSameTest(h.z.test, FixtureTest());
+  ExpectSameTest(h.z.exam, FixtureTest());
   h.Keys({ui::kKeyEnter});
   EXPECT_EQ(ErrorOf([&] { h.Run([&] { DeleteTest(h.z); }); }), kErrPathAccess);
   EXPECT_TRUE(fs::is_directory(h.tmp.path() / "X.SEQ" / "inhalt"));
@@ -730,7 +730,7 @@ TEST(TestFile, ChosenSubdirectoryCannotBeOpenedOrDeleted) {
 
 // --- Deleting -------------------------------------------------------------
 
-TEST(TestFile, DeletingAsksThenDeletesTheChosenFile) {
+TEST(ExamFile, DeletingAsksThenDeletesTheChosenFile) {
   const std::vector<std::string> all{"a.seq", "b.seq", "c.seq"};
   {
     Harness h;
@@ -760,7 +760,7 @@ TEST(TestFile, DeletingAsksThenDeletesTheChosenFile) {
   EXPECT_EQ(Entries(h.tmp.path()), (std::vector<std::string>{"a.seq", "c.seq"}));
 }
 
-TEST(TestFile, DeletingAVanishedFileIsError53) {
+TEST(ExamFile, DeletingAVanishedFileIsError53) {
   TempDir dir;
   HookDevice dev;
   ui::Kit kit(dev);

@@ -8,29 +8,29 @@
 #include <string_view>
 
 #include "base/error.h"
-#include "files/test_file.h"
+#include "files/exam_file.h"
 #include "fuzz_check.h"
 
 using namespace zeva;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view input(reinterpret_cast<const char*>(data), size);
-  ClassTest first;
+  Exam first;
   try {
-    first = ParseTestFile(input);
+    first = ParseExamFile(input);
   } catch (const RuntimeError&) {
     return 0;  // refused: that is allowed, crashing is not
   }
-  const std::string saved = TestFileBytes(first);
-  FUZZ_CHECK(TestFileLines(first) >= 14);
-  ClassTest second;
+  const std::string saved = ExamFileBytes(first);
+  FUZZ_CHECK(ExamFileLines(first) >= 14);
+  Exam second;
   try {
-    second = ParseTestFile(saved);
+    second = ParseExamFile(saved);
   } catch (const RuntimeError& e) {
     std::fprintf(stderr, "the saved file does not load: error %d\n", e.code());
     FUZZ_CHECK(false);
   }
-  FUZZ_CHECK(TestFileBytes(second) == saved);
+  FUZZ_CHECK(ExamFileBytes(second) == saved);
   FUZZ_CHECK(second.TotalPoints == first.TotalPoints);
   FUZZ_CHECK(second.StudentCount == first.StudentCount);
   for (int s = 1; s <= first.StudentCount; ++s) {

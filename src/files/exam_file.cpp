@@ -1,4 +1,4 @@
-#include "files/test_file.h"
+#include "files/exam_file.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -10,7 +10,7 @@
 #include "base/numtext.h"
 #include "base/path_text.h"
 #include "files/file_chooser.h"
-#include "store/test_file_format.h"
+#include "store/exam_file_format.h"
 #include "app/messages.h"
 #include "ui/kit.h"
 
@@ -34,8 +34,8 @@ std::filesystem::path ChosenFile(const Zeva& z) {
 
 }  // namespace
 
-void ReplaceTest(Zeva& z, ClassTest&& loaded) {
-  ClassTest& t = z.test;
+void ReplaceTest(Zeva& z, Exam&& loaded) {
+  Exam& t = z.exam;
   loaded.TaskCountText = std::move(t.TaskCountText);
   loaded.BonusText = std::move(t.BonusText);
   loaded.FieldText = std::move(t.FieldText);
@@ -45,11 +45,11 @@ void ReplaceTest(Zeva& z, ClassTest&& loaded) {
 namespace {
 
 // The stored form of a test without its scale.
-std::string WithoutScale(const ClassTest& t) {
-  ClassTest bare = t;
+std::string WithoutScale(const Exam& t) {
+  Exam bare = t;
   for (int g = 1; g <= 5; ++g) bare.GradeLimit(g) = 0;
   bare.ScaleName.clear();
-  return TestFileBytes(bare);
+  return ExamFileBytes(bare);
 }
 
 // What was said about the last rescue, for the end of the program.
@@ -57,20 +57,20 @@ std::string gRescueMessage;
 
 }  // namespace
 
-bool TestChanged(const Zeva& z) {
+bool ExamChanged(const Zeva& z) {
   try {
     // Before the first save or open the test counts as changed once
     // something was entered; choosing a scale for no test at all is not.
-    if (z.KeptTest.empty()) return WithoutScale(z.test) != WithoutScale(ClassTest{});
+    if (z.KeptExam.empty()) return WithoutScale(z.exam) != WithoutScale(Exam{});
     // A saved or opened test keeps its scale in the file: choosing another
     // one is a change like any other.
-    return TestFileBytes(z.test) != z.KeptTest;
+    return ExamFileBytes(z.exam) != z.KeptExam;
   } catch (const RuntimeError&) {
     return true;  // a test that cannot even be written out is not kept
   }
 }
 
-void KeepTest(Zeva& z) { z.KeptTest = TestFileBytes(z.test); }
+void KeepExam(Zeva& z) { z.KeptExam = ExamFileBytes(z.exam); }
 
 std::string RescueName(int n) { return n == 1 ? kRescueName : "RETTUNG" + std::to_string(n) + ".seq"; }
 
@@ -107,8 +107,8 @@ std::filesystem::path NewestRescue(const std::filesystem::path& dir) {
 bool WriteRescue(Zeva& z) noexcept {
   gRescueMessage.clear();
   try {
-    if (!TestChanged(z)) return false;
-    const std::string bytes = TestFileBytes(z.test);
+    if (!ExamChanged(z)) return false;
+    const std::string bytes = ExamFileBytes(z.exam);
     // The working folder first; where it cannot take the file (read-only,
     // full, every name taken), the home folder.
     std::vector<std::filesystem::path> folders{z.dir};
@@ -174,9 +174,9 @@ void SaveTest(Zeva& z) {
   if (std::filesystem::exists(st) && !std::filesystem::is_directory(st) &&
       Ask(z, "Die Datei " + z.FileName + " gibt es schon. Ersetzen ? (j/n)") != Answer::Yes)
     return;
-  WriteFileAtomic(path, TestFileBytes(z.test));
-  KeepTest(z);
-  z.ValueCount = TestFileLines(z.test);
+  WriteFileAtomic(path, ExamFileBytes(z.exam));
+  KeepExam(z);
+  z.ValueCount = ExamFileLines(z.exam);
   z.Caption = "Datei mit " + NumText(z.ValueCount) + " Werten abgespeichert !";
   kit.PrintAt(19, 17, z.Caption);
   WaitContinue(z);
@@ -188,12 +188,12 @@ void OpenTest(Zeva& z) {
   if (z.Current < 1) return;
   z.FileName = z.FileList[z.Current - 1];
   const std::filesystem::path path = ChosenFile(z);
-  if (TestChanged(z) && Ask(z, Cp("Der Test ist nicht gespeichert. Trotzdem einlesen ? (j/n)")) != Answer::Yes)
+  if (ExamChanged(z) && Ask(z, Cp("Der Test ist nicht gespeichert. Trotzdem einlesen ? (j/n)")) != Answer::Yes)
     return;
   // Read and check everything before the test in memory is touched.
-  ClassTest loaded = ParseTestFile(ReadFileBytes(path));
+  Exam loaded = ParseExamFile(ReadFileBytes(path));
   ReplaceTest(z, std::move(loaded));
-  KeepTest(z);
+  KeepExam(z);
 }
 
 void DeleteTest(Zeva& z) {

@@ -11,7 +11,7 @@ namespace zeva {
 inline constexpr int kMaxStudents = 36;
 inline constexpr int kMaxColumns = 12;
 
-struct ClassTest {
+struct Exam {
   std::string TestName;
   std::string TestTopic;
   std::string TestDate;

@@ -1,4 +1,4 @@
-#include "store/test_file_format.h"
+#include "store/exam_file_format.h"
 
 #include <cmath>
 #include <vector>
@@ -75,12 +75,12 @@ class LineReader {
 
 }  // namespace
 
-int TestFileLines(const ClassTest& t) {
+int ExamFileLines(const Exam& t) {
   const int c = t.ColumnCount(), s = t.StudentCount;
   return c + 14 + s * 2 + s * c;
 }
 
-std::string TestFileBytes(const ClassTest& t) {
+std::string ExamFileBytes(const Exam& t) {
   std::string out;
   auto text = [&](const std::string& value) {
     out += value;
@@ -114,9 +114,9 @@ std::string TestFileBytes(const ClassTest& t) {
   return out;
 }
 
-ClassTest ParseTestFile(std::string_view bytes) {
+Exam ParseExamFile(std::string_view bytes) {
   LineReader in(bytes);
-  ClassTest t;
+  Exam t;
   t.TestName = in.Text();
   t.TestTopic = in.Text();
   t.TestDate = in.Text();

@@ -6,9 +6,9 @@
 #include <string>
 #include <string_view>
 
-#include "core/class_test.h"
+#include "core/exam.h"
 #include "app/zeva.h"
-#include "store/test_file_format.h"
+#include "store/exam_file_format.h"
 
 namespace zeva {
 
@@ -33,10 +33,10 @@ inline constexpr const char* kRescueName = "RETTUNG.seq";
 // counts without marking anything. Before the first save or open a scale
 // chosen for an empty test does not count; after it, the scale is part of
 // the saved test and a change of it counts.
-bool TestChanged(const Zeva& z);
+bool ExamChanged(const Zeva& z);
 
 // Takes the test in memory as saved (after a save or an open).
-void KeepTest(Zeva& z);
+void KeepExam(Zeva& z);
 
 // The names a rescue file may take: kRescueName, then RETTUNG2.seq up to
 // RETTUNG9.seq, so that a rescue never replaces an earlier one.
@@ -59,6 +59,6 @@ const std::string& RescueMessage();
 
 // Puts a test read from a file in place of the test in memory; the edit
 // buffers of the entry forms stay.
-void ReplaceTest(Zeva& z, ClassTest&& loaded);
+void ReplaceTest(Zeva& z, Exam&& loaded);
 
 }  // namespace zeva
