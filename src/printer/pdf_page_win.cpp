@@ -1,0 +1,11 @@
+// Windows has no cairo: the PDF pages are ZEVA's own.
+#include "printer/pdf_page.h"
+#include "printer/text_pdf.h"
+
+namespace zeva::printer {
+
+std::string RenderPdf(std::string_view cp437, const ui::JobTitle& title, SourceLocation) {
+  return TextPdf(cp437, title);
+}
+
+}  // namespace zeva::printer
