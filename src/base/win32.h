@@ -16,3 +16,20 @@ int ErrnoOf(unsigned long winError);
 int LastErrno();
 
 }  // namespace zeva::win32
+
+#include <filesystem>
+
+namespace zeva::win32 {
+
+// Makes the temporary file that will become path, as OpenTempFile does: the
+// same hidden name, opened for writing and for its rename, shared with no
+// other handle (nobody can delete it while it is open). The handle, or
+// INVALID_HANDLE_VALUE with the errno in err; tmp receives the name.
+void* CreateTempFile(const std::filesystem::path& path, std::filesystem::path& tmp, int& err);
+
+// Gives the open temporary file the name target, through its handle, so
+// that it stays held until it has the name: replacing what is there, or
+// (replace false) EEXIST where something is. 0 or the errno.
+int RenameOpenFile(void* handle, const std::filesystem::path& target, bool replace);
+
+}  // namespace zeva::win32

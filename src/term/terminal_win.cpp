@@ -15,16 +15,18 @@
 
 #include "base/win32.h"
 #include "term/terminal.h"
+#include "term/terminal_view.h"
 #include "ui/keys.h"
 
 namespace zeva::ui {
 
 namespace {
 
+// The same set-up and restore as in a terminal on Linux.
 constexpr std::string_view kSetup =
-    "\x1b[?1049h\x1b[?7l\x1b[?25l\x1b[?1000h\x1b[?1002h\x1b[?1006h\x1b[0m\x1b[2J";
-constexpr char kRestoreStart[] = "\x1b[?1006l\x1b[?1002l\x1b[?1000l\x1b[0m";
-constexpr char kRestoreEnd[] = "\x1b[?7h\x1b[?25h\x1b[?1049l";
+    "\x1b[?1049h\x1b[?7l\x1b[?25l\x1b[?1000h\x1b[?1002h\x1b[?1006h\x1b[?1036h\x1b[0m\x1b[2J";
+constexpr char kRestoreStart[] = "\x1b[?1036l\x1b[?1006l\x1b[?1002l\x1b[?1000l\x1b[0m";
+constexpr char kRestoreEnd[] = "\x1b[2J\x1b[H\x1b[?7h\x1b[?25h\x1b[?1049l";
 
 // What the control handler, on a thread of its own, needs to restore the
 // console.
@@ -81,7 +83,10 @@ BOOL WINAPI OnControl(DWORD type) {
 void HoldEndSignals(bool hold) { InterlockedExchange(&gHoldEnd, hold ? 1 : 0); }
 
 TerminalDevice::TerminalDevice(int inFd, int outFd)
-    : in_(inFd), out_(outFd), writer_(ColorModeFor(std::getenv("TERM"), std::getenv("COLORTERM"))) {
+    : in_(inFd),
+      out_(outFd),
+      multiplexer_(InMultiplexer()),
+      writer_(ColorModeFor(std::getenv("TERM"), std::getenv("COLORTERM"))) {
   // The console in virtual-terminal mode shows 24-bit colour.
   if (!std::getenv("TERM")) writer_.SetColorMode(ColorMode::Truecolor);
   SetCharset(LocaleCharset());
@@ -135,6 +140,10 @@ void TerminalDevice::Open() {
   Write(kSetup);
   Probe();
   UpdateSize();
+  // A console smaller than the screen is asked for its 25 rows; one that
+  // stays smaller shows 24 of them.
+  if (!multiplexer_ && rows_ > 0 && cols_ > 0 && (rows_ < Screen::kRows || cols_ < Screen::kCols))
+    Write(SizeRequest(std::max(rows_, Screen::kRows), std::max(cols_, Screen::kCols)));
   RepaintAll();
 }
 
@@ -170,7 +179,7 @@ bool ReadConsoleBytes(HANDLE in, std::string& bytes, bool& resized) {
 void TerminalDevice::Probe() {
   using Clock = std::chrono::steady_clock;
   HANDLE in = gIn;
-  Write(kProbe);
+  Write(multiplexer_ ? kMultiplexerProbe : kProbe);
   const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(kProbeTimeoutMs);
   while (!parser_.replies().da1) {
     const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
@@ -197,6 +206,7 @@ void TerminalDevice::SetPictureMode(PictureMode mode) { writer_.SetPictureMode(m
 void TerminalDevice::Close() {
   if (!open_) return;
   open_ = false;
+  GiveBackRows();
   std::string restore = kRestoreStart;
   if (writer_.pictureMode() == PictureMode::Kitty) restore += kKittyDelete;
   if (kittyKeys_) restore += kKittyKeysOff;
@@ -239,28 +249,11 @@ void TerminalDevice::UpdateSize() {
   }
   const int cw = cellWidth_ > 0 ? cellWidth_ : 8;
   const int ch = cellHeight_ > 0 ? cellHeight_ : 16;
-  writer_.SetSixelSize(Screen::kCols * cw, (Screen::kRows - 1) * ch);
-  tooSmall_ = TooSmallFor(wanted_);
-}
-
-bool TerminalDevice::TooSmallFor(const Screen& screen) const {
-  return rows_ > 0 && cols_ > 0 && (rows_ < writer_.RowsNeeded(screen) || cols_ < Screen::kCols);
-}
-
-void TerminalDevice::RepaintAll() {
-  writer_.Invalidate();
-  if (tooSmall_) {
-    std::string frame;
-    if (writer_.pictureMode() == PictureMode::Kitty) frame += kKittyDelete;
-    frame += TooSmallFrame(rows_, cols_, writer_.RowsNeeded(wanted_), EscLeavesTooSmall(), writer_.charset());
-    Write(frame);
-  } else if (haveScreen_) {
-    std::string frame;
-    writer_.Render(wanted_, frame);
-    Write(frame);
-  } else {
-    Write("\x1b[0m\x1b[2J");
-  }
+  // The sixel picture leaves the last row free, as in a terminal on Linux.
+  const int pictureRows = rows_ >= FrameWriter::kMinRows ? std::min(rows_, Screen::kRows) : Screen::kRows;
+  writer_.SetSixelSize(Screen::kCols * cw, (pictureRows - 1) * ch);
+  writer_.SetRows(rows_);
+  tooSmall_ = TooSmall();
 }
 
 void TerminalDevice::HandleNotices() {}
@@ -268,32 +261,19 @@ void TerminalDevice::HandleNotices() {}
 void TerminalDevice::Present(const Screen& screen) {
   wanted_ = screen;
   haveScreen_ = true;
-  if (TooSmallFor(wanted_) != tooSmall_) {
-    tooSmall_ = !tooSmall_;
-    RepaintAll();
+  AskRowsFor(screen);
+  if (tooSmall_) {
+    // Shown once the console is large enough; the keys of the message
+    // follow the screen.
+    if (EscLeavesTooSmall() != tooSmallEsc_) RepaintAll();
     return;
   }
-  if (tooSmall_) return;
   std::string frame;
   writer_.Render(screen, frame);
   Write(frame);
 }
 
 void TerminalDevice::Beep() { Write("\a"); }
-
-bool TerminalDevice::EscLeavesTooSmall() const { return haveScreen_ && wanted_.mode == Screen::Mode::Graphics; }
-
-bool TerminalDevice::Accept(Event& e) const {
-  if (tooSmall_) {
-    return e.kind == Event::Kind::Key && (e.key == kKeyF1 || (e.key == kKeyEsc && EscLeavesTooSmall()));
-  }
-  if (e.kind == Event::Kind::Key) return true;
-  const int rows = haveScreen_ ? writer_.RowsNeeded(wanted_) : Screen::kRows;
-  if (e.kind == Event::Kind::MouseDown) return e.row >= 1 && e.row <= rows && e.col >= 1 && e.col <= Screen::kCols;
-  e.row = std::clamp(e.row, 1, rows);
-  e.col = std::clamp(e.col, 1, Screen::kCols);
-  return true;
-}
 
 void TerminalDevice::Pause(int ms) {
   using Clock = std::chrono::steady_clock;
@@ -323,6 +303,12 @@ void TerminalDevice::Pause(int ms) {
 Event TerminalDevice::WaitEvent() {
   using Clock = std::chrono::steady_clock;
   if (gHeldSignal != 0) throw EndSignal(static_cast<int>(gHeldSignal));
+  if (quitRequested_) {
+    // The program did not end at the request: it asks.
+    quitRequested_ = false;
+    quitAsked_ = true;
+    if (tooSmall_) RepaintAll();
+  }
   if (!ahead_.empty()) {
     Event e = ahead_.front();
     ahead_.pop_front();

@@ -74,7 +74,7 @@ TEST(WindowsFiles, ReadOnlyMissingFolderAndMissingFileAreTheirErrors) {
 
 TEST(WindowsFiles, APrintoutFromTheTitleScreenIsAppendedToZevaPrn) {
   testing::Harness h;
-  h.kit.SetPrinter(std::make_unique<ui::FilePrinter>(h.tmp.path()));
+  h.z.SetPrinter(std::make_unique<ui::FilePrinter>(h.tmp.path()));
   testing::SettingsAndTest(h);
   testing::QueuePrintout(h, testing::Printout::Scale);
   testing::QueuePrintout(h, testing::Printout::Scale);
