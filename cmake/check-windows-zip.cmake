@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Checks the Windows zip (cmake -DZIP=... -P check-windows-zip.cmake): the two
 # programs, the settings file, LIESMICH.txt and the licence texts, no more.
 execute_process(COMMAND ${CMAKE_COMMAND} -E tar tf ${ZIP} OUTPUT_VARIABLE listing RESULT_VARIABLE rc)

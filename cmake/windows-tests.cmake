@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The version in the zip's name.
 if(DEFINED PROJECT_VERSION AND NOT PROJECT_VERSION STREQUAL "")
   set(ZEVA_WINDOWS_VERSION ${PROJECT_VERSION})

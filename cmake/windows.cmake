@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The Windows build (cross-built with MinGW-w64, cmake/mingw-w64-x86_64.cmake).
 # The core, the store and the screens are the same; the platform parts are
 # the *_win.cpp files beside the POSIX files they replace.

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs a Windows program under Wine in the build's own Wine prefix, made once
 # (under a lock, so tests started at the same time do not make it twice).
 #   wine-run.sh PREFIX PROGRAM [ARG...]

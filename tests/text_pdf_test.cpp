@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // ZEVA's own PDF pages (the printouts' PDF where there is no cairo), read
 // back with poppler's tools.
 #include <gtest/gtest.h>

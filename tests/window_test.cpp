@@ -791,11 +791,11 @@ TEST_F(WineWindowTest, APrintoutFromTheMenuGoesToZevaPrn) {
   EXPECT_NE(printed.find("Note 1 ab"), std::string::npos) << printed;
 }
 
-// Something unsaved: the basic data form gets a name and is left with F1.
+// Something unsaved: a name typed into the basic data form, which stays
+// open (F1 would drop it).
 const std::vector<Step> kChangeTheTest = {
     {"Enter on Grundgrößen opens its form", {Key("Return", ui::kKeyEnter)}},
     {"a name", {Typed("Mathe")}},
-    {"F1 goes back to the title screen", {Key("F1", ui::kKeyF1)}},
 };
 
 TEST_F(WineWindowTest, TheCloseButtonAsksAboutAnUnsavedTest) {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // File names as UTF-8 text, whatever encoding the system's own narrow
 // strings have (on Windows they are not UTF-8).
 #pragma once

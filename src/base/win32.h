@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Helpers of the Windows platform parts: UTF-8 and UTF-16, and Win32 errors
 // as the errno values the rest of the program reports.
 #pragma once

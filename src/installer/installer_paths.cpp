@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where the installer finds the user's home and its own medium (POSIX).
 #include <pwd.h>
 #include <unistd.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where the installer finds the user's profile and its own medium (Windows).
 #include <windows.h>
 

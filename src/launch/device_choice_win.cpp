@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Which device a program starts on under Windows: started in a console
 // (Windows Terminal, cmd, PowerShell) the console; started from Explorer or
 // the Start menu, or with its input or output redirected, a window.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A new file that replaces none: each printout a file of its own.
 #pragma once
 

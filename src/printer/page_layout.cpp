@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The page of a printout as a typewriter printer lays it out.
 #include <algorithm>
 #include <array>

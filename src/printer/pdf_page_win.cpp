@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Windows has no cairo: the PDF pages are ZEVA's own.
 #include "printer/pdf_page.h"
 #include "printer/text_pdf.h"

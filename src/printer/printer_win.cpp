@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // ZEVA.PRN on Windows: each job appended in one write and flushed.
 #include <windows.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "printer/system_printer.h"
 
 #include "printer/cups_printer.h"

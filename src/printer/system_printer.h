@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The printers this system has besides ZEVA.PRN: its printing service and
 // PDF files.
 #pragma once

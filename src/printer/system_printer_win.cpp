@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The printers of Windows: its print spooler (a GDI page of the printout,
 // A4, 80 columns of a monospace font) and PDF files of ZEVA's own making.
 #include "printer/system_printer.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A printout as a PDF of ZEVA's own making, for systems without cairo: the
 // same pages as the cairo renderer lays out (A4 portrait, 80 columns between
 // margins of 2 cm, 6 lines per inch), in the PDF base font Courier, so no

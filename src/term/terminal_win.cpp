@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The terminal device in a Windows console (Windows Terminal, the console of
 // cmd and PowerShell) through its virtual-terminal mode: the same escape
 // sequences out and the same key and mouse reports in as in a terminal on

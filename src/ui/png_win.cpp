@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // PNG files without a compression library: RGB rows in stored deflate
 // blocks. The pictures are larger than compressed ones, and every PNG reader
 // takes them.

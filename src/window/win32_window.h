@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window device on Windows: the virtual screen in a window of its own
 // (Win32 and GDI), as a VGA monitor shows it, at an integer scale; keys and
 // mouse as in the terminal.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Windows parts of files and printing, run under Wine: atomic writes
 // through MoveFileEx, names in UTF-16, ZEVA.PRN and the PDF files from the
 // title screen.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The installer's folders on Windows: the profile, "~" and %USERPROFILE%,
 // the medium beside the program.
 #include <gtest/gtest.h>
