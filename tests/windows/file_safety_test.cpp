@@ -52,6 +52,7 @@ struct Program : Harness {
     while (!inner.empty() && inner.back() == ' ') inner.pop_back();
     return inner;
   }
+  bool ErrorBox() const { return Row(5).find("ZEVA-Fehlermeldung") != std::string::npos; }
   void OpenMathe() {
     ChooseItem(*this, 4, 1);
     Keys({ui::kKeyEnter});  // the first entry: mathe7b.seq
@@ -218,6 +219,55 @@ TEST(WindowsFileSafety, NewFilesStampsAndTooLargeFiles) {
   }
   EXPECT_EQ(ReadFileBytes(p, 6, "zu gross"), "dritte");
   EXPECT_EQ(CodeOf([&] { ReadFileBytes(p, 5, "zu gross"); }), kErrOutOfMemory);
+}
+
+// The error boxes of file operations say in their second line what failed,
+// in the words of the Linux program.
+TEST(WindowsFileSafety, ErrorBoxesOfFileOperationsSayWhatFailed) {
+  const struct {
+    const char* name;
+    std::function<void(Program&)> keys;
+    const char* code;
+    const char* words;
+  } kCases[] = {
+      {"a damaged test file",
+       [](Program& p) {
+         std::ofstream(p.z.dir / "mathe7b.seq", std::ios::binary | std::ios::trunc) << "Mathe\r\n";
+         p.OpenMathe();
+       },
+       "Nr. 62", "Keine vollständige Testdatei: sie endet zu früh"},
+      {"a folder opened",
+       [](Program& p) {
+         fs::create_directory(p.z.dir / "alt.seq");
+         p.OpenMathe();
+       },
+       "Nr. 75", "Ein Ordner ist keine Testdatei"},
+      {"a file too large",
+       [](Program& p) {
+         fs::remove(p.z.dir / "mathe7b.seq");
+         std::ofstream(p.z.dir / "gross.seq", std::ios::binary) << std::string((1 << 20) + 1, 'x');
+         p.OpenMathe();
+       },
+       "Nr. 7 ", "Datei zu groß für eine Testdatei (über 1 MB)"},
+      {"a read-only file saved over",
+       [](Program& p) {
+         ASSERT_TRUE(SetFileAttributesW((p.z.dir / "mathe7b.seq").c_str(), FILE_ATTRIBUTE_READONLY));
+         p.OpenMathe();
+         p.SaveAs("mathe7b");
+         p.Keys({kKeyJa});
+       },
+       "Nr. 70", "Nicht gespeichert: Datei ist schreibgeschützt"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    Program p;
+    c.keys(p);
+    p.Start();
+    ASSERT_TRUE(p.ErrorBox()) << p.Row(5);
+    EXPECT_NE(p.Line(7).find(c.code), std::string::npos) << p.Line(7);
+    EXPECT_EQ(p.Line(8), c.words);
+    SetFileAttributesW((p.z.dir / "mathe7b.seq").c_str(), FILE_ATTRIBUTE_NORMAL);
+  }
 }
 
 }  // namespace

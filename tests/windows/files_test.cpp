@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The Windows parts of files and printing, run under Wine: atomic writes
-// through MoveFileEx, names in UTF-16, ZEVA.PRN and the PDF files from the
+// by a rename of the held temporary file, names in UTF-16, ZEVA.PRN and the PDF files from the
 // title screen.
 #include <gtest/gtest.h>
 
