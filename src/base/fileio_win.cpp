@@ -155,7 +155,10 @@ void* CreateTempFile(const std::filesystem::path& path, std::filesystem::path& t
 }
 
 int RenameOpenFile(void* handle, const std::filesystem::path& target, bool replace) {
-  const std::wstring name = std::filesystem::absolute(target).wstring();
+  std::error_code ec;
+  const std::filesystem::path full = std::filesystem::absolute(target, ec);
+  if (ec) return ec.value();
+  const std::wstring name = full.wstring();
   std::vector<unsigned char> buf(sizeof(FILE_RENAME_INFO) + (name.size() + 1) * sizeof(wchar_t));
   auto* info = reinterpret_cast<FILE_RENAME_INFO*>(buf.data());
   info->ReplaceIfExists = replace ? TRUE : FALSE;
