@@ -9,6 +9,8 @@
 #   make install  install what make built under PREFIX (default /usr/local; DESTDIR is honoured)
 #   make uninstall  remove what make install installed
 #   make deb    build the Debian package build-deb/zeva_VERSION_ARCH.deb
+#   make windows  cross-build zeva.exe and zeva-install.exe for 64-bit Windows
+#               (MinGW-w64) and pack them into build-windows/zeva-windows-VERSION.zip
 # make run, make test and make bench first install the Debian packages they
 # need when they are missing (packages.debian, tools/install-packages).
 
@@ -23,6 +25,7 @@ export ZEVA_REQUIRE_WINDOW
 
 .PHONY: all build run test bench shots clean fuzz fuzz-build fuzz-smoke install packages-build packages-test packages-bench
 .PHONY: uninstall deb packages-deb release-check
+.PHONY: windows packages-windows
 
 all: build
 
@@ -76,6 +79,14 @@ packages-test:
 
 packages-bench:
 	@tools/install-packages build bench
+
+packages-windows:
+	@tools/install-packages windows
+
+# Windows: cross-built with MinGW-w64, statically linked, packed as a zip.
+windows: packages-windows
+	cmake -S . -B build-windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DCMAKE_BUILD_TYPE=Release
+	cmake --build build-windows -j $(JOBS) --target windows-zip
 
 run: packages-build
 	$(MAKE) --no-print-directory build
@@ -140,4 +151,4 @@ shots: build
 	tools/make_shots.sh
 
 clean:
-	rm -rf build build-test build-bench build-fuzz build-deb build-release-check
+	rm -rf build build-test build-bench build-fuzz build-deb build-release-check build-windows build-test-windows

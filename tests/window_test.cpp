@@ -249,7 +249,7 @@ class WindowTest : public ::testing::Test {
     // ZEVA's own code is leak-checked by the in-process tests.
     const char* asan = std::getenv("ASAN_OPTIONS");
     const std::string asanOptions = std::string(asan && *asan ? std::string(asan) + ":" : "") + "detect_leaks=0";
-    ASSERT_TRUE(zeva_.Start(ZEVA_BINARY, {}, work_.path(),
+    ASSERT_TRUE(zeva_.Start(program_, programArgs_, work_.path(),
                             {{"DISPLAY", xvfb_.display()},
                              {"ASAN_OPTIONS", asanOptions},
                              {"SDL_AUDIODRIVER", "dummy"},
@@ -331,6 +331,7 @@ class WindowTest : public ::testing::Test {
   void Headless(ui::Screen& out) {
     testing::Harness h;
     files_(h.tmp.path());
+    if (printsToFile_) h.z.SetPrinter(std::make_unique<ui::FilePrinter>(h.tmp.path()));
     for (const Event& e : events_) h.dev.Push(e);
     ASSERT_TRUE(h.Run([&] { RunZeva(h.z); })) << "the headless program ended before its events did";
     out = h.kit.screen();
@@ -454,6 +455,10 @@ class WindowTest : public ::testing::Test {
     }
   }
 
+  // The program in the window, and its arguments.
+  std::string program_ = ZEVA_BINARY;
+  bool printsToFile_ = false;  // the headless program prints to ZEVA.PRN too
+  std::vector<std::string> programArgs_;
   fs::path out_;  // logs and failure pictures, kept when the test fails
   testing::TempDir work_;  // the program's folder
   std::string xvfbPath_, xdotoolPath_;
@@ -705,6 +710,174 @@ TEST_P(WindowSignalTest, EndsTheProgramByTheSignal) {
 
 INSTANTIATE_TEST_SUITE_P(Signals, WindowSignalTest, ::testing::Values(SIGTERM, SIGHUP, SIGINT),
                          [](const ::testing::TestParamInfo<int>& i) { return std::string("SIG") + sigabbrev_np(i.param); });
+
+#ifdef ZEVA_WINDOWS_BIN
+// --- The Windows program in its window under Wine ------------------------------
+
+// zeva.exe of the Windows build, run by Wine on the test's X server: its
+// window must show what the Linux program shows, pixel for pixel.
+class WineWindowTest : public WindowTest {
+ protected:
+  void SetUp() override {
+    WindowTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    // A prefix of its own, so the Wine desktop is on this test's display.
+    prefix_ = out_ / "wine-prefix";
+    program_ = ZEVA_WINE_RUN;
+    programArgs_ = {prefix_.string(), std::string(ZEVA_WINDOWS_BIN) + "/zeva.exe"};
+    setenv("ZEVA_WINE_TEMPLATE", ZEVA_WINE_TEMPLATE, 1);
+  }
+
+  void TearDown() override {
+    zeva_.Kill();
+    // The prefix's server and desktop end before the prefix goes.
+    if (!prefix_.empty() && fs::exists(prefix_)) {
+      Child server;
+      if (server.Start(testing::FindOnPath("wineserver"), {"-k"}, out_, {{"WINEPREFIX", prefix_.string()}},
+                       out_ / "wineserver.log"))
+        server.Wait(10000);
+    }
+    WindowTest::TearDown();
+  }
+
+  // The bytes of a file the headless program leaves in its folder after the
+  // same events.
+  std::string HeadlessFile(const std::string& name) {
+    testing::Harness h;
+    files_(h.tmp.path());
+    for (const Event& e : events_) h.dev.Push(e);
+    h.Run([&] { RunZeva(h.z); });
+    std::string bytes;
+    EXPECT_EQ(ReadWholeFile(h.tmp.path() / fs::u8path(name), bytes), 0) << "the headless program saved no " << name;
+    return bytes;
+  }
+
+  fs::path prefix_;
+};
+
+TEST_F(WineWindowTest, ShowsTheTitleScreenTakesKeysAndAClick) {
+  ASSERT_NO_FATAL_FAILURE(Start(SettingsOnly));
+  ASSERT_NO_FATAL_FAILURE(Play({
+      {"Right to Maßstab", {Key("Right", ui::kKeyRight)}},
+      {"a click on Auswertung", {Click(1, 30)}},
+      {"Alt+E opens Eingabe", {Alt('e')}},
+      {"Enter on Grundgrößen opens its form", {Key("Return", ui::kKeyEnter)}},
+      {"a name with umlauts", {Typed("Müller ß")}},
+  }));
+}
+
+// zeva.exe --drucker=datei: a printout chosen in the window is appended to
+// ZEVA.PRN with the bytes the Linux program prints.
+TEST_F(WineWindowTest, APrintoutFromTheMenuGoesToZevaPrn) {
+  programArgs_.push_back("--drucker=datei");
+  printsToFile_ = true;
+  ASSERT_NO_FATAL_FAILURE(Start(SettingsAndTest));
+  ASSERT_NO_FATAL_FAILURE(Play({
+      kToTheChooser[0],
+      kToTheChooser[1],
+      {"Enter reads MATHE.SEQ", {Key("Return", ui::kKeyEnter)}},
+      {"Alt+M opens Maßstab", {Alt('m')}},
+      {"b shows the scale", {Typed("b")}},
+      {"m prints it", {Typed("m")}},
+  }));
+  testing::Harness h;
+  files_(h.tmp.path());
+  h.z.SetPrinter(std::make_unique<ui::FilePrinter>(h.tmp.path()));
+  for (const Event& e : events_) h.dev.Push(e);
+  h.Run([&] { RunZeva(h.z); });
+  std::string printed;
+  ASSERT_EQ(ReadWholeFile(work_.path() / "ZEVA.PRN", printed), 0) << "no ZEVA.PRN";
+  EXPECT_EQ(printed, ReadFileBytes(h.tmp.path() / "ZEVA.PRN"));
+  EXPECT_NE(printed.find("Note 1 ab"), std::string::npos) << printed;
+}
+
+// Something unsaved: a name typed into the basic data form, which stays
+// open (F1 would drop it).
+const std::vector<Step> kChangeTheTest = {
+    {"Enter on Grundgrößen opens its form", {Key("Return", ui::kKeyEnter)}},
+    {"a name", {Typed("Mathe")}},
+};
+
+TEST_F(WineWindowTest, TheCloseButtonAsksAboutAnUnsavedTest) {
+  ASSERT_NO_FATAL_FAILURE(Start(SettingsOnly));
+  ASSERT_NO_FATAL_FAILURE(Play(kChangeTheTest));
+  x_->SendDelete(window_);
+  // The question is shown before anything ends; "j" gives up the test.
+  ASSERT_FALSE(zeva_.Wait(300).has_value()) << "ended without asking";
+  ASSERT_NO_FATAL_FAILURE(Do(Key("j", testing::kKeyJa)));
+  const std::optional<int> status = zeva_.Wait(kShowMs);
+  ASSERT_TRUE(status.has_value()) << "zeva.exe still runs";
+  EXPECT_EQ(*status, 0) << LogOf(out_ / "zeva.log");
+  EXPECT_FALSE(fs::exists(work_.path() / "RETTUNG.seq"));
+}
+
+// Windows ending the session (wineboot --end-session sends the messages a
+// log-off sends): the program ends without a question and rescues the test.
+TEST_F(WineWindowTest, TheEndOfTheSessionRescuesAnUnsavedTest) {
+  ASSERT_NO_FATAL_FAILURE(Start(SettingsOnly));
+  ASSERT_NO_FATAL_FAILURE(Play(kChangeTheTest));
+  Child boot;
+  ASSERT_TRUE(boot.Start(testing::FindOnPath("wineboot"), {"--end-session"}, work_.path(),
+                         {{"WINEPREFIX", prefix_.string()}, {"WINEDEBUG", "-all"}, {"DISPLAY", xvfb_.display()}},
+                         out_ / "wineboot.log"));
+  const std::optional<int> status = zeva_.Wait(kShowMs);
+  ASSERT_TRUE(status.has_value()) << "zeva.exe still runs after the end of the session";
+  boot.Wait(kShowMs);
+  std::string rescued;
+  ASSERT_EQ(ReadWholeFile(work_.path() / "RETTUNG.seq", rescued), 0) << "no rescue: " << LogOf(out_ / "zeva.log");
+  // The bytes the Linux program rescues when it cannot ask.
+  testing::Harness h;
+  files_(h.tmp.path());
+  for (const Event& e : events_) h.dev.Push(e);
+  h.dev.PushClose();
+  h.dev.PushClose();
+  h.Run([&] { RunZeva(h.z); });
+  EXPECT_EQ(rescued, ReadFileBytes(h.tmp.path() / "RETTUNG.seq"));
+}
+
+TEST_F(WineWindowTest, AWindowIsDraggedByItsTopBorder) {
+  ASSERT_NO_FATAL_FAILURE(Start(SettingsOnly));
+  ASSERT_NO_FATAL_FAILURE(Play({
+      {"Enter on Grundgrößen opens its form", {Key("Return", ui::kKeyEnter)}},
+      {"the top border dragged down and to the left",
+       {DragTo(4, 40, 6, 38, CellX(30), CellY(9), {Event::Down(4, 40), Event::Drag(6, 38), Event::Drag(9, 30),
+                                                   Event::Up(9, 30)})}},
+      {"dragged on into the black band below the text",
+       {DragTo(9, 30, 12, 30, CellX(35), ui::kTextTop + 25 * 16 + 20,
+               {Event::Down(9, 30), Event::Drag(12, 30), Event::Drag(25, 35), Event::Up(25, 35)})}},
+  }));
+}
+
+TEST_F(WineWindowTest, ReadsTheLinuxFileAndSavesItsBytesThenBeendenEndsWithZero) {
+  ASSERT_NO_FATAL_FAILURE(Start(SettingsAndTest));
+  ASSERT_NO_FATAL_FAILURE(Play({
+      kToTheChooser[0],
+      kToTheChooser[1],
+      {"Enter reads MATHE.SEQ", {Key("Return", ui::kKeyEnter)}},
+      {"Alt+D opens Dateiverwaltung", {Alt('d')}},
+      {"Down to Abspeichern", {Key("Down", ui::kKeyDown)}},
+      {"Enter asks for the name", {Key("Return", ui::kKeyEnter)}},
+      {"a name with an umlaut", {Typed("Prüfung")}},
+      {"Enter saves", {Key("Return", ui::kKeyEnter)}},
+  }));
+  // The name in UTF-16 to Windows is the UTF-8 name here, and the bytes are
+  // those the Linux program writes.
+  const fs::path saved = work_.path() / fs::u8path("Prüfung.seq");
+  std::string bytes;
+  std::string names;
+  for (const auto& e : fs::directory_iterator(work_.path())) names += " " + e.path().filename().string();
+  ASSERT_EQ(ReadWholeFile(saved, bytes), 0) << "no Prüfung.seq in the folder, only" << names;
+  EXPECT_EQ(bytes, HeadlessFile("Prüfung.seq"));
+  // "Weiter..." leads back to the menu: PgDn goes to Beenden, Enter ends
+  // the program.
+  ASSERT_NO_FATAL_FAILURE(Play({{"Enter on Weiter", {Key("Return", ui::kKeyEnter)}},
+                                {"PgDn goes to Beenden", {Key("Next", ui::kKeyPgDn)}}}));
+  ASSERT_NO_FATAL_FAILURE(Do(Key("Return", ui::kKeyEnter)));
+  const std::optional<int> status = zeva_.Wait(kShowMs);
+  ASSERT_TRUE(status.has_value()) << "zeva.exe still runs after Beenden";
+  EXPECT_EQ(*status, 0) << LogOf(out_ / "zeva.log");
+}
+#endif
 
 }  // namespace
 }  // namespace zeva

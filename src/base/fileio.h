@@ -99,7 +99,11 @@ class FolderLock {
   bool taken() const { return taken_; }
 
  private:
+#ifdef _WIN32
+  void* handle_ = nullptr;  // the folder's lock file, held open
+#else
   int fd_ = -1;
+#endif
   bool taken_ = false;
 };
 

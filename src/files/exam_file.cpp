@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "files/exam_file.h"
 
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdlib>
 #include <cmath>
@@ -11,6 +9,7 @@
 #include "base/error.h"
 #include "base/fileio.h"
 #include "base/numtext.h"
+#include "base/path_text.h"
 #include "files/file_chooser.h"
 #include "store/exam_file_format.h"
 #include "app/messages.h"
@@ -115,7 +114,12 @@ bool WriteRescue(Zeva& z) noexcept {
     // The working folder first; where it cannot take the file (read-only,
     // full, every name taken), the home folder.
     std::vector<std::filesystem::path> folders{z.dir};
-    if (const char* home = std::getenv("HOME"); home && *home) {
+#ifdef _WIN32
+    const char* home = std::getenv("USERPROFILE");
+#else
+    const char* home = std::getenv("HOME");
+#endif
+    if (home && *home) {
       std::error_code ec;
       if (!std::filesystem::equivalent(home, z.dir, ec)) folders.emplace_back(home);
     }
@@ -137,7 +141,7 @@ bool WriteRescue(Zeva& z) noexcept {
       }
       if (folder != z.dir)
         gRescueMessage = "zeva: im Arbeitsordner ließ sich nichts retten (Fehler Nr. " + std::to_string(code) +
-                         "); der nicht gespeicherte Test steht in " + path.string();
+                         "); der nicht gespeicherte Test steht in " + Utf8OfPath(path);
       return true;
     }
     gRescueMessage = "zeva: der nicht gespeicherte Test ließ sich nicht retten (Fehler Nr. " + std::to_string(code) +
@@ -271,7 +275,8 @@ void DeleteTest(Zeva& z) {
   z.FileName = z.FileList[chosen - 1];
   const std::filesystem::path path = ChosenFile(z);
   if (Ask(z, "Die Datei " + z.FileName + Cp(" wirklich löschen ? (j/n)")) != Answer::Yes) return;
-  if (::unlink(path.c_str()) != 0) FailErrno(errno, Cp("Nicht gelöscht"));
+  std::error_code ec;
+  if (!std::filesystem::remove(path, ec)) FailErrno(ec ? ec.default_error_condition().value() : ENOENT, Cp("Nicht gelöscht"));
 }
 
 }  // namespace zeva

@@ -11,6 +11,7 @@
 #include "base/cp437.h"
 #include "base/error.h"
 #include "app/pick_list.h"
+#include "base/path_text.h"
 
 namespace zeva {
 
@@ -43,7 +44,7 @@ std::string EntryText(const std::string& diskName) {
 }
 
 fs::path EntryPath(const fs::path& dir, const std::string& entry) {
-  fs::path utf8 = dir / Cp437ToUtf8(entry);
+  fs::path utf8 = dir / PathOfUtf8(Cp437ToUtf8(entry));
   std::error_code ec;
   if (fs::exists(fs::symlink_status(utf8, ec))) return utf8;
   // A name that CP437 could not show was listed with its own bytes.
@@ -74,7 +75,7 @@ void GatherFiles(Zeva& z, std::span<const std::string_view> extensions) {
   if (ec) FailErrno(ec.value(), "Ordner nicht lesbar");
   for (; it != fs::directory_iterator(); it.increment(ec)) {
     if (ec) FailErrno(ec.value(), "Ordner nicht lesbar");
-    const std::string name = it->path().filename().string();
+    const std::string name = Utf8OfPath(it->path().filename());
     if (!IsListedName(name, extensions)) continue;
     std::error_code sec;
     const fs::file_status st = it->status(sec);

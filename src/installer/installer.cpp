@@ -2,7 +2,6 @@
 #include "installer/installer.h"
 
 #include <fcntl.h>
-#include <pwd.h>
 #include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -15,6 +14,7 @@
 #include "base/cp437.h"
 #include "base/error.h"
 #include "base/fileio.h"
+#include "base/path_text.h"
 #include "ui/screen.h"
 
 namespace zeva::installer {
@@ -47,17 +47,18 @@ std::string Reason(int err) {
 
 std::string Reason(const std::error_code& ec) { return Reason(ec.value()); }
 
-std::string NameOf(const fs::path& p) { return Utf8ToCp437(p.filename().string()); }
+std::string NameOf(const fs::path& p) { return Utf8ToCp437(Utf8OfPath(p.filename())); }
 
 // Copies one file through a temporary file beside the destination; the
 // errno of the failure, 0 on success. The copy keeps the permission bits,
 // so a program stays executable.
 int CopyOne(const fs::path& from, const fs::path& to) {
-  struct stat st {};
-  if (::stat(from.c_str(), &st) != 0) return errno;
+  std::error_code ec;
+  const fs::file_status st = fs::status(from, ec);
+  if (ec) return ec.value();
   std::string bytes;
   if (int err = ReadWholeFile(from, bytes); err != 0) return err;
-  return ReplaceFile(to, bytes, st.st_mode & 0777);
+  return ReplaceFile(to, bytes, static_cast<unsigned>(st.permissions()) & 0777);
 }
 
 // Lines written at the cursor in the current colour, as a copy command
@@ -122,7 +123,7 @@ constexpr const char* kSettingsName = "NUTZER40.DAT";
 std::string ExistingFile(const fs::path& dir, const std::string& name) {
   std::error_code ec;
   for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
-    const std::string entry = it->path().filename().string();
+    const std::string entry = Utf8OfPath(it->path().filename());
     std::error_code kind;
     if (strcasecmp(entry.c_str(), name.c_str()) == 0 && it->is_regular_file(kind)) return entry;
   }
@@ -140,29 +141,37 @@ std::string ShortPath(const std::string& path, size_t room) {
   return path.substr(0, head) + "..." + path.substr(path.size() - tail);
 }
 
-std::string HomeFolder() {
-  if (const char* home = std::getenv("HOME"); home && *home) return home;
-  if (const passwd* pw = ::getpwuid(::getuid()); pw && pw->pw_dir && *pw->pw_dir) return pw->pw_dir;
-  return "";
-}
-
-fs::path MediumFolder() { return fs::read_symlink("/proc/self/exe").parent_path(); }
-
 std::string DefaultTargetDir(const std::string& home) {
   if (home.empty()) return "zevaprog";
+#ifdef _WIN32
+  // C:\Users\NAME\zevaprog; a profile CP437 cannot show is written as %USERPROFILE%.
+  std::string h = home;
+  while (h.size() > 3 && (h.back() == '\\' || h.back() == '/')) h.pop_back();
+  std::string shown = Utf8ToCp437(h);
+  if (Cp437ToUtf8(shown) != h) return "%USERPROFILE%\\zevaprog";
+  return shown + (shown.back() == '\\' ? "" : "\\") + "zevaprog";
+#else
   std::string h = home;
   while (h.size() > 1 && h.back() == '/') h.pop_back();
   std::string shown = Utf8ToCp437(h);
   if (Cp437ToUtf8(shown) != h) return "~/zevaprog";
   return (h == "/" ? std::string() : shown) + "/zevaprog";
+#endif
 }
 
 fs::path TargetPath(const std::string& typed, const std::string& home) {
   if (typed.find_first_not_of(' ') == std::string::npos) return {};
   std::string path = Cp437ToUtf8(typed);
   if (!home.empty() && (path == "~" || path.starts_with("~/"))) path = home + path.substr(1);
+#ifdef _WIN32
+  // The profile folder as Windows users write it.
+  if (!home.empty() && path.starts_with("~\\")) path = home + path.substr(1);
+  constexpr std::string_view kProfile = "%USERPROFILE%";
+  if (!home.empty() && path.size() >= kProfile.size() && strncasecmp(path.c_str(), kProfile.data(), kProfile.size()) == 0)
+    path = home + path.substr(kProfile.size());
+#endif
   while (path.size() > 1 && path.back() == '/') path.pop_back();
-  return fs::path(path);
+  return PathOfUtf8(path);
 }
 
 fs::path InstalledSettingsFolder(const fs::path& programFolder) {
@@ -224,7 +233,7 @@ CopyOutcome CopyMedium(const fs::path& medium, const fs::path& target) {
   for (const fs::path& from : files) {
     // The teacher's own settings stay: an existing NUTZER40.DAT, in any
     // letter case, is not replaced by the shipped one.
-    if (strcasecmp(from.filename().c_str(), kSettingsName) == 0) {
+    if (strcasecmp(from.filename().string().c_str(), kSettingsName) == 0) {
       if (std::string own = ExistingFile(target, kSettingsName); !own.empty()) {
         out.kept.push_back(Utf8ToCp437(own));
         continue;

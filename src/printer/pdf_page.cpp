@@ -21,80 +21,6 @@ constexpr double kLineHeight = 12.0;     // 6 lines per inch
 constexpr double kTopMargin = (kPageHeight - kLinesPerPage * kLineHeight) / 2;
 constexpr const char* kFontFamily = "DejaVu Sans Mono";
 
-class Layout {
- public:
-  void Byte(uint8_t b) {
-    switch (b) {
-      case '\r':
-        col_ = 0;
-        break;
-      case '\n':
-        EndLine();
-        break;
-      case '\f':
-        if (!Blank(line_)) EndLine();
-        // A sheet that has just been filled is out already.
-        if (!(page_.empty() && filled_)) EndPage();
-        filled_ = false;
-        break;
-      case '\t':
-        col_ = std::min(kColumns, (col_ / kTabWidth + 1) * kTabWidth);
-        break;
-      case '\b':
-        if (col_ > 0) --col_;
-        break;
-      default:
-        if (col_ >= kColumns) EndLine();  // the printer wraps the line
-        line_[static_cast<size_t>(col_++)] = b;
-        break;
-    }
-  }
-
-  std::vector<Page> Finish() {
-    if (!Blank(line_)) EndLine();
-    bool text = false;
-    for (const std::string& l : page_) text = text || !l.empty();
-    if (text || pages_.empty()) pages_.push_back(std::move(page_));
-    return std::move(pages_);
-  }
-
- private:
-  using Line = std::array<uint8_t, kColumns>;
-  static Line Empty() {
-    Line l;
-    l.fill(' ');
-    return l;
-  }
-  static bool Blank(const Line& l) {
-    for (uint8_t c : l)
-      if (c != ' ' && c != 0) return false;
-    return true;
-  }
-
-  void EndLine() {
-    size_t n = line_.size();
-    while (n > 0 && (line_[n - 1] == ' ' || line_[n - 1] == 0)) --n;
-    page_.push_back(Cp437ToUtf8(std::string_view(reinterpret_cast<const char*>(line_.data()), n)));
-    line_ = Empty();
-    col_ = 0;
-    filled_ = false;
-    if (static_cast<int>(page_.size()) == kLinesPerPage) {
-      EndPage();
-      filled_ = true;
-    }
-  }
-  void EndPage() {
-    pages_.push_back(std::move(page_));
-    page_.clear();
-  }
-
-  Line line_ = Empty();
-  int col_ = 0;
-  bool filled_ = false;  // the last sheet ended because it was full
-  Page page_;
-  std::vector<Page> pages_;
-};
-
 // The font face, found once through fontconfig; null when it is missing.
 cairo_font_face_t* MonoFace(const FontconfigApi& fc, const CairoApi& c) {
   static cairo_font_face_t* face = [&]() -> cairo_font_face_t* {
@@ -128,18 +54,6 @@ cairo_status_t AppendBytes(void* closure, const unsigned char* data, unsigned in
 }
 
 }  // namespace
-
-std::vector<Page> LayOut(std::string_view cp437) {
-  Layout layout;
-  for (char c : cp437) layout.Byte(static_cast<uint8_t>(c));
-  return layout.Finish();
-}
-
-std::string TitleText(const ui::JobTitle& title) {
-  std::string text = Cp437ToUtf8(ui::Printable(title.printout));
-  if (!title.test.empty()) text += " - " + Cp437ToUtf8(ui::Printable(title.test));
-  return text;
-}
 
 std::string RenderPdf(std::string_view cp437, const ui::JobTitle& title, SourceLocation where) {
   const FontconfigApi& fc = Fontconfig(where);  // first: cairo needs it too

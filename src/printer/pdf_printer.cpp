@@ -1,17 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "printer/pdf_printer.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <vector>
 
 #include "base/cp437.h"
 #include "base/error.h"
-#include "base/fileio.h"
+#include "base/path_text.h"
+#include "printer/new_file.h"
 #include "printer/pdf_page.h"
 
 namespace zeva::printer {
@@ -51,72 +48,6 @@ std::string Reason(int err) {
   }
 }
 
-// Writes bytes to a hidden temporary file in the folder, flushes it and gives
-// it the first free name of name, name-2, name-3 ...: a printout never
-// replaces an earlier one, and nobody sees half a file. 0 or the errno.
-int WriteNewFile(const std::filesystem::path& folder, const std::string& name, std::string_view bytes,
-                 std::filesystem::path& written) {
-  // Locked while it is written, so that a program starting in the folder
-  // does not take it for one a killed run left.
-  std::string tmpName;
-  const int fd = OpenTempFile(folder / name, tmpName);
-  if (fd < 0) return errno;
-  std::vector<char> tmp(tmpName.begin(), tmpName.end());
-  tmp.push_back('\0');
-  int err = 0;
-  size_t done = 0;
-  while (err == 0 && done < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) err = errno;
-    else done += static_cast<size_t>(n);
-  }
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  if (err == 0 && ::fchmod(fd, kPrivateMode & ~mask) != 0) err = errno;
-  if (err == 0 && ::fsync(fd) != 0) err = errno;
-  if (err == 0) {
-    const std::string stem = name.substr(0, name.size() - 4);  // without ".pdf"
-    for (int n = 1;; ++n) {
-      std::string file = name;
-      if (n > 1) file = std::string(stem).append("-").append(std::to_string(n)).append(".pdf");
-      const std::filesystem::path target = folder / file;
-      if (::link(tmp.data(), target.c_str()) == 0) {
-        written = target;
-        break;
-      }
-      if (errno == EPERM || errno == ENOTSUP || errno == EOPNOTSUPP || errno == ENOSYS) {
-        // A file system without hard links: a rename onto a free name.
-        struct stat st {};
-        if (::lstat(target.c_str(), &st) == 0) {
-          if (n < 1000) continue;
-          err = EEXIST;
-          break;
-        }
-        if (::rename(tmp.data(), target.c_str()) == 0) {
-          written = target;
-          break;
-        }
-      }
-      if (errno != EEXIST || n >= 1000) {
-        err = errno;
-        break;
-      }
-    }
-  }
-  ::unlink(tmp.data());
-  // Closed (and unlocked) once it has its name; the data was flushed before.
-  ::close(fd);
-  if (err == 0) {
-    const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0) {
-      ::fsync(dir);
-      ::close(dir);
-    }
-  }
-  return err;
-}
-
 }  // namespace
 
 std::string PdfFileName(const ui::JobTitle& title, std::time_t t) {
@@ -141,7 +72,7 @@ std::string PdfPrinter::Send(std::string_view job, const ui::JobTitle& title, So
   if (const int err = WriteNewFile(folder_, PdfFileName(title, clock_()), pdf, written); err != 0)
     Fail(kErrDeviceFault, Reason(err), where);
   last_ = written;
-  return "Gespeichert als " + Utf8ToCp437(written.filename().string());
+  return "Gespeichert als " + Utf8ToCp437(Utf8OfPath(written.filename()));
 }
 
 }  // namespace zeva::printer

@@ -12,15 +12,6 @@
 
 namespace zeva::ui {
 
-std::string Printable(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) {
-    const auto b = static_cast<unsigned char>(c);
-    if (b < 0x20 || b == 0x7F) c = '?';
-  }
-  return out;
-}
-
 void FilePrinter::Print(std::string_view job, SourceLocation where) {
   IgnoreFileSizeSignal();
   // Every failure of the printer, whatever its cause, is a device fault.

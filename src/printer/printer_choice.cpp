@@ -3,8 +3,7 @@
 
 #include <cstdlib>
 
-#include "printer/cups_printer.h"
-#include "printer/pdf_printer.h"
+#include "printer/system_printer.h"
 
 namespace zeva::printer {
 
@@ -86,7 +85,7 @@ StartOptions ParseStartOptions(const std::vector<std::string>& args, const char*
 }
 
 std::string HelpText() {
-  return "ZEVA " ZEVA_VERSION ": Auswertung von Klassenarbeiten und Klausuren\n"
+  std::string text = "ZEVA " ZEVA_VERSION ": Auswertung von Klassenarbeiten und Klausuren\n"
          "\n"
          "Aufruf: zeva [--drucker=ZIEL]\n"
          "       zeva --export DATEI.seq [-o AUS.csv]\n"
@@ -118,6 +117,11 @@ std::string HelpText() {
          "                  ausschalten, und unter Tastenk\xC3\xBCrzel Hilfe > Inhalt (F1)\n"
          "                  deaktivieren (ausw\xC3\xA4hlen, R\xC3\xBC" "cktaste).\n"
          "Im Fenster von ZEVA (ohne Terminal gestartet) gelten F1 und F10 immer.\n";
+#ifdef _WIN32
+  // The system's printing service there is the Windows print spooler.
+  text.replace(text.find("(CUPS)"), 6, "(Windows)");
+#endif
+  return text;
 }
 
 std::string VersionText() {
@@ -128,19 +132,19 @@ std::string VersionText() {
 }
 
 PrinterChoice DefaultChoice() {
-  if (!CupsDefaultDestination().empty()) return {PrinterChoice::Kind::System, ""};
+  if (!SystemDefaultDestination().empty()) return {PrinterChoice::Kind::System, ""};
   return {PrinterChoice::Kind::Pdf, ""};
 }
 
 std::unique_ptr<ui::Printer> MakePrinter(const PrinterChoice& choice, const std::filesystem::path& folder) {
   switch (choice.kind) {
     case PrinterChoice::Kind::System:
-      return std::make_unique<CupsPrinter>(choice.queue);
+      return MakeSystemPrinter(choice.queue);
     case PrinterChoice::Kind::File:
       return std::make_unique<ui::FilePrinter>(folder);
     case PrinterChoice::Kind::Pdf:
     default:
-      return std::make_unique<PdfPrinter>(folder);
+      return MakePdfPrinter(folder);
   }
 }
 

@@ -1,8 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/shell.h"
 
-#include <sys/stat.h>
-
+#include <chrono>
 #include <cstdio>
 #include <ctime>
 #include <exception>
@@ -128,10 +127,12 @@ namespace {
 // "vom 12.03.2026 um 14:05 Uhr" for the time a file was written; empty when
 // it cannot be read.
 std::string WrittenAt(const std::filesystem::path& file) {
-  struct stat st {};
-  if (::stat(file.c_str(), &st) != 0) return {};
+  std::error_code ec;
+  const std::filesystem::file_time_type written = std::filesystem::last_write_time(file, ec);
+  if (ec) return {};
   std::tm when{};
-  const std::time_t t = st.st_mtime;
+  const std::time_t t = std::chrono::system_clock::to_time_t(
+      std::chrono::time_point_cast<std::chrono::system_clock::duration>(std::chrono::file_clock::to_sys(written)));
   localtime_r(&t, &when);
   char stamp[64];
   std::snprintf(stamp, sizeof stamp, "vom %02d.%02d.%04d um %02d:%02d Uhr", when.tm_mday, when.tm_mon + 1,

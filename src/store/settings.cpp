@@ -9,6 +9,7 @@
 #include "base/error.h"
 #include "base/fileio.h"
 #include "base/numtext.h"
+#include "base/path_text.h"
 #include "store/shipped_settings.h"
 #include "base/cp437.h"
 
@@ -19,7 +20,7 @@ std::string FindCaseInsensitive(const std::filesystem::path& dir, const std::str
   std::string found;
   for (auto it = std::filesystem::directory_iterator(dir, ec); !ec && it != std::filesystem::directory_iterator();
        it.increment(ec)) {
-    std::string entry = it->path().filename().string();
+    std::string entry = Utf8OfPath(it->path().filename());
     if (entry == name) return entry;
     if (found.empty() && strcasecmp(entry.c_str(), name.c_str()) == 0) found = entry;
   }
@@ -30,7 +31,7 @@ void ReadSettings(Settings& s, const std::filesystem::path& dir) {
   std::string name = FindCaseInsensitive(dir, kSettingsFileName);
   if (name.empty()) Fail(kErrFileNotFound);
   s.FileName = name;
-  const std::string bytes = ReadFileBytes(dir / name);
+  const std::string bytes = ReadFileBytes(dir / PathOfUtf8(name));
   s.StoredBytes = bytes;
   try {
     ParseSettings(bytes, s);

@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "term/term_input.h"
 
+#ifndef _WIN32
 #include <langinfo.h>
 #include <locale.h>
+#endif
 
 #include <algorithm>
 #include <cstring>
@@ -73,6 +75,10 @@ Charset CharsetFor(const char* codeset) {
   return Charset::Ascii;
 }
 
+#ifdef _WIN32
+// The console device switches the console to UTF-8 while it is open.
+Charset LocaleCharset() { return Charset::Utf8; }
+#else
 Charset LocaleCharset() {
   locale_t loc = newlocale(LC_CTYPE_MASK, "", static_cast<locale_t>(nullptr));
   if (loc == static_cast<locale_t>(nullptr)) {
@@ -93,6 +99,7 @@ Charset LocaleCharset() {
   freelocale(loc);
   return c;
 }
+#endif
 
 char32_t LatinToUnicode(uint8_t byte, Charset charset) {
   if (charset == Charset::Latin9) {

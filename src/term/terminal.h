@@ -4,7 +4,9 @@
 // termination signals and crash signals.
 #pragma once
 
+#ifndef _WIN32
 #include <termios.h>
+#endif
 
 #include <cstdint>
 #include <deque>
@@ -113,7 +115,14 @@ class TerminalDevice : public Device {
   bool multiplexer_;  // inside tmux or GNU screen
   bool open_ = false;
   bool haveTermios_ = false;
+#ifdef _WIN32
+  unsigned long originalIn_ = 0;  // the console's modes and code pages before Open
+  unsigned long originalOut_ = 0;
+  unsigned originalInCp_ = 0;
+  unsigned originalOutCp_ = 0;
+#else
   termios original_{};
+#endif
   bool outputBroken_ = false;
   uint64_t bytesWritten_ = 0;
 
