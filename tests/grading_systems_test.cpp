@@ -18,6 +18,9 @@
 #include "menu_path.h"
 #include "print_paths.h"
 #include "shell/export_command.h"
+#include "printing/grade_printouts.h"
+#include "printing/result_slip.h"
+#include "printing/scale_printout.h"
 #include "shell/shell.h"
 #include "ui/png.h"
 #include "ui/render.h"
@@ -87,6 +90,46 @@ void MakeTest(Harness& h, System system) {
   h.Type(system == System::Points ? "p" : "1");
   h.Type("j");
   for (const Student& s : kClass) testing::EnterStudent(h, s.name, {s.first, s.second});
+}
+
+// The questions of the tendency rule stand inside their boxes.
+TEST(GradingSystems, TheTendencyQuestionsFitTheirBoxes) {
+  Harness h;
+  ShipSettings(h);
+  ChooseItem(h, 2, 1);  // Maßstab / Auswählen
+  h.Type("t3");
+  ASSERT_TRUE(h.Run([&] { RunZeva(h.z); }));
+  for (int row = 19; row <= 23; ++row) {
+    EXPECT_EQ(h.Row(row, 5, 1), "\u2551") << row;
+    EXPECT_EQ(h.Row(row, 74, 1), "\u2551") << row << ": " << h.Row(row);
+  }
+}
+
+// With tendencies the scale view and the slips say where each grade's "+",
+// the whole grade and its "-" begin: thirds of the band under the first
+// model (92, 81, 67, 50, 30 %) of 100 points; a third of grade 1's 8 points
+// is 2.67, so its "-" ends below 94.7 and its "+" starts at 97.4.
+TEST(GradingSystems, TheBordersOfTheTendenciesAreShown) {
+  Harness h;
+  MakeTest(h, System::Tendency);
+  ChooseItem(h, 2, 2);  // Maßstab / Betrachten
+  ASSERT_TRUE(h.Run([&] { RunZeva(h.z); }));
+  const char* rows[] = {"Note 1:  1+ ab 97.4  1 ab 94.7  1- ab 92 P.", "Note 2:  2+ ab 88.4  2 ab 84.7  2- ab 81 P.",
+                        "Note 3:  3+ ab 76.4  3 ab 71.7  3- ab 67 P.", "Note 4:  4+ ab 61.4  4 ab 55.7  4- ab 50 P.",
+                        "Note 5:  5+ ab 43.4  5 ab 36.7  5- ab 30 P."};
+  for (int g = 1; g <= 5; ++g) EXPECT_EQ(h.Row(g + 8, 14, std::string(rows[g - 1]).size()), rows[g - 1]) << g;
+  EXPECT_EQ(h.Row(9, 68, 1), "\u2551");
+
+  const std::vector<SlipData> slips = ResultSlips(h.z.exam, Results(h.z.exam), "");
+  ASSERT_FALSE(slips.empty());
+  std::string limits;
+  for (const std::string& line : SlipLines(slips[0])) limits += line.substr(0, 13) == "Punktgrenzen:" || limits.size() ? line + "|" : "";
+  EXPECT_NE(limits.find("1+ ab 97,4; 1 ab 94,7; 1- ab 92;"), std::string::npos) << limits;
+  EXPECT_NE(limits.find("5+ ab 43,4; 5 ab 36,7; 5- ab 30"), std::string::npos) << limits;
+
+  // The scale printout says the same.
+  const std::string job = Cp437ToUtf8(ScaleJob(h.z.exam, Results(h.z.exam)).bytes());
+  EXPECT_NE(job.find("Note 1 ab  92 P.   1+ ab  97.4 P.   1 ab  94.7 P."), std::string::npos) << job;
 }
 
 // A printout's lines (CP437 turned to UTF-8).
@@ -218,6 +261,9 @@ TEST(GradingSystems, TheScaleViewShowsThePointLimitsOfEveryGradeOrPoint) {
       EXPECT_EQ(TRow(h, 9), "              ║  15 P. ab 95 P.           7 P. ab 55 P.        ║");
       EXPECT_EQ(TRow(h, 15), "              ║   9 P. ab 65 P.           1 P. ab 20 P.        ║");
       EXPECT_EQ(TRow(h, 16), "              ║   8 P. ab 60 P.           0 P. darunter        ║");
+    } else if (system == System::Tendency) {
+      EXPECT_EQ(TRow(h, 9), "          ║  Note 1:  1+ ab 97.4  1 ab 94.7  1- ab 92 P.           ║");
+      EXPECT_EQ(TRow(h, 13), "          ║  Note 5:  5+ ab 43.4  5 ab 36.7  5- ab 30 P.           ║");
     } else {
       EXPECT_EQ(TRow(h, 9), "                      ║  Note 1 ab 92 P.( 92)          ║");
       EXPECT_EQ(TRow(h, 13), "                      ║  Note 5 ab 30 P.( 30)          ║");
@@ -280,7 +326,9 @@ TEST(GradingSystems, EveryPrintoutShowsTheSameFigures) {
       EXPECT_TRUE(HasLine(scale, "      1 Punkt  ab  20 P.")) << Joined(scale);
       EXPECT_TRUE(HasLine(cover, "      1 Punkt  ab  20 P.")) << Joined(cover);
     } else {
-      EXPECT_TRUE(HasLine(scale, "     Note 5 ab  30 P.")) << Joined(scale);
+      EXPECT_TRUE(HasLine(scale, system == System::Tendency ? "     Note 5 ab  30 P.   5+ ab  43.4 P.   5 ab  36.7 P."
+                                                            : "     Note 5 ab  30 P."))
+          << Joined(scale);
       EXPECT_EQ(HasLine(scale, "     Tendenz: oberes/unteres Drittel der Notenstufe, Gewicht 0,3"),
                 system == System::Tendency);
     }
@@ -325,7 +373,7 @@ TEST(GradingSystems, EveryPrintoutShowsTheSameFigures) {
       SCOPED_TRACE(st.name);
       const std::string grade = system == System::Whole      ? st.whole
                                 : system == System::Tendency ? st.tendency
-                                                             : std::to_string(st.points) + " Punkte (Note " +
+                                                             : std::to_string(st.points) + (st.points == 1 ? " Punkt (Note " : " Punkte (Note ") +
                                                                    std::to_string(st.gradeOfPoints) + ")";
       std::string share = st.share;
       if (share.size() > 2 && share.substr(share.size() - 2) == ",0") share.resize(share.size() - 2);
@@ -386,6 +434,7 @@ TEST(GradingSystems, TheCsvHoldsTheGradesOfTheTestsSystem) {
       EXPECT_TRUE(HasLine(csv, std::string("Durchschnitt;") + kPointsAverage));
       EXPECT_TRUE(HasLine(csv, "entspricht Note;3,3"));  // a spreadsheet's number, no trailing 0
       EXPECT_TRUE(HasLine(csv, "3 Punkte ab %;33"));
+      EXPECT_TRUE(HasLine(csv, "1 Punkt ab %;20"));
       EXPECT_TRUE(HasLine(csv, "15;1"));
     }
   }
@@ -550,7 +599,7 @@ TEST(GradingSystems, TheSlipsFromTheCommandLineAreAPdfOfTheResults) {
       if (share.substr(share.size() - 2) == ",0") share.resize(share.size() - 2);
       const std::string grade = system == System::Tendency
                                     ? st.tendency
-                                    : std::to_string(st.points) + " Punkte (Note " + std::to_string(st.gradeOfPoints) + ")";
+                                    : std::to_string(st.points) + (st.points == 1 ? " Punkt (Note " : " Punkte (Note ") + std::to_string(st.gradeOfPoints) + ")";
       EXPECT_TRUE(HasLine(slip, std::string("Gesamt: ") + st.sum + " von 100 Punkten = " + share +
                                     " %      Note: " + grade))
           << Joined(slip);

@@ -153,5 +153,27 @@ TEST(Printer, NoControlByteOfTheUsersDataReachesThePrinterFile) {
     }
   }
 }
+// The result slips and the class list with grades, from a hostile test file:
+// its control bytes reach the printer file as "?".
+TEST(Printer, NoControlByteReachesTheSlipsOrTheClassList) {
+  for (const char* item : {"r", "k"}) {
+    testing::Harness h;
+    testing::HostileFiles(h);
+    h.z.SetPrinter(std::make_unique<ui::FilePrinter>(h.tmp.path()));
+    h.Keys({testing::AltKey('d'), ui::kKeyEnter, ui::kKeyEnter});  // Dateiverwaltung, Einlesen, the file
+    h.Keys({testing::AltKey('a')});
+    h.Type(item);
+    EXPECT_TRUE(h.Run([&] { RunZeva(h.z); })) << item;
+    const std::string prn = ReadFileBytes(h.tmp.path() / ui::kPrinterFileName);
+    ASSERT_FALSE(prn.empty()) << item;
+    for (size_t i = 0; i < prn.size(); ++i) {
+      const auto b = static_cast<unsigned char>(prn[i]);
+      const bool own = b == '\r' || b == '\n' || b == '\f';
+      EXPECT_TRUE((b >= 0x20 && b != 0x7F) || own) << item << ": byte " << int(b) << " at " << i;
+    }
+    const char* name = std::string(item) == "r" ? "An?]0;weg?na M\x81l?ler?" : "M\x81l?ler?, An?]0;weg?na";
+    EXPECT_NE(prn.find(name), std::string::npos) << item << "\n" << prn;
+  }
+}
 }  // namespace
 }  // namespace zeva

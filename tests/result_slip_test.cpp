@@ -61,6 +61,12 @@ TEST(ResultSlip, OneStudentsSlip) {
   EXPECT_EQ(Utf8(SlipLines(Anna())), expected);
 }
 
+TEST(ResultSlip, TheSubjectStandsBesideTheClassWhenGiven) {
+  SlipData s = Anna();
+  s.Subject = "Mathematik";
+  EXPECT_EQ(Cp437ToUtf8(SlipLines(s)[2]), "Klasse: 7b   Fach: Mathematik   Datum: 12.03.2026");
+}
+
 TEST(ResultSlip, SharesRoundHalfUpOnTheExactFraction) {
   const struct {
     int sum, total;

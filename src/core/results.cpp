@@ -257,6 +257,20 @@ int64_t Results::BandHighTenths(int g) const {
   return BandLowTenths(g - 1);
 }
 
+std::pair<int64_t, int64_t> Results::TendencyBorders(int g) const {
+  const int64_t low = BandLowTenths(g), high = BandHighTenths(g);
+  int64_t plus = -1, whole = -1;
+  // Grade 1's band ends at the total, which it reaches; the others end below
+  // the next grade's limit.
+  const int64_t last = g == 1 ? high : high - 1;
+  for (int64_t t = low; t <= last; ++t) {
+    const int tendency = TendencyIn(g, t, low, high, tendency_).Tendency;
+    if (whole < 0 && tendency <= 0) whole = t;
+    if (plus < 0 && tendency < 0) plus = t;
+  }
+  return {plus, whole};
+}
+
 std::vector<std::pair<std::string, int>> GradeMirror(const Results& r) {
   std::vector<std::pair<std::string, int>> mirror;
   if (r.System() == GradingSystem::Points) {

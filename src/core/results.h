@@ -129,6 +129,10 @@ class Results {
   // (not reached; for grade 1 the total, reached).
   int64_t BandLowTenths(int g) const;
   int64_t BandHighTenths(int g) const;
+  // With tendencies, grade g's borders in tenths: the fewest that give its
+  // "+" and the fewest that give it without a "-" (-1 where the band has
+  // none); its band starts with the "-".
+  std::pair<int64_t, int64_t> TendencyBorders(int g) const;
 
  private:
   static int CheckGroup(int g);

@@ -38,7 +38,7 @@ std::string AverageWords(const Results& r) {
 // The grade in words for one student: "2", "2-", "11 Punkte (Note 2)".
 std::string GradeWords(const Results& r, int s) {
   if (r.System() == GradingSystem::Points)
-    return r.GradeText(s) + " Punkte (Note " + std::to_string(r.Grade(s)) + ")";
+    return r.GradeText(s) + (r.Notenpunkte(s) == 1 ? " Punkt (Note " : " Punkte (Note ") + std::to_string(r.Grade(s)) + ")";
   return r.GradeText(s);
 }
 
@@ -64,7 +64,8 @@ void PrintScreen(Zeva& z) {
 
 }  // namespace
 
-std::vector<SlipData> ResultSlips(const Exam& test, const Results& r, const std::string& school) {
+std::vector<SlipData> ResultSlips(const Exam& test, const Results& r, const std::string& school,
+                                  const std::string& subject) {
   std::vector<SlipData> slips;
   // The class's mirror, average and limits are the same on every slip.
   const std::vector<std::pair<std::string, int>> mirror = GradeMirror(r);
@@ -73,18 +74,33 @@ std::vector<SlipData> ResultSlips(const Exam& test, const Results& r, const std:
   if (r.System() == GradingSystem::Points) {
     for (int n = 15; n >= 1; --n) limits.emplace_back(std::to_string(n), LimitTenths(r.NotenpunkteLimit(n)));
   } else {
-    for (int g = 1; g <= 5; ++g) limits.emplace_back(std::to_string(g), LimitTenths(r.PointLimit(g)));
+    for (int g = 1; g <= 5; ++g) {
+      // With tendencies each grade's "+", whole grade and "-" begin where
+      // the rule puts them.
+      if (r.System() == GradingSystem::Tendency) {
+        const auto [plus, whole] = r.TendencyBorders(g);
+        if (plus >= 0) limits.emplace_back(std::to_string(g) + "+", static_cast<int>(plus));
+        if (whole >= 0 && whole != r.BandLowTenths(g)) limits.emplace_back(std::to_string(g), static_cast<int>(whole));
+        limits.emplace_back(std::to_string(g) + (whole != r.BandLowTenths(g) ? "-" : ""),
+                            static_cast<int>(r.BandLowTenths(g)));
+        continue;
+      }
+      limits.emplace_back(std::to_string(g), LimitTenths(r.PointLimit(g)));
+    }
   }
   for (int s = 1; s <= r.StudentCount(); ++s) {
     // A student who did not write the test gets no slip.
     if (!r.Wrote(s)) continue;
+    // No byte of the user's data reaches a printer as a control code.
+    using ui::Printable;
     SlipData slip;
-    slip.School = school;
-    slip.ClassName = test.ClassName;
-    slip.TestName = test.TestName;
-    slip.TestTopic = test.TestTopic;
-    slip.TestDate = test.TestDate;
-    slip.StudentName = test.FirstName[s] + " " + test.LastName[s];
+    slip.School = Printable(school);
+    slip.ClassName = Printable(test.ClassName);
+    slip.Subject = Printable(subject);
+    slip.TestName = Printable(test.TestName);
+    slip.TestTopic = Printable(test.TestTopic);
+    slip.TestDate = Printable(test.TestDate);
+    slip.StudentName = Printable(test.FirstName[s] + " " + test.LastName[s]);
     for (int c = 1; c <= test.ColumnCount(); ++c)
       slip.Columns.push_back({c > test.TaskCount() ? std::string("Zus.") : std::to_string(c),
                               test.Points[s][c].count(), test.MaxTenths(c)});
@@ -99,9 +115,9 @@ std::vector<SlipData> ResultSlips(const Exam& test, const Results& r, const std:
   return slips;
 }
 
-ui::PrintJob SlipsJob(const Exam& test, const Results& r, const std::string& school) {
+ui::PrintJob SlipsJob(const Exam& test, const Results& r, const std::string& school, const std::string& subject) {
   ui::PrintJob job({Cp("Rückmeldung"), test.TestName});
-  job.Append(SlipsJobBytes(ResultSlips(test, r, school)));
+  job.Append(SlipsJobBytes(ResultSlips(test, r, school, subject)));
   return job;
 }
 
@@ -152,7 +168,7 @@ ui::PrintJob ClassListJob(const Exam& test, const Results& r) {
 
 void PrintSlips(Zeva& z, const Results& r) {
   PrintScreen(z);
-  z.printer().Print(SlipsJob(z.exam, r, z.settings.SchoolName));
+  z.printer().Print(SlipsJob(z.exam, r, z.settings.SchoolName, z.cover.Subject));
   ProgressBar(z);
 }
 

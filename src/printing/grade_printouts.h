@@ -15,10 +15,11 @@ namespace zeva {
 
 // The slips of the test's students in the class's order, from the one
 // results value; school is the school's name (CP437).
-std::vector<SlipData> ResultSlips(const Exam& test, const Results& r, const std::string& school);
+std::vector<SlipData> ResultSlips(const Exam& test, const Results& r, const std::string& school,
+                                  const std::string& subject = "");
 
 // The print job of the slips: two to a sheet, titled "Rückmeldung".
-ui::PrintJob SlipsJob(const Exam& test, const Results& r, const std::string& school);
+ui::PrintJob SlipsJob(const Exam& test, const Results& r, const std::string& school, const std::string& subject = "");
 
 // The class list: every student in the class's order with points, share
 // and grade in the test's system, then the mirror and the average.

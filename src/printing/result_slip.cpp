@@ -66,7 +66,10 @@ std::vector<std::string> SlipLines(const SlipData& s) {
   std::vector<std::string> out;
   out.push_back(Fit(s.School));
   out.push_back(Fit("R\x81" "ckmeldung zur Klassenarbeit"));  // "Rückmeldung" in CP437
-  out.push_back(Fit("Klasse: " + s.ClassName + "   Datum: " + s.TestDate));
+  std::string head = "Klasse: " + s.ClassName;
+  if (!s.Subject.empty()) head.append("   Fach: ").append(s.Subject);
+  head.append("   Datum: ").append(s.TestDate);
+  out.push_back(Fit(head));
   std::string test = "Arbeit: " + s.TestName;
   if (!s.TestTopic.empty()) test += " - " + s.TestTopic;
   out.push_back(Fit(test));

@@ -13,6 +13,7 @@ namespace zeva {
 struct SlipData {
   std::string School;
   std::string ClassName;
+  std::string Subject;  // the cover sheet's "Fach", empty when not given
   std::string TestName;
   std::string TestTopic;
   std::string TestDate;

@@ -19,7 +19,17 @@ std::vector<std::string> ScaleLimitLines(const Exam& test, const Results& r) {
     lines.push_back("     (15-13 Punkte Note 1, 12-10 Note 2, 9-7 Note 3, 6-4 Note 4, 3-1 Note 5, 0 Note 6)");
     return lines;
   }
-  for (int g = 1; g <= 5; ++g) lines.push_back("     Note " + std::to_string(g) + " ab " + PrintText(r.PointLimit(g)) + "P.");
+  for (int g = 1; g <= 5; ++g) {
+    std::string line = "     Note " + std::to_string(g) + " ab " + PrintText(r.PointLimit(g)) + "P.";
+    if (r.System() == GradingSystem::Tendency) {
+      // Where the grade's "+" and the whole grade begin.
+      const auto [plus, whole] = r.TendencyBorders(g);
+      if (plus >= 0) line.append("   ").append(std::to_string(g)).append("+ ab ").append(PrintText(plus / 10.0)).append("P.");
+      if (whole >= 0 && whole != r.BandLowTenths(g))
+        line.append("   ").append(std::to_string(g)).append(" ab ").append(PrintText(whole / 10.0)).append("P.");
+    }
+    lines.push_back(line);
+  }
   if (r.System() == GradingSystem::Tendency) lines.push_back("     " + TendencyRuleText(test.Tendency));
   return lines;
 }

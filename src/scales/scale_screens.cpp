@@ -84,7 +84,7 @@ bool AskTendencyRule(Zeva& z) {
   }
   kit.Box(18, 5, 7, 70, 0x2F, 2, 2, -1);
   kit.PrintAt(19, 7, Cp("Was zählt eine Tendenz im Durchschnitt (2- als ...) ?"));
-  kit.PrintAt(20, 7, Cp(">1< ... 0,25 (2,25)   >2< ... 0,3 (2,3)   >3< ... ein Drittel (2,33)"));
+  kit.PrintAt(20, 7, Cp(">1< ... 0,25 (2,25)  >2< ... 0,3 (2,3)  >3< ... ein Drittel (2,33)"));
   for (;;) {
     const std::string key = WaitKey(z);
     if (key == "1" || key == "2" || key == "3") {
@@ -227,6 +227,21 @@ void ScaleView(Zeva& z) {
       kit.PrintAt(9 + (15 - n) % 8, n > 7 ? 18 : 42,
                   std::string(n < 10 ? " " : "").append(std::to_string(n)) + " P. ab" + NumText(results.NotenpunkteLimit(n)) + " P.");
     kit.PrintAt(16, 42, Cp(" 0 P. darunter"));
+  } else if (test.Grading == GradingSystem::Tendency) {
+    // Each grade with where its "+", the whole grade and its "-" begin.
+    kit.Box(4, 11, 11, 58, 0x2F, 2, 2, -1);
+    kit.PrintAt(5, 31, Cp("Der Punktemaßstab !"));
+    kit.PrintAt(7, 14, "nach >" + test.ScaleName + "< !");
+    kit.PrintAt(8, 14, ("mit Tendenz: " + TendencyRuleText(test.Tendency)).substr(0, 54));
+    for (int g = 1; g <= 5; ++g) {
+      const auto [plus, whole] = results.TendencyBorders(g);
+      const int64_t low = results.BandLowTenths(g);
+      std::string line = "Note " + std::to_string(g) + ":";
+      if (plus >= 0) line.append("  ").append(std::to_string(g)).append("+ ab").append(NumText(plus / 10.0));
+      if (whole >= 0 && whole != low) line.append("  ").append(std::to_string(g)).append(" ab").append(NumText(whole / 10.0));
+      line.append("  ").append(std::to_string(g)).append(whole != low ? "- ab" : " ab").append(NumText(low / 10.0)).append(" P.");
+      kit.PrintAt(g + 8, 14, line);
+    }
   } else {
     kit.Box(4, 23, 11, 34, 0x2F, 2, 2, -1);
     kit.PrintAt(5, 31, Cp("Der Punktemaßstab !"));

@@ -81,7 +81,7 @@ std::string CsvExportBytes(const Exam& t) {
   if (system == GradingSystem::Points) {
     rows.Add({"Notensystem", "Notenpunkte 0-15"});
     for (int n = 15; n >= 1; --n)
-      rows.Add({std::to_string(n) + " Punkte ab %", CsvNumber(t.Key[static_cast<size_t>(15 - n)])});
+      rows.Add({std::to_string(n) + (n == 1 ? " Punkt ab %" : " Punkte ab %"), CsvNumber(t.Key[static_cast<size_t>(15 - n)])});
   } else {
     for (int g = 1; g <= 5; ++g) rows.Add({"Note " + std::to_string(g) + " ab %", CsvNumber(t.GradeLimit(g))});
     if (system == GradingSystem::Tendency) rows.Add({"Notensystem", Text(TendencyRuleText(t.Tendency))});
