@@ -10,7 +10,8 @@ endif()
 # (zeva_win_tests.exe) and run under Wine, one ctest test per test suite.
 set(ZEVA_WINDOWS_TEST_FILES
   analysis basic_data bounded class_list cover_sheet cp437 evaluation evaluation_printout grade kit
-  numtext odd_input page_layout render results scale_printout scale_screens shell student_lists students)
+  numtext odd_input page_layout render results scale_printout scale_screens shell student_lists students
+  grading exam_extras settings_extras collation result_slip)
 list(TRANSFORM ZEVA_WINDOWS_TEST_FILES PREPEND ${CMAKE_SOURCE_DIR}/tests/)
 list(TRANSFORM ZEVA_WINDOWS_TEST_FILES APPEND _test.cpp)
 # And the tests of the Windows parts themselves.

@@ -27,6 +27,7 @@
 #include "printer/printer_choice.h"
 #include "files/exam_file.h"
 #include "shell/shell.h"
+#include "run_program.h"
 
 namespace zeva {
 namespace {
@@ -34,16 +35,7 @@ namespace {
 namespace fs = std::filesystem;
 using testing::Harness;
 
-std::string Shell(const std::string& command) {
-  std::string out;
-  FILE* p = popen(command.c_str(), "r");
-  if (!p) return out;
-  char buf[4096];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-  pclose(p);
-  return out;
-}
+using testing::Shell;
 
 // PATH with the system's sbin folders after it, where a user's PATH lacks
 // them: cupsd, lpadmin, cupsenable and cupsaccept live there.

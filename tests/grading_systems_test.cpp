@@ -27,6 +27,7 @@
 #include "store/csv_export.h"
 #include "store/settings.h"
 #include "store/exam_file_format.h"
+#include "run_program.h"
 
 namespace zeva {
 namespace {
@@ -536,16 +537,7 @@ TEST(GradingSystems, TheNotenpunkteModelIsEditedLikeTheOthers) {
       << file;
 }
 
-std::string Shell(const std::string& command) {
-  std::string out;
-  FILE* p = popen(command.c_str(), "r");
-  if (!p) return out;
-  char buf[4096];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-  pclose(p);
-  return out;
-}
+using testing::Shell;
 
 TEST(GradingSystems, TheSlipsFromTheCommandLineAreAPdfOfTheResults) {
   if (Shell("command -v pdftotext").empty() || Shell("command -v pdfinfo").empty())

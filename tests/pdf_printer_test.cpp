@@ -18,6 +18,7 @@
 #include "printer/pdf_page.h"
 #include "printer/pdf_printer.h"
 #include "shell/shell.h"
+#include "run_program.h"
 
 namespace zeva {
 namespace {
@@ -49,16 +50,7 @@ struct RecordingPdfPrinter : printer::PdfPrinter {
   }
 };
 
-std::string Shell(const std::string& command) {
-  std::string out;
-  FILE* p = popen(command.c_str(), "r");
-  if (!p) return out;
-  char buf[4096];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-  pclose(p);
-  return out;
-}
+using testing::Shell;
 
 std::string Quote(const fs::path& p) { return "'" + p.string() + "'"; }
 

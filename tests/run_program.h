@@ -7,11 +7,25 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 namespace zeva::testing {
+
+// What a shell command writes to its standard output.
+inline std::string Shell(const std::string& command) {
+  std::string out;
+  FILE* p = popen(command.c_str(), "r");
+  if (!p) return out;
+  char buf[4096];
+  size_t n;
+  while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+  pclose(p);
+  return out;
+}
+
 
 // Runs argv (argv[0] a path) with exactly the variables env; returns its
 // exit status, 128 + the signal that ended it, or -1 when it could not run.

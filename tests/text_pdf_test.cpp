@@ -11,22 +11,14 @@
 #include "base/fileio.h"
 #include "harness.h"
 #include "printer/text_pdf.h"
+#include "run_program.h"
 
 namespace zeva {
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string Shell(const std::string& command) {
-  std::string out;
-  FILE* p = popen(command.c_str(), "r");
-  if (!p) return out;
-  char buf[4096];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-  pclose(p);
-  return out;
-}
+using testing::Shell;
 
 // The sheets' lines as pdftotext lays them out at the page's column width,
 // the left margin's 9 columns taken off, empty lines at the ends dropped.
