@@ -18,6 +18,7 @@
 #include "printer/pdf_page.h"
 #include "printer/pdf_printer.h"
 #include "shell/shell.h"
+#include "pdf_text.h"
 #include "run_program.h"
 
 namespace zeva {
@@ -50,6 +51,7 @@ struct RecordingPdfPrinter : printer::PdfPrinter {
   }
 };
 
+using testing::PdfText;
 using testing::Shell;
 
 std::string Quote(const fs::path& p) { return "'" + p.string() + "'"; }
@@ -89,37 +91,6 @@ std::vector<std::vector<std::string>> PaperText(const std::string& job) {
       line += c;
       ++col;
     }
-  }
-  if (!line.empty()) endLine();
-  for (auto& p : pages) {
-    while (!p.empty() && p.back().empty()) p.pop_back();
-    while (!p.empty() && p.front().empty()) p.erase(p.begin());
-  }
-  while (!pages.empty() && pages.back().empty()) pages.pop_back();
-  return pages;
-}
-
-// The text of a PDF as pdftotext gives it in fixed-pitch layout at the
-// page's column width, the left margin's 9 columns taken off.
-std::vector<std::vector<std::string>> PdfText(const fs::path& pdf) {
-  const std::string text = Shell("pdftotext -layout -fixed 6.0241 -enc UTF-8 " + Quote(pdf) + " - 2>/dev/null");
-  std::vector<std::vector<std::string>> pages(1);
-  std::string line;
-  auto endLine = [&] {
-    while (!line.empty() && line.back() == ' ') line.pop_back();
-    if (!line.empty()) {
-      EXPECT_EQ(line.substr(0, 9), std::string(9, ' ')) << "text in the left margin: " << line;
-      line.erase(0, std::min<size_t>(9, line.size()));
-    }
-    pages.back().push_back(line);
-    line.clear();
-  };
-  for (char c : text) {
-    if (c == '\n') endLine();
-    else if (c == '\f') {
-      if (!line.empty()) endLine();
-      pages.emplace_back();
-    } else line += c;
   }
   if (!line.empty()) endLine();
   for (auto& p : pages) {

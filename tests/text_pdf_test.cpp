@@ -11,6 +11,7 @@
 #include "base/fileio.h"
 #include "harness.h"
 #include "printer/text_pdf.h"
+#include "pdf_text.h"
 #include "run_program.h"
 
 namespace zeva {
@@ -18,37 +19,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
+using testing::PdfText;
 using testing::Shell;
-
-// The sheets' lines as pdftotext lays them out at the page's column width,
-// the left margin's 9 columns taken off, empty lines at the ends dropped.
-std::vector<std::vector<std::string>> PdfText(const fs::path& pdf) {
-  const std::string text = Shell("pdftotext -layout -fixed 6.0241 -enc UTF-8 '" + pdf.string() + "' - 2>/dev/null");
-  std::vector<std::vector<std::string>> pages(1);
-  std::string line;
-  auto endLine = [&] {
-    while (!line.empty() && line.back() == ' ') line.pop_back();
-    if (!line.empty()) {
-      EXPECT_EQ(line.substr(0, 9), std::string(9, ' ')) << "text in the left margin: " << line;
-      line.erase(0, std::min<size_t>(9, line.size()));
-    }
-    pages.back().push_back(line);
-    line.clear();
-  };
-  for (char c : text) {
-    if (c == '\n') endLine();
-    else if (c == '\f') {
-      if (!line.empty()) endLine();
-      pages.emplace_back();
-    } else line += c;
-  }
-  for (auto& p : pages) {
-    while (!p.empty() && p.back().empty()) p.pop_back();
-    while (!p.empty() && p.front().empty()) p.erase(p.begin());
-  }
-  while (!pages.empty() && pages.back().empty()) pages.pop_back();
-  return pages;
-}
 
 class TextPdfTest : public ::testing::Test {
  protected:

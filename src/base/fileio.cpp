@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "base/fileio.h"
+#include "base/file_read.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -45,11 +46,9 @@ class Fd {
 
 }  // namespace
 
-namespace {
-
 // Reads a regular file whole; EFBIG, before anything is read, when it holds
 // more than limit bytes.
-int ReadUpTo(const std::filesystem::path& path, std::string& out, size_t limit) {
+int ReadFileUpTo(const std::filesystem::path& path, std::string& out, size_t limit) {
   // Opened without waiting: a FIFO in the file's place would block open()
   // until some writer came. Only a regular file is read.
   Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
@@ -74,32 +73,6 @@ int ReadUpTo(const std::filesystem::path& path, std::string& out, size_t limit) 
     if (out.size() + static_cast<size_t>(n) > limit) return EFBIG;
     out.append(buf, static_cast<size_t>(n));
   }
-}
-
-}  // namespace
-
-int ReadWholeFile(const std::filesystem::path& path, std::string& out) {
-  return ReadUpTo(path, out, static_cast<size_t>(-1));
-}
-
-std::string ReadFileBytes(const std::filesystem::path& path, SourceLocation where) {
-  std::string out;
-  if (int err = ReadWholeFile(path, out); err != 0) {
-    // A folder is a file that may not be read as one (70), said as a folder.
-    if (err == EISDIR) Fail(kErrPermissionDenied, ErrnoWords(EISDIR), where);
-    FailErrno(err, Utf8ToCp437("Nicht gelesen"), where);
-  }
-  return out;
-}
-
-std::string ReadFileBytes(const std::filesystem::path& path, size_t limit, std::string_view tooLarge,
-                          SourceLocation where) {
-  std::string out;
-  const int err = ReadUpTo(path, out, limit);
-  if (err == EFBIG) Fail(kErrOutOfMemory, std::string(tooLarge), where);
-  if (err == EISDIR) Fail(kErrPermissionDenied, ErrnoWords(EISDIR), where);
-  if (err != 0) FailErrno(err, Utf8ToCp437("Nicht gelesen"), where);
-  return out;
 }
 
 unsigned PrivateMode() {

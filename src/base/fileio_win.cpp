@@ -21,6 +21,7 @@
 
 #include "base/error.h"
 #include "base/fileio.h"
+#include "base/file_read.h"
 #include "base/win32.h"
 
 namespace zeva {
@@ -52,11 +53,9 @@ constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELE
 
 }  // namespace
 
-namespace {
-
 // Reads a file on a disk whole; EFBIG, before anything is read, when it
 // holds more than limit bytes.
-int ReadUpTo(const std::filesystem::path& path, std::string& out, size_t limit) {
+int ReadFileUpTo(const std::filesystem::path& path, std::string& out, size_t limit) {
   const DWORD attributes = GetFileAttributesW(path.c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES) return win32::LastErrno();
   if (attributes & FILE_ATTRIBUTE_DIRECTORY) return EISDIR;
@@ -77,32 +76,6 @@ int ReadUpTo(const std::filesystem::path& path, std::string& out, size_t limit) 
     if (out.size() + n > limit) return EFBIG;
     out.append(buf, n);
   }
-}
-
-}  // namespace
-
-int ReadWholeFile(const std::filesystem::path& path, std::string& out) {
-  return ReadUpTo(path, out, static_cast<size_t>(-1));
-}
-
-std::string ReadFileBytes(const std::filesystem::path& path, SourceLocation where) {
-  std::string out;
-  if (int err = ReadWholeFile(path, out); err != 0) {
-    // A folder is a file that may not be read as one (70), said as a folder.
-    if (err == EISDIR) Fail(kErrPermissionDenied, ErrnoWords(EISDIR), where);
-    FailErrno(err, Utf8ToCp437("Nicht gelesen"), where);
-  }
-  return out;
-}
-
-std::string ReadFileBytes(const std::filesystem::path& path, size_t limit, std::string_view tooLarge,
-                          SourceLocation where) {
-  std::string out;
-  const int err = ReadUpTo(path, out, limit);
-  if (err == EFBIG) Fail(kErrOutOfMemory, std::string(tooLarge), where);
-  if (err == EISDIR) Fail(kErrPermissionDenied, ErrnoWords(EISDIR), where);
-  if (err != 0) FailErrno(err, Utf8ToCp437("Nicht gelesen"), where);
-  return out;
 }
 
 // No umask: the file's protection is the folder's default ACL.

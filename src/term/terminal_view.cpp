@@ -77,6 +77,24 @@ std::string TerminalDevice::QuestionShown() const {
   return "Beenden ? (j/n)";
 }
 
+void TerminalDevice::Present(const Screen& screen) {
+  HandleNotices();
+  wanted_ = screen;
+  haveScreen_ = true;
+  AskRowsFor(screen);
+  if (tooSmall_) {
+    // Shown once the terminal is large enough; the keys of the message
+    // follow the screen.
+    if (EscLeavesTooSmall() != tooSmallEsc_) RepaintAll();
+    return;
+  }
+  std::string frame;
+  writer_.Render(screen, frame);
+  Write(frame);
+}
+
+void TerminalDevice::Beep() { Write("\a"); }
+
 void TerminalDevice::RepaintAll() {
   writer_.Invalidate();
   if (tooSmall_) {

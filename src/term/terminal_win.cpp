@@ -259,23 +259,6 @@ void TerminalDevice::UpdateSize() {
 
 void TerminalDevice::HandleNotices() {}
 
-void TerminalDevice::Present(const Screen& screen) {
-  wanted_ = screen;
-  haveScreen_ = true;
-  AskRowsFor(screen);
-  if (tooSmall_) {
-    // Shown once the console is large enough; the keys of the message
-    // follow the screen.
-    if (EscLeavesTooSmall() != tooSmallEsc_) RepaintAll();
-    return;
-  }
-  std::string frame;
-  writer_.Render(screen, frame);
-  Write(frame);
-}
-
-void TerminalDevice::Beep() { Write("\a"); }
-
 void TerminalDevice::Pause(int ms) {
   using Clock = std::chrono::steady_clock;
   const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(ms);
