@@ -8,12 +8,14 @@
 
 #include "core/results.h"
 #include "base/error.h"
+#include "base/fileio.h"
 #include "base/numtext.h"
 #include "eval_fixture.h"
 #include "harness.h"
 #include "menu_path.h"
 #include "shell/shell.h"
 #include "entry/basic_data.h"
+#include "store/exam_file_format.h"
 
 namespace zeva {
 namespace {
@@ -644,6 +646,138 @@ TEST(BasicData, BonusPointsFollowTheBonusColumn) {
     for (size_t i = 0; i < c.after.size(); ++i) EXPECT_EQ(t.Points[1][static_cast<int>(i) + 1].value(), c.after[i]) << i;
     // A column that is no longer the bonus keeps no maximum from it.
     for (int col = t.ColumnCount() + 1; col <= c.tasks + 1; ++col) EXPECT_EQ(t.MaxPoints(col), 0) << col;
+  }
+}
+
+}  // namespace
+}  // namespace zeva
+
+namespace zeva {
+namespace {
+
+using testing::ChooseItem;
+
+// The title screen and its menu, again and again, until the script is used up.
+bool AtTitle(Harness& h) {
+  return h.Run([&] {
+    for (;;) ShowTitle(h.z);
+  });
+}
+
+// The bonus maximum takes one decimal as the tasks' maxima do: taken on the
+// form, shown again there and in the check box, held against the points of
+// the student form and the grid, printed, saved (its whole line rounded up,
+// the exact value in the block after the students; a whole bonus writes no
+// block) and read back.
+TEST(BonusMaximum, WithADecimalFromTheFormToTheFile) {
+  struct Case {
+    const char* typed;   // on the form
+    int tenths;          // the bonus maximum
+    const char* field;   // the form's field, shown again
+    const char* told;    // the check box
+    const char* above;   // one tenth too many
+    const char* refused; // the message
+    const char* sum;     // the check window with the full bonus
+    const char* block;   // after the students' lines
+    const char* csv;     // the maxima's row
+    const char* slip;    // the slip's row of maxima
+    const char* printed; // the printout's task line
+  };
+  const Case cases[] = {
+      {"2,5", 25, " 2.5", "Auf die Zusatzaufgabe gibt es 2.5 P.!", "2,6", " Zusatzaufgabe: höchstens 2.5 Punkte ! ",
+       " Punktsumme : 20.5 ", "ZEVA-Zusatzdaten 1\r\nmaximum 3 2.5\r\n", ";erreichbare Punkte;;10;8;2,5;18\r\n",
+       "von           10     8   2,5", "Aufgabe  3 : 2.5  von  2.5  P.="},
+      {".5", 5, " .5 ", "Auf die Zusatzaufgabe gibt es .5 P.!", "0,6", " Zusatzaufgabe: höchstens .5 Punkte ! ",
+       " Punktsumme : 18.5 ", "ZEVA-Zusatzdaten 1\r\nmaximum 3 0.5\r\n", ";erreichbare Punkte;;10;8;0,5;18\r\n",
+       "von           10     8   0,5", "Aufgabe  3 : .5  von  .5  P.="},
+      {"3", 30, " 3  ", "Auf die Zusatzaufgabe gibt es 3 P.!", "3,1", " Zusatzaufgabe: höchstens 3 Punkte ! ",
+       " Punktsumme : 21 ", "", ";erreichbare Punkte;;10;8;3;18\r\n", "von           10     8     3",
+       "Aufgabe  3 : 3  von  3  P.="},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    Harness h;
+    testing::ShipSettings(h);
+    testing::EnterBasicData(h, "Zusatz", {"10", "8"}, c.typed);
+    ASSERT_TRUE(AtTitle(h));
+    const int whole = (c.tenths + 9) / 10;
+    EXPECT_EQ(h.z.exam.BonusPoints(), whole);
+    EXPECT_EQ(h.z.exam.BonusTenths(), c.tenths);
+    EXPECT_EQ(h.z.exam.MaxTenths(3), c.tenths);
+    EXPECT_EQ(h.z.exam.TotalTenths(), 180);
+    EXPECT_EQ(h.dev.beeps(), 0);
+
+    // The form again: the bonus as taken, and the check box.
+    ChooseItem(h, 1, 1);
+    ASSERT_TRUE(AtTitle(h));
+    EXPECT_EQ(h.Row(16, 27, static_cast<int>(testing::Cells(c.field))), c.field);
+    h.Keys({ui::kKeyEsc, ui::kKeyEsc});  // both forms as they are
+    ASSERT_TRUE(h.Run([&] { BasicData(h.z); }));
+    EXPECT_EQ(h.Row(13, 37, static_cast<int>(testing::Cells(c.told))), c.told);
+    EXPECT_EQ(h.Row(14, 37, 29), "Gesamtpunktsumme : 18 Punkte ");
+    h.Keys({ui::kKeyEsc, ui::kKeyEsc, kKeyA});
+    ASSERT_TRUE(Completes(h));
+    EXPECT_EQ(h.z.exam.BonusTenths(), c.tenths);
+
+    // The student form refuses a tenth too many and takes the maximum.
+    testing::EnterStudent(h, "Anna", {"10", "8", c.above}, false);
+    ASSERT_TRUE(AtTitle(h));
+    EXPECT_NE(h.Row(7).find(c.refused), std::string::npos) << h.Row(7);
+    EXPECT_EQ(h.z.exam.StudentCount, 0);
+    testing::EnterStudent(h, "Anna", {"10", "8", c.typed}, false);
+    ASSERT_TRUE(AtTitle(h));
+    EXPECT_EQ(h.Row(7, 37, static_cast<int>(testing::Cells(c.sum))), c.sum);
+    ASSERT_EQ(h.z.exam.StudentCount, 1);
+    EXPECT_EQ(h.z.exam.Points[1][3], Tenths(c.tenths));
+
+    // The grid shows the maximum and refuses a tenth too many.
+    ChooseItem(h, 1, 6);
+    h.Keys({ui::kKeyEnd});
+    h.Type(c.above);
+    h.Keys({ui::kKeyEnter});
+    ASSERT_TRUE(AtTitle(h));
+    std::string comma = c.typed[0] == '.' ? std::string("0") + c.typed : c.typed;
+    for (char& ch : comma)
+      if (ch == '.') ch = ',';
+    EXPECT_EQ(h.Row(3, 29, 4), std::string(4 - comma.size(), ' ') + comma);
+    EXPECT_NE(h.Row(23).find(c.refused), std::string::npos) << h.Row(23);
+    EXPECT_EQ(h.z.exam.Points[1][3], Tenths(c.tenths));
+
+    // The printout and the slip.
+    ChooseItem(h, 3, 8);
+    h.Keys({ui::kKeyEnter});
+    h.Type("o");
+    ASSERT_TRUE(AtTitle(h));
+    ChooseItem(h, 3, 10);
+    ASSERT_TRUE(AtTitle(h));
+    ASSERT_EQ(h.printer->jobs().size(), 2u);
+    EXPECT_NE(h.printer->jobs()[0].find(c.printed), std::string::npos) << h.printer->jobs()[0];
+    EXPECT_NE(h.printer->jobs()[1].find(c.slip), std::string::npos) << h.printer->jobs()[1];
+
+    // Saved, read back, and the CSV.
+    ChooseItem(h, 4, 2);
+    h.Type("zusatz");
+    h.Keys({ui::kKeyEnter, ui::kKeyEnter});
+    ChooseItem(h, 4, 4);
+    h.Type("zusatz");
+    h.Keys({ui::kKeyEnter, ui::kKeyEnter});
+    ASSERT_TRUE(AtTitle(h));
+    const std::string bytes = ReadFileBytes(h.tmp.path() / "zusatz.seq");
+    const std::string w = " " + std::to_string(whole) + " ";
+    // Tasks, bonus, columns, students; then the maxima.
+    EXPECT_NE(bytes.find("\r\n 2 \r\n" + w + "\r\n 3 \r\n 1 \r\n"), std::string::npos) << bytes;
+    EXPECT_NE(bytes.find("\r\n 10 \r\n 8 \r\n" + w + "\r\nAnna\r\n"), std::string::npos) << bytes;
+    if (*c.block)
+      EXPECT_TRUE(bytes.ends_with(c.block)) << bytes;
+    else
+      EXPECT_EQ(bytes.find("ZEVA-Zusatzdaten"), std::string::npos) << bytes;
+    const Exam read = ParseExamFile(bytes);
+    EXPECT_EQ(read.BonusTenths(), c.tenths);
+    EXPECT_EQ(read.MaxTenths(3), c.tenths);
+    EXPECT_EQ(read.TotalTenths(), 180);
+    EXPECT_EQ(ExamFileBytes(read), bytes);
+    const std::string csv = ReadFileBytes(h.tmp.path() / "zusatz.csv");
+    EXPECT_NE(csv.find(c.csv), std::string::npos) << csv;
   }
 }
 

@@ -20,10 +20,10 @@ inline void ChooseItem(Harness& h, int title, int item) {
 }
 
 // "Eingabe / Grundgrößen": the test's name, the number of tasks, the bonus
-// points and each task's maximum, then "Alles O.K."; back at the title.
-// The other fields keep what they hold.
+// points as typed ("2,5") and each task's maximum, then "Alles O.K."; back
+// at the title. The other fields keep what they hold.
 inline void EnterBasicData(Harness& h, const std::string& name, const std::vector<std::string>& maxima,
-                           int bonus = 0) {
+                           const std::string& bonus) {
   ChooseItem(h, 1, 1);
   h.Keys({ui::kKeyHome});
   for (int i = 0; i < 20; ++i) h.Keys({ui::kKeyDel});
@@ -31,13 +31,18 @@ inline void EnterBasicData(Harness& h, const std::string& name, const std::vecto
   h.Keys({ui::kKeyEnter, ui::kKeyEnter, ui::kKeyEnter, ui::kKeyEnter});
   h.Type(std::to_string(maxima.size()));
   h.Keys({ui::kKeyEnter});
-  h.Type(std::to_string(bonus));
+  h.Type(bonus);
   h.Keys({ui::kKeyEnter});
   for (const std::string& m : maxima) {
     h.Type(m);
     h.Keys({ui::kKeyEnter});
   }
   h.Type("a");  // "Alles O.K."
+}
+
+inline void EnterBasicData(Harness& h, const std::string& name, const std::vector<std::string>& maxima,
+                           int bonus = 0) {
+  EnterBasicData(h, name, maxima, std::to_string(bonus));
 }
 
 // "Eingabe / Neueingabe eines Schülers": one student with the points typed

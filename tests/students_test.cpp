@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "core/results.h"
+#include "base/cp437.h"
 #include "base/error.h"
+#include "eval_fixture.h"
 #include "harness.h"
 #include "menu_path.h"
 #include "shell/shell.h"
@@ -692,6 +694,162 @@ TEST(Students, PointsAboveTheMaximumAreRefused) {
   ASSERT_TRUE(g.Run([&] { RunZeva(g.z); }));
   EXPECT_NE(g.Row(7).find(" Aufgabe 1: höchstens 8 Punkte ! "), std::string::npos) << g.Row(7);
   EXPECT_EQ(g.z.exam.Points[1][1], Tenths(80));
+}
+
+}  // namespace
+}  // namespace zeva
+
+namespace zeva {
+namespace {
+
+using testing::ChooseItem;
+using testing::Harness;
+
+constexpr uint16_t kKeyF = 0x2166;
+
+// The title screen and its menu, again and again, until the script is used up.
+bool AtTitle(Harness& h) {
+  return h.Run([&] {
+    for (;;) ShowTitle(h.z);
+  });
+}
+
+// Marked absent in the form: "f" in the check window after the entry and on
+// the change screen. Both are left out of the grade screen and named on the
+// printout; "f" once more takes the mark back.
+TEST(StudentsAbsent, MarkedInTheFormAndCountedOut) {
+  Harness h;
+  testing::ShipSettings(h);
+  testing::EnterBasicData(h, "Mathe", {"10", "10"});
+  testing::EnterStudent(h, "Anna", {"8", "9"});
+  testing::EnterStudent(h, "Ben", {"", ""}, false);  // no points: Ben missed the test
+  h.Keys({kKeyF});
+  ASSERT_TRUE(AtTitle(h));
+  ASSERT_EQ(h.z.exam.StudentCount, 2);
+  EXPECT_EQ(h.Row(7, 37, 7), " fehlt ");
+  EXPECT_EQ(h.Row(20, 43, 16), "anwesend (f)    ");
+  EXPECT_EQ(h.Row(20, 23, 16), "Nächster Schüler");
+  EXPECT_EQ(h.z.exam.Mark[2], StudentMark::Absent);
+
+  testing::EnterStudent(h, "Cem", {"5", "5"}, false);
+  ASSERT_TRUE(AtTitle(h));
+  EXPECT_EQ(h.Row(20, 43, 16), "fehlt (f)       ");
+  ChooseItem(h, 1, 4);  // Verändern eines Schülers
+  h.Keys({ui::kKeyDown, ui::kKeyDown, ui::kKeyEnter});
+  ASSERT_TRUE(AtTitle(h));
+  EXPECT_EQ(h.Row(23, 43, 16), "fehlt (f)       ");
+  ChooseItem(h, 1, 4);
+  h.Keys({ui::kKeyDown, ui::kKeyDown, ui::kKeyEnter, kKeyF});
+  ASSERT_TRUE(AtTitle(h));
+  EXPECT_EQ(h.Row(3, 26, 28), "Zur Kontrolle der Änderung !");
+  EXPECT_EQ(h.Row(7, 37, 7), " fehlt ");
+  ASSERT_EQ(h.z.exam.StudentCount, 3);
+  EXPECT_EQ(h.z.exam.Mark[1], StudentMark::Marked);
+  EXPECT_EQ(h.z.exam.Mark[3], StudentMark::Absent);
+
+  ChooseItem(h, 3, 1);  // Noten
+  ASSERT_TRUE(AtTitle(h));
+  EXPECT_EQ(testing::GText(h.kit.screen(), 5, 5, 16), "Schülerzahl : 1 ");
+  EXPECT_EQ(testing::Shown(h.kit.screen(), 21, 5, "Es fehlten : B.X; C.X "), "Es fehlten : B.X; C.X ");
+
+  ChooseItem(h, 3, 8);  // Ausdruck
+  h.Keys({ui::kKeyEnter});
+  h.Type("o");
+  ASSERT_TRUE(AtTitle(h));
+  ASSERT_EQ(h.printer->jobs().size(), 1u);
+  const std::string job = Cp437ToUtf8(h.printer->jobs()[0]);
+  EXPECT_NE(job.find("Schülerzahl : 1 "), std::string::npos) << job;
+  EXPECT_NE(job.find("fehlende Schüler : B.X; C.X"), std::string::npos) << job;
+
+  // Back: Cem wrote after all, with the points he had.
+  ChooseItem(h, 1, 4);
+  h.Keys({ui::kKeyDown, ui::kKeyDown, ui::kKeyEnter});
+  ASSERT_TRUE(AtTitle(h));
+  EXPECT_EQ(h.Row(23, 43, 16), "anwesend (f)    ");
+  ChooseItem(h, 1, 4);
+  h.Keys({ui::kKeyDown, ui::kKeyDown, ui::kKeyEnter, kKeyF});
+  ASSERT_TRUE(AtTitle(h));
+  EXPECT_EQ(h.Row(7, 37, 17), " Punktsumme : 10 ");
+  EXPECT_EQ(h.z.exam.Mark[3], StudentMark::Marked);
+  ChooseItem(h, 3, 1);
+  ASSERT_TRUE(AtTitle(h));
+  EXPECT_EQ(testing::GText(h.kit.screen(), 5, 5, 16), "Schülerzahl : 2 ");
+}
+
+// "f" (or a click on its button) on the change screen: absent, and back to
+// marked when the student has points, to "noch ohne Punkte" when not. A
+// shifted F is no such key.
+TEST(StudentsAbsent, TheChangeScreensKey) {
+  struct Case {
+    const char* what;
+    StudentMark before;
+    std::vector<double> points;
+    Event input;
+    StudentMark after;
+    const char* caption;  // of the button, before
+    int row, col;
+    const char* shown;    // afterwards
+  };
+  const Case cases[] = {
+      {"one who wrote", StudentMark::Marked, {4, 5.5, 10}, Event::Key(kKeyF), StudentMark::Absent, "fehlt (f)       ", 7,
+       37, " fehlt "},
+      {"back, with the points", StudentMark::Absent, {4, 5.5, 10}, Event::Key(kKeyF), StudentMark::Marked,
+       "anwesend (f)    ", 7, 37, " Punktsumme : 19.5  "},
+      {"back without points", StudentMark::Absent, {0, 0, 0}, Event::Key(kKeyF), StudentMark::Unmarked,
+       "anwesend (f)    ", 7, 37, " noch ohne Punkte "},
+      {"one without points yet", StudentMark::Unmarked, {0, 0, 0}, Event::Key(kKeyF), StudentMark::Absent,
+       "fehlt (f)       ", 7, 37, " fehlt "},
+      {"a click on the button", StudentMark::Marked, {4, 5.5, 10}, Event::Down(23, 45), StudentMark::Absent,
+       "fehlt (f)       ", 7, 37, " fehlt "},
+      {"a shifted F", StudentMark::Marked, {4, 5.5, 10}, Event::Key(0x2146), StudentMark::Marked, "fehlt (f)       ", 3,
+       15, "Sie haben die Nr. 3 (A.Meier) gewählt !"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Harness h;
+    testing::SetTest(h.z, {10, 10, 10}, {{1, 2, 3}, {7, 8, 9}, c.points});
+    h.z.exam.FirstName[3] = "Anna";
+    h.z.exam.LastName[3] = "Meier";
+    h.z.exam.Mark[3] = c.before;
+    ChooseItem(h, 1, 4);
+    h.Keys({ui::kKeyDown, ui::kKeyDown, ui::kKeyEnter});
+    ASSERT_TRUE(AtTitle(h));
+    EXPECT_EQ(h.Row(23, 43, 16), c.caption);
+    ChooseItem(h, 1, 4);
+    h.Keys({ui::kKeyDown, ui::kKeyDown, ui::kKeyEnter});
+    h.dev.Push(c.input);
+    ASSERT_TRUE(AtTitle(h));
+    EXPECT_EQ(h.z.exam.Mark[3], c.after);
+    EXPECT_EQ(h.Row(c.row, c.col, static_cast<int>(testing::Cells(c.shown))), c.shown);
+    for (int t = 1; t <= 3; ++t) EXPECT_EQ(h.z.exam.Points[3][t], TenthsOf(c.points[static_cast<size_t>(t - 1)]));
+    EXPECT_EQ(h.z.exam.StudentCount, 3);
+  }
+}
+
+// An absent student keeps the points given before through a change of the
+// name, whose point fields stay empty, and has them back with "f".
+TEST(StudentsAbsent, AChangedNameKeepsThePointsOfTheAbsent) {
+  Harness h;
+  testing::SetTest(h.z, {10, 10}, {{4, 6}, {7, 8}});
+  h.z.exam.Mark[2] = StudentMark::Absent;
+  ChooseItem(h, 1, 4);
+  h.Keys({ui::kKeyDown, ui::kKeyEnter});
+  h.Type("9");  // Verändern
+  h.Keys({ui::kKeyEnd});
+  for (int i = 0; i < 4; ++i) h.Keys({ui::kKeyBackspace});
+  h.Type("Eva");
+  h.Keys({ui::kKeyEsc});  // the form with the new first name
+  h.Keys({ui::kKeyEnter});  // the check window
+  ChooseItem(h, 1, 4);
+  h.Keys({ui::kKeyDown, ui::kKeyEnter});
+  h.Keys({kKeyF});
+  ASSERT_TRUE(AtTitle(h));
+  const Exam& t = h.z.exam;
+  EXPECT_EQ(t.FirstName[2], "Eva");
+  EXPECT_EQ(t.Mark[2], StudentMark::Marked);
+  EXPECT_EQ(t.Points[2][1], Tenths(70));
+  EXPECT_EQ(t.Points[2][2], Tenths(80));
+  EXPECT_EQ(h.Row(7, 37, 17), " Punktsumme : 15 ");
 }
 
 }  // namespace

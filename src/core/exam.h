@@ -50,6 +50,16 @@ struct Exam {
     MaxPoints(t) = static_cast<int16_t>((tenths + 9) / 10);
     ExactMax[t] = tenths % 10 != 0 ? tenths : 0;
   }
+  // The bonus task's maximum in tenths, 0 without a bonus task. It is the
+  // exact maximum of the column after the tasks while that rounds up to
+  // BonusPoints(), which holds it as a whole number, as the file's line does.
+  int32_t BonusTenths() const {
+    if (BonusPoints() <= 0) return 0;
+    const int c = TaskCount() + 1;
+    if (c >= 1 && c <= kMaxColumnsHeld && ExactMax[c] != 0 && (ExactMax[c] + 9) / 10 == BonusPoints())
+      return ExactMax[c];
+    return 10 * int32_t{BonusPoints()};
+  }
   // The points of the test in tenths: TotalPoints less what the maxima of
   // the tasks (not the bonus) fall short of their whole number.
   int32_t TotalTenths() const {
@@ -97,6 +107,20 @@ inline const char* MarkWord(StudentMark mark) {
     case StudentMark::Unmarked: return "noch ohne Punkte";
     default: return "";
   }
+}
+
+// Marks student s absent, or takes the mark back: then a student with a
+// point is marked again, one without has no points yet. The points stay.
+inline void SetAbsent(Exam& test, int s, bool absent) {
+  StudentMark& mark = test.Mark[s];
+  if (absent) {
+    mark = StudentMark::Absent;
+    return;
+  }
+  if (mark != StudentMark::Absent) return;
+  mark = StudentMark::Unmarked;
+  for (int c = 1; c <= test.ColumnCount(); ++c)
+    if (test.Points[s][c] != Tenths()) mark = StudentMark::Marked;
 }
 
 // The one rule for the points of task column t (the bonus column included):

@@ -32,6 +32,10 @@ struct CountTexts {
   std::string bonus;
 };
 
+// The bonus points as typed, in tenths: the bonus maximum takes one decimal
+// as the tasks' maxima do.
+int32_t BonusTenthsOf(const std::string& text) { return std::max(TenthsOf(Val(text)).count(), int32_t{0}); }
+
 void BasicDataForm(Zeva& z, Exam& test, CountTexts& texts) {
   ui::Kit& kit = z.kit;
   kit.FieldViewMax = 30;
@@ -42,7 +46,7 @@ void BasicDataForm(Zeva& z, Exam& test, CountTexts& texts) {
   kit.DlgMask(6, 2, "Datum der Arbeit", 6, 20, 'D', 8, 0, test.TestDate);
   kit.DlgText(8, 2, "Name der Klasse", 8, 20, 10, test.ClassName);
   kit.DlgMask(10, 2, "Anzahl Aufgaben", 10, 20, 'N', 3, 0, texts.tasks);
-  kit.DlgMask(12, 2, "Punkte Zusatz", 12, 20, 'N', 2, 0, texts.bonus);
+  kit.DlgMask(12, 2, "Punkte Zusatz", 12, 20, 'N', 4, 1, texts.bonus);
   kit.PrintAt(14, 37, "Insg.max.12 Aufgaben !");
   RunForm(z);
 }
@@ -89,7 +93,7 @@ void EnterMaxPoints(Zeva& z, Exam& test) {
 
 // Lists the entered data and rebuilds TotalPoints; true for "Alles O.K.",
 // false for "Fehler b.Eingabe".
-bool CheckBox(Zeva& z, Exam& test) {
+bool CheckBox(Zeva& z, Exam& test, int32_t bonusTenths) {
   ui::Kit& kit = z.kit;
   const int n = test.TaskCount();
   kit.screen().Clear();
@@ -106,8 +110,8 @@ bool CheckBox(Zeva& z, Exam& test) {
   }
   std::string bonusLine = "Es gibt keine Zusatzaufgabe !";
   if (test.BonusPoints() > 0) {
-    bonusLine = "Auf die Zusatzaufgabe gibt es" + NumText(test.BonusPoints()) + " P.!";
-    test.SetMaxTenths(n + 1, 10 * test.BonusPoints());
+    bonusLine = "Auf die Zusatzaufgabe gibt es" + NumText(PointValue(bonusTenths)) + " P.!";
+    test.SetMaxTenths(n + 1, bonusTenths);
   }
   kit.PrintAt(13, 37, bonusLine);
   kit.PrintAt(14, 37, "Gesamtpunktsumme :" + NumText(PointValue(test.TotalTenths())) + " Punkte");
@@ -198,11 +202,12 @@ void BasicData(Zeva& z) {
   std::string message;
   EditDraft(z.exam, [&](Exam& draft) {
     CountTexts texts;
+    int32_t bonusTenths = 0;
     bool oldBonusColumnAsked = false;
     for (;;) {
       if (draft.TotalPoints > 0) {
         texts.tasks = NumText(draft.TaskCount());
-        texts.bonus = NumText(draft.BonusPoints());
+        texts.bonus = NumText(PointValue(draft.BonusTenths()));
         if (draft.BonusPoints() > 0) draft.ColumnCount() = static_cast<int16_t>(draft.TaskCount() + 1);
       }
       z.kit.screen().SetColor(15, 1);
@@ -210,7 +215,10 @@ void BasicData(Zeva& z) {
       for (;;) {
         BasicDataForm(z, draft, texts);
         draft.TaskCount() = FieldValue(texts.tasks);
-        draft.BonusPoints() = FieldValue(texts.bonus);
+        // A bonus with a decimal is held rounded up, its exact value in its
+        // column's maximum.
+        bonusTenths = BonusTenthsOf(texts.bonus);
+        draft.BonusPoints() = static_cast<int16_t>((bonusTenths + 9) / 10);
         draft.ColumnCount() = static_cast<int16_t>(draft.TaskCount() + (draft.BonusPoints() > 0 ? 1 : 0));
         if (draft.ColumnCount() <= kMaxColumns) break;
         z.kit.Beep();
@@ -228,7 +236,7 @@ void BasicData(Zeva& z) {
       if (oldBonusIsTask && !oldBonusColumnAsked) draft.SetMaxTenths(oldBonusColumn, 0);
       EnterMaxPoints(z, draft);
       oldBonusColumnAsked = oldBonusIsTask;
-      const bool accepted = CheckBox(z, draft);
+      const bool accepted = CheckBox(z, draft, bonusTenths);
       if (BonusColumn(draft) == oldBonusColumn) oldBonusColumnAsked = false;  // the bonus is back in it
       if (!accepted) continue;
       const std::string lost = LostPointsQuestion(stored, draft);

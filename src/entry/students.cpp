@@ -24,6 +24,13 @@ constexpr uint16_t kKeyNext = 0x0938;      // "8": Nächster Schüler
 constexpr uint16_t kKeyChange = 0x0A39;    // "9": Schüler ändern / Verändern
 constexpr uint16_t kKeyMenu = 0x3062;      // "b": zum Hauptmenü after an entry
 constexpr uint16_t kKeyBackToMenu = 0x0837;  // "7": zum Hauptmenü on the change screen
+constexpr uint16_t kKeyAbsent = 0x2166;    // "f": fehlt, and back
+
+// The button that marks a student absent, or back when absent. Its key is
+// a letter of its own, far from the keys pressed to go on.
+std::string AbsentCaption(const Exam& t, int s) {
+  return t.Mark[s] == StudentMark::Absent ? "anwesend (f)    " : "fehlt (f)       ";
+}
 
 const std::string& EntryCheckCaption() {
   static const std::string text = "Zur Kontrolle der Eingaben !";
@@ -121,10 +128,14 @@ void EnterStudent(Zeva& z, Exam& draft, int s, const std::string& caption, bool 
       if (!WithinMaximum(draft, c, points[c])) refused = c;
     }
     if (refused == 0) {
-      for (int c = 1; c <= draft.ColumnCount(); ++c) draft.Points[s][c] = points[c];
       // The first point entered marks the student; with every field empty
-      // an absent student stays absent, any other has no points yet.
-      if (!AllEmpty(texts)) draft.Mark[s] = StudentMark::Marked;
+      // an absent student stays absent, any other has no points yet. The
+      // empty fields of a student who did not write leave the points that
+      // student has (an absent student keeps them for the way back).
+      const bool empty = AllEmpty(texts);
+      if (!empty || draft.Wrote(s))
+        for (int c = 1; c <= draft.ColumnCount(); ++c) draft.Points[s][c] = points[c];
+      if (!empty) draft.Mark[s] = StudentMark::Marked;
       else if (draft.Mark[s] == StudentMark::Marked) draft.Mark[s] = StudentMark::Unmarked;
       return;
     }
@@ -169,12 +180,20 @@ void NewStudent(Zeva& z) {
       return;
     }
 
-    kit.Button(20, 22, Cp("Nächster Schüler"), kKeyNext);
-    kit.Button(23, 22, Cp("Schüler ändern  "), kKeyChange);
-    kit.Button(23, 42, Cp("zum Hauptmenü   "), kKeyMenu);
     uint16_t key = 0;
-    do key = kit.GetKey(-1);
-    while (key != kKeyNext && key != kKeyChange && key != kKeyMenu);
+    for (;;) {
+      kit.Button(20, 22, Cp("Nächster Schüler"), kKeyNext);
+      kit.Button(20, 42, AbsentCaption(z.exam, s), kKeyAbsent);
+      kit.Button(23, 22, Cp("Schüler ändern  "), kKeyChange);
+      kit.Button(23, 42, Cp("zum Hauptmenü   "), kKeyMenu);
+      do key = kit.GetKey(-1);
+      while (key != kKeyNext && key != kKeyChange && key != kKeyMenu && key != kKeyAbsent);
+      if (key != kKeyAbsent) break;
+      // Absent and back: the check window shows the student as the lists do.
+      kit.WinClose();
+      SetAbsent(z.exam, s, z.exam.Mark[s] != StudentMark::Absent);
+      DrawCheck(z, z.exam, s, EntryCheckCaption(), false);
+    }
     kit.WinClose();
     if (key == kKeyMenu) return;
     again = key == kKeyChange;
@@ -211,6 +230,7 @@ void ChangeStudent(Zeva& z) {
       PrintLine(z, c + 6, 15, "Nr.:" + PrintText(c) + " :" + PrintText(t.Points[s][c].value()) + "P.");
   kit.Button(23, 2, Cp("zum Hauptmenü   "), kKeyBackToMenu);
   kit.Button(23, 22, Cp("Verändern       "), kKeyChange);
+  kit.Button(23, 42, AbsentCaption(t, s), kKeyAbsent);
   kit.Button(23, 62, Cp("Löschen (Entf)  "), ui::kKeyDel);
   // Enter, pressed once more after the pick, chooses the harmless change;
   // deleting has a key of its own and asks first.
@@ -218,13 +238,23 @@ void ChangeStudent(Zeva& z) {
   for (;;) {
     key = kit.GetKey(-1);
     if (key == ui::kKeyEnter) key = kKeyChange;
-    if (key == kKeyBackToMenu || key == kKeyChange) break;
+    if (key == kKeyBackToMenu || key == kKeyChange || key == kKeyAbsent) break;
     if (key == ui::kKeyDel && Ask(z, ShortName(t, s) + Cp(" wirklich löschen ? (j/n)")) == Answer::Yes) break;
   }
   kit.WinClose();
   if (key == kKeyBackToMenu) return;
   if (key == ui::kKeyDel) {
     DeleteStudent(z, s);
+    return;
+  }
+  if (key == kKeyAbsent) {
+    // Absent or back, shown in the check window of a change.
+    EditDraft(z.exam, [&](Exam& draft) {
+      SetAbsent(draft, s, draft.Mark[s] != StudentMark::Absent);
+      DrawCheck(z, draft, s, ChangeCheckCaption(), true);
+      return true;
+    });
+    WaitAndCloseCheck(z);
     return;
   }
 
