@@ -62,7 +62,6 @@ TEST(EvaluationEntry, RefusesWithoutBasicDataOrStudents) {
       Harness h;
       if (c.basicData) SetTest(h.z, {10}, {});
       ShowItem(h, item);  // waits in the error box
-      EXPECT_EQ(h.z.ErrorText, Cp(c.message)) << item;
       EXPECT_NE(h.Row(7).find(c.message), std::string::npos) << h.Row(7);
       EXPECT_EQ(Scr(h).mode, ui::Screen::Mode::Text);
       EXPECT_EQ(h.dev.beeps(), 3);

@@ -391,7 +391,7 @@ TEST(ExamFile, OpeningReplacesTheTestAndRestoresTheStoredScale) {
   EXPECT_EQ(t.GradeLimit(1), 92);
   EXPECT_EQ(t.ScaleName, Cp("IHK-Schlüssel"));
   EXPECT_EQ(t.TotalPoints, 22);  // the bonus column does not count
-  EXPECT_EQ(h.z.FileName, "k.seq");
+  EXPECT_EQ(h.z.KeptFile, h.tmp.path() / "k.seq");
 }
 
 TEST(ExamFile, OpeningWithoutBasicDataLeavesNothingBehind) {
@@ -692,7 +692,7 @@ TEST(ExamFile, ADamagedFileOpenedFromTheMenuLeavesTheTestInMemory) {
     h.Keys(open);
     h.Keys({ui::kKeyDown, ui::kKeyEnter});  // b.seq
     ASSERT_TRUE(h.Run([&] { RunZeva(h.z); }));
-    EXPECT_EQ(h.z.FileName, "b.seq");
+    EXPECT_EQ(h.z.KeptFile, h.tmp.path() / "a.seq");
     EXPECT_EQ(h.Row(5, 29, 22), " ZEVA-Fehlermeldung ! ");
     EXPECT_NE(h.Row(7).find("Es ist der Fehler Nr." + NumText(c.code) + " in Z."), std::string::npos) << h.Row(7);
     ExpectSameTest(h.z.exam, FixtureTest());
@@ -702,7 +702,7 @@ TEST(ExamFile, ADamagedFileOpenedFromTheMenuLeavesTheTestInMemory) {
 TEST(ExamFile, ParsedFixtureIsTheTest) { ExpectSameTest(ParseExamFile(ReadFileBytes(kFixture)), FixtureTest()); }
 
 // A device that runs a step of the test when its script is down to one
-// event: the chooser has listed the files and waits for the last key.
+// event: the file is chosen, and the question after it waits for its answer.
 class HookDevice : public ui::HeadlessDevice {
  public:
   std::function<void()> beforeLast;
@@ -723,11 +723,16 @@ TEST(ExamFile, FileVanishingBetweenChooserAndOpen) {
   z.dir = dir.path();
   fs::copy_file(kFixture, dir.path() / "k.seq");
   z.exam = FullTest();
-  dev.beforeLast = [&] { fs::remove(dir.path() / "k.seq"); };
+  // The file goes while the question after the choice waits.
+  std::string asked;
+  dev.beforeLast = [&] {
+    asked = dev.presented().RowText(7, 1, 80);
+    fs::remove(dir.path() / "k.seq");
+  };
   dev.PushKeys({ui::kKeyEnter, testing::kKeyJa});
   EXPECT_EQ(ErrorAndWords([&] { OpenTest(z); }),
             std::make_pair(int{kErrFileNotFound}, std::string("Nicht gelesen: Datei nicht gefunden")));
-  EXPECT_EQ(z.FileList[0], "k.seq");
+  EXPECT_NE(asked.find("Trotzdem einlesen ?"), std::string::npos) << asked;
   ExpectSameTest(z.exam, FullTest());
 }
 
@@ -755,12 +760,12 @@ TEST(ExamFile, ChosenSubdirectoryCannotBeOpenedOrDeleted) {
   Harness h;
   fs::create_directories(h.tmp.path() / "X.SEQ" / "inhalt");
   h.z.exam = FixtureTest();
+  const auto folderRefused = std::make_pair(int{kErrPathAccess}, std::string("Ein Ordner ist keine Testdatei"));
   h.Keys({ui::kKeyEnter});
-  EXPECT_EQ(ErrorOf([&] { h.Run([&] { OpenTest(h.z); }); }), kErrPathAccess);
-  EXPECT_EQ(h.z.FileName, " <X.SEQ> ");
+  EXPECT_EQ(ErrorAndWords([&] { h.Run([&] { OpenTest(h.z); }); }), folderRefused);
   ExpectSameTest(h.z.exam, FixtureTest());
   h.Keys({ui::kKeyEnter});
-  EXPECT_EQ(ErrorOf([&] { h.Run([&] { DeleteTest(h.z); }); }), kErrPathAccess);
+  EXPECT_EQ(ErrorAndWords([&] { h.Run([&] { DeleteTest(h.z); }); }), folderRefused);
   EXPECT_TRUE(fs::is_directory(h.tmp.path() / "X.SEQ" / "inhalt"));
 }
 
@@ -789,7 +794,6 @@ TEST(ExamFile, DeletingAsksThenDeletesTheChosenFile) {
   h.Keys({ui::kKeyDown, ui::kKeyEnter, testing::kKeyJa});
   EXPECT_FALSE(h.Run([&] { DeleteTest(h.z); }));
   EXPECT_EQ(Entries(h.tmp.path()), (std::vector<std::string>{"a.seq", "c.seq"}));
-  EXPECT_EQ(h.z.FileName, "b.seq");
 
   h.Keys({ui::kKeyDown, ui::kKeyEsc});
   EXPECT_FALSE(h.Run([&] { DeleteTest(h.z); }));

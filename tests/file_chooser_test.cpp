@@ -6,6 +6,9 @@
 #include <sys/stat.h>
 
 #include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "base/fileio.h"
 #include "files/file_chooser.h"
@@ -22,16 +25,6 @@ using ui::Cp;
 const fs::path kFixture = fs::path(ZEVA_SOURCE_DIR) / "tests" / "fixtures" / "three_columns.seq";
 
 void WriteBytes(const fs::path& p, const std::string& bytes) { std::ofstream(p, std::ios::binary) << bytes; }
-
-// The entries of z.FileList up to the first empty one.
-std::vector<std::string> Listed(const Zeva& z) {
-  std::vector<std::string> out;
-  for (const std::string& e : z.FileList) {
-    if (e.empty()) break;
-    out.push_back(e);
-  }
-  return out;
-}
 
 TEST(FileChooser, FilesSortedAfterTheSubdirectoryAndTheSecondLineOpensA) {
   Harness h;
@@ -51,21 +44,29 @@ TEST(FileChooser, FilesSortedAfterTheSubdirectoryAndTheSecondLineOpensA) {
   EXPECT_EQ(h.Row(11, 25, 30), std::string(30, ' '));
   EXPECT_EQ(h.Row(17, 29, 10), "    Ok    ");
   EXPECT_EQ(h.Row(17, 41, 11), "  Abbruch  ");
-  EXPECT_EQ(Listed(h.z), (std::vector<std::string>{" <X.SEQ> ", "A.SEQ", "B.SEQ"}));
 
+  std::optional<std::string> chosen;
   h.Keys({ui::kKeyDown, ui::kKeyEnter});
-  int chosen = -1;
   EXPECT_FALSE(h.Run([&] { chosen = PickFile(h.z, "T"); }));
-  EXPECT_EQ(chosen, 2);
-  EXPECT_EQ(h.z.FileList[chosen - 1], "A.SEQ");
+  EXPECT_EQ(chosen, "A.SEQ");
 
-  h.Keys({ui::kKeyDown, ui::kKeyDown, ui::kKeyEsc});
+  // Esc, and Enter on Abbruch, choose nothing.
+  for (std::initializer_list<uint16_t> cancel : {std::initializer_list<uint16_t>{ui::kKeyDown, ui::kKeyDown, ui::kKeyEsc},
+                                                 {ui::kKeyDown, ui::kKeyTab, ui::kKeyTab, ui::kKeyEnter}}) {
+    h.Keys(cancel);
+    chosen = "x";
+    EXPECT_FALSE(h.Run([&] { chosen = PickFile(h.z, "T"); }));
+    EXPECT_EQ(chosen, std::nullopt);
+  }
+
+  // Ok takes the entry the list shows chosen.
+  h.Keys({ui::kKeyDown, ui::kKeyDown, ui::kKeyTab, ui::kKeyEnter});
   EXPECT_FALSE(h.Run([&] { chosen = PickFile(h.z, "T"); }));
-  EXPECT_EQ(chosen, 0);
+  EXPECT_EQ(chosen, "B.SEQ");
 
   h.Keys({ui::kKeyDown, ui::kKeyEnter});
   EXPECT_FALSE(h.Run([&] { OpenTest(h.z); }));
-  EXPECT_EQ(h.z.FileName, "A.SEQ");
+  EXPECT_EQ(h.z.KeptFile.filename(), "A.SEQ");
   EXPECT_EQ(h.z.exam.TestName, "Mathe 1");
   EXPECT_EQ(h.z.exam.StudentCount, 2);
 }
@@ -81,8 +82,7 @@ TEST(FileChooser, WhichEntriesAreListed) {
   ASSERT_EQ(::mkfifo((d / "p.seq").c_str(), 0644), 0);
   fs::create_symlink(d / "a.seq", d / "l.seq");
   fs::create_symlink(d / "nirgends", d / "tot.seq");
-  GatherFiles(h.z);
-  EXPECT_EQ(Listed(h.z),
+  EXPECT_EQ(GatherFiles(d),
             (std::vector<std::string>{" <Y.seq> ", "B.SEQ", Cp("Prüfung.seq"), "a.seq", "c.Seq", "l.seq"}));
 }
 
@@ -93,7 +93,8 @@ TEST(FileChooser, NameInAnotherCodingIsShownAndOpened) {
   fs::copy_file(kFixture, h.tmp.path() / name);
   h.Keys({ui::kKeyEnter});
   EXPECT_FALSE(h.Run([&] { OpenTest(h.z); }));
-  EXPECT_EQ(h.z.FileList[0], name);
+  EXPECT_EQ(h.z.KeptFile.filename(), name);
+  EXPECT_EQ(h.dev.presented().RowText(8, 25, 8), "über.seq");  // the chooser as it was shown
   EXPECT_EQ(h.z.exam.TestName, "Mathe 1");
 }
 
@@ -102,12 +103,10 @@ TEST(FileChooser, SecondListingWithFewerFilesShowsOnlyThose) {
   for (const char* n : {"1.seq", "2.seq", "3.seq", "4.seq", "5.seq"}) WriteBytes(h.tmp.path() / n, "x\r\n");
   h.Keys({ui::kKeyEsc});
   EXPECT_FALSE(h.Run([&] { PickFile(h.z, "T"); }));
-  EXPECT_EQ(Listed(h.z).size(), 5u);
+  EXPECT_EQ(h.dev.presented().RowText(12, 25, 5), "5.seq");
   for (const char* n : {"1.seq", "3.seq", "5.seq"}) fs::remove(h.tmp.path() / n);
 
   ASSERT_TRUE(h.Run([&] { PickFile(h.z, "T"); }));
-  EXPECT_EQ(Listed(h.z), (std::vector<std::string>{"2.seq", "4.seq"}));
-  for (int i = 2; i <= 3000; ++i) EXPECT_EQ(h.z.FileList[i], "") << i;
   EXPECT_EQ(h.Row(8, 25, 5), "2.seq");
   EXPECT_EQ(h.Row(9, 25, 5), "4.seq");
   EXPECT_EQ(h.Row(10, 25, 30), std::string(30, ' '));
@@ -120,10 +119,10 @@ TEST(FileChooser, EmptyFolderGivesNothingToChoose) {
     Harness h;
     WriteBytes(h.tmp.path() / "notiz.txt", "x");
     h.Keys(keys);
-    int chosen = -1;
+    std::optional<std::string> chosen = "x";
     EXPECT_FALSE(h.Run([&] { chosen = PickFile(h.z, "T"); }));
-    EXPECT_EQ(chosen, 0);
-    EXPECT_EQ(h.z.FileList[0], "");
+    EXPECT_EQ(chosen, std::nullopt);
+    EXPECT_EQ(h.dev.presented().RowText(8, 25, 30), std::string(30, ' '));
   }
 }
 
@@ -134,10 +133,10 @@ TEST(FileChooser, ListIsCutAfter3001Entries) {
     std::snprintf(name, sizeof name, "f%04d.seq", 3004 - i);
     WriteBytes(h.tmp.path() / name, "");
   }
-  GatherFiles(h.z);
-  EXPECT_EQ(h.z.FileList[0], "f0000.seq");
-  EXPECT_EQ(h.z.FileList[3000], "f3000.seq");
-  EXPECT_EQ(Listed(h.z).size(), 3001u);
+  const std::vector<std::string> listed = GatherFiles(h.tmp.path());
+  ASSERT_EQ(listed.size(), 3001u);
+  EXPECT_EQ(listed.front(), "f0000.seq");
+  EXPECT_EQ(listed.back(), "f3000.seq");
 }
 
 }  // namespace

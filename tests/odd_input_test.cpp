@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -149,6 +150,8 @@ struct Screen {
   std::vector<uint16_t> prefix;  // keys that lead to the fields under test
   std::function<void(Zeva&)> run;
   std::function<std::vector<Bound>(Zeva&)> bounds;
+  // What the screen and the folder must show afterwards; empty for nothing.
+  std::function<void(const Harness&)> check = {};
 };
 
 std::vector<Screen> Screens() {
@@ -179,8 +182,14 @@ std::vector<Screen> Screens() {
                                    {"SchoolStreet", &z.settings.SchoolStreet, 30},
                                    {"SchoolCity", &z.settings.SchoolCity, 30}};
        }},
-      {"save name prompt", true, {}, SaveTest,
-       [](Zeva& z) { return std::vector<Bound>{{"FileName", &z.FileName, 80}}; }},
+      // Every name pasted is too long: no file is written, and the typed
+      // text never reached the box's right frame in the rows it used.
+      {"save name prompt", true, {}, SaveTest, [](Zeva&) { return std::vector<Bound>{}; },
+       [](const Harness& h) {
+         for (int row = 15; row <= 19; ++row) EXPECT_EQ(h.Row(row, 63, 1), "\u2551") << row;
+         for (const auto& entry : std::filesystem::directory_iterator(h.tmp.path()))
+           EXPECT_EQ(entry.path().filename(), "NUTZER40.DAT");
+       }},
       {"cover-sheet form", true, {}, CoverForm,
        [](Zeva& z) {
          return std::vector<Bound>{{"Subject", &z.cover.Subject, 20},          {"ReturnDate", &z.cover.ReturnDate, 8},
@@ -228,6 +237,7 @@ TEST(OddInput, EveryFormAndPromptKeepsItsLengths) {
         }
       }));
       for (const Bound& b : screen.bounds(h.z)) EXPECT_LE(b.var->size(), b.max) << b.what;
+      if (screen.check) screen.check(h);
       EXPECT_LE(h.z.exam.StudentCount, 36);
 
     }

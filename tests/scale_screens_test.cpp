@@ -287,7 +287,6 @@ TEST(ScaleView, RefusedWithoutBasicData) {
   SetScale(h, "X", {90, 80, 70, 60, 50});
   ASSERT_TRUE(h.Run([&] { ScaleView(h.z); }));
   const std::string text = " Zuerst müssen die Grundgrößen bekannt sein ! ";
-  EXPECT_EQ(h.z.ErrorText, Cp(text));
   ASSERT_EQ(testing::Cells(text), 46u);
   EXPECT_EQ(h.Row(7, 17, 46), text);
   EXPECT_EQ(h.Attr(7, 20), 0xCF);

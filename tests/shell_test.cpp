@@ -80,18 +80,16 @@ TEST(Shell, ErrorBoxCentresTheMessage) {
   const Case cases[] = {{60, 10}, {45, 18}, {47, 16}, {22, 29}, {64, 8}};
   for (const Case& c : cases) {
     Harness h;
-    h.z.ErrorText = std::string(c.length, 'x');
     bool restarted = false;
     h.Keys({ui::kKeyEnter});
     try {
-      ErrorBox(h.z);
+      ErrorBox(h.z, std::string(c.length, 'x'));
     } catch (const Restart&) {
       restarted = true;
     }
     EXPECT_TRUE(restarted);
     Harness h2;
-    h2.z.ErrorText = std::string(c.length, 'x');
-    ASSERT_TRUE(h2.Run([&] { ErrorBox(h2.z); }));
+    ASSERT_TRUE(h2.Run([&] { ErrorBox(h2.z, std::string(c.length, 'x')); }));
     EXPECT_EQ(h2.Row(7, c.col, static_cast<int>(c.length)), std::string(c.length, 'x')) << c.length;
     EXPECT_NE(h2.Row(7, c.col - 1, 1), "x") << c.length;
   }
@@ -100,7 +98,24 @@ TEST(Shell, ErrorBoxCentresTheMessage) {
 TEST(Shell, ErrorTrapText) {
   Harness h;
   ASSERT_TRUE(h.Run([&] { ErrorTrap(h.z, RuntimeError(62, 1234)); }));
-  EXPECT_EQ(h.z.ErrorText, "Es ist der Fehler Nr. 62 in Z. 1234 aufgetreten !");
+  EXPECT_EQ(h.Row(7, 16, 49), "Es ist der Fehler Nr. 62 in Z. 1234 aufgetreten !");
+  EXPECT_EQ(h.Row(8, 11, 58), std::string(58, ' '));  // no second line
+
+  // The error's detail is the second line, cut to the box; the next box
+  // without one shows none.
+  Harness d;
+  d.Keys({ui::kKeyEnter});
+  EXPECT_FALSE(d.Run([&] {
+    try {
+      ErrorTrap(d.z, RuntimeError(53, 7, std::string(70, 'd')));
+    } catch (const Restart&) {
+    }
+  }));
+  std::string cut(58, 'd');
+  cut.front() = cut.back() = ' ';
+  EXPECT_EQ(d.dev.presented().RowText(8, 11, 58), cut);
+  ASSERT_TRUE(d.Run([&] { Refuse(d.z, "Nein"); }));
+  EXPECT_EQ(d.Row(8, 11, 58), std::string(58, ' '));
 }
 
 struct HelpCase {

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <random>
 #include <vector>
 
@@ -20,7 +21,6 @@
 namespace zeva {
 namespace {
 
-using testing::Harness;
 using ui::Event;
 
 // The keys the screens react to, with how often each is drawn.
@@ -97,40 +97,62 @@ void CheckAtMenu(Zeva& z, SoakResult& r) {
   for (int s = 1; s <= t.StudentCount; ++s) {
     ASSERT_FALSE(t.FirstName[s].empty()) << "student " << s << " has no first name";
   }
-  // The error box leaves its text behind; count each once.
-  if (!z.ErrorText.empty()) {
-    ++r.errors[Cp437ToUtf8(z.ErrorText)];
-    z.ErrorText.clear();
-  }
 }
 
+// The headless device that counts the text of each error box once, when
+// the box is first presented.
+class ErrorCountingDevice : public ui::HeadlessDevice {
+ public:
+  explicit ErrorCountingDevice(std::map<std::string, int>& errors) : errors_(errors) {}
+  void Present(const ui::Screen& screen) override {
+    HeadlessDevice::Present(screen);
+    const bool shown = screen.RowText(5, 29, 22) == " ZEVA-Fehlermeldung ! ";
+    if (shown && !shown_) {
+      std::string text = screen.RowText(7, 11, 58);
+      text.erase(0, text.find_first_not_of(' '));
+      text.erase(text.find_last_not_of(' ') + 1);
+      ++errors_[text];
+    }
+    shown_ = shown;
+  }
+
+ private:
+  std::map<std::string, int>& errors_;
+  bool shown_ = false;
+};
+
 SoakResult Soak(uint32_t seed, int events) {
-  Harness h;
-  testing::ShipSettings(h);
-  std::filesystem::copy_file(std::filesystem::path(ZEVA_SOURCE_DIR) / "tools" / "shots" / "mathe7b.seq",
-                             h.tmp.path() / "mathe7b.seq");
-  for (const Event& e : Script(seed, events)) h.dev.Push(e);
   SoakResult r;
-  h.z.onMainMenu = [&](Zeva& z) {
-    CheckAtMenu(z, r);
+  testing::TempDir tmp;
+  ErrorCountingDevice dev(r.errors);
+  ui::Kit kit(dev);
+  Zeva z(kit);
+  z.dir = tmp.path();
+  z.SetPrinter(std::make_unique<ui::MemoryPrinter>());
+  const std::filesystem::path source(ZEVA_SOURCE_DIR);
+  std::filesystem::copy_file(source / "dist" / "NUTZER40.DAT", tmp.path() / "NUTZER40.DAT");
+  std::filesystem::copy_file(source / "tools" / "shots" / "mathe7b.seq", tmp.path() / "mathe7b.seq");
+  for (const Event& e : Script(seed, events)) dev.Push(e);
+  z.onMainMenu = [&](Zeva& state) {
+    CheckAtMenu(state, r);
     // A failed check ends the run where it happened.
     if (::testing::Test::HasFatalFailure()) throw ui::ScriptEnd{};
   };
   for (;;) {
     try {
-      RunZeva(h.z);  // "Beenden": start again with the same state
+      RunZeva(z);  // "Beenden": start again with the same state
       ++r.restarts;
     } catch (const ui::ScriptEnd&) {
       break;
     } catch (const std::exception& e) {
-      ADD_FAILURE() << "exception escaped: " << e.what() << " with " << h.dev.remaining() << " events left";
+      ADD_FAILURE() << "exception escaped: " << e.what() << " with " << dev.remaining() << " events left";
       break;
     } catch (...) {
-      ADD_FAILURE() << "unknown exception escaped with " << h.dev.remaining() << " events left";
+      ADD_FAILURE() << "unknown exception escaped with " << dev.remaining() << " events left";
       break;
     }
   }
-  EXPECT_FALSE(::testing::Test::HasFatalFailure()) << "seed " << seed << ", " << h.dev.remaining() << " events left";
+  EXPECT_FALSE(::testing::Test::HasFatalFailure()) << "seed " << seed << ", " << dev.remaining() << " events left";
   return r;
 }
 

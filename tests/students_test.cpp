@@ -188,7 +188,6 @@ TEST(Students, ThirtySixthAcceptedThirtySeventhRefused) {
 
   ASSERT_EQ(Drive(h, [&] { NewStudent(h.z); }), End::ScriptUsedUp);  // the message box waits
   EXPECT_EQ(h.z.exam.StudentCount, 36);
-  EXPECT_EQ(h.z.ErrorText, Cp("Maximal 36 Schüler !"));
   EXPECT_NE(h.Row(7).find("Maximal 36 Schüler !"), std::string::npos);
 }
 
@@ -208,7 +207,7 @@ TEST(Students, RefusalsWithoutData) {
     if (c.basicData) SetBasicData(h, {10});
     h.Keys({ui::kKeyEnter});
     EXPECT_EQ(Drive(h, [&] { c.change ? ChangeStudent(h.z) : NewStudent(h.z); }), End::Restarted);
-    EXPECT_EQ(h.z.ErrorText, Cp(c.message));
+    EXPECT_NE(h.dev.presented().RowText(7, 1, 80).find(c.message), std::string::npos);
     EXPECT_EQ(h.z.exam.StudentCount, 0);
   }
 }

@@ -174,7 +174,7 @@ void ExpectRescueOf(Program& p) {
   o.z.dir = p.tmp.path();
   o.Keys({ui::kKeyEnter});  // the chooser's first entry: RETTUNG.seq before mathe7b.seq
   ASSERT_FALSE(o.Run([&] { OpenTest(o.z); }));
-  EXPECT_EQ(o.z.FileName, kRescueName);
+  EXPECT_EQ(o.z.KeptFile, p.tmp.path() / kRescueName);
   EXPECT_EQ(ExamFileBytes(o.z.exam), bytes);
 }
 

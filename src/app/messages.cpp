@@ -2,7 +2,6 @@
 #include "app/messages.h"
 
 #include <algorithm>
-#include <utility>
 
 #include "base/numtext.h"
 #include "app/graphics_routines.h"
@@ -12,33 +11,30 @@
 namespace zeva {
 
 void ErrorTrap(Zeva& z, const RuntimeError& error) {
-  z.ErrorText = "Es ist der Fehler Nr." + NumText(error.code()) + " in Z." + NumText(error.location()) +
-                " aufgetreten !";
-  z.ErrorDetail = error.detail();
-  ErrorBox(z);
+  ErrorBox(z, "Es ist der Fehler Nr." + NumText(error.code()) + " in Z." + NumText(error.location()) + " aufgetreten !",
+           error.detail());
 }
 
 namespace {
 
 // The column at which a text stands centred over the box.
-int CentredCol(const std::string& text) {
+int CentredCol(std::string_view text) {
   return static_cast<int>(Round((60.0 - static_cast<double>(text.size())) / 2.0 + 10.0, 0));
 }
 
 }  // namespace
 
-void ErrorBox(Zeva& z) {
+void ErrorBox(Zeva& z, std::string_view text, std::string_view detail) {
   ui::Kit& kit = z.kit;
-  std::string detail = std::exchange(z.ErrorDetail, {});
   // The second line stays inside the box's frame.
   constexpr size_t kDetailWidth = 56;
-  if (detail.size() > kDetailWidth) detail.resize(kDetailWidth);
+  detail = detail.substr(0, kDetailWidth);
   // A run-time error can strike on a graphics screen; the box is text.
   ui::TextMode(kit.screen());
   kit.WinOpen(5, 10, 5, 60, 0xCF, 2, 2);
   kit.WinCloseBox();
   kit.WinTitle(2, " ZEVA-Fehlermeldung ! ", 0xCF);
-  kit.PrintAt(7, CentredCol(z.ErrorText), z.ErrorText);
+  kit.PrintAt(7, CentredCol(text), text);
   if (!detail.empty()) kit.PrintAt(8, CentredCol(detail), detail);
   for (int i = 0; i < 3; ++i) kit.Beep();
   kit.GetKey(-1);
@@ -87,11 +83,7 @@ void Notice(Zeva& z, std::span<const std::string> lines) {
   kit.WinClose();
 }
 
-void Refuse(Zeva& z, std::string text) {
-  z.ErrorText = std::move(text);
-  z.ErrorDetail.clear();
-  ErrorBox(z);
-}
+void Refuse(Zeva& z, std::string_view text) { ErrorBox(z, text); }
 
 std::string WaitKey(Zeva& z) {
   uint16_t key = z.kit.ReadKey();

@@ -14,11 +14,12 @@ namespace zeva {
 // Shows the run-time error in the message box, then the title screen.
 [[noreturn]] void ErrorTrap(Zeva& z, const RuntimeError& error);
 
-// Shows z.ErrorText in the red message box; after a key the title screen.
-[[noreturn]] void ErrorBox(Zeva& z);
+// Shows text in the red message box, and below it detail (what a device
+// says failed) unless that is empty; after a key the title screen.
+[[noreturn]] void ErrorBox(Zeva& z, std::string_view text, std::string_view detail = {});
 
-// Sets the message and shows it (a refused function).
-[[noreturn]] void Refuse(Zeva& z, std::string text);
+// Shows the message of a refused function in the message box.
+[[noreturn]] void Refuse(Zeva& z, std::string_view text);
 
 // The answer to a question box.
 enum class Answer { Yes, No, Back };

@@ -18,18 +18,12 @@ int PickFromList(Zeva& z, int row, int col, std::string_view title, std::span<co
   kit.DlgList(1, 2, " ", 2, 4, width, list, chosen);
   kit.DlgButton(12, w / 2 - 11, "   ^Ok   ");
   kit.DlgButton(12, w / 2 + 1, " ^Abbruch ");
-  for (;;) {
-    const int item = kit.DlgRun();
-    const uint16_t key = kit.LastKey();
-    if (key == ui::kKeyEnter && item == 3) break;
-    if (key == ui::kKeyEnter && (item == 2 || item == 1)) {
-      kit.DlgEnd();
-      return chosen;
-    }
-    if (key == ui::kKeyEsc) break;
-  }
-  kit.DlgEnd();
-  return 0;
+  // Enter (a click, a hot letter) on any position ends the dialog, as Esc
+  // does; on the list or Ok it takes the entry, on Abbruch it does not.
+  constexpr int kCancel = 3;
+  const ui::Kit::DialogEnd end =
+      kit.RunDialog(0, [](int, uint16_t key) { return key == ui::kKeyEnter || key == ui::kKeyEsc; });
+  return end.key == ui::kKeyEnter && end.position != kCancel ? chosen : 0;
 }
 
 }  // namespace zeva

@@ -5,16 +5,6 @@
 
 namespace zeva {
 
-void RunForm(Zeva& z, int done) {
-  ui::Kit& kit = z.kit;
-  kit.DlgDone = done;
-  for (;;) {
-    const int position = kit.DlgRun();
-    const uint16_t key = kit.LastKey();
-    if (key == ui::kKeyEsc) break;
-    if (key == ui::kKeyEnter && position == done) break;
-  }
-  kit.DlgEnd();
-}
+void RunForm(Zeva& z, int done) { z.kit.RunForm(done); }
 
 }  // namespace zeva

@@ -44,10 +44,6 @@ struct Zeva {
   // The folder in which the settings, test files and printouts live.
   std::filesystem::path dir = ".";
 
-  std::string ErrorText;
-  // A second line of the error box: what a device says failed; empty for none.
-  std::string ErrorDetail;
-
   // Called each time the main menu is about to wait for a choice; tests use
   // it to check the state between screens. Empty in the program.
   std::function<void(Zeva&)> onMainMenu;
@@ -75,11 +71,6 @@ struct Zeva {
   struct {
     int student = 0;  // the student on the card
   } cardIndex;
-
-  // Test files: the name being saved, opened or deleted, the chooser's
-  // entries.
-  std::string FileName;
-  Bounded<std::string, 0, 3000> FileList;
 
   // The test as last saved or opened, in its stored form (see ExamChanged);
   // empty until the first save or open.

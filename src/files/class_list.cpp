@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -36,11 +37,10 @@ void ImportClassList(Zeva& z) {
   Exam& t = z.exam;
   if (t.TotalPoints == 0) Refuse(z, Cp("Bitte erst die Grundgrößen eingeben !"));
 
-  const int chosen = PickFile(z, Cp(" Welche Klassenliste einlesen ?"), kListExtensions);
-  if (chosen < 1) return;
-  z.FileName = z.FileList[chosen - 1];
-  if (IsFolderEntry(z.FileName)) Fail(kErrPathAccess);
-  const std::filesystem::path path = EntryPath(z.dir, z.FileName);
+  const std::optional<std::string> chosen = PickFile(z, Cp(" Welche Klassenliste einlesen ?"), kListExtensions);
+  if (!chosen) return;
+  if (IsFolderEntry(*chosen)) Fail(kErrPathAccess);
+  const std::filesystem::path path = EntryPath(z.dir, *chosen);
   // A file far larger than a class list is not read at all; one that cannot
   // be measured is left to the read, which says why.
   std::error_code ec;

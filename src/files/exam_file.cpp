@@ -4,6 +4,8 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cmath>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "base/error.h"
@@ -25,9 +27,9 @@ constexpr size_t kMaxNameLength = 8;
 
 // The file or folder a chooser entry names; a folder cannot be opened or
 // deleted as a test file.
-std::filesystem::path ChosenFile(const Zeva& z) {
-  if (IsFolderEntry(z.FileName)) Fail(kErrPathAccess, "Ein Ordner ist keine Testdatei");
-  std::filesystem::path path = EntryPath(z.dir, z.FileName);
+std::filesystem::path ChosenFile(const Zeva& z, const std::string& entry) {
+  if (IsFolderEntry(entry)) Fail(kErrPathAccess, "Ein Ordner ist keine Testdatei");
+  std::filesystem::path path = EntryPath(z.dir, entry);
   std::error_code ec;
   if (std::filesystem::is_directory(path, ec)) Fail(kErrPathAccess, "Ein Ordner ist keine Testdatei");
   return path;
@@ -176,23 +178,24 @@ bool ChangedElsewhere(const Zeva& z, const std::filesystem::path& path) {
 void SaveTest(Zeva& z) {
   ui::Kit& kit = z.kit;
   kit.Box(14, 14, 7, 50, 0x4F, 2, 2, -1);
+  std::string name;
   for (;;) {
     kit.PrintAt(15, 17, "Name der neuen Datei (ohne Endung .seq) ?");
     kit.screen().Locate(16, 17);
-    z.FileName = kit.LineInput("? ", kNameInputLastCol);
-    if (z.FileName.size() <= kMaxNameLength) break;
+    name = kit.LineInput("? ", kNameInputLastCol);
+    if (name.size() <= kMaxNameLength) break;
     kit.Beep();
     kit.PrintAt(17, 17, "Dateiname darf max.8 Zeichen lang sein !");
     kit.PrintAt(16, 17, std::string(46, ' '));  // the refused name goes
   }
   // A name that would leave the folder, hide the file or hold what no file
   // name holds is refused before anything is written (".seq" alone too).
-  const std::string bad = BadFileName(z.FileName);
-  z.FileName += ".seq";
-  kit.PrintAt(18, 17, Cp("Vollständiger Name : ") + z.FileName);
+  const std::string bad = BadFileName(name);
+  name += ".seq";
+  kit.PrintAt(18, 17, Cp("Vollständiger Name : ") + name);
   if (!bad.empty()) Fail(kErrBadFileName, bad);
 
-  const std::filesystem::path path = EntryPath(z.dir, z.FileName);
+  const std::filesystem::path path = EntryPath(z.dir, name);
   std::error_code ec;
   const std::filesystem::file_status st = std::filesystem::symlink_status(path, ec);
   // A folder of that name cannot be replaced: the write reports it. The file
@@ -200,8 +203,8 @@ void SaveTest(Zeva& z) {
   // said to be so.
   if (std::filesystem::exists(st) && !std::filesystem::is_directory(st)) {
     const std::string question = ChangedElsewhere(z, path)
-                                     ? z.FileName + Cp(" wurde inzwischen anderswo geändert. Trotzdem ersetzen ? (j/n)")
-                                     : "Die Datei " + z.FileName + " gibt es schon. Ersetzen ? (j/n)";
+                                     ? name + Cp(" wurde inzwischen anderswo geändert. Trotzdem ersetzen ? (j/n)")
+                                     : "Die Datei " + name + " gibt es schon. Ersetzen ? (j/n)";
     if (Ask(z, question) != Answer::Yes) return;
   }
   WriteFileAtomic(path, ExamFileBytes(z.exam));
@@ -212,10 +215,9 @@ void SaveTest(Zeva& z) {
 }
 
 void OpenTest(Zeva& z) {
-  const int chosen = PickFile(z, Cp(" Welche Datei öffnen ?"));
-  if (chosen < 1) return;
-  z.FileName = z.FileList[chosen - 1];
-  const std::filesystem::path path = ChosenFile(z);
+  const std::optional<std::string> chosen = PickFile(z, Cp(" Welche Datei öffnen ?"));
+  if (!chosen) return;
+  const std::filesystem::path path = ChosenFile(z, *chosen);
   if (ExamChanged(z) && Ask(z, Cp("Der Test ist nicht gespeichert. Trotzdem einlesen ? (j/n)")) != Answer::Yes)
     return;
   // Read and check everything before the test in memory is touched; a file
@@ -270,11 +272,10 @@ std::string LoadedTestLine(const Zeva& z) {
 }
 
 void DeleteTest(Zeva& z) {
-  const int chosen = PickFile(z, Cp(" Welche Datei löschen ?"));
-  if (chosen < 1) return;
-  z.FileName = z.FileList[chosen - 1];
-  const std::filesystem::path path = ChosenFile(z);
-  if (Ask(z, "Die Datei " + z.FileName + Cp(" wirklich löschen ? (j/n)")) != Answer::Yes) return;
+  const std::optional<std::string> chosen = PickFile(z, Cp(" Welche Datei löschen ?"));
+  if (!chosen) return;
+  const std::filesystem::path path = ChosenFile(z, *chosen);
+  if (Ask(z, "Die Datei " + *chosen + Cp(" wirklich löschen ? (j/n)")) != Answer::Yes) return;
   std::error_code ec;
   if (!std::filesystem::remove(path, ec)) FailErrno(ec ? ec.default_error_condition().value() : ENOENT, Cp("Nicht gelöscht"));
 }

@@ -65,13 +65,12 @@ std::string BadFileName(std::string_view name) {
   return {};
 }
 
-void GatherFiles(Zeva& z) { GatherFiles(z, kExamFileExtensions); }
+std::vector<std::string> GatherFiles(const fs::path& dir) { return GatherFiles(dir, kExamFileExtensions); }
 
-void GatherFiles(Zeva& z, std::span<const std::string_view> extensions) {
-  z.FileList.fill(std::string());
+std::vector<std::string> GatherFiles(const fs::path& dir, std::span<const std::string_view> extensions) {
   std::vector<std::string> found;
   std::error_code ec;
-  fs::directory_iterator it(z.dir, ec);
+  fs::directory_iterator it(dir, ec);
   if (ec) FailErrno(ec.value(), "Ordner nicht lesbar");
   for (; it != fs::directory_iterator(); it.increment(ec)) {
     if (ec) FailErrno(ec.value(), "Ordner nicht lesbar");
@@ -89,16 +88,19 @@ void GatherFiles(Zeva& z, std::span<const std::string_view> extensions) {
   }
   if (ec) FailErrno(ec.value(), "Ordner nicht lesbar");
   std::sort(found.begin(), found.end());  // bytes as unsigned values
-  const size_t room = static_cast<size_t>(z.FileList.kHi - z.FileList.kLo + 1);
-  if (found.size() > room) found.resize(room);
-  for (size_t i = 0; i < found.size(); ++i) z.FileList[static_cast<int>(i)] = std::move(found[i]);
+  if (found.size() > kMaxChooserEntries) found.resize(kMaxChooserEntries);
+  return found;
 }
 
-int PickFile(Zeva& z, std::string_view title) { return PickFile(z, title, kExamFileExtensions); }
+std::optional<std::string> PickFile(Zeva& z, std::string_view title) {
+  return PickFile(z, title, kExamFileExtensions);
+}
 
-int PickFile(Zeva& z, std::string_view title, std::span<const std::string_view> extensions) {
-  GatherFiles(z, extensions);
-  return PickFromList(z, 5, 20, title, std::span<const std::string>(z.FileList.begin(), z.FileList.end()), 0);
+std::optional<std::string> PickFile(Zeva& z, std::string_view title, std::span<const std::string_view> extensions) {
+  const std::vector<std::string> entries = GatherFiles(z.dir, extensions);
+  const int chosen = PickFromList(z, 5, 20, title, entries, 0);
+  if (chosen < 1) return std::nullopt;
+  return entries[static_cast<size_t>(chosen - 1)];
 }
 
 }  // namespace zeva

@@ -4,28 +4,33 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/zeva.h"
 
 namespace zeva {
 
-// Fills z.FileList with the sorted entries of the ".seq" files and
-// subdirectories in z.dir and lets the user pick one. Returns the number of
-// the chosen entry (1 = z.FileList[0]), 0 when cancelled or nothing listed.
-int PickFile(Zeva& z, std::string_view title);
+// The most entries the chooser lists.
+inline constexpr size_t kMaxChooserEntries = 3001;
+
+// Lists the sorted entries of the ".seq" files and subdirectories in z.dir
+// and lets the user pick one. Returns the chosen entry, nothing when
+// cancelled or nothing listed.
+std::optional<std::string> PickFile(Zeva& z, std::string_view title);
 
 // The same for the files whose names end in one of the extensions (any
 // letter case), for instance {".txt", ".csv"}.
-int PickFile(Zeva& z, std::string_view title, std::span<const std::string_view> extensions);
+std::optional<std::string> PickFile(Zeva& z, std::string_view title, std::span<const std::string_view> extensions);
 
-// Gathers the entries of the chooser into z.FileList without showing it:
-// every element emptied, then at most 3001 entries sorted by their bytes.
-// A file is listed by its name, a subdirectory as " <NAME> ".
-void GatherFiles(Zeva& z);
-void GatherFiles(Zeva& z, std::span<const std::string_view> extensions);
+// The entries of the chooser for dir, without showing it: at most
+// kMaxChooserEntries, sorted by their bytes. A file is listed by its name,
+// a subdirectory as " <NAME> ".
+std::vector<std::string> GatherFiles(const std::filesystem::path& dir);
+std::vector<std::string> GatherFiles(const std::filesystem::path& dir, std::span<const std::string_view> extensions);
 
 // True for a chooser entry that stands for a subdirectory.
 bool IsFolderEntry(std::string_view entry);

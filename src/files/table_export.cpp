@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "files/table_export.h"
 
+#include <string>
 #include <system_error>
 
 #include "base/error.h"
@@ -29,18 +30,18 @@ void ExportTable(Zeva& z) {
   kit.Box(14, 14, 7, 50, 0x4F, 2, 2, -1);
   kit.PrintAt(15, 17, "Name der Tabellendatei (ohne Endung .csv) ?");
   kit.screen().Locate(16, 17);
-  z.FileName = kit.LineInput("? ", kNameInputLastCol);
+  std::string name = kit.LineInput("? ", kNameInputLastCol);
   // A name that would leave the folder, hide the file or hold what no file
   // name holds is refused before anything is written (".csv" alone too).
-  const std::string bad = BadFileName(z.FileName);
-  z.FileName += ".csv";
-  kit.PrintAt(18, 17, (Cp("Vollständiger Name : ") + z.FileName).substr(0, kBoxWidth));
+  const std::string bad = BadFileName(name);
+  name += ".csv";
+  kit.PrintAt(18, 17, (Cp("Vollständiger Name : ") + name).substr(0, kBoxWidth));
   if (!bad.empty()) Fail(kErrBadFileName, bad);
 
-  const std::filesystem::path path = EntryPath(z.dir, z.FileName);
+  const std::filesystem::path path = EntryPath(z.dir, name);
   std::error_code ec;
   if (std::filesystem::exists(std::filesystem::symlink_status(path, ec))) {
-    if (Ask(z, "Die Datei " + z.FileName + " gibt es schon. Ersetzen ? (j/n)") != Answer::Yes) return;
+    if (Ask(z, "Die Datei " + name + " gibt es schon. Ersetzen ? (j/n)") != Answer::Yes) return;
   }
   // Everything is computed before the file is touched.
   WriteFileAtomic(path, CsvExportBytes(z.exam));

@@ -266,14 +266,8 @@ void AskTargetDir(ui::Kit& kit, Installer& in) {
   kit.FieldViewMax = 30;
   kit.DlgBegin(in.PathRow, in.PathCol, 5, 66, Cp("Geben Sie bitte den gewünschten Pfad ein !"), -1);
   kit.DlgText(2, 2, Cp("Verzeichnis :"), 2, 25, kPathLength, in.TargetDir);
-  for (;;) {
-    kit.DlgDone = ui::kFormDone;
-    const int field = IgnoringF1([&] { return kit.DlgRun(); });
-    const uint16_t key = kit.LastKey();
-    if (key == ui::kKeyEsc) break;
-    if (key == ui::kKeyEnter && field == ui::kFormDone) break;
-  }
-  kit.DlgEnd();
+  // F1 leaves the dialog open; running it again goes on where it was.
+  IgnoringF1([&] { return kit.RunForm(); });
 }
 
 void ShowExplanation(ui::Kit& kit, const std::string& targetDir) {

@@ -34,11 +34,7 @@ void Startup(Zeva& z) {
   // A settings file made anew is said once, in a notice; one that could not
   // be made is an error.
   if (notice.empty()) return;
-  if (z.settings.FileName.empty()) {
-    z.ErrorText = notice;
-    z.ErrorDetail = why;
-    ErrorBox(z);
-  }
+  if (z.settings.FileName.empty()) ErrorBox(z, notice, why);
   Notice(z, notice, "");
 }
 

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -123,6 +124,22 @@ class Kit {
                std::span<const std::string> entries, int& selection);
   int DlgRun();
   void DlgEnd();
+
+  // How a run of a dialog ended: the input position DlgRun reported last
+  // and the key that ended it (Enter or Esc; Esc for the close box).
+  struct DialogEnd {
+    int position = 0;
+    uint16_t key = 0;
+  };
+  // The loop of every dialog: runs the dialog begun last until
+  // ends(position, key) is true for what DlgRun reports, then closes it.
+  // done is what Enter on the last input position reports (DlgDone). F1
+  // leaves with Restart, as in every wait, and leaves the dialog open: a
+  // second call goes on where the first was left.
+  DialogEnd RunDialog(int done, const std::function<bool(int position, uint16_t key)>& ends);
+  // The same with the rule of a data-entry form: Esc (or the close box), or
+  // Enter on the position done.
+  DialogEnd RunForm(int done = kFormDone);
 
   // --- Menu ----------------------------------------------------------------
   void MenuInit(std::string_view name);

@@ -460,6 +460,23 @@ int Kit::DlgRun() {
   }
 }
 
+Kit::DialogEnd Kit::RunDialog(int done, const std::function<bool(int position, uint16_t key)>& ends) {
+  DlgDone = done;
+  DialogEnd end;
+  do {
+    end.position = DlgRun();
+    end.key = LastKey();
+  } while (!ends(end.position, end.key));
+  DlgEnd();
+  return end;
+}
+
+Kit::DialogEnd Kit::RunForm(int done) {
+  return RunDialog(done, [done](int position, uint16_t key) {
+    return key == kKeyEsc || (key == kKeyEnter && position == done);
+  });
+}
+
 void Kit::DlgEnd() {
   if (!dlg_) return;
   if (dlg_->framed && WindowCount() >= dlg_->depth && dlg_->depth > 0) {
