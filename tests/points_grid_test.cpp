@@ -449,7 +449,7 @@ TEST(AbsentStudents, ListsAndCardsShowThem) {
       {"by entry", 3, 4, {}, 6, 29, ": fehlt"},
       {"alphabetical", 3, 5, {}, 8, 30, " :  ohne Punkte"},
       {"the card of the absent", 3, 6, {ui::KeyOfChar('e'), ui::KeyOfChar('n')}, 12, 19, "Punkte   : fehlt"},
-      {"its grade", 3, 6, {ui::KeyOfChar('e'), ui::KeyOfChar('n')}, 14, 19, "Note : -"},
+      {"its grade", 3, 6, {ui::KeyOfChar('e'), ui::KeyOfChar('n')}, 14, 19, "Note :  -     [nach"},
       {"the change screen", 1, 4, {ui::kKeyDown, ui::kKeyDown, ui::kKeyDown, ui::kKeyEnter}, 7, 15,
        "(noch ohne Punkte)"},
   };

@@ -726,6 +726,7 @@ TEST(StudentsAbsent, MarkedInTheFormAndCountedOut) {
   ASSERT_TRUE(AtTitle(h));
   ASSERT_EQ(h.z.exam.StudentCount, 2);
   EXPECT_EQ(h.Row(7, 37, 7), " fehlt ");
+  EXPECT_EQ(h.Row(7, 10, 16), " 1 .Aufgabe : - ");  // no points to show, not a 0
   EXPECT_EQ(h.Row(20, 43, 16), "anwesend (f)    ");
   EXPECT_EQ(h.Row(20, 23, 16), "Nächster Schüler");
   EXPECT_EQ(h.z.exam.Mark[2], StudentMark::Absent);

@@ -89,8 +89,10 @@ void DrawCheck(Zeva& z, const Exam& t, int s, const std::string& caption, bool c
   if (change) kit.WinCloseBox();
   PrintLine(z, 5, 10,
             " Die Punkte von " + t.FirstName[s] + " " + t.LastName[s] + " (" + PrintText(s) + Cp(".Schüler) "));
+  // A student who did not write has no points to show: a dash, not a 0.
   for (int c = 1; c <= t.ColumnCount(); ++c) {
-    PrintLine(z, c + 6, 10, PrintText(c) + ".Aufgabe :" + PrintText(t.Points[s][c].value()) + "Punkte ");
+    PrintLine(z, c + 6, 10,
+              PrintText(c) + ".Aufgabe :" + (t.Wrote(s) ? PrintText(t.Points[s][c].value()) + "Punkte " : " -"));
   }
   const Results results(t);
   if (!results.Wrote(s)) {

@@ -124,7 +124,7 @@ void DrawCard(Zeva& z, const Results& r) {
   // exact share, so it never differs from the grade the other screens count.
   if (!r.Wrote(s)) {
     PrintAtCursor(z, 12, 19, std::string("Punkte   : ") + MarkWord(t.Mark[s]));
-    PrintAtCursor(z, 14, 19, "Note : -    [nach " + t.ScaleName + "]");
+    PrintAtCursor(z, 14, 19, "Note :  -     [nach " + t.ScaleName + "]");
   } else {
   const double percent = Round(r.Share(s), 2);
   PrintAtCursor(z, 12, 19,

@@ -136,6 +136,16 @@ std::string WrittenAt(const std::filesystem::path& file) {
   return stamp;
 }
 
+// "27 Schüler" for a rescue file, "nicht lesbar" where it does not read.
+std::string StudentsIn(const std::filesystem::path& rescue) {
+  try {
+    const Exam t = ParseExamFile(ReadFileBytes(rescue, kMaxExamFileBytes, ""));
+    return std::to_string(t.StudentCount) + Cp(" Schüler");
+  } catch (const RuntimeError&) {
+    return "nicht lesbar";
+  }
+}
+
 // At start: tests that earlier runs had to leave unsaved are in the rescue
 // files; say so, each file with the date and time it was written and how
 // many students it holds, so that an almost empty one hides no other.
@@ -146,7 +156,7 @@ void RescueNotice(Zeva& z) {
     const std::string stamp = WrittenAt(rescues[0]);
     if (stamp.empty()) return;
     Notice(z, Cp("Die Datei ") + rescues[0].filename().string() + Cp(" enthält den nicht gespeicherten"),
-           "Test " + stamp + ".");
+           "Test " + stamp + " (" + StudentsIn(rescues[0]) + ").");
     return;
   }
   std::vector<std::string> lines{Cp("Nicht gespeicherte Tests stehen in den Rettungsdateien:")};
@@ -154,12 +164,7 @@ void RescueNotice(Zeva& z) {
     std::string line = rescue.filename().string();
     line.resize(13, ' ');
     line += WrittenAt(rescue);
-    try {
-      const Exam t = ParseExamFile(ReadFileBytes(rescue, kMaxExamFileBytes, ""));
-      line += ", " + std::to_string(t.StudentCount) + Cp(" Schüler");
-    } catch (const RuntimeError&) {
-      line += ", nicht lesbar";
-    }
+    line += ", " + StudentsIn(rescue);
     lines.push_back(line);
   }
   Notice(z, lines);
