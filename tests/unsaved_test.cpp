@@ -333,7 +333,7 @@ TEST(Unsaved, TheNextStartTellsOfTheRescueFile) {
   ASSERT_FALSE(p.Ended());
   EXPECT_NE(p.Row(5).find(" ZEVA-Hinweis ! "), std::string::npos) << p.Row(5);
   EXPECT_EQ(p.Row(7, 13, 53), "Die Datei RETTUNG.seq enthält den nicht gespeicherten");
-  EXPECT_EQ(p.Row(8, 13, 47), "Test vom 12.03.2026 um 14:05 Uhr (24 Schüler).");
+  EXPECT_EQ(p.Row(8, 13, 46), "Test vom 12.03.2026 um 14:05 Uhr (24 Schüler).");
   // Started again: the message again (the file is still there); a key, then
   // the title screen.
   p.Keys({ui::kKeyEsc});
