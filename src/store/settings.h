@@ -14,8 +14,6 @@
 
 namespace zeva {
 
-struct Zeva;
-
 struct Settings {
   std::string SchoolName;
   std::string SchoolStreet;
