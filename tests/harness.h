@@ -20,10 +20,11 @@
 #include "ui/kit.h"
 #include "printer/printer.h"
 
-namespace zeva {
-// Points in a failed expectation as the number they stand for.
+namespace zeva::core {
+// Points in a failed expectation as the number they stand for (beside
+// Tenths, where the test library looks for it).
 inline void PrintTo(Tenths points, std::ostream* out) { *out << points.value() << " P."; }
-}  // namespace zeva
+}  // namespace zeva::core
 
 namespace zeva::testing {
 

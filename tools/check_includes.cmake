@@ -2,8 +2,12 @@
 # Refuses includes that climb out of a folder ("../ui/screen.h"): such a path
 # is found next to the including file and so passes by the include roots that
 # keep each layer to the layers below it.
-#   cmake -DROOT=src [-DSTAMP=file] -P tools/check_includes.cmake
-# Fails naming every such include; writes STAMP when there is none.
+# Given the layers (LAYERS: "folder=seen,seen,...|folder=..."), it also
+# keeps the namespaces to the folders: a file of src/FOLDER/ opens only
+# zeva::FOLDER (never zeva itself or another folder's namespace) and names in
+# a using-directive only the folders FOLDER links.
+#   cmake -DROOT=src [-DLAYERS=...] [-DSTAMP=file] -P tools/check_includes.cmake
+# Fails naming every such include and namespace; writes STAMP when there is none.
 if(NOT ROOT)
   message(FATAL_ERROR "check_includes: ROOT not given")
 endif()
@@ -24,6 +28,46 @@ endforeach()
 if(found)
   message(FATAL_ERROR "includes that climb out of their folder (write the path from src/, "
                       "as \"ui/screen.h\"; a layer sees only the layers below it):${found}")
+endif()
+
+if(LAYERS)
+  string(REPLACE "|" ";" layers "${LAYERS}")
+  foreach(layer ${layers})
+    string(REGEX REPLACE "=.*" "" folder "${layer}")
+    string(REGEX REPLACE "^[^=]*=" "" seen "${layer}")
+    string(REPLACE "," ";" seen "${seen}")
+    set(seen_${folder} ${seen})
+  endforeach()
+  set(stray "")
+  foreach(source ${sources})
+    if(NOT source MATCHES "^([^/]+)/")
+      continue()
+    endif()
+    set(folder ${CMAKE_MATCH_1})
+    if(NOT DEFINED seen_${folder})
+      continue()
+    endif()
+    file(STRINGS ${ROOT}/${source} lines REGEX "namespace[ \t]+(::)?zeva")
+    foreach(line ${lines})
+      if(line MATCHES "^[ \t]*//")
+        continue()
+      endif()
+      if(line MATCHES "using[ \t]+namespace[ \t]+(::)?zeva::([A-Za-z_0-9]+)")
+        list(FIND seen_${folder} ${CMAKE_MATCH_2} at)
+        if(at LESS 0)
+          string(APPEND stray "\n  ${source}: using namespace zeva::${CMAKE_MATCH_2} (${folder}/ does not link ${CMAKE_MATCH_2}/)")
+        endif()
+      elseif(line MATCHES "^[ \t]*namespace[ \t]+zeva[ \t]*{")
+        string(APPEND stray "\n  ${source}: namespace zeva (${folder}/ declares in zeva::${folder})")
+      elseif(line MATCHES "^[ \t]*namespace[ \t]+zeva::([A-Za-z_0-9]+)" AND NOT CMAKE_MATCH_1 STREQUAL folder)
+        string(APPEND stray "\n  ${source}: namespace zeva::${CMAKE_MATCH_1} (${folder}/ declares in zeva::${folder})")
+      endif()
+    endforeach()
+  endforeach()
+  if(stray)
+    message(FATAL_ERROR "namespaces that do not follow the folders (each folder declares in its own "
+                        "namespace and uses only the folders it links):${stray}")
+  endif()
 endif()
 if(STAMP)
   file(TOUCH ${STAMP})
