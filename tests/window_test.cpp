@@ -461,6 +461,64 @@ class WindowTest : public ::testing::Test {
     }
   }
 
+  // The grid of points in the window: the cells of the window at its scale
+  // (30 rows in the window as it opens), more when the window is made larger,
+  // and a click beyond column 80 chooses its cell. Esc gives the title screen
+  // in its 640 x 480 frame back.
+  void GridOfPointsInALargerWindow() {
+    ASSERT_NO_FATAL_FAILURE(Start(
+        [](const fs::path& dir) {
+          SettingsOnly(dir);
+          testing::Harness h;
+          testing::SetTest(h.z, std::vector<int>(12, 10), std::vector<std::vector<double>>(36, std::vector<double>(12, 1)));
+          WriteFileAtomic(dir / "KLASSE.SEQ", ExamFileBytes(h.z.exam));
+        },
+        1600, 1100));
+    ASSERT_EQ(scale_, 2);
+    room_ = ui::Room{30, 80};  // 1280 x 960 at scale 2
+    ASSERT_NO_FATAL_FAILURE(Play({
+        kToTheChooser[0],
+        kToTheChooser[1],
+        {"Enter reads KLASSE.SEQ", {Key("Return", ui::kKeyEnter)}},
+        {"Punktetabelle in 30 rows",
+         {Key("Down Down Down Down Down Return",
+              {ui::kKeyDown, ui::kKeyDown, ui::kKeyDown, ui::kKeyDown, ui::kKeyDown, ui::kKeyEnter})}},
+    }));
+    ui::Screen s;
+    ASSERT_NO_FATAL_FAILURE(Headless(s));
+    ASSERT_EQ(s.rows(), 30);
+    EXPECT_EQ(s.RowText(27, 1, 18), " 24 Nach24, Vor24 ");
+
+    // Made larger: 1600 x 1056 holds 100 x 33 cells at scale 2.
+    // At the display's top left, so that the whole window can be read back.
+    ASSERT_NO_FATAL_FAILURE(Xdotool({"windowmove", "--sync", std::to_string(window_), "0", "0"}));
+    ASSERT_NO_FATAL_FAILURE(Xdotool({"windowsize", std::to_string(window_), "1600", "1056"}));
+    events_.push_back(Event::Resize(33, 100));
+    ASSERT_NO_FATAL_FAILURE(ExpectShows("the grid in the larger window"));
+    ASSERT_NO_FATAL_FAILURE(Headless(s));
+    ASSERT_EQ(s.cols(), 100);
+    EXPECT_EQ(s.RowText(2, 74, 4), " A12");
+    EXPECT_EQ(s.RowText(30, 1, 18), " 27 Nach27, Vor27 ");
+    // Student 20, task 12: beyond the 80 columns of the other screens.
+    ASSERT_NO_FATAL_FAILURE(Play({
+        {"a click on a cell right of column 80",
+         {ClickAt(75 * 8 + 4, 22 * 16 + 8, {Event::Down(23, 76), Event::Up(23, 76)})}},
+        {"a value typed there", {Typed("7")}},
+        {"Enter takes it", {Key("Return", ui::kKeyEnter)}},
+    }));
+    ASSERT_NO_FATAL_FAILURE(Headless(s));
+    EXPECT_EQ(s.RowText(23, 74, 10), "   7    18") << s.RowText(23);
+    // The title screen keeps its 640 x 480 frame: in the window as it opened
+    // it fills the window again (a change of the size no longer reaches it).
+    ASSERT_NO_FATAL_FAILURE(Do(Key("Escape", ui::kKeyEsc)));
+    ASSERT_NO_FATAL_FAILURE(Xdotool({"windowsize", std::to_string(window_), "1280", "960"}));
+    events_.push_back(Event::Resize(30, 80));
+    ASSERT_NO_FATAL_FAILURE(ExpectShows("Esc leaves the grid"));
+    ASSERT_NO_FATAL_FAILURE(Headless(s));
+    EXPECT_EQ(s.rows(), 25);
+    EXPECT_EQ(s.cols(), 80);
+  }
+
   // The program in the window, and its arguments.
   std::string program_ = ZEVA_BINARY;
   bool printsToFile_ = false;  // the headless program prints to ZEVA.PRN too
@@ -639,63 +697,7 @@ TEST_F(WindowTest, AResizedWindowCentresThePictureAndKeepsTheMouse) {
                        << " does not show the frame centred at scale 1 with the Maßstab list open";
 }
 
-// The grid of points in the window: the cells of the window at its scale
-// (30 rows in the window as it opens), more when the window is made larger,
-// and a click beyond column 80 chooses its cell. Esc gives the title screen
-// in its 640 x 480 frame back.
-TEST_F(WindowTest, TheGridOfPointsTakesTheCellsOfALargerWindow) {
-  ASSERT_NO_FATAL_FAILURE(Start(
-      [](const fs::path& dir) {
-        SettingsOnly(dir);
-        testing::Harness h;
-        testing::SetTest(h.z, std::vector<int>(12, 10), std::vector<std::vector<double>>(36, std::vector<double>(12, 1)));
-        WriteFileAtomic(dir / "KLASSE.SEQ", ExamFileBytes(h.z.exam));
-      },
-      1600, 1100));
-  ASSERT_EQ(scale_, 2);
-  room_ = ui::Room{30, 80};  // 1280 x 960 at scale 2
-  ASSERT_NO_FATAL_FAILURE(Play({
-      kToTheChooser[0],
-      kToTheChooser[1],
-      {"Enter reads KLASSE.SEQ", {Key("Return", ui::kKeyEnter)}},
-      {"Punktetabelle in 30 rows",
-       {Key("Down Down Down Down Down Return",
-            {ui::kKeyDown, ui::kKeyDown, ui::kKeyDown, ui::kKeyDown, ui::kKeyDown, ui::kKeyEnter})}},
-  }));
-  ui::Screen s;
-  ASSERT_NO_FATAL_FAILURE(Headless(s));
-  ASSERT_EQ(s.rows(), 30);
-  EXPECT_EQ(s.RowText(27, 1, 18), " 24 Nach24, Vor24 ");
-
-  // Made larger: 1600 x 1056 holds 100 x 33 cells at scale 2.
-  // At the display's top left, so that the whole window can be read back.
-  ASSERT_NO_FATAL_FAILURE(Xdotool({"windowmove", "--sync", std::to_string(window_), "0", "0"}));
-  ASSERT_NO_FATAL_FAILURE(Xdotool({"windowsize", std::to_string(window_), "1600", "1056"}));
-  events_.push_back(Event::Resize(33, 100));
-  ASSERT_NO_FATAL_FAILURE(ExpectShows("the grid in the larger window"));
-  ASSERT_NO_FATAL_FAILURE(Headless(s));
-  ASSERT_EQ(s.cols(), 100);
-  EXPECT_EQ(s.RowText(2, 74, 4), " A12");
-  EXPECT_EQ(s.RowText(30, 1, 18), " 27 Nach27, Vor27 ");
-  // Student 20, task 12: beyond the 80 columns of the other screens.
-  ASSERT_NO_FATAL_FAILURE(Play({
-      {"a click on a cell right of column 80",
-       {ClickAt(75 * 8 + 4, 22 * 16 + 8, {Event::Down(23, 76), Event::Up(23, 76)})}},
-      {"a value typed there", {Typed("7")}},
-      {"Enter takes it", {Key("Return", ui::kKeyEnter)}},
-  }));
-  ASSERT_NO_FATAL_FAILURE(Headless(s));
-  EXPECT_EQ(s.RowText(23, 74, 10), "   7    18") << s.RowText(23);
-  // The title screen keeps its 640 x 480 frame: in the window as it opened
-  // it fills the window again (a change of the size no longer reaches it).
-  ASSERT_NO_FATAL_FAILURE(Do(Key("Escape", ui::kKeyEsc)));
-  ASSERT_NO_FATAL_FAILURE(Xdotool({"windowsize", std::to_string(window_), "1280", "960"}));
-  events_.push_back(Event::Resize(30, 80));
-  ASSERT_NO_FATAL_FAILURE(ExpectShows("Esc leaves the grid"));
-  ASSERT_NO_FATAL_FAILURE(Headless(s));
-  EXPECT_EQ(s.rows(), 25);
-  EXPECT_EQ(s.cols(), 80);
-}
+TEST_F(WindowTest, TheGridOfPointsTakesTheCellsOfALargerWindow) { GridOfPointsInALargerWindow(); }
 
 TEST_F(WindowTest, AWindowIsDraggedByItsTopBorder) {
   ASSERT_NO_FATAL_FAILURE(Start(SettingsOnly));
@@ -899,6 +901,8 @@ TEST_F(WineWindowTest, TheEndOfTheSessionRescuesAnUnsavedTest) {
   h.Run([&] { RunZeva(h.z); });
   EXPECT_EQ(rescued, ReadFileBytes(h.tmp.path() / "RETTUNG.seq"));
 }
+
+TEST_F(WineWindowTest, TheGridOfPointsTakesTheCellsOfALargerWindow) { GridOfPointsInALargerWindow(); }
 
 TEST_F(WineWindowTest, AWindowIsDraggedByItsTopBorder) {
   ASSERT_NO_FATAL_FAILURE(Start(SettingsOnly));
