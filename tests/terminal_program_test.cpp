@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "every_folder.h"
 #include "base/fileio.h"
 #include "eval_fixture.h"
 #include "files/exam_file.h"

@@ -14,12 +14,13 @@
 #include <string>
 #include <string_view>
 
+#include "term/layer.h"
 #include "ui/device.h"
 #include "ui/screen.h"
 #include "term/term_input.h"
 #include "term/term_output.h"
 
-namespace zeva::ui {
+namespace zeva::term {
 
 // Thrown by WaitEvent when the terminal's input has ended (end of file or a
 // hang-up): no more keys can come.
@@ -151,4 +152,4 @@ class TerminalDevice : public Device {
   bool roomChanged_ = false;    // resized since the last Resize event
 };
 
-}  // namespace zeva::ui
+}  // namespace zeva::term

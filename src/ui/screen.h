@@ -12,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+#include "ui/layer.h"
+
 namespace zeva::ui {
 
 struct Cell {

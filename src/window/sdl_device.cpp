@@ -16,7 +16,7 @@
 #include "ui/font.h"
 #include "ui/keys.h"
 
-namespace zeva::ui {
+namespace zeva::window {
 
 namespace {
 
@@ -629,4 +629,4 @@ void SdlDevice::Beep() {
   }
 }
 
-}  // namespace zeva::ui
+}  // namespace zeva::window
