@@ -70,7 +70,7 @@ struct Harness {
   }
 
   // Text of a screen row from col, len cells, as UTF-8.
-  std::string Row(int row, int col = 1, int len = 80) const { return kit.screen().RowText(row, col, len); }
+  std::string Row(int row, int col = 1, int len = -1) const { return kit.screen().RowText(row, col, len); }
   uint8_t Attr(int row, int col) const { return kit.screen().Get(row, col).attr; }
   std::string Text(int row, int col, size_t len) const { return Row(row, col, static_cast<int>(len)); }
 

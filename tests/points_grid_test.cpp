@@ -329,6 +329,156 @@ TEST(PointsGrid, AClickChoosesACellAndAClassOf36By12Scrolls) {
   EXPECT_EQ(c.z.exam.Points[2][3], Tenths(90));
 }
 
+// A class of 36 x 12, its grid from the title screen.
+void SetClassOf36By12(Harness& h) {
+  testing::SetTest(h.z, std::vector<int>(12, 10), std::vector<std::vector<double>>(36, std::vector<double>(12, 1)));
+}
+
+bool SameScreen(const ui::Screen& a, const ui::Screen& b) {
+  if (a.rows() != b.rows() || a.cols() != b.cols()) return false;
+  for (int r = 1; r <= a.rows(); ++r)
+    for (int c = 1; c <= a.cols(); ++c)
+      if (a.Get(r, c) != b.Get(r, c)) return false;
+  return true;
+}
+
+// The grid takes the room the device offers, within 80 x 25 and 200 x 60:
+// more students and task columns without scrolling, the keys on the last
+// rows but one. Leaving it, the title screen is the one of an 80 x 25
+// device, cell for cell.
+TEST(PointsGrid, TakesTheRoomOfALargerDevice) {
+  struct Case {
+    int roomRows, roomCols;
+    int rows, cols;    // the grid's screen
+    int lastStudent;   // the student on the last visible row
+    int lastColumn;    // the last task column shown
+    int tailCol;       // where " Summe Anteil Note" begins
+  };
+  const Case cases[] = {
+      {24, 80, 25, 80, 19, 9, 63},      // a terminal of 24 rows: 25 rows, seen through a moving view
+      {25, 80, 25, 80, 19, 9, 63},
+      {40, 120, 40, 120, 34, 12, 78},   // every column, the tail after the last
+      {33, 100, 33, 100, 27, 12, 78},   // 13 columns would fit: the tail keeps to the last
+      {30, 90, 30, 90, 24, 11, 73},
+      {70, 250, 60, 200, 36, 12, 78},   // held at 200 x 60
+  };
+  Harness plain;
+  SetClassOf36By12(plain);
+  plain.Keys({ui::kKeyEsc});
+  ASSERT_TRUE(AtTitle(plain));
+  const ui::Screen title = plain.dev.presented();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.roomRows) + " x " + std::to_string(c.roomCols));
+    Harness h;
+    SetClassOf36By12(h);
+    h.dev.SetRoom(c.roomRows, c.roomCols);
+    ChooseItem(h, 1, 6);
+    ASSERT_TRUE(AtTitle(h));
+    const ui::Screen& s = h.dev.presented();
+    ASSERT_EQ(s.rows(), c.rows);
+    ASSERT_EQ(s.cols(), c.cols);
+    const int lastRow = 4 + c.lastStudent - 1;
+    const std::string n = std::to_string(c.lastStudent);
+    EXPECT_EQ(s.RowText(lastRow, 1, 18), " " + n + " Nach" + n + ", Vor" + n + " ") << s.RowText(lastRow);
+    const std::string head = s.RowText(2);
+    const std::string last = c.lastColumn < 10 ? "  A" + std::to_string(c.lastColumn) : " A" + std::to_string(c.lastColumn);
+    EXPECT_EQ(s.RowText(2, 19 + (c.lastColumn - 1) * 5, 4), last) << head;
+    EXPECT_EQ(s.RowText(2, c.tailCol, 18), std::string(c.lastColumn < 12 ? "»" : " ") + "Summe Anteil Note") << head;
+    EXPECT_EQ(s.RowText(4, c.tailCol, 6), "    12") << s.RowText(4);
+    EXPECT_NE(s.RowText(c.rows - 2).find("Schülerzahl : 36"), std::string::npos) << s.RowText(c.rows - 2);
+    EXPECT_NE(s.RowText(c.rows - 1).find("Esc zurück"), std::string::npos) << s.RowText(c.rows - 1);
+    EXPECT_EQ(s.Get(c.rows - 1, c.cols).attr, 0x70) << "the keys' bar spans the row";
+    EXPECT_EQ(s.RowText(c.rows), std::string(static_cast<size_t>(c.cols), ' '));
+
+    h.Keys({ui::kKeyEsc});
+    ASSERT_TRUE(AtTitle(h));
+    EXPECT_TRUE(SameScreen(h.dev.presented(), title)) << "the title screen after the grid is the one of 80 x 25";
+  }
+}
+
+// A change of the device's room while the grid is shown lays it out anew,
+// the current cell in view; outside the grid a change reaches no screen.
+// Each stage runs the script up to its resize from the title screen.
+TEST(PointsGrid, AResizeLaysTheGridOutAnew) {
+  const std::vector<ui::Event> resizes = {ui::Event::Resize(30, 80), ui::Event::Resize(40, 120)};
+  auto Script = [&](Harness& h, size_t stages) {
+    SetClassOf36By12(h);
+    h.dev.Push(ui::Event::Resize(50, 160));  // on the title screen: nothing to lay out
+    ChooseItem(h, 1, 6);
+    h.Keys({ui::kKeyPgDn, ui::kKeyPgDn, ui::kKeyEnd});  // the last cell, rows and columns scrolled
+    for (size_t i = 0; i < stages; ++i) h.dev.Push(resizes[i]);
+  };
+  {
+    Harness h;
+    Script(h, 0);
+    ASSERT_TRUE(AtTitle(h));
+    const ui::Screen& s = h.dev.presented();
+    ASSERT_EQ(s.rows(), 50) << "the room the device had on entry";
+    EXPECT_EQ(s.RowText(39, 1, 3), " 36");
+  }
+  {
+    Harness h;
+    Script(h, 1);
+    ASSERT_TRUE(AtTitle(h));
+    const ui::Screen& s = h.dev.presented();
+    ASSERT_EQ(s.rows(), 30);
+    ASSERT_EQ(s.cols(), 80);
+    EXPECT_EQ(s.RowText(4, 1, 3), " 13") << "24 rows of students, the last at the bottom";
+    EXPECT_EQ(s.RowText(27, 1, 3), " 36");
+    EXPECT_EQ(s.RowText(2, 59, 4), " A12");
+    EXPECT_EQ(s.RowText(2, 17, 1), "«");
+  }
+  Harness h;
+  Script(h, 2);
+  ASSERT_TRUE(AtTitle(h));
+  {
+    const ui::Screen& s = h.dev.presented();
+    ASSERT_EQ(s.cols(), 120);
+    EXPECT_EQ(s.RowText(4, 1, 3), "  3") << "no empty rows below the last student";
+    EXPECT_EQ(s.RowText(37, 1, 3), " 36");
+    EXPECT_EQ(s.RowText(2, 19, 4), "  A1") << "every column from the first";
+    EXPECT_EQ(s.RowText(2, 17, 1), " ");
+  }
+  // The cell is still the last one: a value typed now goes there.
+  Harness typed;
+  Script(typed, 2);
+  typed.Type("5");
+  typed.Keys({ui::kKeyEnter, ui::kKeyEsc});
+  ASSERT_TRUE(AtTitle(typed));
+  EXPECT_EQ(typed.z.exam.Points[36][12], Tenths(50));
+  EXPECT_EQ(typed.dev.presented().rows(), 25);
+  EXPECT_EQ(typed.dev.presented().cols(), 80);
+}
+
+// A click in a larger grid chooses the cell under it; a click beside the
+// cells chooses none.
+TEST(PointsGrid, AClickInALargerGridChoosesItsCell) {
+  struct Case {
+    int row, col;
+    int student, column;  // the cell that gets the value, 0: the first cell keeps the cursor
+  };
+  const Case cases[] = {
+      {4 + 29, 19 + 11 * 5 + 3, 30, 12},  // student 30, task 12: beyond 80 x 25 in both ways
+      {37, 19 + 9 * 5, 34, 10},           // the last row, the first cell right of column 80's
+      {37, 85, 0, 0},                     // the share beside the cells
+      {38, 30, 0, 0},                     // the message row
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.row) + "," + std::to_string(c.col));
+    Harness h;
+    SetClassOf36By12(h);
+    h.dev.SetRoom(40, 120);
+    ChooseItem(h, 1, 6);
+    h.dev.Push(ui::Event::Down(c.row, c.col));
+    h.dev.Push(ui::Event::Up(c.row, c.col));
+    h.Type("9");
+    h.Keys({ui::kKeyEnter});
+    ASSERT_TRUE(AtTitle(h));
+    const int student = c.student == 0 ? 1 : c.student, column = c.column == 0 ? 1 : c.column;
+    EXPECT_EQ(h.z.exam.Points[student][column], Tenths(90));
+  }
+}
+
 TEST(PointsGrid, CellTexts) {
   struct Case {
     const char* text;

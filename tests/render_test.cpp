@@ -155,5 +155,46 @@ TEST(Render, TheScaleIsTheLargestWholeOneThatFits) {
   for (const Case& c : cases) EXPECT_EQ(FitScale(c.w, c.h), c.scale) << c.w << "x" << c.h;
 }
 
+// A larger text screen gets a frame of its cells, at least 640 x 480, the
+// text centred in it; the cell under a pixel is found in that frame.
+TEST(Render, ALargerScreenHasAFrameOfItsCells) {
+  struct Case {
+    int rows, cols;
+    int width, height, top;  // the frame and the first pixel row of the text
+    int x, y;                // a pixel and the cell under it (0: none)
+    int row, col;
+  };
+  const Case cases[] = {
+      {25, 80, 640, 480, 40, 639, 439, 25, 80},
+      {27, 90, 720, 480, 24, 719, 24, 1, 90},    // fewer than 30 rows: black bands above and below
+      {27, 90, 720, 480, 24, 5, 23, 0, 0},       // in the band
+      {33, 100, 800, 528, 0, 799, 527, 33, 100},
+      {33, 100, 800, 528, 0, 800, 10, 0, 0},     // right of the cells
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.rows) + " x " + std::to_string(c.cols));
+    Screen s;
+    s.Resize(c.rows, c.cols);
+    s.SetColor(15, 1);
+    s.Clear();
+    s.Put(c.rows, c.cols, 'Z', 0x4E);
+    Picture frame;
+    RenderFrame(s, {}, frame);
+    ASSERT_EQ(frame.width, c.width);
+    ASSERT_EQ(frame.height, c.height);
+    EXPECT_EQ(TextTopOf(s), c.top);
+    const Picture text = RenderScreen(s);
+    ASSERT_EQ(text.width, c.cols * 8);
+    for (int y = 0; y < frame.height; y += 3)
+      for (int x = 0; x < frame.width; x += 5) {
+        const bool inText = y >= c.top && y < c.top + c.rows * 16 && x < c.cols * 8;
+        ASSERT_EQ(At(frame, x, y), inText ? At(text, x, y - c.top) : 0u) << x << "," << y;
+      }
+    int row = 0, col = 0;
+    ASSERT_EQ(CellOfFramePixel(s, c.x, c.y, row, col), c.row != 0) << c.x << "," << c.y;
+    if (c.row != 0) EXPECT_EQ(std::pair(row, col), std::pair(c.row, c.col));
+  }
+}
+
 }  // namespace
 }  // namespace zeva::ui

@@ -6,16 +6,25 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <sstream>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "every_folder.h"
 #include "base/fileio.h"
+#include "eval_fixture.h"
 #include "files/exam_file.h"
 #include "harness.h"
 #include "pty_program.h"
+#include "run_program.h"
+#include "store/exam_file_format.h"
 
 namespace zeva {
 namespace {
@@ -168,6 +177,115 @@ TEST(TerminalProgram, MultiplexerLeavesNoTrace) {
     ASSERT_NE(clear, std::string::npos) << "cleared on the way out";
     EXPECT_LT(clear, tail.rfind("\x1b[?1049l"));
     EXPECT_EQ(tail.find("Notenblick", clear), std::string::npos) << "nothing drawn after the clear";
+  }
+}
+
+// The built program in a tmux pane of its own (a server on a socket of the
+// test's), read back as the pane shows it.
+class TmuxPane {
+ public:
+  TmuxPane(const std::filesystem::path& dir, int rows, int cols)
+      : socket_("zeva-test-" + std::to_string(getpid()) + "-" + std::to_string(++count_)) {
+    Tmux("-f /dev/null new-session -d -s zeva -x " + std::to_string(cols) + " -y " + std::to_string(rows) + " -c '" +
+         dir.string() + "' 'LC_ALL=C.UTF-8 exec " ZEVA_BINARY "'");
+  }
+  ~TmuxPane() { Tmux("kill-server"); }
+  TmuxPane(const TmuxPane&) = delete;
+  TmuxPane& operator=(const TmuxPane&) = delete;
+
+  static bool Available() { return std::system("command -v tmux > /dev/null 2>&1") == 0; }
+
+  void Keys(const std::string& keys) { Tmux("send-keys -t zeva " + keys); }
+  void Resize(int rows, int cols) {
+    Tmux("resize-window -t zeva -x " + std::to_string(cols) + " -y " + std::to_string(rows));
+  }
+  // The pane's rows as it shows them now (trailing blanks left out).
+  std::vector<std::string> Rows() {
+    std::vector<std::string> rows;
+    std::istringstream in(Tmux("capture-pane -p -t zeva"));
+    for (std::string line; std::getline(in, line);) rows.push_back(line);
+    return rows;
+  }
+  // Waits until the pane shows what shows() looks for; the wait is a guard
+  // against a hang.
+  bool WaitFor(const std::function<bool(const std::vector<std::string>&)>& shows) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+    for (;;) {
+      last = Rows();
+      if (shows(last)) return true;
+      if (std::chrono::steady_clock::now() > end) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+  }
+  bool WaitForText(const std::string& text) {
+    return WaitFor([&](const std::vector<std::string>& rows) {
+      for (const std::string& r : rows)
+        if (r.find(text) != std::string::npos) return true;
+      return false;
+    });
+  }
+  std::string Shown() const {
+    std::string all;
+    for (size_t i = 0; i < last.size(); ++i) all += std::to_string(i + 1) + ": " + last[i] + "\n";
+    return all;
+  }
+
+  std::vector<std::string> last;  // the rows read last
+
+ private:
+  std::string Tmux(const std::string& args) {
+    return testing::Shell("LC_ALL=C.UTF-8 tmux -u -L " + socket_ + " " + args + " 2>/dev/null");
+  }
+  std::string socket_;
+  static inline int count_ = 0;
+};
+
+bool StartsWith(const std::vector<std::string>& rows, size_t row, const std::string& text) {
+  return rows.size() >= row && rows[row - 1].starts_with(text);
+}
+
+// In a terminal of 120 x 40 the grid of points shows 34 students and every
+// task of a class of 36 x 12; made smaller, it is laid out for 100 x 30;
+// Esc gives the title screen in 80 x 25 back.
+TEST(TerminalProgram, GridOfPointsUsesALargerTerminal) {
+  if (!TmuxPane::Available()) GTEST_SKIP() << "no tmux";
+  testing::TempDir dir;
+  ShipTo(dir.path());
+  {
+    testing::Harness h;
+    testing::SetTest(h.z, std::vector<int>(12, 10), std::vector<std::vector<double>>(36, std::vector<double>(12, 1)));
+    WriteFileAtomic(dir.path() / "klasse.seq", ExamFileBytes(h.z.exam));
+  }
+  TmuxPane pane(dir.path(), 40, 120);
+  ASSERT_TRUE(pane.WaitForText("Notenblick V 4.0")) << pane.Shown();
+  pane.Keys("Right Right Right Enter");  // Dateiverwaltung / Einlesen
+  ASSERT_TRUE(pane.WaitForText("klasse")) << pane.Shown();
+  pane.Keys("Enter");
+  ASSERT_TRUE(pane.WaitForText("Test: klasse.seq")) << pane.Shown();
+  pane.Keys("Down Down Down Down Down Enter");  // Eingabe / Punktetabelle
+  ASSERT_TRUE(pane.WaitForText("Punktetabelle: Klassenarbeit")) << pane.Shown();
+  ASSERT_TRUE(pane.WaitFor([](const auto& rows) { return StartsWith(rows, 37, " 34 Nach34, Vor34"); }))
+      << pane.Shown();
+  EXPECT_NE(pane.last[1].find(" A11  A12 Summe Anteil Note"), std::string::npos) << pane.Shown();
+  EXPECT_NE(pane.last[37].find("Schülerzahl : 36"), std::string::npos) << pane.Shown();
+  EXPECT_NE(pane.last[38].find("Esc zurück"), std::string::npos) << pane.Shown();
+
+  pane.Resize(30, 100);
+  ASSERT_TRUE(pane.WaitFor([](const auto& rows) {
+    return StartsWith(rows, 27, " 24 Nach24, Vor24") && rows.size() >= 28 && rows[27].find("Schülerzahl") != std::string::npos;
+  })) << pane.Shown();
+
+  pane.Keys("Escape");
+  ASSERT_TRUE(pane.WaitFor([](const auto& rows) {
+    for (const std::string& r : rows)
+      if (r.find("Punktetabelle:") != std::string::npos) return false;
+    return !rows.empty() && std::any_of(rows.begin(), rows.end(), [](const std::string& r) {
+      return r.find("Notenblick V 4.0") != std::string::npos;
+    });
+  })) << pane.Shown();
+  for (size_t r = 0; r < pane.last.size(); ++r) {
+    EXPECT_LE(Utf8ToCp437(pane.last[r]).size(), 80u) << "row " << r + 1 << " inside 80 columns\n" << pane.Shown();
+    if (r >= 25) EXPECT_EQ(pane.last[r], "") << "row " << r + 1 << " below the 25 rows\n" << pane.Shown();
   }
 }
 

@@ -47,6 +47,7 @@ static void PrintTo(const Event& e, std::ostream* os) {
     case Event::Kind::MouseDown: *os << "Down"; break;
     case Event::Kind::MouseDrag: *os << "Drag"; break;
     case Event::Kind::MouseUp: *os << "Up"; break;
+    case Event::Kind::Resize: *os << "Resize"; break;
   }
   *os << "(" << e.row << "," << e.col << ")";
 }
@@ -555,8 +556,8 @@ class MiniTerm {
 
 // The terminal shows the screen: every glyph, colour, blink bit and the cursor.
 void ExpectShows(const MiniTerm& t, const Screen& s, const std::string& where) {
-  for (int r = 1; r <= Screen::kRows; ++r) {
-    for (int c = 1; c <= Screen::kCols; ++c) {
+  for (int r = 1; r <= s.rows(); ++r) {
+    for (int c = 1; c <= s.cols(); ++c) {
       const Cell want = s.Get(r, c);
       const MiniTerm::Cell& got = t.at(r, c);
       const bool same = got.ch == Cp437ToUnicode(want.ch) && got.fg == (want.attr & 15) &&
@@ -749,6 +750,54 @@ TEST(FrameWriterTest, OneCellCostsFarLessThanARepaint) {
   w.Invalidate();
   FrameWriter fresh(ColorMode::Truecolor);
   EXPECT_EQ(Render(w, s), Render(fresh, s)) << "after Invalidate everything again";
+}
+
+// A screen larger than 80 x 25 in a terminal of its size is drawn whole and
+// then only where it changed; back at 80 x 25 the terminal is cleared and
+// holds the small screen alone. In a smaller terminal (until the screen is
+// laid out anew) nothing is written beyond its edges.
+TEST(FrameWriterTest, ALargerScreenInALargerTerminal) {
+  auto Fill = [](Screen& s, const char* mark) {
+    s.SetColor(15, 1);
+    s.Clear();
+    for (int r = 1; r <= s.rows(); ++r) {
+      s.Locate(r, 1);
+      s.Print("Zeile " + std::to_string(r) + " " + mark);
+      s.Put(r, s.cols(), static_cast<uint8_t>('0' + r % 10), 0x4E);
+    }
+  };
+  MiniTerm t(40, 120);
+  FrameWriter w(ColorMode::Ansi16);
+  w.SetRows(40);
+  w.SetCols(120);
+  Screen big;
+  big.Resize(40, 120);
+  Fill(big, "gross");
+  t.Feed(Render(w, big));
+  ExpectShows(t, big, "the larger screen");
+  EXPECT_EQ(t.RowText(40).substr(0, 14), "Zeile 40 gross");
+
+  big.Put(40, 120, 'X', 0x1F);
+  const std::string one = Render(w, big);
+  t.Feed(one);
+  ExpectShows(t, big, "one cell changed");
+  EXPECT_LT(one.size(), 40u) << "one cell, not a repaint";
+
+  Screen small;
+  Fill(small, "klein");
+  const std::string back = Render(w, small);
+  EXPECT_NE(back.find("\x1b[2J"), std::string::npos) << "a new size repaints all";
+  t.Feed(back);
+  ExpectShows(t, small, "80 x 25 again");
+  EXPECT_EQ(t.RowText(26), std::string(120, ' ')) << "nothing left below";
+  EXPECT_EQ(t.RowText(1).substr(80), std::string(40, ' ')) << "nothing left beside";
+
+  // The terminal shrank, the screen is still the larger one: MiniTerm fails
+  // on any write beyond its 100 columns.
+  MiniTerm narrow(40, 100);
+  w.SetCols(100);
+  narrow.Feed(Render(w, big));
+  EXPECT_EQ(narrow.RowText(3).substr(0, 14), "Zeile 3 gross ");
 }
 
 TEST(FrameWriterTest, ColourModeFromEnvironment) {
@@ -1834,6 +1883,39 @@ TEST(TerminalDeviceTest, PresentWhileTooSmallWaitsForTheResize) {
   d.Present(MarkedScreen("NEU"));
   EXPECT_FALSE(d.tooSmall());
   ASSERT_TRUE(pty.ReadUntil("NEU"));
+}
+
+// The device's room is the terminal's size; a resize comes as an event only
+// while a screen follows the room.
+TEST(TerminalDeviceTest, ResizeReachesAScreenThatFollowsTheRoom) {
+  Pty pty(40, 120);
+  TerminalDevice d(pty.slave, pty.slave);
+  d.Open();
+  EXPECT_EQ(d.CurrentRoom(), (Room{40, 120}));
+  d.Present(MarkedScreen());
+  pty.Resize(30, 100);
+  kill(getpid(), SIGWINCH);
+  pty.Type("a");
+  EXPECT_EQ(d.WaitEvent(), C('a')) << "no screen follows the room: no resize";
+  EXPECT_EQ(d.CurrentRoom(), (Room{30, 100}));
+  d.FollowRoom(true);
+  pty.Resize(50, 160);
+  kill(getpid(), SIGWINCH);
+  pty.Type("b");
+  EXPECT_EQ(d.WaitEvent(), Event::Resize(50, 160));
+  EXPECT_EQ(d.WaitEvent(), C('b'));
+  // A click in the larger screen's columns hits its cell.
+  Screen s;
+  s.Resize(50, 160);
+  s.Locate(45, 150);
+  s.Print("HIER");
+  // The whole larger screen is more than the pseudo-terminal holds unread.
+  std::thread reader([&] { EXPECT_TRUE(pty.ReadUntil("HIER")); });
+  d.Present(s);
+  reader.join();
+  pty.Type("\x1b[<0;151;45M");
+  EXPECT_EQ(d.WaitEvent(), Event::Down(45, 151));
+  d.FollowRoom(false);
 }
 
 TEST(TerminalDeviceTest, EndOfInputThrows) {

@@ -21,6 +21,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <thread>
 #include <vector>
@@ -29,6 +30,7 @@
 #include "base/fileio.h"
 #include "eval_fixture.h"
 #include "shell/shell.h"
+#include "store/exam_file_format.h"
 #include "ui/keys.h"
 #include "ui/png.h"
 #include "ui/render.h"
@@ -333,9 +335,12 @@ class WindowTest : public ::testing::Test {
     testing::Harness h;
     files_(h.tmp.path());
     if (printsToFile_) h.z.SetPrinter(std::make_unique<printer::FilePrinter>(h.tmp.path()));
+    if (room_) h.dev.SetRoom(room_->rows, room_->cols);
     for (const Event& e : events_) h.dev.Push(e);
     ASSERT_TRUE(h.Run([&] { RunZeva(h.z); })) << "the headless program ended before its events did";
-    out = h.kit.screen();
+    // A screen that takes the device's room is left at the script's end:
+    // what the device showed last is what the window should show.
+    out = room_ ? h.dev.presented() : h.kit.screen();
   }
 
   // Polls the window until it shows the headless screen (in any blink
@@ -357,8 +362,8 @@ class WindowTest : public ::testing::Test {
                                    << LogOf(out_ / "zeva.log");
       if (!x_->Grab(window_, pic)) {
         window_ = x_->FindByName("ZEVA");  // not there yet, or made anew
-      } else if (const int k = pic.width / ui::kFrameWidth;
-                 k < 1 || pic.width != ui::kFrameWidth * k || pic.height != ui::kFrameHeight * k) {
+      } else if (const int k = pic.width / frames[0].width;
+                 k < 1 || pic.width != frames[0].width * k || pic.height != frames[0].height * k) {
         misfitW = pic.width;
         misfitH = pic.height;
       } else {
@@ -382,7 +387,8 @@ class WindowTest : public ::testing::Test {
     }
     ASSERT_TRUE(grabbed) << "waiting for \"" << what << "\": "
                          << (misfitW ? "the window of " + std::to_string(misfitW) + " x " + std::to_string(misfitH) +
-                                           " is not 640k x 480k for a whole number k"
+                                           " is not " + std::to_string(frames[0].width) + "k x " +
+                                           std::to_string(frames[0].height) + "k for a whole number k"
                                      : std::string("no window named ZEVA could be read"));
 
     const std::string stem = "check" + std::to_string(checks_);
@@ -393,14 +399,14 @@ class WindowTest : public ::testing::Test {
     WriteFile(want, ui::EncodePng(scaled.data(), width_, height_));
     const int fx = best.x / scale_, fy = best.y / scale_;
     int row = 0, col = 0;
-    const bool inCell = ui::CellOfFramePixel(screen.mode, fx, fy, row, col);
+    const bool inCell = ui::CellOfFramePixel(screen, fx, fy, row, col);
     std::ostringstream where;
     where << "window pixel (" << best.x << ", " << best.y << "), frame pixel (" << fx << ", " << fy << ")";
     if (inCell) where << ", cell row " << row << " column " << col;
     else where << ", outside the cells";
     where << ": window " << Hex(shown.rgb[static_cast<size_t>(best.y) * static_cast<size_t>(width_) +
                                         static_cast<size_t>(best.x)])
-          << ", expected " << Hex(frames[bestFrame].rgb[static_cast<size_t>(fy) * ui::kFrameWidth +
+          << ", expected " << Hex(frames[bestFrame].rgb[static_cast<size_t>(fy) * static_cast<size_t>(frames[bestFrame].width) +
                                                          static_cast<size_t>(fx)]);
     if (inCell && screen.mode == ui::Screen::Mode::Text) where << "\nexpected row " << row << ": " << screen.RowText(row);
     FAIL() << "after \"" << what << "\" the window does not show the headless screen within " << kShowMs
@@ -456,6 +462,64 @@ class WindowTest : public ::testing::Test {
     }
   }
 
+  // The grid of points in the window: the cells of the window at its scale
+  // (30 rows in the window as it opens), more when the window is made larger,
+  // and a click beyond column 80 chooses its cell. Esc gives the title screen
+  // in its 640 x 480 frame back.
+  void GridOfPointsInALargerWindow() {
+    ASSERT_NO_FATAL_FAILURE(Start(
+        [](const fs::path& dir) {
+          SettingsOnly(dir);
+          testing::Harness h;
+          testing::SetTest(h.z, std::vector<int>(12, 10), std::vector<std::vector<double>>(36, std::vector<double>(12, 1)));
+          WriteFileAtomic(dir / "KLASSE.SEQ", ExamFileBytes(h.z.exam));
+        },
+        1600, 1100));
+    ASSERT_EQ(scale_, 2);
+    room_ = ui::Room{30, 80};  // 1280 x 960 at scale 2
+    ASSERT_NO_FATAL_FAILURE(Play({
+        kToTheChooser[0],
+        kToTheChooser[1],
+        {"Enter reads KLASSE.SEQ", {Key("Return", ui::kKeyEnter)}},
+        {"Punktetabelle in 30 rows",
+         {Key("Down Down Down Down Down Return",
+              {ui::kKeyDown, ui::kKeyDown, ui::kKeyDown, ui::kKeyDown, ui::kKeyDown, ui::kKeyEnter})}},
+    }));
+    ui::Screen s;
+    ASSERT_NO_FATAL_FAILURE(Headless(s));
+    ASSERT_EQ(s.rows(), 30);
+    EXPECT_EQ(s.RowText(27, 1, 18), " 24 Nach24, Vor24 ");
+
+    // Made larger: 1600 x 1056 holds 100 x 33 cells at scale 2.
+    // At the display's top left, so that the whole window can be read back.
+    ASSERT_NO_FATAL_FAILURE(Xdotool({"windowmove", "--sync", std::to_string(window_), "0", "0"}));
+    ASSERT_NO_FATAL_FAILURE(Xdotool({"windowsize", std::to_string(window_), "1600", "1056"}));
+    events_.push_back(Event::Resize(33, 100));
+    ASSERT_NO_FATAL_FAILURE(ExpectShows("the grid in the larger window"));
+    ASSERT_NO_FATAL_FAILURE(Headless(s));
+    ASSERT_EQ(s.cols(), 100);
+    EXPECT_EQ(s.RowText(2, 74, 4), " A12");
+    EXPECT_EQ(s.RowText(30, 1, 18), " 27 Nach27, Vor27 ");
+    // Student 20, task 12: beyond the 80 columns of the other screens.
+    ASSERT_NO_FATAL_FAILURE(Play({
+        {"a click on a cell right of column 80",
+         {ClickAt(75 * 8 + 4, 22 * 16 + 8, {Event::Down(23, 76), Event::Up(23, 76)})}},
+        {"a value typed there", {Typed("7")}},
+        {"Enter takes it", {Key("Return", ui::kKeyEnter)}},
+    }));
+    ASSERT_NO_FATAL_FAILURE(Headless(s));
+    EXPECT_EQ(s.RowText(23, 74, 10), "   7    18") << s.RowText(23);
+    // The title screen keeps its 640 x 480 frame: in the window as it opened
+    // it fills the window again (a change of the size no longer reaches it).
+    ASSERT_NO_FATAL_FAILURE(Do(Key("Escape", ui::kKeyEsc)));
+    ASSERT_NO_FATAL_FAILURE(Xdotool({"windowsize", std::to_string(window_), "1280", "960"}));
+    events_.push_back(Event::Resize(30, 80));
+    ASSERT_NO_FATAL_FAILURE(ExpectShows("Esc leaves the grid"));
+    ASSERT_NO_FATAL_FAILURE(Headless(s));
+    EXPECT_EQ(s.rows(), 25);
+    EXPECT_EQ(s.cols(), 80);
+  }
+
   // The program in the window, and its arguments.
   std::string program_ = ZEVA_BINARY;
   bool printsToFile_ = false;  // the headless program prints to ZEVA.PRN too
@@ -471,6 +535,7 @@ class WindowTest : public ::testing::Test {
   int width_ = 0, height_ = 0, scale_ = 0;
   std::vector<Event> events_;
   int checks_ = 0;
+  std::optional<ui::Room> room_;  // the headless device's room, for a screen that takes it
 };
 
 // --- The window and its scale ------------------------------------------------
@@ -632,6 +697,8 @@ TEST_F(WindowTest, AResizedWindowCentresThePictureAndKeepsTheMouse) {
   EXPECT_EQ(differ, 0) << "the resized window of " << pic.width << " x " << pic.height
                        << " does not show the frame centred at scale 1 with the Maßstab list open";
 }
+
+TEST_F(WindowTest, TheGridOfPointsTakesTheCellsOfALargerWindow) { GridOfPointsInALargerWindow(); }
 
 TEST_F(WindowTest, AWindowIsDraggedByItsTopBorder) {
   ASSERT_NO_FATAL_FAILURE(Start(SettingsOnly));
@@ -835,6 +902,8 @@ TEST_F(WineWindowTest, TheEndOfTheSessionRescuesAnUnsavedTest) {
   h.Run([&] { RunZeva(h.z); });
   EXPECT_EQ(rescued, ReadFileBytes(h.tmp.path() / "RETTUNG.seq"));
 }
+
+TEST_F(WineWindowTest, TheGridOfPointsTakesTheCellsOfALargerWindow) { GridOfPointsInALargerWindow(); }
 
 TEST_F(WineWindowTest, AWindowIsDraggedByItsTopBorder) {
   ASSERT_NO_FATAL_FAILURE(Start(SettingsOnly));

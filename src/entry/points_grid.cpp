@@ -16,16 +16,16 @@ using ui::Cp;
 
 namespace {
 
-// Rows 4..22 hold students; the cells begin at column 19, five wide; the
-// sum, share and grade take columns 63..80.
+// In 80 x 25: rows 4..22 hold students; the cells begin at column 19, five
+// wide, nine of them; the sum, share and grade take columns 63..80. A larger
+// screen holds more rows and cells; the tail follows the last cell shown,
+// never left of column 63.
 constexpr int kFirstRow = 4;
-constexpr int kVisibleRows = 19;
+constexpr int kRowsBesides = 6;  // title, two heads, message, keys, a free last row
 constexpr int kFirstCellCol = 19;
 constexpr int kCellWidth = 5;
-constexpr int kVisibleColumns = 9;
-constexpr int kTailCol = 63;
-constexpr int kMessageRow = 23;
-constexpr int kKeysRow = 24;
+constexpr int kTailWidth = 18;
+constexpr int kLeastColumns = 9;
 constexpr size_t kMaxTyped = 5;
 
 constexpr uint8_t kBody = 0x1F;
@@ -56,10 +56,21 @@ class Grid {
  public:
   explicit Grid(Zeva& z) : z_(z), t_(z.exam) {}
 
+  // The grid takes the device's room while it is shown and lays itself out
+  // anew when the room changes; every screen after it is 80 x 25 again.
   void Run() {
+    struct Room {
+      ui::Kit& kit;
+      explicit Room(ui::Kit& k) : kit(k) { kit.TakeDeviceRoom(); }
+      ~Room() { kit.DefaultRoom(); }
+    } room(z_.kit);
     for (;;) {
       Draw();
       const ui::Event e = z_.kit.GetEvent();
+      if (e.kind == ui::Event::Kind::Resize) {
+        z_.kit.TakeDeviceRoom();
+        continue;
+      }
       if (e.kind == ui::Event::Kind::MouseDown) {
         Click(e.row, e.col);
         continue;
@@ -83,8 +94,19 @@ class Grid {
   int Students() const { return t_.StudentCount; }
   int Columns() const { return t_.ColumnCount(); }
 
+  // The layout follows the screen's size.
+  int Width() const { return z_.kit.screen().cols(); }
+  int VisibleRows() const { return z_.kit.screen().rows() - kRowsBesides; }
+  // The tail's first column is the last cell's trailing blank.
+  int VisibleColumns() const { return (Width() - (kFirstCellCol - 1) - (kTailWidth - 1)) / kCellWidth; }
+  int MessageRow() const { return kFirstRow + VisibleRows(); }
+  int KeysRow() const { return MessageRow() + 1; }
+  int TailCol() const {
+    return kFirstCellCol - 1 + kCellWidth * std::max(kLeastColumns, std::min(VisibleColumns(), Columns()));
+  }
+
   void Put(int row, int col, const std::string& text, uint8_t attr) {
-    for (size_t i = 0; i < text.size() && col + static_cast<int>(i) <= 80; ++i)
+    for (size_t i = 0; i < text.size() && col + static_cast<int>(i) <= Width(); ++i)
       z_.kit.screen().Put(row, col + static_cast<int>(i), static_cast<uint8_t>(text[i]), attr);
   }
 
@@ -139,8 +161,8 @@ class Grid {
         break;
       case ui::kKeyHome: column = 1; break;
       case ui::kKeyEnd: column = Columns(); break;
-      case ui::kKeyPgUp: student -= kVisibleRows; break;
-      case ui::kKeyPgDn: student += kVisibleRows; break;
+      case ui::kKeyPgUp: student -= VisibleRows(); break;
+      case ui::kKeyPgDn: student += VisibleRows(); break;
       default: return true;
     }
     MoveTo(student, column);
@@ -155,10 +177,10 @@ class Grid {
   }
 
   void Click(int row, int col) {
-    if (row < kFirstRow || row >= kFirstRow + kVisibleRows || col < kFirstCellCol) return;
+    if (row < kFirstRow || row >= kFirstRow + VisibleRows() || col < kFirstCellCol) return;
     const int student = top_ + row - kFirstRow;
     const int cell = (col - kFirstCellCol) / kCellWidth;
-    if (student > Students() || cell >= kVisibleColumns || left_ + cell > Columns()) return;
+    if (student > Students() || cell >= VisibleColumns() || left_ + cell > Columns()) return;
     MoveTo(student, left_ + cell);
   }
 
@@ -219,11 +241,16 @@ class Grid {
       if (t_.Points[student_][c] != Tenths()) mark = StudentMark::Marked;
   }
 
+  // The current cell in view; no empty rows or cells after the last while
+  // earlier ones are out of view (after the screen grew).
   void Scroll() {
+    const int rows = VisibleRows(), columns = VisibleColumns();
     if (student_ < top_) top_ = student_;
-    if (student_ >= top_ + kVisibleRows) top_ = student_ - kVisibleRows + 1;
+    if (student_ >= top_ + rows) top_ = student_ - rows + 1;
+    top_ = std::max(1, std::min(top_, Students() - rows + 1));
     if (column_ < left_) left_ = column_;
-    if (column_ >= left_ + kVisibleColumns) left_ = column_ - kVisibleColumns + 1;
+    if (column_ >= left_ + columns) left_ = column_ - columns + 1;
+    left_ = std::max(1, std::min(left_, Columns() - columns + 1));
   }
 
   std::string ColumnTitle(int c) const { return c > t_.TaskCount() ? std::string("Zus.") : std::string("A").append(std::to_string(c)); }
@@ -234,8 +261,10 @@ class Grid {
     s.SetColor(15, 1);
     s.Clear();
     const Results r(t_);
-    Put(1, 1, LeftAligned(Cp(" Punktetabelle: ") + t_.TestName + " " + t_.ClassName, 80), 0x70);
-    const int shown = std::min(kVisibleColumns, Columns() - left_ + 1);
+    Put(1, 1, LeftAligned(Cp(" Punktetabelle: ") + t_.TestName + " " + t_.ClassName, static_cast<size_t>(Width())),
+        0x70);
+    const int shown = std::min(VisibleColumns(), Columns() - left_ + 1);
+    const int tail = TailCol();
     Put(2, 1, left_ > 1 ? " Nr Name        \xAE" : " Nr Name", kHead);
     Put(3, 1, Cp("    höchstens"), kHead);
     for (int i = 0; i < shown; ++i) {
@@ -244,26 +273,27 @@ class Grid {
       Put(2, col, RightAligned(ColumnTitle(c), kCellWidth - 1), kHead);
       Put(3, col, RightAligned(CommaText(t_.MaxTenths(c)), kCellWidth - 1), kHead);
     }
-    Put(2, kTailCol, " Summe Anteil Note", kHead);
-    if (left_ + shown <= Columns()) Put(2, kTailCol, "\xAF", kHead);
-    Put(3, kTailCol, RightAligned(CommaText(t_.TotalTenths()), 6), kHead);
+    Put(2, tail, " Summe Anteil Note", kHead);
+    if (left_ + shown <= Columns()) Put(2, tail, "\xAF", kHead);
+    Put(3, tail, RightAligned(CommaText(t_.TotalTenths()), 6), kHead);
 
-    for (int row = 0; row < kVisibleRows; ++row) {
+    for (int row = 0; row < VisibleRows(); ++row) {
       const int st = top_ + row;
       if (st > Students()) break;
-      DrawStudent(r, st, kFirstRow + row, shown);
+      DrawStudent(r, st, kFirstRow + row, shown, tail);
     }
 
     std::string status = Cp(" Schülerzahl :") + NumText(r.WriterCount());
     if (!r.Absent().empty()) status += "   fehlt :" + NumText(static_cast<int>(r.Absent().size()));
     if (!r.Unmarked().empty()) status += "   ohne Punkte :" + NumText(static_cast<int>(r.Unmarked().size()));
-    Put(kMessageRow, 1, LeftAligned(message_.empty() ? status : message_, 80), message_.empty() ? kBody : kMessage);
-    Put(kKeysRow, 1,
-        LeftAligned(Cp(" Enter übernimmt   Pfeile, Tab, Pos1, Ende, Bild bewegen   f fehlt   Esc zurück"), 80),
+    const auto width = static_cast<size_t>(Width());
+    Put(MessageRow(), 1, LeftAligned(message_.empty() ? status : message_, width), message_.empty() ? kBody : kMessage);
+    Put(KeysRow(), 1,
+        LeftAligned(Cp(" Enter übernimmt   Pfeile, Tab, Pos1, Ende, Bild bewegen   f fehlt   Esc zurück"), width),
         0x70);
   }
 
-  void DrawStudent(const Results& r, int st, int row, int shown) {
+  void DrawStudent(const Results& r, int st, int row, int shown, int tail) {
     const bool wrote = r.Wrote(st);
     const uint8_t attr = wrote ? kBody : kOther;
     const std::string name = t_.LastName[st] + (t_.FirstName[st].empty() ? "" : ", " + t_.FirstName[st]);
@@ -281,14 +311,14 @@ class Grid {
       }
     }
     if (!wrote) {
-      Put(row, kTailCol, LeftAligned(std::string(" ") + MarkWord(t_.Mark[st]), 18), attr);
+      Put(row, tail, LeftAligned(std::string(" ") + MarkWord(t_.Mark[st]), kTailWidth), attr);
       return;
     }
     const double share = Round(r.Share(st), 1);
     std::string shareText = NumText(share);
     std::replace(shareText.begin(), shareText.end(), '.', ',');
     while (!shareText.empty() && shareText.front() == ' ') shareText.erase(0, 1);
-    Put(row, kTailCol,
+    Put(row, tail,
         RightAligned(CommaText(static_cast<int64_t>(Round(10 * r.PointSum(st), 0))), 6) +
             RightAligned(shareText + "%", 7) + RightAligned(std::to_string(r.Grade(st)), 5),
         attr);

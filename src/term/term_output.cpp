@@ -211,8 +211,8 @@ void FrameWriter::SetSixelSize(int width, int height) {
 }
 
 int FrameWriter::RowsNeeded(const Screen& screen) const {
-  return screen.mode == Screen::Mode::Graphics && picture_ == PictureMode::Cells ? Screen::kGraphicsRows
-                                                                                 : Screen::kRows;
+  if (screen.mode == Screen::Mode::Graphics) return picture_ == PictureMode::Cells ? Screen::kGraphicsRows : Screen::kRows;
+  return screen.rows();
 }
 
 void FrameWriter::Invalidate() {
@@ -231,6 +231,12 @@ void FrameWriter::SetRows(int rows) {
   Invalidate();
 }
 
+void FrameWriter::SetCols(int cols) {
+  if (cols == cols_) return;
+  cols_ = cols;
+  Invalidate();
+}
+
 namespace {
 
 bool Blank(uint8_t ch) { return ch == ' ' || ch == 0 || ch == 0xFF; }
@@ -239,7 +245,7 @@ bool Blank(uint8_t ch) { return ch == ' ' || ch == 0 || ch == 0xFF; }
 // shadow, the desktop's shade): a status line, a button, a box's frame.
 bool CarriesText(const Screen& screen, int row) {
   const uint8_t first = screen.Get(row, 1).ch;
-  for (int c = 2; c <= Screen::kCols; ++c) {
+  for (int c = 2; c <= screen.cols(); ++c) {
     const uint8_t ch = screen.Get(row, c).ch;
     if (ch != first && !(Blank(ch) && Blank(first))) return true;
   }
@@ -254,14 +260,15 @@ bool CarriesText(const Screen& screen, int row) {
 // the screen's rows 1 to 24 or 2 to 25. A visible cursor is always shown.
 // Only the menu bar uses row 1, and then the rows below 21 are empty.
 int FrameWriter::ViewTopFor(const Screen& screen) const {
-  if (rows_ <= 0 || rows_ >= Screen::kRows || screen.mode != Screen::Mode::Text) return 0;
+  const int rows = screen.rows();
+  if (rows_ <= 0 || rows_ >= rows || screen.mode != Screen::Mode::Text) return 0;
   int lowest = 0;
-  for (int r = Screen::kRows; r > rows_ && lowest == 0; --r) {
+  for (int r = rows; r > rows_ && lowest == 0; --r) {
     if (CarriesText(screen, r)) lowest = r;
   }
-  if (screen.cursorVisible) lowest = std::max(lowest, std::clamp(screen.cursorRow, 1, Screen::kRows));
-  int top = std::clamp(lowest - rows_, 0, Screen::kRows - rows_);
-  if (screen.cursorVisible) top = std::min(top, std::clamp(screen.cursorRow, 1, Screen::kRows) - 1);
+  if (screen.cursorVisible) lowest = std::max(lowest, std::clamp(screen.cursorRow, 1, rows));
+  int top = std::clamp(lowest - rows_, 0, rows - rows_);
+  if (screen.cursorVisible) top = std::min(top, std::clamp(screen.cursorRow, 1, rows) - 1);
   return top;
 }
 
@@ -278,9 +285,20 @@ int FrameWriter::ScreenRow(int row) const {
 void FrameWriter::Render(const Screen& screen, std::string& out) {
   const int top = ViewTopFor(screen);
   const int cellRows = rows_ >= kMinRows && rows_ < Screen::kGraphicsRows ? rows_ : Screen::kGraphicsRows;
-  const bool full = !valid_ || screen.mode != shownMode_ || top != viewTop_ || cellRows != cellRows_;
+  const bool resized = screen.mode == Screen::Mode::Text && (screen.rows() != shownRows_ || screen.cols() != shownCols_);
+  const bool full = !valid_ || screen.mode != shownMode_ || top != viewTop_ || cellRows != cellRows_ || resized;
   viewTop_ = top;
   cellRows_ = cellRows;
+  if (resized) {
+    shownRows_ = screen.rows();
+    shownCols_ = screen.cols();
+    shown_.assign(static_cast<size_t>(shownRows_ * shownCols_), Cell{});
+  }
+  // A text screen wider than the terminal (for the moment until it is laid
+  // out anew) is cut at the terminal's edge; 80 columns are always drawn.
+  width_ = Screen::kCols;
+  if (screen.mode == Screen::Mode::Text)
+    width_ = cols_ > 0 ? std::min(screen.cols(), std::max(cols_, Screen::kCols)) : screen.cols();
   if (full) {
     // A kitty picture stays over the text until it is deleted; 2J clears a
     // sixel picture like any text.
@@ -314,23 +332,25 @@ void FrameWriter::RenderText(const Screen& screen, bool full, std::string& out) 
   // Changes only in the row where the cursor stays (an echo in a field) are
   // drawn with the cursor shown: it ends where it was going anyway.
   bool keepCursor = !full && cursorShown_ == 1 && screen.cursorVisible;
-  const int cursorRow = std::clamp(screen.cursorRow, 1, Screen::kRows);
-  for (int r = 1; r <= Screen::kRows && keepCursor; ++r) {
+  const int rows = screen.rows(), cols = screen.cols();
+  const int cursorRow = std::clamp(screen.cursorRow, 1, rows);
+  for (int r = 1; r <= rows && keepCursor; ++r) {
     if (r == cursorRow) continue;
-    for (int c = 1; c <= Screen::kCols; ++c) {
-      if (screen.Get(r, c) != shown_[(r - 1) * Screen::kCols + (c - 1)]) {
+    for (int c = 1; c <= cols; ++c) {
+      if (screen.Get(r, c) != shown_[static_cast<size_t>((r - 1) * cols + (c - 1))]) {
         keepCursor = false;
         break;
       }
     }
   }
-  // The rows shown: all 25, or 24 of them from viewTop_ + 1.
+  // The rows shown: all 25, or 24 of them from viewTop_ + 1; the columns
+  // as far as the terminal reaches.
   const int first = 1 + viewTop_;
-  const int last = rows_ > 0 && rows_ < Screen::kRows ? viewTop_ + rows_ : Screen::kRows;
+  const int last = rows_ > 0 && rows_ < rows ? viewTop_ + rows_ : rows;
   for (int r = first; r <= last; ++r) {
-    for (int c = 1; c <= Screen::kCols; ++c) {
+    for (int c = 1; c <= width_; ++c) {
       Cell cell = screen.Get(r, c);
-      Cell& old = shown_[(r - 1) * Screen::kCols + (c - 1)];
+      Cell& old = shown_[static_cast<size_t>((r - 1) * cols + (c - 1))];
       if (!full && cell == old) continue;
       if (!keepCursor) HideCursor(out);
       MoveTo(r - viewTop_, c, out);
@@ -343,7 +363,7 @@ void FrameWriter::RenderText(const Screen& screen, bool full, std::string& out) 
 
   if (screen.cursorVisible) {
     int r = std::clamp(screen.cursorRow, first, last) - viewTop_;
-    int c = std::clamp(screen.cursorCol, 1, Screen::kCols);
+    int c = std::clamp(screen.cursorCol, 1, width_);
     MoveTo(r, c, out);
     if (cursorShown_ != 1) {
       out += "\x1b[?25h";
@@ -527,7 +547,7 @@ uint32_t FrameWriter::Legible(uint32_t fg, uint32_t bg) const {
 void FrameWriter::Wrote(int col) {
   // With auto-wrap off the cursor sticks in the last column; treat it as
   // unknown there rather than rely on every terminal agreeing.
-  if (col < Screen::kCols) {
+  if (col < width_) {
     col_ = col + 1;
   } else {
     row_ = 0;

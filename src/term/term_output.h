@@ -51,7 +51,7 @@ class FrameWriter {
   int sixelHeight() const { return sixelHeight_; }
 
   // The terminal rows the screen is drawn for: 30 for a graphics screen in
-  // cells, otherwise 25.
+  // cells, otherwise the screen's rows (25, more for a larger screen).
   int RowsNeeded(const Screen& screen) const;
   // The fewest rows any screen can be shown in: a text screen of 25 rows in
   // 24 shows 24 of them (in 23, a pane of tmux in a terminal of 24 rows, 23),
@@ -62,6 +62,9 @@ class FrameWriter {
   // repaints everything.
   void SetRows(int rows);
   int rows() const { return rows_; }
+  // The terminal's columns (0 unknown): a larger text screen is drawn only
+  // as far as they reach.
+  void SetCols(int cols);
   // The screen row above the terminal's first row: 0, or 1 while a text
   // screen in 24 rows shows its rows 2 to 25 (up to 2 in 23 rows).
   int viewTop() const { return viewTop_; }
@@ -107,7 +110,11 @@ class FrameWriter {
   int sixelHeight_ = 400;
   bool valid_ = false;
   Screen::Mode shownMode_ = Screen::Mode::Text;
-  std::array<Cell, Screen::kRows * Screen::kCols> shown_{};
+  std::vector<Cell> shown_ = std::vector<Cell>(static_cast<size_t>(Screen::kRows * Screen::kCols));
+  int shownRows_ = Screen::kRows;  // the size of the text screen shown
+  int shownCols_ = Screen::kCols;
+  int cols_ = 0;
+  int width_ = Screen::kCols;  // the columns drawn of the screen now shown
   std::array<GraphicCell, Screen::kGraphicsRows * Screen::kCols> shownCells_{};
   std::vector<uint8_t> shownPixels_;  // the picture sent, for a picture mode
   int shownPalette0_ = -1;

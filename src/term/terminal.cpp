@@ -345,6 +345,7 @@ void TerminalDevice::UpdateSize() {
   const int pictureRows = rows_ >= FrameWriter::kMinRows ? std::min(rows_, Screen::kRows) : Screen::kRows;
   writer_.SetSixelSize(Screen::kCols * std::max(cw, 1), (pictureRows - 1) * std::max(ch, 1));
   writer_.SetRows(rows_);
+  writer_.SetCols(cols_);
   tooSmall_ = TooSmall();
 }
 
@@ -372,10 +373,7 @@ void TerminalDevice::HandleNotices() {
     Write(kSetup);
     if (kittyKeys_) Write(kKittyKeysOn);
   }
-  if (resized || continued) {
-    UpdateSize();
-    RepaintAll();
-  }
+  if (resized || continued) Resized();
 }
 
 void TerminalDevice::Pause(int ms) {
@@ -416,6 +414,7 @@ Event TerminalDevice::WaitEvent() {
   }
   for (;;) {
     if (gHeldSignal != 0) throw EndSignal(gHeldSignal);
+    if (Event resize; TakeRoomChange(resize)) return resize;
     while (std::optional<Event> e = parser_.Next()) {
       Event ev = *e;
       if (Accept(ev)) return ev;

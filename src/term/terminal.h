@@ -70,6 +70,9 @@ class TerminalDevice : public Device {
   // WaitEvent.
   void Pause(int ms) override;
   bool EventWaiting() override { return !ahead_.empty(); }
+  // The terminal's size (80 x 25 while it is not known). While a screen
+  // follows it, a change comes from WaitEvent as a Resize event.
+  Room CurrentRoom() override;
 
   ColorMode colorMode() const { return writer_.colorMode(); }
   // Forces a colour mode; the next present repaints everything.
@@ -105,6 +108,8 @@ class TerminalDevice : public Device {
   bool TooSmall() const;
   void RepaintAll();
   void HandleNotices();
+  void Resized();
+  bool TakeRoomChange(Event& e);
   bool Accept(Event& e);
   bool EscLeavesTooSmall() const;
   void AskRowsFor(const Screen& screen);
@@ -144,6 +149,7 @@ class TerminalDevice : public Device {
   int askedColsBefore_ = 0;
   bool quitRequested_ = false;  // q while too small: the program is asked to end
   bool quitAsked_ = false;      // ... and asks whether to
+  bool roomChanged_ = false;    // resized since the last Resize event
 };
 
 }  // namespace zeva::term

@@ -56,9 +56,9 @@ void TerminalDevice::GiveBackRows() {
 // its box: shown in place of the keys while the terminal is too small.
 std::string TerminalDevice::QuestionShown() const {
   if (!quitAsked_) return {};
-  for (int r = 1; r <= Screen::kRows; ++r) {
+  for (int r = 1; r <= wanted_.rows(); ++r) {
     std::string row;
-    for (int c = 1; c <= Screen::kCols; ++c) row += static_cast<char>(wanted_.Get(r, c).ch);
+    for (int c = 1; c <= wanted_.cols(); ++c) row += static_cast<char>(wanted_.Get(r, c).ch);
     const size_t at = row.find("(j/n)");
     if (at == std::string::npos) continue;
     // Only what stands inside the question's box: the frame's lines end it
@@ -75,6 +75,28 @@ std::string TerminalDevice::QuestionShown() const {
     return row.substr(first, row.find_last_not_of(' ') - first + 1);
   }
   return "Beenden ? (j/n)";
+}
+
+Room TerminalDevice::CurrentRoom() {
+  if (rows_ <= 0 || cols_ <= 0) return Room{};
+  return Room{rows_, cols_};
+}
+
+// The size is read anew and the screen drawn for it; a screen that follows
+// the room hears of it at the next WaitEvent.
+void TerminalDevice::Resized() {
+  UpdateSize();
+  RepaintAll();
+  roomChanged_ = true;
+}
+
+bool TerminalDevice::TakeRoomChange(Event& e) {
+  if (!roomChanged_) return false;
+  roomChanged_ = false;
+  if (!followsRoom()) return false;
+  const Room room = CurrentRoom();
+  e = Event::Resize(room.rows, room.cols);
+  return true;
 }
 
 void TerminalDevice::Present(const Screen& screen) {
@@ -145,10 +167,10 @@ bool TerminalDevice::Accept(Event& e) {
   // may start at its row 2; a chart may be squeezed.
   const int wanted = haveScreen_ ? writer_.RowsNeeded(wanted_) : Screen::kRows;
   const int rows = rows_ > 0 ? std::min(rows_, wanted) : wanted;
-  if (e.kind == Event::Kind::MouseDown && (e.row < 1 || e.row > rows || e.col < 1 || e.col > Screen::kCols))
-    return false;
+  const int cols = haveScreen_ && wanted_.mode == Screen::Mode::Text ? wanted_.cols() : Screen::kCols;
+  if (e.kind == Event::Kind::MouseDown && (e.row < 1 || e.row > rows || e.col < 1 || e.col > cols)) return false;
   e.row = writer_.ScreenRow(std::clamp(e.row, 1, rows));
-  e.col = std::clamp(e.col, 1, Screen::kCols);
+  e.col = std::clamp(e.col, 1, cols);
   return true;
 }
 

@@ -254,6 +254,7 @@ void TerminalDevice::UpdateSize() {
   const int pictureRows = rows_ >= FrameWriter::kMinRows ? std::min(rows_, Screen::kRows) : Screen::kRows;
   writer_.SetSixelSize(Screen::kCols * cw, (pictureRows - 1) * ch);
   writer_.SetRows(rows_);
+  writer_.SetCols(cols_);
   tooSmall_ = TooSmall();
 }
 
@@ -272,10 +273,7 @@ void TerminalDevice::Pause(int ms) {
     std::string bytes;
     bool resized = false;
     if (!ReadConsoleBytes(gIn, bytes, resized)) break;
-    if (resized) {
-      UpdateSize();
-      RepaintAll();
-    }
+    if (resized) Resized();
     parser_.Feed(bytes);
     while (std::optional<Event> e = parser_.Next()) {
       Event ev = *e;
@@ -300,6 +298,7 @@ Event TerminalDevice::WaitEvent() {
   }
   for (;;) {
     if (gHeldSignal != 0) throw EndSignal(static_cast<int>(gHeldSignal));
+    if (Event resize; TakeRoomChange(resize)) return resize;
     while (std::optional<Event> e = parser_.Next()) {
       Event ev = *e;
       if (Accept(ev)) return ev;
@@ -319,10 +318,7 @@ Event TerminalDevice::WaitEvent() {
       std::string bytes;
       bool resized = false;
       if (!ReadConsoleBytes(gIn, bytes, resized)) throw TerminalClosed();
-      if (resized) {
-        UpdateSize();
-        RepaintAll();
-      }
+      if (resized) Resized();
       parser_.Feed(bytes);
     }
     for (int beeps = parser_.TakeBeeps(); beeps > 0; --beeps) {

@@ -12,7 +12,9 @@
 namespace zeva::ui {
 
 struct Event {
-  enum class Kind { Key, MouseDown, MouseDrag, MouseUp };
+  // Resize: the device's room changed while a screen follows it (see
+  // Device::FollowRoom); row and col hold the new room.
+  enum class Kind { Key, MouseDown, MouseDrag, MouseUp, Resize };
   Kind kind = Kind::Key;
   uint16_t key = 0;  // PC key code (scan code * 256 + character) for Kind::Key
   int row = 0;       // 1-based cell position for mouse events
@@ -22,7 +24,15 @@ struct Event {
   static Event Down(int row, int col) { return Event{Kind::MouseDown, 0, row, col}; }
   static Event Drag(int row, int col) { return Event{Kind::MouseDrag, 0, row, col}; }
   static Event Up(int row, int col) { return Event{Kind::MouseUp, 0, row, col}; }
+  static Event Resize(int rows, int cols) { return Event{Kind::Resize, 0, rows, cols}; }
   bool operator==(const Event&) const = default;
+};
+
+// The text cells a device can show at once.
+struct Room {
+  int rows = Screen::kRows;
+  int cols = Screen::kCols;
+  bool operator==(const Room&) const = default;
 };
 
 class Device {
@@ -38,6 +48,17 @@ class Device {
   virtual void Pause(int /*ms*/) {}
   // True when an event is waiting, so WaitEvent returns at once.
   virtual bool EventWaiting() { return false; }
+  // The text cells the device can show at once now: a terminal's size, the
+  // cells a window holds at its scale. A device of a fixed size shows 80 x 25.
+  virtual Room CurrentRoom() { return Room{}; }
+  // While on, a change of the room comes from WaitEvent as a Resize event
+  // (for a screen that takes the device's room); while off no such event
+  // comes.
+  virtual void FollowRoom(bool on) { following_ = on; }
+  bool followsRoom() const { return following_; }
+
+ private:
+  bool following_ = false;
 };
 
 // Thrown by a device when no more input can come: the terminal went away or
@@ -73,16 +94,26 @@ class HeadlessDevice : public Device {
     last_ = screen;
     ++presents_;
   }
+  // A Resize event of the script changes the room; it reaches the program
+  // only while a screen follows the room.
   Event WaitEvent() override {
-    if (next_ >= script_.size()) throw ScriptEnd{};
-    const size_t at = next_++;
-    for (const Stop& stop : stops_) {
-      if (stop.at != at) continue;
-      if (stop.signal == 0) throw CloseRequest{};
-      throw EndSignal(stop.signal);
+    for (;;) {
+      if (next_ >= script_.size()) throw ScriptEnd{};
+      const size_t at = next_++;
+      for (const Stop& stop : stops_) {
+        if (stop.at != at) continue;
+        if (stop.signal == 0) throw CloseRequest{};
+        throw EndSignal(stop.signal);
+      }
+      const Event e = script_[at];
+      if (e.kind != Event::Kind::Resize) return e;
+      room_ = Room{e.row, e.col};
+      if (followsRoom()) return e;
     }
-    return script_[at];
   }
+  Room CurrentRoom() override { return room_; }
+  // The room from now on (a script's Resize event changes it later).
+  void SetRoom(int rows, int cols) { room_ = Room{rows, cols}; }
   void Beep() override { ++beeps_; }
   // Tests never sleep: a pause is only counted.
   void Pause(int /*ms*/) override { ++pauses_; }
@@ -117,6 +148,7 @@ class HeadlessDevice : public Device {
   int beeps_ = 0;
   int presents_ = 0;
   int pauses_ = 0;
+  Room room_;
   Screen last_;
 };
 

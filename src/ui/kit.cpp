@@ -267,6 +267,7 @@ Event Kit::GetEvent() {
       e.key = TakeKey(e.key);
       return e;
     }
+    if (e.kind == Event::Kind::Resize) return e;
     if (e.kind != Event::Kind::MouseDown) continue;
     if (OnCloseBox(e)) return Event::Key(TakeKey(kKeyEsc));
     if (OnDragStrip(e)) {
@@ -350,7 +351,19 @@ int Kit::Button(int row, int col, std::string_view caption, uint16_t key) {
 
 // --- Reset -----------------------------------------------------------------
 
+void Kit::TakeDeviceRoom() {
+  device_.FollowRoom(true);
+  const Room room = device_.CurrentRoom();
+  screen_.Resize(room.rows, room.cols);
+}
+
+void Kit::DefaultRoom() {
+  device_.FollowRoom(false);
+  screen_.Resize(Screen::kRows, Screen::kCols);
+}
+
 void Kit::Reset() {
+  DefaultRoom();
   windows_.clear();
   zones_.clear();
   dlg_.reset();

@@ -99,9 +99,19 @@ class Kit {
   int Button(int row, int col, std::string_view caption, uint16_t key);
 
   // The next key or mouse press, for a screen that places the mouse itself
-  // (a click on a close box is Esc, a window's strip drags it). F1 leads to
-  // the title screen as everywhere.
+  // (a click on a close box is Esc, a window's strip drags it), or a Resize
+  // while the screen takes the device's room. F1 leads to the title screen as
+  // everywhere.
   Event GetEvent();
+
+  // --- Room ----------------------------------------------------------------
+  // The screen takes the size the device offers (at least 80 x 25, at most
+  // Screen::kMaxRows x kMaxCols) and follows it: a change comes from
+  // GetEvent as a Resize, after which the screen calls this again. A new
+  // size clears the screen.
+  void TakeDeviceRoom();
+  // Back to 80 x 25; the device no longer reports its room.
+  void DefaultRoom();
 
   // A key without mouse support, for WaitKey: mouse events are skipped. F1
   // leads to the title screen as everywhere.

@@ -22,9 +22,9 @@ int64_t FrameAt(int64_t ms) { return ms < 0 ? 0 : ms * 70 / 1000; }
 
 // Draws the text cells into rgb (w pixels wide) from pixel row top.
 void DrawText(const Screen& s, BlinkPhase phase, uint32_t* rgb, int w, int top) {
-  const bool cursor = s.cursorVisible && phase.cursorOn && Screen::Inside(s.cursorRow, s.cursorCol);
-  for (int r = 1; r <= Screen::kRows; ++r) {
-    for (int c = 1; c <= Screen::kCols; ++c) {
+  const bool cursor = s.cursorVisible && phase.cursorOn && s.Inside(s.cursorRow, s.cursorCol);
+  for (int r = 1; r <= s.rows(); ++r) {
+    for (int c = 1; c <= s.cols(); ++c) {
       const Cell cell = s.Get(r, c);
       const uint32_t fg = kVga[cell.attr & 15];
       const uint32_t bg = kVga[(cell.attr >> 4) & 7];
@@ -72,21 +72,30 @@ Picture RenderScreen(const Screen& screen, BlinkPhase phase) {
     p.rgb.resize(screen.pixels.size());
     DrawGraphics(screen, p.rgb.data());
   } else {
-    p.height = Screen::kRows * kCellH;
+    p.width = screen.cols() * kCellW;
+    p.height = screen.rows() * kCellH;
     p.rgb.resize(static_cast<size_t>(p.width) * static_cast<size_t>(p.height));
     DrawText(screen, phase, p.rgb.data(), p.width, 0);
   }
   return p;
 }
 
+FrameSize FrameSizeOf(const Screen& screen) {
+  if (screen.mode == Screen::Mode::Graphics) return FrameSize{};
+  return FrameSize{std::max(kFrameWidth, screen.cols() * kCellW), std::max(kFrameHeight, screen.rows() * kCellH)};
+}
+
+int TextTopOf(const Screen& screen) { return (FrameSizeOf(screen).height - screen.rows() * kCellH) / 2; }
+
 void RenderFrame(const Screen& screen, BlinkPhase phase, Picture& frame) {
-  frame.width = kFrameWidth;
-  frame.height = kFrameHeight;
-  frame.rgb.assign(static_cast<size_t>(kFrameWidth) * kFrameHeight, 0);
+  const FrameSize size = FrameSizeOf(screen);
+  frame.width = size.width;
+  frame.height = size.height;
+  frame.rgb.assign(static_cast<size_t>(size.width) * static_cast<size_t>(size.height), 0);
   if (screen.mode == Screen::Mode::Graphics) {
     DrawGraphics(screen, frame.rgb.data());
   } else {
-    DrawText(screen, phase, frame.rgb.data(), kFrameWidth, kTextTop);
+    DrawText(screen, phase, frame.rgb.data(), size.width, TextTopOf(screen));
   }
 }
 
@@ -97,26 +106,38 @@ int FitScale(int w, int h) {
 
 bool DependsOnPhase(const Screen& screen) {
   if (screen.mode != Screen::Mode::Text) return false;
-  if (screen.cursorVisible && Screen::Inside(screen.cursorRow, screen.cursorCol)) return true;
-  for (int r = 1; r <= Screen::kRows; ++r) {
-    for (int c = 1; c <= Screen::kCols; ++c) {
+  if (screen.cursorVisible && screen.Inside(screen.cursorRow, screen.cursorCol)) return true;
+  for (int r = 1; r <= screen.rows(); ++r) {
+    for (int c = 1; c <= screen.cols(); ++c) {
       if (screen.Get(r, c).attr & 0x80) return true;
     }
   }
   return false;
 }
 
-bool CellOfFramePixel(Screen::Mode mode, int x, int y, int& row, int& col) {
-  if (x < 0 || x >= kFrameWidth) return false;
-  if (mode == Screen::Mode::Graphics) {
-    if (y < 0 || y >= kFrameHeight) return false;
+namespace {
+
+bool CellOfPixel(bool graphics, int rows, int cols, int top, int x, int y, int& row, int& col) {
+  if (graphics) {
+    if (x < 0 || x >= kFrameWidth || y < 0 || y >= kFrameHeight) return false;
     row = y / kCellH + 1;
   } else {
-    if (y < kTextTop || y >= kTextTop + Screen::kRows * kCellH) return false;
-    row = (y - kTextTop) / kCellH + 1;
+    if (x < 0 || x >= cols * kCellW || y < top || y >= top + rows * kCellH) return false;
+    row = (y - top) / kCellH + 1;
   }
   col = x / kCellW + 1;
   return true;
+}
+
+}  // namespace
+
+bool CellOfFramePixel(const Screen& screen, int x, int y, int& row, int& col) {
+  return CellOfPixel(screen.mode == Screen::Mode::Graphics, screen.rows(), screen.cols(), TextTopOf(screen), x, y,
+                     row, col);
+}
+
+bool CellOfFramePixel(Screen::Mode mode, int x, int y, int& row, int& col) {
+  return CellOfPixel(mode == Screen::Mode::Graphics, Screen::kRows, Screen::kCols, kTextTop, x, y, row, col);
 }
 
 }  // namespace zeva::ui

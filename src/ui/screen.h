@@ -1,13 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The virtual screen every kit operation and every screen function draws into.
 // Text mode: 80x25 cells of (CP437 byte, attribute byte), a cursor and the
-// current colour. Positions are 1-based; writes outside the screen are clipped.
+// current colour. A screen that can use more room (the grid of points) may
+// take a larger size for a while. Positions are 1-based; writes outside the
+// screen are clipped.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "ui/layer.h"
 
 #include "ui/layer.h"
 
@@ -21,10 +26,20 @@ struct Cell {
 
 class Screen {
  public:
+  // The size of every screen but one that asks for more room, and the
+  // largest size a screen takes.
   static constexpr int kRows = 25;
   static constexpr int kCols = 80;
+  static constexpr int kMaxRows = 60;
+  static constexpr int kMaxCols = 200;
 
-  static bool Inside(int row, int col) { return row >= 1 && row <= kRows && col >= 1 && col <= kCols; }
+  int rows() const { return rows_; }
+  int cols() const { return cols_; }
+  // A text screen of rows x cols, held within 80 x 25 and the largest size;
+  // a new size clears the screen (blanks in the current colour, cursor home).
+  void Resize(int rows, int cols);
+
+  bool Inside(int row, int col) const { return row >= 1 && row <= rows_ && col >= 1 && col <= cols_; }
 
   // The cell at (row, col); outside the screen a blank in attribute 7.
   Cell Get(int row, int col) const;
@@ -42,12 +57,13 @@ class Screen {
   void SetColor(int fg, int bg);
 
   // Plain text output at the cursor in the current colour; the cursor moves
-  // on, wrapping at column 80 and stopping on row 25.
+  // on, wrapping at the last column and stopping on the last row.
   void Print(std::string_view cp437);
   void Locate(int row, int col);
 
-  // Text of a row from col, len cells, as UTF-8 (for tests and tools).
-  std::string RowText(int row, int col = 1, int len = kCols) const;
+  // Text of a row from col, len cells (-1: to the end of the row), as UTF-8
+  // (for tests and tools).
+  std::string RowText(int row, int col = 1, int len = -1) const;
 
   // Graphics mode: 640x480 colour indices, palette entry 0 as an EGA value,
   // the text colour, and a record of the text drawn on the 80x30 grid (so a
@@ -77,7 +93,9 @@ class Screen {
   uint64_t version = 0;
 
  private:
-  std::array<Cell, kRows * kCols> cells_{};
+  int rows_ = kRows;
+  int cols_ = kCols;
+  std::vector<Cell> cells_ = std::vector<Cell>(static_cast<size_t>(kRows * kCols));
 };
 
 }  // namespace zeva::ui

@@ -27,7 +27,7 @@ namespace {
   X(SDL_CloseAudioDevice) X(SDL_CreateRGBSurfaceWithFormat) X(SDL_CreateRenderer) X(SDL_CreateTexture)         \
   X(SDL_CreateWindow) X(SDL_DestroyRenderer) X(SDL_DestroyTexture) X(SDL_DestroyWindow) X(SDL_FlashWindow)     \
   X(SDL_FreeSurface) X(SDL_GetCurrentVideoDriver) X(SDL_GetDisplayBounds) X(SDL_GetDisplayUsableBounds)        \
-  X(SDL_GetError) X(SDL_GetHint) X(SDL_GetQueuedAudioSize) X(SDL_GetTicks64) X(SDL_GetWindowFlags) X(SDL_Init) \
+  X(SDL_GetError) X(SDL_GetHint) X(SDL_GetQueuedAudioSize) X(SDL_GetRendererOutputSize) X(SDL_GetTicks64) X(SDL_GetWindowFlags) X(SDL_Init) \
   X(SDL_InitSubSystem) X(SDL_OpenAudioDevice) X(SDL_PauseAudioDevice) X(SDL_PeepEvents) X(SDL_PollEvent)      \
   X(SDL_PumpEvents) X(SDL_QueueAudio) X(SDL_Quit) X(SDL_RenderClear) X(SDL_RenderCopy) X(SDL_RenderPresent)    \
   X(SDL_RenderSetIntegerScale) X(SDL_RenderSetLogicalSize) X(SDL_SetHint) X(SDL_SetRenderDrawColor)            \
@@ -223,6 +223,7 @@ std::vector<uint16_t> KeysOfText(std::string_view utf8, int& refused) {
 struct SdlDevice::Sdl {
   SDL_Renderer* renderer = nullptr;
   SDL_Texture* texture = nullptr;
+  FrameSize textureSize;  // the frame the texture and the logical size are made for
   bool audioTried = false;
   bool audioOn = false;  // the device plays (a tone is queued or just ended)
   SDL_AudioDeviceID audio = 0;
@@ -330,6 +331,7 @@ void SdlDevice::Open() {
   gSdl->SDL_RenderSetIntegerScale(sdl_->renderer, SDL_TRUE);
   sdl_->texture = gSdl->SDL_CreateTexture(sdl_->renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
                                     kFrameWidth, kFrameHeight);
+  sdl_->textureSize = FrameSize{};
   if (!sdl_->texture) {
     const std::runtime_error e = SdlError("SDL_CreateTexture");
     Close();
@@ -377,7 +379,18 @@ void SdlDevice::Draw(bool force) {
   const BlinkPhase phase = DependsOnPhase(wanted_) ? PhaseAt(Now()) : BlinkPhase{};
   if (!force && !dirty_ && phase == shownPhase_) return;
   RenderFrame(wanted_, phase, frame_);
-  gSdl->SDL_UpdateTexture(sdl_->texture, nullptr, frame_.rgb.data(), kFrameWidth * 4);
+  const FrameSize size{frame_.width, frame_.height};
+  if (size != sdl_->textureSize) {
+    // A larger screen: its frame at the scale the window has.
+    SDL_Texture* texture = gSdl->SDL_CreateTexture(sdl_->renderer, SDL_PIXELFORMAT_RGB888,
+                                                   SDL_TEXTUREACCESS_STREAMING, size.width, size.height);
+    if (!texture) return;
+    if (sdl_->texture) gSdl->SDL_DestroyTexture(sdl_->texture);
+    sdl_->texture = texture;
+    sdl_->textureSize = size;
+    gSdl->SDL_RenderSetLogicalSize(sdl_->renderer, size.width, size.height);
+  }
+  gSdl->SDL_UpdateTexture(sdl_->texture, nullptr, frame_.rgb.data(), frame_.width * 4);
   gSdl->SDL_SetRenderDrawColor(sdl_->renderer, 0, 0, 0, 255);
   gSdl->SDL_RenderClear(sdl_->renderer);
   gSdl->SDL_RenderCopy(sdl_->renderer, sdl_->texture, nullptr, nullptr);
@@ -402,6 +415,10 @@ void SdlDevice::Take(const void* sdlEvent) {
     case SDL_WINDOWEVENT:
       // The close button: the program may still ask before it ends.
       if (e.window.event == SDL_WINDOWEVENT_CLOSE) closeRequested_ = true;
+      if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED && followsRoom()) {
+        const Room room = CurrentRoom();
+        events_.push_back(Event::Resize(room.rows, room.cols));
+      }
       dirty_ = true;  // exposed, resized, restored: draw again
       break;
     case SDL_RENDER_DEVICE_RESET:
@@ -409,7 +426,7 @@ void SdlDevice::Take(const void* sdlEvent) {
       if (e.type == SDL_RENDER_DEVICE_RESET && sdl_->renderer) {
         if (sdl_->texture) gSdl->SDL_DestroyTexture(sdl_->texture);
         sdl_->texture = gSdl->SDL_CreateTexture(sdl_->renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
-                                          kFrameWidth, kFrameHeight);
+                                          sdl_->textureSize.width, sdl_->textureSize.height);
       }
       dirty_ = true;
       break;
@@ -460,7 +477,7 @@ void SdlDevice::Take(const void* sdlEvent) {
     case SDL_MOUSEBUTTONDOWN: {
       if (e.button.button != SDL_BUTTON_LEFT) break;
       int row = 0, col = 0;
-      if (!CellOfFramePixel(wanted_.mode, e.button.x, e.button.y, row, col)) break;
+      if (!CellOfFramePixel(wanted_, e.button.x, e.button.y, row, col)) break;
       dragging_ = true;
       dragRow_ = row;
       dragCol_ = col;
@@ -474,12 +491,13 @@ void SdlDevice::Take(const void* sdlEvent) {
       if (up && e.button.button != SDL_BUTTON_LEFT) break;
       // Beyond the picture the position holds at its edge.
       const bool graphics = wanted_.mode == Screen::Mode::Graphics;
-      const int top = graphics ? 0 : kTextTop;
-      const int bottom = graphics ? kFrameHeight - 1 : kTextTop + Screen::kRows * 16 - 1;
-      const int x = std::clamp(up ? e.button.x : e.motion.x, 0, kFrameWidth - 1);
+      const int top = graphics ? 0 : TextTopOf(wanted_);
+      const int bottom = graphics ? kFrameHeight - 1 : top + wanted_.rows() * 16 - 1;
+      const int right = graphics ? kFrameWidth - 1 : wanted_.cols() * 8 - 1;
+      const int x = std::clamp(up ? e.button.x : e.motion.x, 0, right);
       const int y = std::clamp(up ? e.button.y : e.motion.y, top, bottom);
       int row = 0, col = 0;
-      CellOfFramePixel(wanted_.mode, x, y, row, col);
+      CellOfFramePixel(wanted_, x, y, row, col);
       if (up) {
         dragging_ = false;
         events_.push_back(Event::Up(row, col));
@@ -525,6 +543,16 @@ Event SdlDevice::WaitEvent() {
     Draw(false);
     QuietAudio();
   }
+}
+
+// The cells of 8 x 16 pixels that fit into the window at the scale the
+// 640 x 480 frame has in it.
+Room SdlDevice::CurrentRoom() {
+  if (!window_ || !sdl_->renderer) return Room{};
+  int w = 0, h = 0;
+  if (gSdl->SDL_GetRendererOutputSize(sdl_->renderer, &w, &h) != 0 || w <= 0 || h <= 0) return Room{};
+  const int k = std::max(1, std::min(w / kFrameWidth, h / kFrameHeight));
+  return Room{h / (16 * k), w / (8 * k)};
 }
 
 bool SdlDevice::EventWaiting() {

@@ -59,6 +59,10 @@ class SdlDevice : public Device {
   void Beep() override;
   void Pause(int ms) override;
   bool EventWaiting() override;
+  // The cells that fit into the window at its scale (a window made larger
+  // holds more); a change of the window's size comes as a Resize event
+  // while a screen follows the room.
+  Room CurrentRoom() override;
 
   int scale() const { return scale_; }
   int beeps() const { return beeps_; }

@@ -45,6 +45,9 @@ class Win32Window : public Device {
   void Beep() override;
   void Pause(int ms) override;
   bool EventWaiting() override;
+  // The cells that fit into the client area at its scale; a change of the
+  // window's size comes as a Resize event while a screen follows the room.
+  Room CurrentRoom() override;
 
   int scale() const { return scale_; }
 

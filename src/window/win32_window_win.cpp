@@ -185,6 +185,17 @@ void Win32Window::Close() {
   window_ = nullptr;
 }
 
+// The cells of 8 x 16 pixels that fit into the client area at the scale the
+// 640 x 480 frame has in it.
+Room Win32Window::CurrentRoom() {
+  if (!window_) return Room{};
+  RECT client;
+  if (!GetClientRect(static_cast<HWND>(window_), &client) || client.right <= 0 || client.bottom <= 0) return Room{};
+  const int w = client.right, h = client.bottom;
+  const int k = std::max(1, std::min(w / kFrameWidth, h / kFrameHeight));
+  return Room{h / (16 * k), w / (8 * k)};
+}
+
 int64_t Win32Window::Now() const { return static_cast<int64_t>(GetTickCount64() - start_); }
 
 void Win32Window::Present(const Screen& screen) {
@@ -214,26 +225,27 @@ void Win32Window::Paint() {
   GetClientRect(hwnd, &client);
   const int cw = client.right;
   const int ch = client.bottom;
+  const FrameSize size = haveScreen_ ? FrameSizeOf(wanted_) : FrameSize{};
   // The largest whole scale that fits, centred, black around.
-  const int s = std::max(1, std::min(cw / kFrameWidth, ch / kFrameHeight));
-  const int w = kFrameWidth * s;
-  const int h = kFrameHeight * s;
+  const int s = std::max(1, std::min(cw / size.width, ch / size.height));
+  const int w = size.width * s;
+  const int h = size.height * s;
   const int x = (cw - w) / 2;
   const int y = (ch - h) / 2;
   HBRUSH black = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
   RECT bands[4] = {{0, 0, cw, y}, {0, y + h, cw, ch}, {0, y, x, y + h}, {x + w, y, cw, y + h}};
   for (const RECT& b : bands)
     if (b.right > b.left && b.bottom > b.top) FillRect(dc, &b, black);
-  if (frame_.width == kFrameWidth && frame_.height == kFrameHeight) {
+  if (frame_.width == size.width && frame_.height == size.height) {
     BITMAPINFO bi{};
     bi.bmiHeader.biSize = sizeof bi.bmiHeader;
-    bi.bmiHeader.biWidth = kFrameWidth;
-    bi.bmiHeader.biHeight = -kFrameHeight;  // top-down
+    bi.bmiHeader.biWidth = size.width;
+    bi.bmiHeader.biHeight = -size.height;  // top-down
     bi.bmiHeader.biPlanes = 1;
     bi.bmiHeader.biBitCount = 32;  // 0x00RRGGBB is the DIB's B, G, R, 0
     bi.bmiHeader.biCompression = BI_RGB;
     SetStretchBltMode(dc, COLORONCOLOR);
-    StretchDIBits(dc, x, y, w, h, 0, 0, kFrameWidth, kFrameHeight, frame_.rgb.data(), &bi, DIB_RGB_COLORS,
+    StretchDIBits(dc, x, y, w, h, 0, 0, size.width, size.height, frame_.rgb.data(), &bi, DIB_RGB_COLORS,
                   SRCCOPY);
   } else {
     RECT all{x, y, x + w, y + h};
@@ -246,17 +258,18 @@ void Win32Window::Mouse(unsigned msg, int px, int py) {
   HWND hwnd = static_cast<HWND>(window_);
   RECT client;
   GetClientRect(hwnd, &client);
-  const int s = std::max(1, std::min(static_cast<int>(client.right) / kFrameWidth,
-                                     static_cast<int>(client.bottom) / kFrameHeight));
-  const int ox = (client.right - kFrameWidth * s) / 2;
-  const int oy = (client.bottom - kFrameHeight * s) / 2;
+  const FrameSize size = FrameSizeOf(wanted_);
+  const int s = std::max(1, std::min(static_cast<int>(client.right) / size.width,
+                                     static_cast<int>(client.bottom) / size.height));
+  const int ox = (client.right - size.width * s) / 2;
+  const int oy = (client.bottom - size.height * s) / 2;
   // Frame pixels; floor division keeps a point left of or above the frame outside it.
   auto floorDiv = [](int a, int b) { return a >= 0 ? a / b : -((-a + b - 1) / b); };
   int x = floorDiv(px - ox, s);
   int y = floorDiv(py - oy, s);
   int row = 0, col = 0;
   if (msg == WM_LBUTTONDOWN) {
-    if (!CellOfFramePixel(wanted_.mode, x, y, row, col)) return;
+    if (!CellOfFramePixel(wanted_, x, y, row, col)) return;
     SetCapture(hwnd);
     dragging_ = true;
     dragRow_ = row;
@@ -267,11 +280,11 @@ void Win32Window::Mouse(unsigned msg, int px, int py) {
   if (!dragging_) return;
   // Beyond the picture the position holds at its edge.
   const bool graphics = wanted_.mode == Screen::Mode::Graphics;
-  const int top = graphics ? 0 : kTextTop;
-  const int bottom = graphics ? kFrameHeight - 1 : kTextTop + Screen::kRows * 16 - 1;
-  x = std::clamp(x, 0, kFrameWidth - 1);
+  const int top = graphics ? 0 : TextTopOf(wanted_);
+  const int bottom = graphics ? kFrameHeight - 1 : top + wanted_.rows() * 16 - 1;
+  x = std::clamp(x, 0, graphics ? kFrameWidth - 1 : wanted_.cols() * 8 - 1);
   y = std::clamp(y, top, bottom);
-  CellOfFramePixel(wanted_.mode, x, y, row, col);
+  CellOfFramePixel(wanted_, x, y, row, col);
   if (msg == WM_LBUTTONUP) {
     ReleaseCapture();
     dragging_ = false;
@@ -316,6 +329,10 @@ intptr_t Win32Window::Handle(unsigned msg, uintptr_t wParam, intptr_t lParam) {
     case WM_ERASEBKGND:
       return 1;  // the paint covers the whole client area
     case WM_SIZE:
+      if (followsRoom() && wParam != SIZE_MINIMIZED) {
+        const Room room = CurrentRoom();
+        events_.push_back(Event::Resize(room.rows, room.cols));
+      }
       InvalidateRect(static_cast<HWND>(window_), nullptr, FALSE);
       return 0;
     case WM_GETMINMAXINFO: {
