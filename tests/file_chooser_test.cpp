@@ -7,6 +7,7 @@
 
 #include <fstream>
 
+#include "every_folder.h"
 #include "base/fileio.h"
 #include "files/file_chooser.h"
 #include "files/exam_file.h"

@@ -13,6 +13,7 @@
 #include <random>
 #include <vector>
 
+#include "every_folder.h"
 #include "base/cp437.h"
 #include "harness.h"
 #include "shell/shell.h"

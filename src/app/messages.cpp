@@ -9,7 +9,7 @@
 #include "ui/graphics.h"
 #include "ui/kit.h"
 
-namespace zeva {
+namespace zeva::app {
 
 void ErrorTrap(Zeva& z, const RuntimeError& error) {
   z.ErrorText = "Es ist der Fehler Nr." + NumText(error.code()) + " in Z." + NumText(error.location()) +
@@ -114,4 +114,4 @@ void WaitContinue(Zeva& z) {
   }
 }
 
-}  // namespace zeva
+}  // namespace zeva::app

@@ -6,7 +6,7 @@
 
 #include "ui/kit.h"
 
-namespace zeva {
+namespace zeva::app {
 
 int PickFromList(Zeva& z, int row, int col, std::string_view title, std::span<const std::string> list, int width) {
   ui::Kit& kit = z.kit;
@@ -32,4 +32,4 @@ int PickFromList(Zeva& z, int row, int col, std::string_view title, std::span<co
   return 0;
 }
 
-}  // namespace zeva
+}  // namespace zeva::app

@@ -3,7 +3,7 @@
 
 #include "ui/kit.h"
 
-namespace zeva {
+namespace zeva::app {
 
 void RunForm(Zeva& z, int done) {
   ui::Kit& kit = z.kit;
@@ -17,4 +17,4 @@ void RunForm(Zeva& z, int done) {
   kit.DlgEnd();
 }
 
-}  // namespace zeva
+}  // namespace zeva::app

@@ -14,7 +14,7 @@
 #include "app/messages.h"
 #include "ui/kit.h"
 
-namespace zeva {
+namespace zeva::files {
 
 using ui::Cp;
 
@@ -101,4 +101,4 @@ void ImportClassList(Zeva& z) {
   kit.WinClose();
 }
 
-}  // namespace zeva
+}  // namespace zeva::files

@@ -13,7 +13,7 @@
 #include "app/pick_list.h"
 #include "base/path_text.h"
 
-namespace zeva {
+namespace zeva::files {
 
 namespace fs = std::filesystem;
 
@@ -101,4 +101,4 @@ int PickFile(Zeva& z, std::string_view title, std::span<const std::string_view> 
   return PickFromList(z, 5, 20, title, std::span<const std::string>(z.FileList.begin(), z.FileList.end()), 0);
 }
 
-}  // namespace zeva
+}  // namespace zeva::files

@@ -8,9 +8,10 @@
 #include <string>
 #include <string_view>
 
+#include "files/layer.h"
 #include "app/zeva.h"
 
-namespace zeva {
+namespace zeva::files {
 
 // Fills z.FileList with the sorted entries of the ".seq" files and
 // subdirectories in z.dir and lets the user pick one. Returns the number of
@@ -43,4 +44,4 @@ std::filesystem::path EntryPath(const std::filesystem::path& dir, const std::str
 // the name is good. CP437, for the error box.
 std::string BadFileName(std::string_view name);
 
-}  // namespace zeva
+}  // namespace zeva::files

@@ -11,7 +11,7 @@
 #include "app/messages.h"
 #include "ui/kit.h"
 
-namespace zeva {
+namespace zeva::files {
 
 using ui::Cp;
 
@@ -50,4 +50,4 @@ void ExportTable(Zeva& z) {
   WaitContinue(z);
 }
 
-}  // namespace zeva
+}  // namespace zeva::files
