@@ -3,6 +3,7 @@
 // and the task structure kept consistent on every way out.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -650,6 +651,148 @@ TEST(BasicData, BonusPointsFollowTheBonusColumn) {
   }
 }
 
+// The bonus points are held against the bonus maximum in the column they
+// move to; a former bonus column that becomes a task starts without points
+// and so takes any maximum.
+TEST(BasicData, TheBonusPointsMeetTheBonusMaximumWhereTheyGo) {
+  struct Case {
+    const char* what;
+    int tasks;  // before, each of 5 points, and a bonus of 5
+    std::vector<double> points;
+    const char* newTasks;
+    const char* newBonus;
+    std::vector<std::string> maxima;
+    const char* refused;  // "" when taken
+  };
+  const Case cases[] = {
+      {"moved up, below its points", 2, {5, 5, 4}, "3", "3", {"", "", "4"},
+       " Zusatzaufgabe: 1 Schüler hat mehr als 3 Punkte ! "},
+      {"moved up, the former bonus column a small task", 2, {5, 5, 4}, "3", "4", {"", "", "1"}, ""},
+      {"moved down, below its points", 3, {5, 5, 5, 4}, "2", "3,5", {"", ""},
+       " Zusatzaufgabe: 1 Schüler hat mehr als 3.5 Punkte ! "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Harness h;
+    Exam& t = h.z.exam;
+    SetTest(t, std::vector<int>(static_cast<size_t>(c.tasks), 5), 5);
+    AddStudent(t, c.points);
+    const Snapshot before(t);
+    Structure(h, c.newTasks, c.newBonus);
+    Fields(h, c.maxima);
+    h.Keys({kKeyA});
+    if (*c.refused) {
+      ASSERT_TRUE(h.Run([&] { BasicData(h.z); }));  // waits in the notice
+      EXPECT_NE(h.Row(7).find(c.refused), std::string::npos) << h.Row(7);
+      EXPECT_EQ(h.dev.beeps(), 1);
+      ExpectUnchanged(t, before);
+      continue;
+    }
+    ASSERT_TRUE(h.Run([&] { BasicData(h.z); }));  // waits in the notice of the moved points
+    EXPECT_NE(h.Row(7).find(" Zusatzpunkte jetzt bei Nr. 4, Aufgabe 3 mit 0 P. ! "), std::string::npos) << h.Row(7);
+    EXPECT_EQ(h.dev.beeps(), 0);
+    EXPECT_EQ(t.Points[1][4], Tenths(40));
+    EXPECT_EQ(t.MaxTenths(3), 10);
+  }
+}
+
+// A class with points: tasks of 12 and 10 points and a bonus of 5; Anna
+// 9/8/3, Ben 7/6/4, Cleo 10/5/0 (Cleo marked absent when asked).
+void ClassWithPoints(Harness& h, bool cleoAbsent) {
+  testing::ShipSettings(h);
+  testing::EnterBasicData(h, "Arbeit", {"12", "10"}, 5);
+  testing::EnterStudent(h, "Anna", {"9", "8", "3"});
+  testing::EnterStudent(h, "Ben", {"7", "6", "4"});
+  testing::EnterStudent(h, "Cleo", {"10", "5", "0"}, !cleoAbsent);
+  if (cleoAbsent) h.Type("fb");  // "fehlt (f)" in the check window, then "zum Hauptmenü"
+}
+
+// A number field's text after a value was typed ("" keeps the old one),
+// filled to the field's width.
+std::string Shown(const std::string& typed, int old, size_t width) {
+  std::string text = typed;
+  if (const size_t comma = text.find(','); comma != std::string::npos) text[comma] = '.';
+  text = typed.empty() ? NumText(old) : NumText(std::stod(text));
+  return text.append(width - text.size(), ' ');
+}
+
+// Lowering a maximum below points that students have is refused with a
+// beep and a message, the stored test untouched; a maximum down to the
+// highest points is taken.
+TEST(BasicData, AMaximumBelowPointsAlreadyEnteredIsRefused) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> maxima;  // typed; "" keeps the field
+    const char* bonus;                // typed
+    bool cleoAbsent;
+    std::vector<std::string> told;  // the message's lines; none: taken
+    std::vector<int> taken;         // the maxima in tenths when taken
+  };
+  const Case cases[] = {
+      {"task 1 down to the highest points", {"10", ""}, "5", false, {}, {100, 100, 50}},
+      {"task 2 down to the highest points", {"", "8"}, "5", false, {}, {120, 80, 50}},
+      {"bonus down to the highest points", {"", ""}, "4", false, {}, {120, 100, 40}},
+      {"raised", {"15", "10,5"}, "6", false, {}, {150, 105, 60}},
+      {"task 1 half a point below", {"9,5", ""}, "5", false,
+       {" Aufgabe 1: 1 Schüler hat mehr als 9.5 Punkte ! ", " Höchste Punktzahl: 10 ! "}, {}},
+      {"task 1 below two students", {"8", ""}, "5", false,
+       {" Aufgabe 1: 2 Schüler haben mehr als 8 Punkte ! ", " Höchste Punktzahl: 10 ! "}, {}},
+      {"task 2 below, task 1 raised", {"20", "7,5"}, "5", false,
+       {" Aufgabe 2: 1 Schüler hat mehr als 7.5 Punkte ! ", " Höchste Punktzahl: 8 ! "}, {}},
+      {"the bonus below", {"", ""}, "3,5", false,
+       {" Zusatzaufgabe: 1 Schüler hat mehr als 3.5 Punkte ! ", " Höchste Punktzahl: 4 ! "}, {}},
+      {"an absent student's points count", {"9,5", ""}, "5", true,
+       {" Aufgabe 1: 1 Schüler hat mehr als 9.5 Punkte ! ", " Höchste Punktzahl: 10 ! ", " (1 davon fehlt) "}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Harness h;
+    ClassWithPoints(h, c.cleoAbsent);
+    ASSERT_TRUE(h.Run([&] { RunZeva(h.z); }));
+    ASSERT_EQ(h.z.exam.StudentCount, 3);
+    ASSERT_EQ(h.z.exam.Mark[3], c.cleoAbsent ? StudentMark::Absent : StudentMark::Marked);
+    ASSERT_EQ(h.dev.beeps(), 0);
+    const Exam before = h.z.exam;
+
+    // Each run starts at the title screen with the test as stored.
+    auto change = [&](std::initializer_list<uint16_t> then) {
+      testing::EnterBasicData(h, "Arbeit", c.maxima, c.bonus);
+      h.Keys(then);
+      return h.Run([&] { RunZeva(h.z); });
+    };
+    ASSERT_TRUE(change({}));
+    const Exam& t = h.z.exam;
+    if (c.told.empty()) {
+      EXPECT_EQ(h.dev.beeps(), 0);
+      for (int col = 1; col <= 3; ++col) EXPECT_EQ(t.MaxTenths(col), c.taken[static_cast<size_t>(col - 1)]) << col;
+      EXPECT_EQ(t.BonusTenths(), c.taken[2]);
+      for (int s = 1; s <= 3; ++s)
+        for (int col = 1; col <= 3; ++col) EXPECT_EQ(t.Points[s][col], before.Points[s][col]) << s << "/" << col;
+      continue;
+    }
+    EXPECT_EQ(h.dev.beeps(), 1);
+    EXPECT_NE(h.Row(5).find(" ZEVA-Hinweis ! "), std::string::npos) << h.Row(5);
+    for (size_t i = 0; i < c.told.size(); ++i)
+      EXPECT_NE(h.Row(7 + static_cast<int>(i)).find(c.told[i]), std::string::npos) << h.Row(7 + static_cast<int>(i));
+    EXPECT_EQ(h.Row(7 + static_cast<int>(c.told.size()), 13, 40), std::string(40, ' '));
+    // Nothing is taken: the stored test is the one before.
+    ExpectUnchanged(t, Snapshot(before));
+    for (int col = 1; col <= 3; ++col) EXPECT_EQ(t.MaxTenths(col), before.MaxTenths(col)) << col;
+
+    // A key: the first form again, with the texts as typed.
+    ASSERT_TRUE(change({ui::kKeyEnter}));
+    EXPECT_NE(h.Row(4).find("Grundgrößen"), std::string::npos) << h.Row(4);
+    EXPECT_EQ(h.Row(14, 27, 3), " 2 ");
+    EXPECT_EQ(h.Row(16, 27, 4), Shown(c.bonus, 5, 4));
+    // Esc there: the maxima's form, with the maxima as typed.
+    ASSERT_TRUE(change({ui::kKeyEnter, ui::kKeyEsc}));
+    EXPECT_NE(h.Row(4).find("möglichen Punkte"), std::string::npos) << h.Row(4);
+    EXPECT_EQ(h.Row(6, 32, 5), Shown(c.maxima[0], 12, 5));
+    EXPECT_EQ(h.Row(7, 32, 5), Shown(c.maxima[1], 10, 5));
+    ExpectUnchanged(t, Snapshot(before));
+  }
+}
+
 }  // namespace
 }  // namespace zeva
 
@@ -780,6 +923,52 @@ TEST(BonusMaximum, WithADecimalFromTheFormToTheFile) {
     const std::string csv = ReadFileBytes(h.tmp.path() / "zusatz.csv");
     EXPECT_NE(csv.find(c.csv), std::string::npos) << csv;
   }
+}
+
+// A test file written elsewhere whose points lie above their maxima (11 of
+// 10, 9 of 8) opens as it is and is saved back byte for byte; the basic
+// data take its maxima unchanged and refuse only one that goes lower.
+TEST(BasicData, AFileWithPointsAboveItsMaximaOpensAsItIs) {
+  std::string bytes;
+  for (const char* line : {"Fremd", "", "", "7b", " 2 ", " 0 ", " 2 ", " 2 ", " 92 ", " 81 ", " 67 ", " 50 ", " 30 ",
+                           "Eigen", " 10 ", " 8 ", "Anna", "A", " 11 ", " 8 ", "Ben", "B", " 5 ", " 9 "})
+    bytes.append(line).append("\r\n");
+  Harness h;
+  testing::ShipSettings(h);
+  std::ofstream(h.tmp.path() / "fremd.seq", std::ios::binary) << bytes;
+  ChooseItem(h, 4, 1);
+  h.Keys({ui::kKeyEnter});  // the only file
+  ASSERT_TRUE(AtTitle(h));
+  const Exam& t = h.z.exam;
+  ASSERT_EQ(t.StudentCount, 2);
+  EXPECT_EQ(t.Points[1][1], Tenths(110));
+  EXPECT_EQ(t.Points[2][2], Tenths(90));
+  EXPECT_DOUBLE_EQ(Results(t).Share(1), 100.0 * 19 / 18);  // what the file says
+  EXPECT_EQ(ExamFileBytes(t), bytes);
+  EXPECT_EQ(h.dev.beeps(), 0);
+
+  ChooseItem(h, 4, 2);
+  h.Type("kopie");
+  h.Keys({ui::kKeyEnter, ui::kKeyEnter});
+  ASSERT_TRUE(AtTitle(h));
+  EXPECT_EQ(ReadFileBytes(h.tmp.path() / "kopie.seq"), bytes);
+  EXPECT_EQ(ReadFileBytes(h.tmp.path() / "fremd.seq"), bytes);
+
+  // The basic data as they are: taken, nothing said.
+  ChooseItem(h, 1, 1);
+  h.Keys({ui::kKeyEsc, ui::kKeyEsc, kKeyA});
+  ASSERT_TRUE(AtTitle(h));
+  EXPECT_EQ(h.dev.beeps(), 0);
+  EXPECT_EQ(h.Row(5).find("ZEVA-Hinweis"), std::string::npos) << h.Row(5);
+  EXPECT_EQ(ExamFileBytes(t), bytes);
+
+  // Task 2 lowered to 7, below Anna's 8 and Ben's 9: refused.
+  testing::EnterBasicData(h, "Fremd", {"", "7"}, "");
+  ASSERT_TRUE(AtTitle(h));
+  EXPECT_EQ(h.dev.beeps(), 1);
+  EXPECT_NE(h.Row(7).find(" Aufgabe 2: 2 Schüler haben mehr als 7 Punkte ! "), std::string::npos) << h.Row(7);
+  EXPECT_NE(h.Row(8).find(" Höchste Punktzahl: 9 ! "), std::string::npos) << h.Row(8);
+  EXPECT_EQ(ExamFileBytes(t), bytes);
 }
 
 }  // namespace

@@ -2,7 +2,9 @@
 #include "entry/basic_data.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "base/error.h"
 #include "base/numtext.h"
@@ -186,6 +188,62 @@ std::string LostPointsQuestion(const Exam& stored, const Exam& draft) {
   return what + " (" + std::to_string(students) + Cp(" Schüler) werden gelöscht ! (j/n)");
 }
 
+// The maximum under which the points that column c holds after the layout
+// of the draft is taken were entered: a task keeps its points, the bonus
+// points follow the bonus column. None for a column whose points had no
+// maximum (a test without basic data, a column that was no task before).
+std::optional<int32_t> FormerMaximum(const Exam& stored, const Exam& draft, int oldBonus, int c) {
+  if (stored.TotalPoints == 0) return std::nullopt;
+  if (c == BonusColumn(draft)) return oldBonus > 0 ? std::optional<int32_t>(stored.BonusTenths()) : std::nullopt;
+  if (c != oldBonus && c <= stored.TaskCount()) return stored.MaxTenths(c);
+  return std::nullopt;
+}
+
+// The first column of the draft whose maximum went down below points that
+// students have, with the students above it; column 0 when there is none.
+// A maximum that stays or rises is taken as it always was, so a test whose
+// points already lie above a maximum keeps working as before.
+struct PointsAbove {
+  int column = 0;
+  int students = 0;
+  int absent = 0;       // of them marked absent (their points come back with them)
+  int32_t highest = 0;  // the most points held in the column, in tenths
+};
+
+PointsAbove LoweredBelowPoints(const Exam& stored, const Exam& draft, int oldBonus) {
+  Exam after = draft;  // the points where the accepted layout puts them
+  MoveBonusPoints(after, oldBonus, BonusColumn(draft));
+  for (int c = 1; c <= after.ColumnCount(); ++c) {
+    const std::optional<int32_t> former = FormerMaximum(stored, draft, oldBonus, c);
+    if (former && after.MaxTenths(c) >= *former) continue;
+    PointsAbove above;
+    for (int s = 1; s <= after.StudentCount; ++s) {
+      const Tenths points = after.Points[s][c];
+      if (WithinMaximum(after, c, points)) continue;
+      above.column = c;
+      ++above.students;
+      if (after.Mark[s] == StudentMark::Absent) ++above.absent;
+      above.highest = std::max(above.highest, points.count());
+    }
+    if (above.column > 0) return above;
+  }
+  return {};
+}
+
+// The message that refuses such a maximum, in the words of the points rule.
+std::vector<std::string> PointsAboveText(const Exam& draft, const PointsAbove& above) {
+  const int c = above.column;
+  const std::string task = c > draft.TaskCount() ? std::string("Zusatzaufgabe") : "Aufgabe" + NumText(c);
+  const std::string who =
+      std::to_string(above.students) + (above.students == 1 ? Cp(" Schüler hat") : Cp(" Schüler haben"));
+  std::vector<std::string> lines = {
+      " " + task + ": " + who + " mehr als" + NumText(PointValue(draft.MaxTenths(c))) + " Punkte ! ",
+      Cp(" Höchste Punktzahl:") + NumText(PointValue(above.highest)) + " ! "};
+  if (above.absent > 0)
+    lines.push_back(" (" + std::to_string(above.absent) + (above.absent == 1 ? " davon fehlt) " : " davon fehlen) "));
+  return lines;
+}
+
 // Points beyond the columns of the layout are not part of the test.
 void ClearColumnsBeyond(Exam& test) {
   for (int s = 1; s <= test.StudentCount; ++s)
@@ -239,6 +297,13 @@ void BasicData(Zeva& z) {
       const bool accepted = CheckBox(z, draft, bonusTenths);
       if (BonusColumn(draft) == oldBonusColumn) oldBonusColumnAsked = false;  // the bonus is back in it
       if (!accepted) continue;
+      // A maximum below points that students have is refused, as points
+      // above a maximum are: the first form comes again as typed.
+      if (const PointsAbove above = LoweredBelowPoints(stored, draft, oldBonusColumn); above.column > 0) {
+        z.kit.Beep();
+        Notice(z, PointsAboveText(draft, above));
+        continue;
+      }
       const std::string lost = LostPointsQuestion(stored, draft);
       if (!lost.empty() && Ask(z, lost) != Answer::Yes) continue;
       message = MoveBonusPoints(draft, oldBonusColumn, BonusColumn(draft));

@@ -16,6 +16,8 @@
 
 #include "ui/layer.h"
 
+#include "ui/layer.h"
+
 namespace zeva::ui {
 
 struct Cell {
