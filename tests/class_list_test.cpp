@@ -219,6 +219,8 @@ TEST(ClassListParse, OwnFilesAndRefusals) {
        ClassListRefusal::NotAList},
       {"larger than any class list", huge, {}, ClassListKind::List, ClassListRefusal::TooLarge},
       {"a number on a line of its own before each name", numbered, numberedNames, ClassListKind::List, ClassListRefusal::None},
+      {"columns without a name", "12;7b;01.02.2012\n13;7b;03.04.2012\n", {}, ClassListKind::List,
+       ClassListRefusal::None},
       {"a Ctrl-Z ends the text", "Meier;Anna\r\n\x1A\x1A\x1A", {"Meier|Anna"},
        ClassListKind::List, ClassListRefusal::None},
   };

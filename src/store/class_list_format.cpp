@@ -405,8 +405,9 @@ NameColumns ColumnsOfTitles(const std::vector<std::string>& titlesLine, const Ro
 }
 
 // The name columns of a list without titles, from what its fields look like:
-// two columns are "Nachname;Vorname", one holds whole names. A list whose
-// lines are mostly one field each reads its other lines as "Nachname;Vorname".
+// two columns are "Nachname;Vorname", one holds whole names, none gives no
+// names. A list whose lines are mostly one field each reads its other lines
+// as "Nachname;Vorname".
 NameColumns ColumnsOfContents(const Rows& rows) {
   NameColumns c;
   const auto split = std::count_if(rows.begin(), rows.end(), [](const auto& fields) { return fields.size() > 1; });
@@ -419,6 +420,8 @@ NameColumns ColumnsOfContents(const Rows& rows) {
     c.first = like[1];
   } else if (like.size() > 2) {
     c.unknown = true;
+  } else {
+    c.last = c.first = -1;  // no column of names: only the lines of one field give any
   }
   return c;
 }
