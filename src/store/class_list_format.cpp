@@ -115,36 +115,44 @@ std::string Trim(std::string_view s) {
   return std::string(s.substr(a, b - a + 1));
 }
 
-// The fields of a line as CSV has them, each without the blanks around it.
-// A field that starts with a quote (after blanks) runs to its closing quote
-// and may hold the separator; a doubled quote in it stands for one, and
-// what follows the closing quote up to the separator is kept. A quote
-// inside an unquoted field is an ordinary character. Without a separator
-// (0) the line is one field.
-std::vector<std::string> SplitFields(std::string_view line, char sep) {
-  std::vector<std::string> fields;
-  size_t i = 0;
-  for (;;) {
-    std::string field;
-    size_t start = i;
-    while (start < line.size() && line[start] == ' ') ++start;
-    if (start < line.size() && line[start] == '"') {
-      for (i = start + 1; i < line.size(); ++i) {
-        if (line[i] != '"') {
-          field += line[i];
-        } else if (i + 1 < line.size() && line[i + 1] == '"') {
-          field += '"';
-          ++i;
-        } else {
-          ++i;
-          break;
-        }
+// One field of a line as CSV has it, from i up to the separator or the end
+// of the line (where it returns), into field unless that is null. A field
+// that starts with a quote (after blanks) runs to its closing quote and may
+// hold the separator; a doubled quote in it stands for one, and what
+// follows the closing quote up to the separator is kept. A quote inside an
+// unquoted field is an ordinary character. Without a separator (0) the
+// line is one field.
+size_t ReadField(std::string_view line, size_t i, char sep, std::string* field) {
+  auto keep = [&](char c) {
+    if (field != nullptr) *field += c;
+  };
+  size_t start = i;
+  while (start < line.size() && line[start] == ' ') ++start;
+  if (start < line.size() && line[start] == '"') {
+    for (i = start + 1; i < line.size(); ++i) {
+      if (line[i] != '"') {
+        keep(line[i]);
+      } else if (i + 1 < line.size() && line[i + 1] == '"') {
+        keep('"');
+        ++i;
+      } else {
+        ++i;
+        break;
       }
     }
-    for (; i < line.size() && (sep == 0 || line[i] != sep); ++i) field += line[i];
+  }
+  for (; i < line.size() && (sep == 0 || line[i] != sep); ++i) keep(line[i]);
+  return i;
+}
+
+// The fields of a line, each without the blanks around it.
+std::vector<std::string> SplitFields(std::string_view line, char sep) {
+  std::vector<std::string> fields;
+  for (size_t i = 0;; ++i) {  // ++i: past the separator
+    std::string field;
+    i = ReadField(line, i, sep, &field);
     fields.push_back(Trim(field));
     if (i >= line.size()) return fields;
-    ++i;  // the separator
   }
 }
 
@@ -152,7 +160,7 @@ std::vector<std::string> SplitFields(std::string_view line, char sep) {
 // fields; 0 when the line is one field.
 char SeparatorOf(std::string_view line) {
   for (char sep : {';', '\t', ','})
-    if (SplitFields(line, sep).size() > 1) return sep;
+    if (ReadField(line, 0, sep, nullptr) < line.size()) return sep;
   return 0;
 }
 
