@@ -18,7 +18,7 @@
 
 namespace {
 
-using namespace zeva;
+using namespace zeva::shell;
 
 constexpr int kStudents = 27;
 constexpr int kTasks = 6;

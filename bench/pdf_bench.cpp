@@ -14,7 +14,7 @@
 
 namespace {
 
-using namespace zeva;
+using namespace zeva::printing;
 
 void BM_EvaluationPdf(benchmark::State& state) {
   ui::HeadlessDevice dev;
@@ -39,7 +39,7 @@ void BM_EvaluationPdf(benchmark::State& state) {
     t.LastName[s] = "M\x81ller";
     for (int c = 1; c <= tasks; ++c) t.Points[s][c] = Tenths((s * 7 + c * 3) % 11 * 5 + 45);
   }
-  const ui::PrintJob job = EvaluationJob(t, Results(t), "keine");
+  const printer::PrintJob job = EvaluationJob(t, Results(t), "keine");
   size_t bytes = 0;
   for (auto _ : state) {
     const std::string pdf = printer::RenderPdf(job.bytes(), {"Auswertung", "Mathe"});

@@ -35,7 +35,8 @@
 
 namespace {
 
-using namespace zeva;
+using namespace zeva::term;
+using namespace zeva::shell;
 
 std::filesystem::path SettingsDir() {
   static std::filesystem::path dir = [] {
@@ -68,8 +69,8 @@ struct Stop {};
 // does; the input comes from a callback.
 class RenderingDevice : public ui::Device {
  public:
-  explicit RenderingDevice(std::function<ui::Event()> input, ui::PictureMode picture = ui::PictureMode::Cells)
-      : writer(ui::ColorMode::Truecolor, picture), input_(std::move(input)) {}
+  explicit RenderingDevice(std::function<ui::Event()> input, term::PictureMode picture = term::PictureMode::Cells)
+      : writer(term::ColorMode::Truecolor, picture), input_(std::move(input)) {}
   void Present(const ui::Screen& s) override {
     out.clear();
     writer.Render(s, out);
@@ -81,7 +82,7 @@ class RenderingDevice : public ui::Device {
   ui::Event WaitEvent() override { return input_(); }
   void Beep() override {}
 
-  ui::FrameWriter writer;
+  term::FrameWriter writer;
   std::string out;
   size_t lastBytes = 0;
   ui::Screen::Mode lastMode = ui::Screen::Mode::Text;
@@ -177,7 +178,7 @@ void FillClass(Exam& t) {
 // screen (a full frame), per picture mode: cells, sixel, kitty. CPU time per
 // iteration; the bytes of the graphics frame as a counter.
 void BM_GradeScreen(benchmark::State& state) {
-  const auto picture = static_cast<ui::PictureMode>(state.range(0));
+  const auto picture = static_cast<term::PictureMode>(state.range(0));
   RenderingDevice dev([]() -> ui::Event { throw Stop{}; }, picture);
   size_t bytes = 0;
   dev.onPresent = [&] {
@@ -336,7 +337,7 @@ void BM_PictureEncode(benchmark::State& state) {
   const ui::Screen s = dev.presented();
   size_t bytes = 0;
   for (auto _ : state) {
-    std::string out = state.range(0) == 0 ? ui::KittyPicture(s) : ui::SixelPicture(s, 640, 384);
+    std::string out = state.range(0) == 0 ? term::KittyPicture(s) : term::SixelPicture(s, 640, 384);
     bytes = out.size();
     benchmark::DoNotOptimize(out.data());
   }

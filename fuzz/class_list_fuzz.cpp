@@ -17,7 +17,7 @@
 #include "store/csv_export.h"
 #include "store/exam_file_format.h"
 
-using namespace zeva;
+using namespace zeva::store;
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "store/exam_extras.h"
 #include "fuzz_check.h"
 
-using namespace zeva;
+using namespace zeva::store;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 2) return 0;

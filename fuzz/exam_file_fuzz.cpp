@@ -12,7 +12,7 @@
 #include "files/exam_file.h"
 #include "fuzz_check.h"
 
-using namespace zeva;
+using namespace zeva::files;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view input(reinterpret_cast<const char*>(data), size);

@@ -14,7 +14,7 @@
 #include "base/numtext.h"
 #include "fuzz_check.h"
 
-using namespace zeva;
+using namespace zeva::base;
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "store/settings.h"
 #include "fuzz_check.h"
 
-using namespace zeva;
+using namespace zeva::store;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view input(reinterpret_cast<const char*>(data), size);

@@ -24,8 +24,7 @@
 #include "term/term_input.h"
 #include "ui/keys.h"
 
-using namespace zeva;
-using namespace zeva::ui;
+using namespace zeva::term;
 
 namespace {
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "every_folder.h"
 #include "base/cp437.h"
 #include "base/numtext.h"
 #include "evaluation/analysis.h"

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "every_folder.h"
 #include "core/results.h"
 #include "base/error.h"
 #include "base/fileio.h"

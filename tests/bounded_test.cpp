@@ -2,6 +2,7 @@
 // Checked arrays report a bad index at the line that used it.
 #include <gtest/gtest.h>
 
+#include "every_folder.h"
 #include "base/bounded.h"
 #include "base/error.h"
 

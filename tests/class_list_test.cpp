@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "every_folder.h"
 #include "base/cp437.h"
 #include "base/fileio.h"
 #include "core/results.h"

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "every_folder.h"
 #include "base/cp437.h"
 #include "core/collation.h"
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "every_folder.h"
 #include "base/fileio.h"
 #include "evaluation/evaluation.h"
 #include "store/settings.h"

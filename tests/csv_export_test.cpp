@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "every_folder.h"
 #include "base/cp437.h"
 #include "base/fileio.h"
 #include "csv_test_util.h"

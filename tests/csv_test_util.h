@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+#include "every_folder.h"
+
 namespace zeva::testing {
 
 using CsvRows = std::vector<std::vector<std::string>>;

@@ -20,6 +20,7 @@
 #include <mutex>
 #include <thread>
 
+#include "every_folder.h"
 #include "base/fileio.h"
 #include "print_paths.h"
 #include "pty_program.h"
@@ -409,7 +410,7 @@ TEST(CupsPrinter, ANamedQueueAndALongPrintoutOnTwoSheets) {
   START_CUPSD(cupsd);
   cupsd.AddQueue("zweite");
   printer::CupsPrinter p("zweite");
-  ui::PrintJob job({"Auswertung", "Lang"});
+  printer::PrintJob job({"Auswertung", "Lang"});
   for (int i = 1; i <= 70; ++i) job.Line("Zeile " + std::to_string(i));
   p.Print(job);
   EXPECT_EQ(p.TakeNote(), "Gedruckt auf \xAFzweite\xAE");

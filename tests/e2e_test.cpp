@@ -12,6 +12,7 @@
 #include <fstream>
 #include <string>
 
+#include "every_folder.h"
 #include "base/fileio.h"
 #include "files/exam_file.h"
 #include "harness.h"

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "every_folder.h"
 #include "base/cp437.h"
 #include "harness.h"
 #include "ui/screen.h"

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "every_folder.h"
 #include "base/error.h"
 #include "base/fileio.h"
 #include "evaluation/evaluation.h"
@@ -204,7 +205,7 @@ TEST(EvaluationPrintout, AnExactHalfOfAHundredthRoundsUp) {
 }
 
 TEST(EvaluationPrintout, PrinterFailureIsError25) {
-  struct Failing : ui::Printer {
+  struct Failing : printer::Printer {
     using Printer::Print;
     void Print(std::string_view, std::source_location where) override { Fail(25, where); }
   };

@@ -2,6 +2,7 @@
 // The block of a test file that holds what the described lines cannot.
 #include <gtest/gtest.h>
 
+#include "every_folder.h"
 #include "base/error.h"
 #include "base/fileio.h"
 #include "harness.h"

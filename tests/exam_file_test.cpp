@@ -13,6 +13,7 @@
 #include <functional>
 #include <utility>
 
+#include "every_folder.h"
 #include "core/results.h"
 #include "base/error.h"
 #include "base/fileio.h"

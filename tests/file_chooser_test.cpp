@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "every_folder.h"
 #include "base/fileio.h"
 #include "files/file_chooser.h"
 #include "files/exam_file.h"

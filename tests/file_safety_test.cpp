@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "every_folder.h"
 #include "base/fileio.h"
 #include "files/exam_file.h"
 #include "harness.h"
@@ -161,7 +162,7 @@ TEST(FileSafety, FilesWithGradesAreMadeForTheUserAlone) {
     const Umask umask(mask);
     const unsigned expected = 0600 & ~mask;
     Program p;
-    p.z.SetPrinter(std::make_unique<ui::FilePrinter>(p.z.dir));
+    p.z.SetPrinter(std::make_unique<printer::FilePrinter>(p.z.dir));
     fs::permissions(p.z.dir / "mathe7b.seq", static_cast<fs::perms>(0644));
     p.OpenMathe();
     p.SaveAs("neu");

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "every_folder.h"
 #include "base/error.h"
 #include "base/fileio.h"
 #include "files/exam_file.h"
@@ -94,7 +95,7 @@ TEST(FileSystemFaults, ScreensReportTheErrorAndKeepTheOldFile) {
       std::ofstream(folder / c.oldFile, std::ios::binary) << kOld;
       if (c.writeProtected) fs::permissions(folder / c.oldFile, fs::perms::owner_read | fs::perms::group_read);
     }
-    if (c.print) h.z.SetPrinter(std::make_unique<ui::FilePrinter>(folder));
+    if (c.print) h.z.SetPrinter(std::make_unique<printer::FilePrinter>(folder));
     if (c.folderGone) fs::remove_all(folder);
     if (!c.print) {
       h.Type("alt");
@@ -130,7 +131,7 @@ TEST(FileSystemFaults, ScreensReportTheErrorAndKeepTheOldFile) {
     if (c.writeProtected) fs::permissions(folder / c.oldFile, fs::perms::owner_read | fs::perms::owner_write);
     if (c.folderGone) {
       fs::create_directories(folder);
-      h.z.SetPrinter(std::make_unique<ui::FilePrinter>(folder));
+      h.z.SetPrinter(std::make_unique<printer::FilePrinter>(folder));
     }
     if (c.print) {
       EXPECT_EQ(ErrorOf([&] { PrintScale(h.z, Results(h.z.exam)); }), 0);

@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "every_folder.h"
 #include "base/error.h"
 #include "core/grade.h"
 

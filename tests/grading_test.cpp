@@ -2,6 +2,7 @@
 // Notenpunkte and grades with a tendency, decided on exact tenths.
 #include <gtest/gtest.h>
 
+#include "every_folder.h"
 #include "base/error.h"
 #include "core/grading.h"
 #include "harness.h"

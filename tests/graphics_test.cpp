@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "every_folder.h"
 #include "base/cp437.h"
 #include "ui/font.h"
 #include "ui/graphics.h"

@@ -11,6 +11,7 @@
 #include <random>
 #include <string>
 
+#include "every_folder.h"
 #include "base/cp437.h"
 #include "base/error.h"
 #include "app/zeva.h"
@@ -52,7 +53,7 @@ struct Harness {
     z.dir = tmp.path();
     // Printouts are kept in memory (printer->jobs()); a test of the file
     // sets a FilePrinter of its own.
-    auto memory = std::make_unique<ui::MemoryPrinter>();
+    auto memory = std::make_unique<printer::MemoryPrinter>();
     printer = memory.get();
     z.SetPrinter(std::move(memory));
   }
@@ -82,7 +83,7 @@ struct Harness {
   ui::HeadlessDevice dev;
   ui::Kit kit{dev};
   Zeva z{kit};
-  ui::MemoryPrinter* printer = nullptr;
+  printer::MemoryPrinter* printer = nullptr;
 };
 
 // CI wants the window tested (ZEVA_REQUIRE_WINDOW=1): there a missing piece

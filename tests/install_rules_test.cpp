@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "every_folder.h"
 #include "base/fileio.h"
 #include "harness.h"
 #include "run_program.h"

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "every_folder.h"
 #include "base/cp437.h"
 #include "installer/installer.h"
 #include "ui/device.h"

@@ -2,6 +2,7 @@
 // The kit on the headless screen.
 #include <gtest/gtest.h>
 
+#include "every_folder.h"
 #include "base/error.h"
 #include "harness.h"
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "every_folder.h"
 #include "harness.h"
 #include "ui/keys.h"
 

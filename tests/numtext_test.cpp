@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "every_folder.h"
 #include "base/numtext.h"
 
 #include <gtest/gtest.h>

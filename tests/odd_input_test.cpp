@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "every_folder.h"
 #include "base/cp437.h"
 #include "base/error.h"
 #include "base/fileio.h"

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "every_folder.h"
 #include "base/fileio.h"
 #include "harness.h"
 #include "pty_program.h"

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "every_folder.h"
 #include "printer/pdf_page.h"
 
 namespace zeva {

@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <fstream>
 
+#include "every_folder.h"
 #include "base/fileio.h"
 #include "print_paths.h"
 #include "printer/pdf_page.h"
@@ -45,7 +46,7 @@ struct RecordingPdfPrinter : printer::PdfPrinter {
   std::vector<std::string> jobs;
 
  protected:
-  std::string Send(std::string_view job, const ui::JobTitle& title, SourceLocation where) override {
+  std::string Send(std::string_view job, const printer::JobTitle& title, SourceLocation where) override {
     jobs.emplace_back(job);
     return PdfPrinter::Send(job, title, where);
   }
@@ -166,7 +167,7 @@ TEST(PdfPrinter, UmlautsBoxLinesAndFormFeedsOnPaper) {
       "     \xC9\xCD\xCD\xBB \xDA\xC4\xBF \xB2\xB2\tnach Tab\r\n"
       "     \xC8\xCD\xCD\xBC \xC0\xC4\xD9\r\n\f"
       "Seite 2\r\n\f";
-  ui::PrintJob pj({"Test", "Pr\x81" "fung"});
+  printer::PrintJob pj({"Test", "Pr\x81" "fung"});
   pj.Append(job);
   p.Print(pj);
   EXPECT_EQ(p.last().filename(), "Test-Prüfung-2026-12-22-0815.pdf");
@@ -184,7 +185,7 @@ TEST(PdfPrinter, UmlautsBoxLinesAndFormFeedsOnPaper) {
 TEST(PdfPrinter, FileNames) {
   const std::time_t t = FixedTime();
   struct Case {
-    ui::JobTitle title;
+    printer::JobTitle title;
     const char* name;
   };
   const Case cases[] = {
@@ -200,9 +201,9 @@ TEST(PdfPrinter, FileNames) {
 TEST(PdfPrinter, ASecondPrintoutInTheSameMinuteKeepsTheFirst) {
   testing::TempDir dir;
   printer::PdfPrinter p(dir.path(), FixedTime);
-  ui::PrintJob first({"Auswertung", "Mathe"});
+  printer::PrintJob first({"Auswertung", "Mathe"});
   first.Line("erste");
-  ui::PrintJob second({"Auswertung", "Mathe"});
+  printer::PrintJob second({"Auswertung", "Mathe"});
   second.Line("zweite");
   p.Print(first);
   const std::string firstBytes = ReadFileBytes(p.last());
@@ -218,8 +219,8 @@ struct Failure {
   int code = 0;
   std::string detail;
 };
-Failure PrintFails(ui::Printer& p) {
-  ui::PrintJob job({"Auswertung", "Mathe"});
+Failure PrintFails(printer::Printer& p) {
+  printer::PrintJob job({"Auswertung", "Mathe"});
   for (int i = 0; i < 50; ++i) job.Line("     eine Zeile mit etwas Text, damit die Datei wächst " + std::to_string(i));
   try {
     p.Print(job);

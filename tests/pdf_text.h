@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "every_folder.h"
 #include "run_program.h"
 
 namespace zeva::testing {

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "every_folder.h"
 #include "base/fileio.h"
 #include "harness.h"
 #include "print_paths.h"
@@ -74,8 +75,8 @@ TEST(PrinterChoice, EachChoiceMakesItsPrinter) {
   testing::TempDir dir;
   EXPECT_NE(dynamic_cast<printer::PdfPrinter*>(printer::MakePrinter({Kind::Pdf, ""}, dir.path()).get()), nullptr);
   auto file = printer::MakePrinter({Kind::File, ""}, dir.path());
-  ASSERT_NE(dynamic_cast<ui::FilePrinter*>(file.get()), nullptr);
-  EXPECT_EQ(dynamic_cast<ui::FilePrinter*>(file.get())->path(), dir.path() / "ZEVA.PRN");
+  ASSERT_NE(dynamic_cast<printer::FilePrinter*>(file.get()), nullptr);
+  EXPECT_EQ(dynamic_cast<printer::FilePrinter*>(file.get())->path(), dir.path() / "ZEVA.PRN");
   auto cups = printer::MakePrinter({Kind::System, "Labor"}, dir.path());
   ASSERT_NE(dynamic_cast<printer::CupsPrinter*>(cups.get()), nullptr);
   EXPECT_EQ(dynamic_cast<printer::CupsPrinter*>(cups.get())->queue(), "Labor");

@@ -8,6 +8,7 @@
 
 #include <fstream>
 
+#include "every_folder.h"
 #include "base/error.h"
 #include "base/fileio.h"
 #include "harness.h"
@@ -27,7 +28,7 @@ void WriteBytes(const std::filesystem::path& p, const std::string& bytes) {
 }
 
 // The error code and line a print ends with; {0, 0} when it succeeds.
-std::pair<int, int> PrintError(ui::Printer& printer, std::string_view job, int& line) {
+std::pair<int, int> PrintError(printer::Printer& printer, std::string_view job, int& line) {
   try {
     line = __LINE__ + 1;
     printer.Print(job);
@@ -40,10 +41,10 @@ std::pair<int, int> PrintError(ui::Printer& printer, std::string_view job, int& 
 TEST(Printer, JobsAreAppendedWholeAndUnchanged) {
   TempDir dir;
   WriteBytes(dir.path() / "ZEVA.PRN", "alt\r\n");
-  ui::FilePrinter printer(dir.path());
+  printer::FilePrinter printer(dir.path());
   // Every byte goes out as it is: CP437 letters, tab, form feed, a NUL.
   const std::string first = std::string("Sch\x81ler\tNote 1\r\n\r\n") + std::string(1, '\0') + "\x0C";
-  ui::PrintJob second;
+  printer::PrintJob second;
   second.Line();
   second.Line("Ma\xE1stab");
   printer.Print(first);
@@ -78,7 +79,7 @@ TEST(Printer, FailuresAreDeviceFaultAtTheCallersLine) {
   for (const Case& c : cases) {
     TempDir dir;
     c.setup(dir.path());
-    ui::FilePrinter printer(dir.path());
+    printer::FilePrinter printer(dir.path());
     int line = 0;
     const auto [code, location] = PrintError(printer, "Zeile\r\n", line);
     EXPECT_EQ(code, kErrDeviceFault) << c.name;
@@ -91,7 +92,7 @@ TEST(Printer, AJobStoppedPartWayIsTakenBack) {
   SCOPED_TRACE(old.empty() ? "no printer file before" : "a printer file before");
   TempDir dir;
   if (!old.empty()) WriteBytes(dir.path() / "ZEVA.PRN", old);
-  ui::FilePrinter printer(dir.path());
+  printer::FilePrinter printer(dir.path());
   // The file may grow by 10 bytes only: the write stops inside the job.
   rlimit saved{};
   ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
@@ -127,10 +128,10 @@ TEST(Printer, NoControlByteOfTheUsersDataReachesThePrinterFile) {
   for (const testing::PrintoutCase& c : testing::kPrintouts) {
     testing::Harness h;
     testing::HostileFiles(h);
-    h.z.SetPrinter(std::make_unique<ui::FilePrinter>(h.tmp.path()));
+    h.z.SetPrinter(std::make_unique<printer::FilePrinter>(h.tmp.path()));
     testing::QueuePrintout(h, c.printout);
     EXPECT_TRUE(h.Run([&] { RunZeva(h.z); })) << c.name;
-    const std::string prn = ReadFileBytes(h.tmp.path() / ui::kPrinterFileName);
+    const std::string prn = ReadFileBytes(h.tmp.path() / printer::kPrinterFileName);
     ASSERT_FALSE(prn.empty()) << c.name;
     // Only the printout's own CR, LF, tab and form feed.
     for (size_t i = 0; i < prn.size(); ++i) {
@@ -159,12 +160,12 @@ TEST(Printer, NoControlByteReachesTheSlipsOrTheClassList) {
   for (const char* item : {"r", "k"}) {
     testing::Harness h;
     testing::HostileFiles(h);
-    h.z.SetPrinter(std::make_unique<ui::FilePrinter>(h.tmp.path()));
+    h.z.SetPrinter(std::make_unique<printer::FilePrinter>(h.tmp.path()));
     h.Keys({testing::AltKey('d'), ui::kKeyEnter, ui::kKeyEnter});  // Dateiverwaltung, Einlesen, the file
     h.Keys({testing::AltKey('a')});
     h.Type(item);
     EXPECT_TRUE(h.Run([&] { RunZeva(h.z); })) << item;
-    const std::string prn = ReadFileBytes(h.tmp.path() / ui::kPrinterFileName);
+    const std::string prn = ReadFileBytes(h.tmp.path() / printer::kPrinterFileName);
     ASSERT_FALSE(prn.empty()) << item;
     for (size_t i = 0; i < prn.size(); ++i) {
       const auto b = static_cast<unsigned char>(prn[i]);

@@ -16,6 +16,8 @@
 #include <functional>
 #include <string>
 
+#include "every_folder.h"
+
 namespace zeva::testing {
 
 class PtyProgram {

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "every_folder.h"
 #include "base/fileio.h"
 #include "harness.h"
 

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "every_folder.h"
 #include "ui/font.h"
 #include "ui/graphics.h"
 #include "ui/render.h"

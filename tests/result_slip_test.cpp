@@ -2,6 +2,7 @@
 // The result slips: their lines, and two slips to a sheet.
 #include <gtest/gtest.h>
 
+#include "every_folder.h"
 #include "base/cp437.h"
 #include "printer/pdf_page.h"
 #include "printing/result_slip.h"

@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "every_folder.h"
 #include "base/error.h"
 #include "core/results.h"
 

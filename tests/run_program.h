@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "every_folder.h"
+
 namespace zeva::testing {
 
 // What a shell command writes to its standard output.

@@ -4,6 +4,7 @@
 
 #include <sys/stat.h>
 
+#include "every_folder.h"
 #include "base/error.h"
 #include "base/fileio.h"
 #include "store/settings.h"

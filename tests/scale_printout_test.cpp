@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "every_folder.h"
 #include "base/error.h"
 #include "base/fileio.h"
 #include "harness.h"
@@ -88,7 +89,7 @@ TEST(ScalePrintout, PrinterFailureIsDeviceFault) {
   Harness h;
   SetTest(h, 40, {90, 80, 70, 60, 50});
   std::filesystem::create_directory(h.tmp.path() / "ZEVA.PRN");
-  h.z.SetPrinter(std::make_unique<ui::FilePrinter>(h.tmp.path()));
+  h.z.SetPrinter(std::make_unique<printer::FilePrinter>(h.tmp.path()));
   h.Keys({0x326D});
   EXPECT_EQ(testing::ErrorOf([&] { ScaleView(h.z); }), kErrDeviceFault);
 }

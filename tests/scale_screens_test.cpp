@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "every_folder.h"
 #include "base/error.h"
 #include "base/fileio.h"
 #include "eval_fixture.h"

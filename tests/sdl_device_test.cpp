@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "every_folder.h"
 #include "harness.h"
 
 #if defined(ZEVA_HAVE_X11) && defined(ZEVA_HAVE_SDL)
@@ -102,7 +103,7 @@ TEST_F(SdlDeviceTest, TheBeepIsA250MsToneOf800HzAndOneAtATime) {
     setenv("SDL_AUDIODRIVER", "disk", 1);
     setenv("SDL_DISKAUDIOFILE", out.c_str(), 1);
     {
-      ui::SdlDevice dev;
+      window::SdlDevice dev;
       ASSERT_NO_THROW(dev.Open());
       dev.Beep();
       dev.Beep();  // while the first sounds: adds nothing
@@ -132,7 +133,7 @@ TEST_F(SdlDeviceTest, TheBeepIsA250MsToneOf800HzAndOneAtATime) {
 TEST_F(SdlDeviceTest, WithoutSoundTheBeepFlashesTheWindow) {
   InChild([&] {
     setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
-    ui::SdlDevice dev;
+    window::SdlDevice dev;
     ASSERT_NO_THROW(dev.Open());
     dev.Beep();
     dev.Beep();
@@ -145,15 +146,15 @@ TEST_F(SdlDeviceTest, WithoutSoundTheBeepFlashesTheWindow) {
 TEST_F(SdlDeviceTest, TheCloseRequestEndsTheWaitAndThePause) {
   InChild([&] {
     {
-      ui::SdlDevice dev;
+      window::SdlDevice dev;
       ASSERT_NO_THROW(dev.Open());
       SDL_Event quit{};
       quit.type = SDL_QUIT;
       Push(quit);
-      EXPECT_THROW(dev.WaitEvent(), ui::WindowClosed);
+      EXPECT_THROW(dev.WaitEvent(), window::WindowClosed);
     }
     {
-      ui::SdlDevice dev;
+      window::SdlDevice dev;
       ASSERT_NO_THROW(dev.Open());
       PushKey(SDLK_a, KMOD_LALT);
       SDL_Event close{};
@@ -173,7 +174,7 @@ TEST_F(SdlDeviceTest, TheCloseRequestEndsTheWaitAndThePause) {
 
 TEST_F(SdlDeviceTest, AltAltGrCtrlAndTextAsTheKeyboardSendsThem) {
   InChild([&] {
-    ui::SdlDevice dev;
+    window::SdlDevice dev;
     ASSERT_NO_THROW(dev.Open());
     const auto next = [&] { return dev.WaitEvent().key; };
 

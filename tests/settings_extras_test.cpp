@@ -3,6 +3,7 @@
 // tendency rule.
 #include <gtest/gtest.h>
 
+#include "every_folder.h"
 #include "base/error.h"
 #include "base/fileio.h"
 #include "harness.h"

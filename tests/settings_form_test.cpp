@@ -8,6 +8,7 @@
 #include <csignal>
 #include <fstream>
 
+#include "every_folder.h"
 #include "base/error.h"
 #include "base/fileio.h"
 #include "store/settings.h"

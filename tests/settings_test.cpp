@@ -10,6 +10,7 @@
 #include <fstream>
 #include <optional>
 
+#include "every_folder.h"
 #include "base/error.h"
 #include "base/fileio.h"
 #include "base/numtext.h"

@@ -7,6 +7,7 @@
 
 #include <fstream>
 
+#include "every_folder.h"
 #include "base/fileio.h"
 #include "harness.h"
 #include "shell/help.h"

@@ -14,6 +14,7 @@
 #include <random>
 #include <vector>
 
+#include "every_folder.h"
 #include "base/cp437.h"
 #include "harness.h"
 #include "shell/shell.h"
@@ -128,7 +129,7 @@ SoakResult Soak(uint32_t seed, int events) {
   ui::Kit kit(dev);
   Zeva z(kit);
   z.dir = tmp.path();
-  z.SetPrinter(std::make_unique<ui::MemoryPrinter>());
+  z.SetPrinter(std::make_unique<printer::MemoryPrinter>());
   const std::filesystem::path source(ZEVA_SOURCE_DIR);
   std::filesystem::copy_file(source / "dist" / "NUTZER40.DAT", tmp.path() / "NUTZER40.DAT");
   std::filesystem::copy_file(source / "tools" / "shots" / "mathe7b.seq", tmp.path() / "mathe7b.seq");

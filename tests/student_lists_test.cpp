@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "every_folder.h"
 #include "base/error.h"
 #include "evaluation/student_lists.h"
 #include "core/results.h"

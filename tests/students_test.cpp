@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "every_folder.h"
 #include "core/results.h"
 #include "base/cp437.h"
 #include "base/error.h"

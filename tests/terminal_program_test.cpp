@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <string>
 
+#include "every_folder.h"
 #include "base/fileio.h"
 #include "files/exam_file.h"
 #include "harness.h"

@@ -26,6 +26,7 @@
 #include <thread>
 #include <vector>
 
+#include "every_folder.h"
 #include "base/cp437.h"
 #include "ui/keys.h"
 #include "term/term_picture.h"

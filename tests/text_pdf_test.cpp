@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "every_folder.h"
 #include "base/fileio.h"
 #include "harness.h"
 #include "printer/text_pdf.h"
@@ -28,7 +29,7 @@ class TextPdfTest : public ::testing::Test {
     if (Shell("command -v pdftotext").empty() || Shell("command -v pdfinfo").empty())
       GTEST_SKIP() << "pdftotext/pdfinfo missing: install poppler-utils";
   }
-  fs::path Write(const std::string& job, const ui::JobTitle& title) {
+  fs::path Write(const std::string& job, const printer::JobTitle& title) {
     const fs::path p = dir_.path() / "out.pdf";
     WriteFileAtomic(p, printer::TextPdf(job, title));
     return p;

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "every_folder.h"
 #include "base/fileio.h"
 #include "files/exam_file.h"
 #include "harness.h"

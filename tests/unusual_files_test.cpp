@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "every_folder.h"
 #include "base/fileio.h"
 #include "store/settings.h"
 #include "harness.h"

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "every_folder.h"
 #include "launch/device_choice.h"
 #include "ui/keys.h"
 #include "term/term_input.h"

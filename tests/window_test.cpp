@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "every_folder.h"
 #include "harness.h"
 
 #if defined(ZEVA_HAVE_X11)
@@ -331,7 +332,7 @@ class WindowTest : public ::testing::Test {
   void Headless(ui::Screen& out) {
     testing::Harness h;
     files_(h.tmp.path());
-    if (printsToFile_) h.z.SetPrinter(std::make_unique<ui::FilePrinter>(h.tmp.path()));
+    if (printsToFile_) h.z.SetPrinter(std::make_unique<printer::FilePrinter>(h.tmp.path()));
     for (const Event& e : events_) h.dev.Push(e);
     ASSERT_TRUE(h.Run([&] { RunZeva(h.z); })) << "the headless program ended before its events did";
     out = h.kit.screen();
@@ -782,7 +783,7 @@ TEST_F(WineWindowTest, APrintoutFromTheMenuGoesToZevaPrn) {
   }));
   testing::Harness h;
   files_(h.tmp.path());
-  h.z.SetPrinter(std::make_unique<ui::FilePrinter>(h.tmp.path()));
+  h.z.SetPrinter(std::make_unique<printer::FilePrinter>(h.tmp.path()));
   for (const Event& e : events_) h.dev.Push(e);
   h.Run([&] { RunZeva(h.z); });
   std::string printed;

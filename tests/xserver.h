@@ -25,6 +25,8 @@
 #include <thread>
 #include <vector>
 
+#include "every_folder.h"
+
 extern char** environ;
 
 namespace zeva::testing {

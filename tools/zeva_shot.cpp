@@ -58,7 +58,7 @@ std::vector<Event> EventsOf(const std::string& item) {
     return {Event::Down(row, col), Event::Up(row, col)};
   }
   std::vector<Event> events;
-  for (char c : zeva::Utf8ToCp437(item)) events.push_back(Event::Key(zeva::ui::KeyOfChar(static_cast<uint8_t>(c))));
+  for (char c : zeva::base::Utf8ToCp437(item)) events.push_back(Event::Key(zeva::ui::KeyOfChar(static_cast<uint8_t>(c))));
   return events;
 }
 
@@ -72,7 +72,7 @@ std::string Text(const Screen& s) {
     if (graphics) {
       for (int c = 1; c <= Screen::kCols; ++c) {
         const uint8_t ch = s.textMarks[static_cast<size_t>((r - 1) * Screen::kCols + (c - 1))].ch;
-        zeva::AppendUtf8(line, ch == 0 ? U' ' : zeva::Cp437ToUnicode(ch));
+        zeva::base::AppendUtf8(line, ch == 0 ? U' ' : zeva::base::Cp437ToUnicode(ch));
       }
     } else {
       line = s.RowText(r);
@@ -142,9 +142,9 @@ int main(int argc, char** argv) {
     for (const Event& e : EventsOf(item)) device.Push(e);
   }
   zeva::ui::Kit kit(device);
-  zeva::Zeva z(kit);
+  zeva::app::Zeva z(kit);
   try {
-    zeva::RunZeva(z);
+    zeva::shell::RunZeva(z);
     std::cerr << "zeva-shot: ZEVA ended before the script did\n";
   } catch (const zeva::ui::ScriptEnd&) {
     // The script is used up: the screen is as the user would see it now.

@@ -5,9 +5,10 @@
 
 #include <utility>
 
+#include "app/layer.h"
 #include "ui/device.h"
 
-namespace zeva {
+namespace zeva::app {
 
 // Calls edit(draft) on a copy of value and stores the copy when edit
 // returns true; any other way out (F1, a run-time error) drops it. When the
@@ -28,4 +29,4 @@ bool EditDraft(T& value, Edit&& edit) {
   return accepted;
 }
 
-}  // namespace zeva
+}  // namespace zeva::app

@@ -6,7 +6,7 @@
 
 #include "ui/graphics.h"
 
-namespace zeva {
+namespace zeva::app {
 
 namespace {
 
@@ -71,4 +71,4 @@ void DrawPie(ui::Screen& s, std::string_view caption, double percent) {
   ui::Paint(s, p.x, p.y, fill, 4);
 }
 
-}  // namespace zeva
+}  // namespace zeva::app

@@ -5,9 +5,10 @@
 
 #include <string_view>
 
+#include "app/layer.h"
 #include "ui/screen.h"
 
-namespace zeva {
+namespace zeva::app {
 
 // The white outline of (x, y)-(x + w, y + h) with a dark grey drop shadow
 // along the bottom and the right; the inside is left as it is.
@@ -31,4 +32,4 @@ struct PiePoint {
 };
 PiePoint PieFillPoint(double percent);
 
-}  // namespace zeva
+}  // namespace zeva::app

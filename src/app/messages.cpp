@@ -8,7 +8,7 @@
 #include "ui/graphics.h"
 #include "ui/kit.h"
 
-namespace zeva {
+namespace zeva::app {
 
 void ErrorTrap(Zeva& z, const RuntimeError& error) {
   ErrorBox(z, "Es ist der Fehler Nr." + NumText(error.code()) + " in Z." + NumText(error.location()) + " aufgetreten !",
@@ -106,4 +106,4 @@ void WaitContinue(Zeva& z) {
   }
 }
 
-}  // namespace zeva
+}  // namespace zeva::app

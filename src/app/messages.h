@@ -6,10 +6,11 @@
 #include <string>
 #include <string_view>
 
+#include "app/layer.h"
 #include "base/error.h"
 #include "app/zeva.h"
 
-namespace zeva {
+namespace zeva::app {
 
 // Shows the run-time error in the message box, then the title screen.
 [[noreturn]] void ErrorTrap(Zeva& z, const RuntimeError& error);
@@ -44,4 +45,4 @@ void PressAnyKey(Zeva& z);
 // Shows the button "Weiter..." and waits for Enter or a click on it.
 void WaitContinue(Zeva& z);
 
-}  // namespace zeva
+}  // namespace zeva::app

@@ -6,7 +6,7 @@
 
 #include "ui/kit.h"
 
-namespace zeva {
+namespace zeva::app {
 
 int PickFromList(Zeva& z, int row, int col, std::string_view title, std::span<const std::string> list, int width) {
   ui::Kit& kit = z.kit;
@@ -26,4 +26,4 @@ int PickFromList(Zeva& z, int row, int col, std::string_view title, std::span<co
   return end.key == ui::kKeyEnter && end.position != kCancel ? chosen : 0;
 }
 
-}  // namespace zeva
+}  // namespace zeva::app

@@ -6,12 +6,13 @@
 #include <string>
 #include <string_view>
 
+#include "app/layer.h"
 #include "app/zeva.h"
 
-namespace zeva {
+namespace zeva::app {
 
 // The pick-list dialog with Ok and Abbruch; the chosen entry (1 = first
 // line) or 0 for cancel. The list ends at its first empty entry.
 int PickFromList(Zeva& z, int row, int col, std::string_view title, std::span<const std::string> list, int width);
 
-}  // namespace zeva
+}  // namespace zeva::app

@@ -3,8 +3,8 @@
 
 #include "ui/kit.h"
 
-namespace zeva {
+namespace zeva::app {
 
 void RunForm(Zeva& z, int done) { z.kit.RunForm(done); }
 
-}  // namespace zeva
+}  // namespace zeva::app

@@ -10,12 +10,13 @@
 #include <memory>
 #include <string>
 
+#include "app/layer.h"
 #include "store/settings.h"
 #include "core/exam.h"
 #include "printer/printer.h"
 #include "ui/kit.h"
 
-namespace zeva {
+namespace zeva::app {
 
 // The cover sheet's own fields, kept for the whole run, and the row of its
 // form (0 = not yet shown).
@@ -33,8 +34,8 @@ struct Zeva {
   ui::Kit& kit;
 
   // The printer the printouts go to: at first ZEVA.PRN in the current folder.
-  ui::Printer& printer() { return *printer_; }
-  void SetPrinter(std::unique_ptr<ui::Printer> printer) {
+  printer::Printer& printer() { return *printer_; }
+  void SetPrinter(std::unique_ptr<printer::Printer> printer) {
     if (printer) printer_ = std::move(printer);
   }
 
@@ -79,7 +80,7 @@ struct Zeva {
   std::filesystem::path KeptFile;
 
  private:
-  std::unique_ptr<ui::Printer> printer_ = std::make_unique<ui::FilePrinter>(".");
+  std::unique_ptr<printer::Printer> printer_ = std::make_unique<printer::FilePrinter>(".");
 };
 
-}  // namespace zeva
+}  // namespace zeva::app

@@ -4,11 +4,12 @@
 #pragma once
 
 #include <array>
+#include "base/layer.h"
 #include "base/source_location.h"
 
 #include "base/error.h"
 
-namespace zeva {
+namespace zeva::base {
 
 // An index that remembers where it was used, so a bad one is reported at
 // the line of the failing statement.
@@ -43,4 +44,4 @@ class Bounded {
   std::array<T, Hi - Lo + 1> data_{};
 };
 
-}  // namespace zeva
+}  // namespace zeva::base

@@ -3,7 +3,7 @@
 
 #include <array>
 
-namespace zeva {
+namespace zeva::base {
 
 namespace {
 
@@ -140,4 +140,4 @@ Utf8Step DecodeUtf8(std::string_view text) {
   return {cp, length};
 }
 
-}  // namespace zeva
+}  // namespace zeva::base

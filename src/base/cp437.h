@@ -8,7 +8,9 @@
 #include <string>
 #include <string_view>
 
-namespace zeva {
+#include "base/layer.h"
+
+namespace zeva::base {
 
 // The Unicode code point shown for a CP437 byte.
 char32_t Cp437ToUnicode(uint8_t byte);
@@ -34,4 +36,4 @@ struct Utf8Step {
 };
 Utf8Step DecodeUtf8(std::string_view text);
 
-}  // namespace zeva
+}  // namespace zeva::base

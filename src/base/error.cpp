@@ -6,7 +6,7 @@
 #include "base/cp437.h"
 #include "base/fileio.h"
 
-namespace zeva {
+namespace zeva::base {
 
 RuntimeError::RuntimeError(int code, int location, std::string detail)
     : std::runtime_error("run-time error " + std::to_string(code) + " at " + std::to_string(location)),
@@ -88,4 +88,4 @@ void FailErrno(int err, std::string_view what, SourceLocation where) {
   Fail(ErrnoToCode(err), std::string(what) + ": " + ErrnoWords(err), where);
 }
 
-}  // namespace zeva
+}  // namespace zeva::base

@@ -2,12 +2,13 @@
 // Run-time errors, and the control-flow signals of the main loop.
 #pragma once
 
+#include "base/layer.h"
 #include "base/source_location.h"
 #include <stdexcept>
 #include <string>
 #include <string_view>
 
-namespace zeva {
+namespace zeva::base {
 
 // Run-time error codes as the program reports them in its error box.
 enum ErrorCode : int {
@@ -66,4 +67,4 @@ struct Restart {};
 // Thrown by "Beenden": ends the program.
 struct Quit {};
 
-}  // namespace zeva
+}  // namespace zeva::base

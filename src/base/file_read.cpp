@@ -7,7 +7,7 @@
 #include "base/error.h"
 #include "base/fileio.h"
 
-namespace zeva {
+namespace zeva::base {
 
 int ReadWholeFile(const std::filesystem::path& path, std::string& out) {
   return ReadFileUpTo(path, out, static_cast<size_t>(-1));
@@ -28,4 +28,4 @@ std::string ReadFileBytes(const std::filesystem::path& path, SourceLocation wher
   return ReadFileBytes(path, static_cast<size_t>(-1), {}, where);
 }
 
-}  // namespace zeva
+}  // namespace zeva::base

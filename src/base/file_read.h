@@ -7,11 +7,13 @@
 #include <filesystem>
 #include <string>
 
-namespace zeva {
+#include "base/layer.h"
+
+namespace zeva::base {
 
 // Reads a regular file whole into out: 0, or the errno (EISDIR for a folder,
 // EFBIG before anything is read when it holds more than limit bytes, the
 // code of a special file for anything else that is no regular file).
 int ReadFileUpTo(const std::filesystem::path& path, std::string& out, size_t limit);
 
-}  // namespace zeva
+}  // namespace zeva::base

@@ -20,7 +20,7 @@
 #include "base/cp437.h"
 #include "base/error.h"
 
-namespace zeva {
+namespace zeva::base {
 
 namespace {
 
@@ -317,4 +317,4 @@ void WriteFileAtomic(const std::filesystem::path& path, std::string_view bytes, 
   if (err != 0) FailErrno(err == ENOENT ? ENOTDIR : err, Utf8ToCp437("Nicht gespeichert"), where);
 }
 
-}  // namespace zeva
+}  // namespace zeva::base

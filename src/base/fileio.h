@@ -5,12 +5,13 @@
 
 #include <cerrno>
 #include <filesystem>
+#include "base/layer.h"
 #include "base/source_location.h"
 #include <string>
 #include <string_view>
 #include <vector>
 
-namespace zeva {
+namespace zeva::base {
 
 // The whole content of a file; a failure is the run-time error of its errno
 // (53 when the file does not exist).
@@ -111,4 +112,4 @@ class FolderLock {
 // line too); a Ctrl-Z ends the file. A last line without an ending counts.
 std::vector<std::string> SplitLines(std::string_view content);
 
-}  // namespace zeva
+}  // namespace zeva::base

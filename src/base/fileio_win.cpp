@@ -24,7 +24,7 @@
 #include "base/file_read.h"
 #include "base/win32.h"
 
-namespace zeva {
+namespace zeva::base {
 
 namespace {
 
@@ -345,4 +345,4 @@ void WriteFileAtomic(const std::filesystem::path& path, std::string_view bytes, 
   if (err != 0) FailErrno(err == ENOENT ? ENOTDIR : err, Utf8ToCp437("Nicht gespeichert"), where);
 }
 
-}  // namespace zeva
+}  // namespace zeva::base

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "base/fileio.h"
 
-namespace zeva {
+namespace zeva::base {
 
 std::vector<std::string> SplitLines(std::string_view content) {
   size_t eof = content.find('\x1A');
@@ -22,4 +22,4 @@ std::vector<std::string> SplitLines(std::string_view content) {
   return lines;
 }
 
-}  // namespace zeva
+}  // namespace zeva::base

@@ -7,7 +7,7 @@
 
 #include "base/error.h"
 
-namespace zeva {
+namespace zeva::base {
 
 namespace {
 
@@ -179,4 +179,4 @@ double Val(std::string_view text) {
   return value;
 }
 
-}  // namespace zeva
+}  // namespace zeva::base

@@ -13,7 +13,9 @@
 #include <string>
 #include <string_view>
 
-namespace zeva {
+#include "base/layer.h"
+
+namespace zeva::base {
 
 // Number text of an integer: " 5", "-5", " 0".
 std::string NumText(long value);
@@ -49,4 +51,4 @@ int16_t ToInt16(double x);
 // a number gives 0.
 double Val(std::string_view text);
 
-}  // namespace zeva
+}  // namespace zeva::base

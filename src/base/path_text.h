@@ -7,7 +7,9 @@
 #include <string>
 #include <string_view>
 
-namespace zeva {
+#include "base/layer.h"
+
+namespace zeva::base {
 
 inline std::filesystem::path PathOfUtf8(std::string_view utf8) {
   return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
@@ -18,4 +20,4 @@ inline std::string Utf8OfPath(const std::filesystem::path& path) {
   return std::string(text.begin(), text.end());
 }
 
-}  // namespace zeva
+}  // namespace zeva::base

@@ -3,7 +3,7 @@
 
 #include <signal.h>
 
-namespace zeva {
+namespace zeva::base {
 
 void RaiseDefaultAction(int sig) noexcept {
   struct sigaction dfl {};
@@ -17,4 +17,4 @@ void RaiseDefaultAction(int sig) noexcept {
   raise(sig);
 }
 
-}  // namespace zeva
+}  // namespace zeva::base

@@ -4,11 +4,11 @@
 #include <csignal>
 #include <cstdlib>
 
-namespace zeva {
+namespace zeva::base {
 
 void RaiseDefaultAction(int sig) noexcept {
   std::signal(sig, SIG_DFL);
   std::raise(sig);
 }
 
-}  // namespace zeva
+}  // namespace zeva::base

@@ -9,9 +9,11 @@
 
 #if defined(__cpp_lib_source_location)
 #include <source_location>
+
+#include "base/layer.h"
 #endif
 
-namespace zeva {
+namespace zeva::base {
 
 #if defined(__cpp_lib_source_location)
 using SourceLocation = std::source_location;
@@ -35,4 +37,4 @@ class SourceLocation {
 };
 #endif
 
-}  // namespace zeva
+}  // namespace zeva::base

@@ -6,7 +6,9 @@
 #include <string>
 #include <string_view>
 
-namespace zeva::win32 {
+#include "base/layer.h"
+
+namespace zeva::base::win32 {
 
 std::wstring Wide(std::string_view utf8);
 std::string Utf8(std::wstring_view wide);
@@ -16,11 +18,11 @@ int ErrnoOf(unsigned long winError);
 // The errno value of the last Win32 error.
 int LastErrno();
 
-}  // namespace zeva::win32
+}  // namespace zeva::base::win32
 
 #include <filesystem>
 
-namespace zeva::win32 {
+namespace zeva::base::win32 {
 
 // Makes the temporary file that will become path, as OpenTempFile does: the
 // same hidden name, opened for writing and for its rename, shared with no
@@ -33,4 +35,4 @@ void* CreateTempFile(const std::filesystem::path& path, std::filesystem::path& t
 // (replace false) EEXIST where something is. 0 or the errno.
 int RenameOpenFile(void* handle, const std::filesystem::path& target, bool replace);
 
-}  // namespace zeva::win32
+}  // namespace zeva::base::win32

@@ -5,7 +5,7 @@
 
 #include <cerrno>
 
-namespace zeva::win32 {
+namespace zeva::base::win32 {
 
 std::wstring Wide(std::string_view utf8) {
   if (utf8.empty()) return {};
@@ -68,4 +68,4 @@ int ErrnoOf(unsigned long winError) {
 
 int LastErrno() { return ErrnoOf(GetLastError()); }
 
-}  // namespace zeva::win32
+}  // namespace zeva::base::win32

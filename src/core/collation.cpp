@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <array>
 
-namespace zeva {
+namespace zeva::core {
 
 namespace {
 
@@ -78,4 +78,4 @@ bool CollatesBefore(std::string_view a, std::string_view b) {
   return bytes(a, b);
 }
 
-}  // namespace zeva
+}  // namespace zeva::core

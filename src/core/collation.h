@@ -7,7 +7,9 @@
 #include <string>
 #include <string_view>
 
-namespace zeva {
+#include "core/layer.h"
+
+namespace zeva::core {
 
 // The primary sort key of a CP437 text: letters as lower-case base letters
 // ("Ä" → "a", "ß" → "ss", "Æ" → "ae"), every other byte as it is.
@@ -17,4 +19,4 @@ std::string CollationKey(std::string_view cp437);
 // unsigned codes of their bytes (a prefix is smaller than the longer text).
 bool CollatesBefore(std::string_view a, std::string_view b);
 
-}  // namespace zeva
+}  // namespace zeva::core

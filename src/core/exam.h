@@ -6,11 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "core/layer.h"
 #include "base/bounded.h"
 #include "core/grading.h"
 #include "core/tenths.h"
 
-namespace zeva {
+namespace zeva::core {
 
 // Whether a student wrote the test: marked (points entered, 0 points
 // included), absent ("fehlt"), or not yet marked ("noch ohne Punkte").
@@ -136,4 +137,4 @@ inline std::string PointsText(int64_t tenths) {
   return text;
 }
 
-}  // namespace zeva
+}  // namespace zeva::core

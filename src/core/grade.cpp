@@ -6,7 +6,7 @@
 
 #include "base/error.h"
 
-namespace zeva {
+namespace zeva::core {
 
 double Share(double pointSum, int totalPoints) {
   if (totalPoints == 0) Fail(kErrDivisionByZero);
@@ -54,4 +54,4 @@ double PointLimitOfTenths(int64_t totalTenths, int limit) {
   return static_cast<double>(tenths) / 10.0;
 }
 
-}  // namespace zeva
+}  // namespace zeva::core

@@ -4,9 +4,10 @@
 
 #include <cstdint>
 
+#include "core/layer.h"
 #include "core/exam.h"
 
-namespace zeva {
+namespace zeva::core {
 
 // A share counts as reaching a limit when it lies at most this far below
 // it: far below the smallest step tenths of points over whole-number totals
@@ -41,4 +42,4 @@ double PointLimit(int totalPoints, int limit);
 // The same for a total in tenths.
 double PointLimitOfTenths(int64_t totalTenths, int limit);
 
-}  // namespace zeva
+}  // namespace zeva::core

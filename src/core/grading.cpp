@@ -3,7 +3,7 @@
 
 #include "base/error.h"
 
-namespace zeva {
+namespace zeva::core {
 
 bool ReachesPercent(int64_t sumTenths, int64_t totalTenths, int limit) {
   if (totalTenths <= 0) Fail(kErrDivisionByZero);
@@ -79,4 +79,4 @@ std::string TendencyRuleText(const TendencyRule& rule) {
   return text;
 }
 
-}  // namespace zeva
+}  // namespace zeva::core

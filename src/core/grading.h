@@ -8,7 +8,9 @@
 #include <cstdint>
 #include <string>
 
-namespace zeva {
+#include "core/layer.h"
+
+namespace zeva::core {
 
 // How a test is graded: whole grades 1..6, grades with a tendency, or
 // Notenpunkte 0..15.
@@ -73,4 +75,4 @@ std::string TendencyRuleText(const TendencyRule& rule);
 // What the grade counts in an average: 2- under a weight of 300 is 2.3.
 double TendencyValue(const TendencyGrade& g, const TendencyRule& rule);
 
-}  // namespace zeva
+}  // namespace zeva::core

@@ -8,7 +8,7 @@
 #include "base/numtext.h"
 #include "core/grade.h"
 
-namespace zeva {
+namespace zeva::core {
 
 Results::Results(const Exam& test)
     : studentCount_(std::max<int>(test.StudentCount, 0)),
@@ -299,4 +299,4 @@ double SystemAverage(const Results& r) {
   return r.Average();
 }
 
-}  // namespace zeva
+}  // namespace zeva::core

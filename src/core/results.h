@@ -17,11 +17,12 @@
 #include <utility>
 #include <vector>
 
+#include "core/layer.h"
 #include "base/bounded.h"
 #include "core/exam.h"
 #include "core/grading.h"
 
-namespace zeva {
+namespace zeva::core {
 
 // Group indices of the analysis: 1 = grades 1 and 2, 3 = grades 3 and 4,
 // 5 = grades 5 and 6.
@@ -182,4 +183,4 @@ double SystemAverage(const Results& r);
 // given, as a teacher writes them on the line of the absent.
 std::string NamesOf(const Exam& test, const std::vector<int>& students);
 
-}  // namespace zeva
+}  // namespace zeva::core

@@ -6,7 +6,7 @@
 
 #include "base/error.h"
 
-namespace zeva {
+namespace zeva::core {
 
 Tenths TenthsOf(double points) {
   const double tenths = std::round(points * 10.0);
@@ -15,4 +15,4 @@ Tenths TenthsOf(double points) {
   return Tenths(static_cast<int32_t>(tenths));
 }
 
-}  // namespace zeva
+}  // namespace zeva::core

@@ -6,7 +6,9 @@
 #include <compare>
 #include <cstdint>
 
-namespace zeva {
+#include "core/layer.h"
+
+namespace zeva::core {
 
 class Tenths {
  public:
@@ -32,4 +34,4 @@ Tenths TenthsOf(double points);
 // Points of sums and totals: counts of tenths in 64 bits, shown as numbers.
 inline double PointValue(int64_t tenths) { return static_cast<double>(tenths) / 10.0; }
 
-}  // namespace zeva
+}  // namespace zeva::core

@@ -11,7 +11,7 @@
 #include "app/run_form.h"
 #include "ui/kit.h"
 
-namespace zeva {
+namespace zeva::entry {
 
 namespace {
 
@@ -249,4 +249,4 @@ void BasicData(Zeva& z) {
   if (!message.empty()) Notice(z, message, "");
 }
 
-}  // namespace zeva
+}  // namespace zeva::entry

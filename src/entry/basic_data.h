@@ -2,11 +2,12 @@
 // Entry of the basic data of a test: texts, tasks, maximum points, check box.
 #pragma once
 
+#include "entry/layer.h"
 #include "app/zeva.h"
 
-namespace zeva {
+namespace zeva::entry {
 
 // The whole sequence behind "Grundgrößen".
 void BasicData(Zeva& z);
 
-}  // namespace zeva
+}  // namespace zeva::entry

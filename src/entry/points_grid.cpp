@@ -10,7 +10,7 @@
 #include "app/messages.h"
 #include "ui/kit.h"
 
-namespace zeva {
+namespace zeva::entry {
 
 using ui::Cp;
 
@@ -327,4 +327,4 @@ void PointsGrid(Zeva& z) {
   Grid(z).Run();
 }
 
-}  // namespace zeva
+}  // namespace zeva::entry

@@ -5,9 +5,10 @@
 #include <optional>
 #include <string_view>
 
+#include "entry/layer.h"
 #include "app/zeva.h"
 
-namespace zeva {
+namespace zeva::entry {
 
 // The grid of points: students as rows, the task columns (the bonus last)
 // as columns, each row ending in the student's sum, share and grade. A typed
@@ -22,4 +23,4 @@ void PointsGrid(Zeva& z);
 // in tenths; nothing for any other text.
 std::optional<int> CellTenths(std::string_view text);
 
-}  // namespace zeva
+}  // namespace zeva::entry

@@ -14,7 +14,7 @@
 #include "app/run_form.h"
 #include "ui/kit.h"
 
-namespace zeva {
+namespace zeva::entry {
 
 using ui::Cp;
 
@@ -319,4 +319,4 @@ void DeleteStudent(Zeva& z, int k) {
   kit.WinClose();
 }
 
-}  // namespace zeva
+}  // namespace zeva::entry

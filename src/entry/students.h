@@ -4,9 +4,10 @@
 
 #include <string>
 
+#include "entry/layer.h"
 #include "app/zeva.h"
 
-namespace zeva {
+namespace zeva::entry {
 
 // "Neueingabe eines Schülers": one student after the other.
 void NewStudent(Zeva& z);
@@ -24,4 +25,4 @@ std::string TooManyPointsText(const Exam& test, int t);
 // Removes student k and shows the remaining students.
 void DeleteStudent(Zeva& z, int k);
 
-}  // namespace zeva
+}  // namespace zeva::entry

@@ -14,7 +14,7 @@
 #include "ui/graphics.h"
 #include "ui/kit.h"
 
-namespace zeva {
+namespace zeva::evaluation {
 
 using ui::Cp;
 
@@ -143,4 +143,4 @@ void GroupAnalysis(Zeva& z, const Results& results) {
   for (const GroupScreen& screen : kScreens) ShowGroup(z, results, screen);
 }
 
-}  // namespace zeva
+}  // namespace zeva::evaluation

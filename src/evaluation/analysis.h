@@ -2,10 +2,11 @@
 // Evaluation item 7: the analysis of the good, middle and weak students.
 #pragma once
 
+#include "evaluation/layer.h"
 #include "core/results.h"
 #include "app/zeva.h"
 
-namespace zeva {
+namespace zeva::evaluation {
 
 // The verdict on a column of the good group: its whole percentage against
 // the group's overall percentage.
@@ -16,4 +17,4 @@ const char* GoodVerdict(double taskValue, double groupPercent);
 // Returns to continue at the title screen.
 void GroupAnalysis(Zeva& z, const Results& results);
 
-}  // namespace zeva
+}  // namespace zeva::evaluation

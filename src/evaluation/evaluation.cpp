@@ -15,7 +15,7 @@
 #include "ui/graphics.h"
 #include "ui/kit.h"
 
-namespace zeva {
+namespace zeva::evaluation {
 
 using ui::Cp;
 
@@ -234,4 +234,4 @@ void TaskStatistics(Zeva& z, const Results& r) {
   PressAnyKey(z);
 }
 
-}  // namespace zeva
+}  // namespace zeva::evaluation

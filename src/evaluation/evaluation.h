@@ -3,10 +3,11 @@
 // (item 1) and the per-task statistics (item 2).
 #pragma once
 
+#include "evaluation/layer.h"
 #include "core/results.h"
 #include "app/zeva.h"
 
-namespace zeva {
+namespace zeva::evaluation {
 
 // A screen of the menu "Auswertung", given the results of the test.
 using EvaluationScreen = void (*)(Zeva& z, const Results& results);
@@ -28,4 +29,4 @@ void TaskStatistics(Zeva& z, const Results& results);
 const char* AverageVerdict(double average);
 const char* ShareVerdict(double share);
 
-}  // namespace zeva
+}  // namespace zeva::evaluation

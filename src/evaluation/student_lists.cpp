@@ -11,7 +11,7 @@
 #include "app/messages.h"
 #include "ui/kit.h"
 
-namespace zeva {
+namespace zeva::evaluation {
 namespace {
 
 // The first letter of a first name, or nothing for an empty one.
@@ -183,4 +183,4 @@ void CardIndex(Zeva& z, const Results& results) {
   }
 }
 
-}  // namespace zeva
+}  // namespace zeva::evaluation

@@ -3,10 +3,11 @@
 // index that shows one student per card.
 #pragma once
 
+#include "evaluation/layer.h"
 #include "core/results.h"
 #include "app/zeva.h"
 
-namespace zeva {
+namespace zeva::evaluation {
 
 // Opens the list window: colour 1 on 12, screen cleared, a brown window with
 // a double frame, a shadow and a close box.
@@ -20,4 +21,4 @@ void StudentList(Zeva& z, const Results& results, int item);
 // "m" is pressed. z.cardIndex.student keeps the card for the next visit.
 void CardIndex(Zeva& z, const Results& results);
 
-}  // namespace zeva
+}  // namespace zeva::evaluation

@@ -7,7 +7,7 @@
 #include "app/graphics_routines.h"
 #include "ui/graphics.h"
 
-namespace zeva {
+namespace zeva::evaluation {
 
 namespace {
 
@@ -85,4 +85,4 @@ void TaskChart(ui::Screen& s, const TaskBars& shares) {
   ui::GraphicsPrintAt(s, 20, 52, "1 2 3 4 5 6 7 8 9 10");
 }
 
-}  // namespace zeva
+}  // namespace zeva::evaluation

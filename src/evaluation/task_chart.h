@@ -4,9 +4,10 @@
 
 #include <array>
 
+#include "evaluation/layer.h"
 #include "ui/screen.h"
 
-namespace zeva {
+namespace zeva::evaluation {
 
 // The shares in percent of the twelve bars, index 1..12 (0 unused).
 using TaskBars = std::array<double, 13>;
@@ -15,4 +16,4 @@ using TaskBars = std::array<double, 13>;
 // 100 % and 50 % lines and the task numbers.
 void TaskChart(ui::Screen& s, const TaskBars& shares);
 
-}  // namespace zeva
+}  // namespace zeva::evaluation

@@ -15,7 +15,7 @@
 #include "app/messages.h"
 #include "ui/kit.h"
 
-namespace zeva {
+namespace zeva::files {
 
 using ui::Cp;
 
@@ -103,4 +103,4 @@ void ImportClassList(Zeva& z) {
   kit.WinClose();
 }
 
-}  // namespace zeva
+}  // namespace zeva::files

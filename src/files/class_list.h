@@ -3,10 +3,11 @@
 // store/class_list_format) taken into the test as students.
 #pragma once
 
+#include "files/layer.h"
 #include "app/zeva.h"
 #include "store/class_list_format.h"
 
-namespace zeva {
+namespace zeva::files {
 
 // "Eingabe / Klassenliste einlesen": picks a ".txt", ".csv" or ".seq" file
 // of the folder and adds its names as students without points. Refuses
@@ -16,4 +17,4 @@ namespace zeva {
 // there.
 void ImportClassList(Zeva& z);
 
-}  // namespace zeva
+}  // namespace zeva::files

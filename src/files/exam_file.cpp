@@ -17,7 +17,7 @@
 #include "app/messages.h"
 #include "ui/kit.h"
 
-namespace zeva {
+namespace zeva::files {
 
 using ui::Cp;
 
@@ -280,4 +280,4 @@ void DeleteTest(Zeva& z) {
   if (!std::filesystem::remove(path, ec)) FailErrno(ec ? ec.default_error_condition().value() : ENOENT, Cp("Nicht gelöscht"));
 }
 
-}  // namespace zeva
+}  // namespace zeva::files

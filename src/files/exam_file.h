@@ -8,11 +8,12 @@
 #include <string_view>
 #include <vector>
 
+#include "files/layer.h"
 #include "core/exam.h"
 #include "app/zeva.h"
 #include "store/exam_file_format.h"
 
-namespace zeva {
+namespace zeva::files {
 
 // A test file is a few kilobytes; one larger than this is no test file and
 // is refused before it is read.
@@ -73,4 +74,4 @@ bool WriteRescue(Zeva& z) noexcept;
 // empty otherwise. UTF-8.
 const std::string& RescueMessage();
 
-}  // namespace zeva
+}  // namespace zeva::files

@@ -13,7 +13,7 @@
 #include "app/pick_list.h"
 #include "base/path_text.h"
 
-namespace zeva {
+namespace zeva::files {
 
 namespace fs = std::filesystem;
 
@@ -103,4 +103,4 @@ std::optional<std::string> PickFile(Zeva& z, std::string_view title, std::span<c
   return entries[static_cast<size_t>(chosen - 1)];
 }
 
-}  // namespace zeva
+}  // namespace zeva::files

@@ -10,9 +10,10 @@
 #include <string_view>
 #include <vector>
 
+#include "files/layer.h"
 #include "app/zeva.h"
 
-namespace zeva {
+namespace zeva::files {
 
 // The most entries the chooser lists.
 inline constexpr size_t kMaxChooserEntries = 3001;
@@ -48,4 +49,4 @@ std::filesystem::path EntryPath(const std::filesystem::path& dir, const std::str
 // the name is good. CP437, for the error box.
 std::string BadFileName(std::string_view name);
 
-}  // namespace zeva
+}  // namespace zeva::files

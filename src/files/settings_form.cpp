@@ -10,7 +10,7 @@
 #include "app/run_form.h"
 #include "ui/kit.h"
 
-namespace zeva {
+namespace zeva::files {
 
 void SettingsForm(Zeva& z) {
   ui::Kit& kit = z.kit;
@@ -49,4 +49,4 @@ void SettingsForm(Zeva& z) {
   if (accepted && !told.empty()) Notice(z, told);
 }
 
-}  // namespace zeva
+}  // namespace zeva::files

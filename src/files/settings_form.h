@@ -2,10 +2,11 @@
 // The dialog for the school's name and address ("Anwenderdatei").
 #pragma once
 
+#include "files/layer.h"
 #include "app/zeva.h"
 
-namespace zeva {
+namespace zeva::files {
 
 void SettingsForm(Zeva& z);
 
-}  // namespace zeva
+}  // namespace zeva::files

@@ -12,7 +12,7 @@
 #include "app/messages.h"
 #include "ui/kit.h"
 
-namespace zeva {
+namespace zeva::files {
 
 using ui::Cp;
 
@@ -51,4 +51,4 @@ void ExportTable(Zeva& z) {
   WaitContinue(z);
 }
 
-}  // namespace zeva
+}  // namespace zeva::files

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "installer/layer.h"
 #include "ui/kit.h"
 
 namespace zeva::installer {

@@ -56,14 +56,14 @@ int main(int argc, char** argv) {
   try {
     const auto medium = zeva::installer::MediumFolder();
     const auto home = zeva::installer::HomeFolder();
-    device = zeva::ui::OpenDevice("ZEVA-Installation");
+    device = zeva::launch::OpenDevice("ZEVA-Installation");
     zeva::ui::Kit kit(*device);
     zeva::installer::RunInstaller(kit, medium, home);
   } catch (const zeva::ui::EndSignal& e) {
     // SIGTERM, SIGHUP or SIGINT in the window: the window closed, then the
     // program ends by the signal as it does in the terminal.
     device.reset();
-    zeva::ui::EndBySignal(e.signal);
+    zeva::launch::EndBySignal(e.signal);
   } catch (const zeva::ui::DeviceClosed&) {
     // The terminal went away or the window was closed: nothing left to show.
   } catch (const std::exception& e) {

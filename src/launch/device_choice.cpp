@@ -13,7 +13,7 @@
 #include "window/sdl_device.h"
 #endif
 
-namespace zeva::ui {
+namespace zeva::launch {
 
 void EndBySignal(int sig) {
   RaiseDefaultAction(sig);
@@ -45,4 +45,4 @@ std::unique_ptr<Device> OpenDevice(const std::string& windowTitle) {
 #endif
 }
 
-}  // namespace zeva::ui
+}  // namespace zeva::launch

@@ -7,9 +7,10 @@
 #include <memory>
 #include <string>
 
+#include "launch/layer.h"
 #include "ui/device.h"
 
-namespace zeva::ui {
+namespace zeva::launch {
 
 enum class DeviceKind { Terminal, Window };
 
@@ -24,4 +25,4 @@ DeviceKind ChooseDevice(bool inputIsTerminal, bool outputIsTerminal);
 // be opened.
 std::unique_ptr<Device> OpenDevice(const std::string& windowTitle);
 
-}  // namespace zeva::ui
+}  // namespace zeva::launch

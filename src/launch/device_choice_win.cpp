@@ -13,7 +13,7 @@
 #include "term/terminal.h"
 #include "window/win32_window.h"
 
-namespace zeva::ui {
+namespace zeva::launch {
 
 namespace {
 
@@ -61,4 +61,4 @@ std::unique_ptr<Device> OpenDevice(const std::string& windowTitle) {
   return window;
 }
 
-}  // namespace zeva::ui
+}  // namespace zeva::launch

@@ -98,7 +98,7 @@ class Talk {
 
 // A queue name for the error box: CP437, and short enough for its line.
 std::string Shown(const std::string& name) {
-  std::string cp = ui::Printable(Utf8ToCp437(name));
+  std::string cp = Printable(Utf8ToCp437(name));
   if (cp.size() > 30) cp = cp.substr(0, 27) + "...";
   return cp;
 }
@@ -141,9 +141,9 @@ std::string CupsDefaultDestination() {
   return dest && dest->name ? dest->name : "";
 }
 
-void CupsPrinter::Print(std::string_view job, SourceLocation where) { Send(job, ui::JobTitle{"Ausdruck", ""}, where); }
+void CupsPrinter::Print(std::string_view job, SourceLocation where) { Send(job, JobTitle{"Ausdruck", ""}, where); }
 
-std::string CupsPrinter::Send(std::string_view job, const ui::JobTitle& title, SourceLocation where) {
+std::string CupsPrinter::Send(std::string_view job, const JobTitle& title, SourceLocation where) {
   const CupsApi& c = Cups(where);
   const std::string pdf = RenderPdf(job, title, where);
   Talk talk(c, limitMs_);

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "printer/layer.h"
 #include "printer/printer.h"
 
 namespace zeva::printer {
@@ -13,7 +14,7 @@ namespace zeva::printer {
 // the last answer.
 inline constexpr int kCupsTalkMs = 15000;
 
-class CupsPrinter : public ui::Printer {
+class CupsPrinter : public Printer {
  public:
   // An empty queue name: the default destination, looked up at each job.
   explicit CupsPrinter(std::string queue = {}, int limitMs = kCupsTalkMs)
@@ -29,7 +30,7 @@ class CupsPrinter : public ui::Printer {
   // connection that breaks off and SIGTERM, SIGHUP, SIGINT or SIGQUIT during
   // the talk end it at once, with their own words; the signal then goes on
   // to its handler.
-  std::string Send(std::string_view job, const ui::JobTitle& title, SourceLocation where) override;
+  std::string Send(std::string_view job, const JobTitle& title, SourceLocation where) override;
 
  private:
   std::string queue_;

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "printer/layer.h"
+
 namespace zeva::printer {
 
 // Writes bytes to a hidden temporary file in the folder, flushes it and gives

@@ -92,9 +92,9 @@ std::vector<Page> LayOut(std::string_view cp437) {
   return layout.Finish();
 }
 
-std::string TitleText(const ui::JobTitle& title) {
-  std::string text = Cp437ToUtf8(ui::Printable(title.printout));
-  if (!title.test.empty()) text += " - " + Cp437ToUtf8(ui::Printable(title.test));
+std::string TitleText(const JobTitle& title) {
+  std::string text = Cp437ToUtf8(Printable(title.printout));
+  if (!title.test.empty()) text += " - " + Cp437ToUtf8(Printable(title.test));
   return text;
 }
 

@@ -55,7 +55,7 @@ cairo_status_t AppendBytes(void* closure, const unsigned char* data, unsigned in
 
 }  // namespace
 
-std::string RenderPdf(std::string_view cp437, const ui::JobTitle& title, SourceLocation where) {
+std::string RenderPdf(std::string_view cp437, const JobTitle& title, SourceLocation where) {
   const FontconfigApi& fc = Fontconfig(where);  // first: cairo needs it too
   const CairoApi& c = Cairo(where);
   cairo_font_face_t* face = MonoFace(fc, c);

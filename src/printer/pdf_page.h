@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "printer/layer.h"
 #include "base/source_location.h"
 #include "printer/printer.h"
 
@@ -28,12 +29,12 @@ std::vector<Page> LayOut(std::string_view cp437);
 
 // The title a PDF and a print queue show: "Auswertung - Mathe 1" (UTF-8,
 // control bytes as "?").
-std::string TitleText(const ui::JobTitle& title);
+std::string TitleText(const JobTitle& title);
 
 // The job as a PDF: A4 portrait, DejaVu Sans Mono embedded, 80 columns
 // between margins of 2 cm, 6 lines per inch. A missing font or a failure of
 // the renderer is run-time error 25 with the reason.
-std::string RenderPdf(std::string_view cp437, const ui::JobTitle& title,
+std::string RenderPdf(std::string_view cp437, const JobTitle& title,
                       SourceLocation where = SourceLocation::current());
 
 }  // namespace zeva::printer

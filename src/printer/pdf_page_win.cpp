@@ -5,7 +5,7 @@
 
 namespace zeva::printer {
 
-std::string RenderPdf(std::string_view cp437, const ui::JobTitle& title, SourceLocation) {
+std::string RenderPdf(std::string_view cp437, const JobTitle& title, SourceLocation) {
   return TextPdf(cp437, title);
 }
 

@@ -50,7 +50,7 @@ std::string Reason(int err) {
 
 }  // namespace
 
-std::string PdfFileName(const ui::JobTitle& title, std::time_t t) {
+std::string PdfFileName(const JobTitle& title, std::time_t t) {
   std::tm local{};
   localtime_r(&t, &local);
   char stamp[32];
@@ -64,9 +64,9 @@ std::string PdfFileName(const ui::JobTitle& title, std::time_t t) {
   return name;
 }
 
-void PdfPrinter::Print(std::string_view job, SourceLocation where) { Send(job, ui::JobTitle{"Ausdruck", ""}, where); }
+void PdfPrinter::Print(std::string_view job, SourceLocation where) { Send(job, JobTitle{"Ausdruck", ""}, where); }
 
-std::string PdfPrinter::Send(std::string_view job, const ui::JobTitle& title, SourceLocation where) {
+std::string PdfPrinter::Send(std::string_view job, const JobTitle& title, SourceLocation where) {
   const std::string pdf = RenderPdf(job, title, where);
   std::filesystem::path written;
   if (const int err = WriteNewFile(folder_, PdfFileName(title, clock_()), pdf, written); err != 0)

@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 
+#include "printer/layer.h"
 #include "printer/printer.h"
 
 namespace zeva::printer {
@@ -14,9 +15,9 @@ namespace zeva::printer {
 // The file name of a printout made at time t (local time):
 // "Auswertung-Mathe_1-2026-12-22-0815.pdf". Umlauts are kept; blanks and
 // characters that do not belong in a file name become "_".
-std::string PdfFileName(const ui::JobTitle& title, std::time_t t);
+std::string PdfFileName(const JobTitle& title, std::time_t t);
 
-class PdfPrinter : public ui::Printer {
+class PdfPrinter : public Printer {
  public:
   using Clock = std::function<std::time_t()>;
   explicit PdfPrinter(std::filesystem::path folder, Clock clock = [] { return std::time(nullptr); })
@@ -28,7 +29,7 @@ class PdfPrinter : public ui::Printer {
   const std::filesystem::path& last() const { return last_; }
 
  protected:
-  std::string Send(std::string_view job, const ui::JobTitle& title, SourceLocation where) override;
+  std::string Send(std::string_view job, const JobTitle& title, SourceLocation where) override;
 
  private:
   std::filesystem::path folder_;

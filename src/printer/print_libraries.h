@@ -12,6 +12,7 @@
 #include <cups/cups.h>
 #include <fontconfig/fontconfig.h>
 
+#include "printer/layer.h"
 #include "base/source_location.h"
 
 namespace zeva::printer {

@@ -4,7 +4,7 @@
 
 #include "printer/printer.h"
 
-namespace zeva::ui {
+namespace zeva::printer {
 
 std::string Printable(std::string_view text) {
   std::string out(text);
@@ -15,4 +15,4 @@ std::string Printable(std::string_view text) {
   return out;
 }
 
-}  // namespace zeva::ui
+}  // namespace zeva::printer

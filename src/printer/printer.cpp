@@ -10,7 +10,7 @@
 #include "base/error.h"
 #include "base/fileio.h"
 
-namespace zeva::ui {
+namespace zeva::printer {
 
 void FilePrinter::Print(std::string_view job, SourceLocation where) {
   IgnoreFileSizeSignal();
@@ -51,4 +51,4 @@ void FilePrinter::Print(std::string_view job, SourceLocation where) {
   if (!ok) Fail(kErrDeviceFault, where);
 }
 
-}  // namespace zeva::ui
+}  // namespace zeva::printer

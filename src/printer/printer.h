@@ -3,13 +3,14 @@
 #pragma once
 
 #include <filesystem>
+#include "printer/layer.h"
 #include "base/source_location.h"
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
-namespace zeva::ui {
+namespace zeva::printer {
 
 inline constexpr const char* kPrinterFileName = "ZEVA.PRN";
 
@@ -112,4 +113,4 @@ class MemoryPrinter : public Printer {
   std::vector<std::string> jobs_;
 };
 
-}  // namespace zeva::ui
+}  // namespace zeva::printer

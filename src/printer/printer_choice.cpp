@@ -12,7 +12,7 @@ namespace {
 constexpr std::string_view kOption = "--drucker";
 constexpr const char* kTargets = "system, system:NAME, pdf oder datei";
 
-class DefaultPrinter : public ui::Printer {
+class DefaultPrinter : public Printer {
  public:
   explicit DefaultPrinter(std::filesystem::path folder) : folder_(std::move(folder)) {}
   using Printer::Print;
@@ -21,22 +21,22 @@ class DefaultPrinter : public ui::Printer {
   }
 
  protected:
-  std::string Send(std::string_view job, const ui::JobTitle& title, SourceLocation where) override {
-    ui::PrintJob titled(title);
+  std::string Send(std::string_view job, const JobTitle& title, SourceLocation where) override {
+    PrintJob titled(title);
     titled.Append(job);
-    ui::Printer& p = Chosen();
+    Printer& p = Chosen();
     p.Print(titled, where);
     return p.TakeNote();
   }
 
  private:
-  ui::Printer& Chosen() {
+  Printer& Chosen() {
     if (!chosen_) chosen_ = MakePrinter(DefaultChoice(), folder_);
     return *chosen_;
   }
 
   std::filesystem::path folder_;
-  std::unique_ptr<ui::Printer> chosen_;
+  std::unique_ptr<Printer> chosen_;
 };
 
 }  // namespace
@@ -136,23 +136,23 @@ PrinterChoice DefaultChoice() {
   return {PrinterChoice::Kind::Pdf, ""};
 }
 
-std::unique_ptr<ui::Printer> MakePrinter(const PrinterChoice& choice, const std::filesystem::path& folder) {
+std::unique_ptr<Printer> MakePrinter(const PrinterChoice& choice, const std::filesystem::path& folder) {
   switch (choice.kind) {
     case PrinterChoice::Kind::System:
       return MakeSystemPrinter(choice.queue);
     case PrinterChoice::Kind::File:
-      return std::make_unique<ui::FilePrinter>(folder);
+      return std::make_unique<FilePrinter>(folder);
     case PrinterChoice::Kind::Pdf:
     default:
       return MakePdfPrinter(folder);
   }
 }
 
-std::unique_ptr<ui::Printer> MakeDefaultPrinter(const std::filesystem::path& folder) {
+std::unique_ptr<Printer> MakeDefaultPrinter(const std::filesystem::path& folder) {
   return std::make_unique<DefaultPrinter>(folder);
 }
 
-int ReadStartOptions(int argc, char** argv, std::unique_ptr<ui::Printer>& printer, std::FILE* out, std::FILE* err) {
+int ReadStartOptions(int argc, char** argv, std::unique_ptr<Printer>& printer, std::FILE* out, std::FILE* err) {
   std::vector<std::string> args;
   for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
   const StartOptions o = ParseStartOptions(args, std::getenv("ZEVA_DRUCKER"));

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "printer/layer.h"
 #include "printer/printer.h"
 
 namespace zeva::printer {
@@ -47,17 +48,17 @@ std::string VersionText();
 // default destination, else PDF files.
 PrinterChoice DefaultChoice();
 
-std::unique_ptr<ui::Printer> MakePrinter(const PrinterChoice& choice, const std::filesystem::path& folder);
+std::unique_ptr<Printer> MakePrinter(const PrinterChoice& choice, const std::filesystem::path& folder);
 
 // Without a choice: a printer that makes DefaultChoice at its first printout,
 // not at start (the start neither waits for a CUPS server nor loads libcups),
 // and sends that and every later job to the printer chosen.
-std::unique_ptr<ui::Printer> MakeDefaultPrinter(const std::filesystem::path& folder);
+std::unique_ptr<Printer> MakeDefaultPrinter(const std::filesystem::path& folder);
 
 // For main: reads argv and ZEVA_DRUCKER; sets printer and returns -1 to go
 // on, or writes the help (to out) or the error (to err) and returns the exit
 // status (0 after the help or the version, 2 for wrong options).
-int ReadStartOptions(int argc, char** argv, std::unique_ptr<ui::Printer>& printer, std::FILE* out = stdout,
+int ReadStartOptions(int argc, char** argv, std::unique_ptr<Printer>& printer, std::FILE* out = stdout,
                      std::FILE* err = stderr);
 
 }  // namespace zeva::printer

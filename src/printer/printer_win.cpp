@@ -5,7 +5,7 @@
 #include "base/error.h"
 #include "printer/printer.h"
 
-namespace zeva::ui {
+namespace zeva::printer {
 
 void FilePrinter::Print(std::string_view job, SourceLocation where) {
   // Every failure of the printer, whatever its cause, is a device fault.
@@ -42,4 +42,4 @@ void FilePrinter::Print(std::string_view job, SourceLocation where) {
   if (!ok) Fail(kErrDeviceFault, where);
 }
 
-}  // namespace zeva::ui
+}  // namespace zeva::printer

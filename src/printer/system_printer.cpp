@@ -6,11 +6,11 @@
 
 namespace zeva::printer {
 
-std::unique_ptr<ui::Printer> MakeSystemPrinter(const std::string& queue) {
+std::unique_ptr<Printer> MakeSystemPrinter(const std::string& queue) {
   return std::make_unique<CupsPrinter>(queue);
 }
 
-std::unique_ptr<ui::Printer> MakePdfPrinter(const std::filesystem::path& folder) {
+std::unique_ptr<Printer> MakePdfPrinter(const std::filesystem::path& folder) {
   return std::make_unique<PdfPrinter>(folder);
 }
 

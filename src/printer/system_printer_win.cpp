@@ -39,18 +39,18 @@ std::wstring DefaultPrinter() {
   return name;
 }
 
-class SpoolPrinter : public ui::Printer {
+class SpoolPrinter : public Printer {
  public:
   explicit SpoolPrinter(std::wstring queue) : queue_(std::move(queue)) {}
   using Printer::Print;
   void Print(std::string_view job, SourceLocation where = SourceLocation::current()) override {
-    Send(job, ui::JobTitle{"Ausdruck", ""}, where);
+    Send(job, JobTitle{"Ausdruck", ""}, where);
   }
 
  protected:
   // Every failure is run-time error 25 with what failed in German words; a
   // document that was started but not finished is cancelled.
-  std::string Send(std::string_view job, const ui::JobTitle& title, SourceLocation where) override {
+  std::string Send(std::string_view job, const JobTitle& title, SourceLocation where) override {
     const std::wstring name = queue_.empty() ? DefaultPrinter() : queue_;
     if (name.empty()) Fail(kErrDeviceFault, "Kein Standarddrucker eingerichtet", where);
     HANDLE printer = nullptr;
@@ -82,7 +82,7 @@ class SpoolPrinter : public ui::Printer {
   }
 
  private:
-  static bool PrintPages(HDC dc, std::string_view job, const ui::JobTitle& title) {
+  static bool PrintPages(HDC dc, std::string_view job, const JobTitle& title) {
     const int dpiX = GetDeviceCaps(dc, LOGPIXELSX);
     const int dpiY = GetDeviceCaps(dc, LOGPIXELSY);
     const int paperWidth = GetDeviceCaps(dc, PHYSICALWIDTH);
@@ -132,7 +132,7 @@ class SpoolPrinter : public ui::Printer {
 
 }  // namespace
 
-std::unique_ptr<ui::Printer> MakeSystemPrinter(const std::string& queue) {
+std::unique_ptr<Printer> MakeSystemPrinter(const std::string& queue) {
   // The name comes from the command line or the environment, in the
   // system's ANSI code page.
   std::wstring wide;
@@ -144,7 +144,7 @@ std::unique_ptr<ui::Printer> MakeSystemPrinter(const std::string& queue) {
   return std::make_unique<SpoolPrinter>(wide);
 }
 
-std::unique_ptr<ui::Printer> MakePdfPrinter(const std::filesystem::path& folder) {
+std::unique_ptr<Printer> MakePdfPrinter(const std::filesystem::path& folder) {
   return std::make_unique<PdfPrinter>(folder);
 }
 

@@ -82,7 +82,7 @@ std::string Number(double v) {
 
 }  // namespace
 
-std::string TextPdf(std::string_view cp437, const ui::JobTitle& title) {
+std::string TextPdf(std::string_view cp437, const JobTitle& title) {
   const std::vector<Page> pages = LayOut(cp437);
   // Objects: 1 catalog, 2 page tree, 3 font, 4 information, then per page
   // the page and its content.

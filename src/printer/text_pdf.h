@@ -9,10 +9,11 @@
 #include <string>
 #include <string_view>
 
+#include "printer/layer.h"
 #include "printer/printer.h"
 
 namespace zeva::printer {
 
-std::string TextPdf(std::string_view cp437, const ui::JobTitle& title);
+std::string TextPdf(std::string_view cp437, const JobTitle& title);
 
 }  // namespace zeva::printer

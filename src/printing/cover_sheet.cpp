@@ -12,10 +12,10 @@
 #include "ui/keys.h"
 #include "ui/kit.h"
 
-namespace zeva {
+namespace zeva::printing {
 
 using ui::Cp;
-using ui::Printable;
+using printer::Printable;
 
 namespace {
 
@@ -56,11 +56,11 @@ void CoverForm(Zeva& z) {
   z.settings = fields.school;
 }
 
-ui::PrintJob CoverJob(const Zeva& z, const Results& r) {
+printer::PrintJob CoverJob(const Zeva& z, const Results& r) {
   const Exam& test = z.exam;
   const Settings& school = z.settings;
   const std::string rule(49, '-');
-  ui::PrintJob job({"Deckblatt", test.TestName});
+  printer::PrintJob job({"Deckblatt", test.TestName});
   job.Line("     " + Printable(school.SchoolName));
   job.Line("     " + Printable(school.SchoolStreet));
   job.Line("     " + Printable(school.SchoolCity));
@@ -130,4 +130,4 @@ void PrintCoverSheet(Zeva& z, const Results& results) {
   ProgressBar(z);
 }
 
-}  // namespace zeva
+}  // namespace zeva::printing

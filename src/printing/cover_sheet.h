@@ -2,11 +2,12 @@
 // The cover sheet filed with the marked papers (evaluation item 9).
 #pragma once
 
+#include "printing/layer.h"
 #include "core/results.h"
 #include "app/zeva.h"
 #include "printer/printer.h"
 
-namespace zeva {
+namespace zeva::printing {
 
 // The form for the sheet's own data and the school's address (edited in
 // memory only), over the desktop; ends with Esc or Enter on its last field.
@@ -14,9 +15,9 @@ void CoverForm(Zeva& z);
 
 // The sheet's lines, ending with the form feed, from the grade counts and
 // point limits of the results and the sheet's own fields in z.
-ui::PrintJob CoverJob(const Zeva& z, const Results& results);
+printer::PrintJob CoverJob(const Zeva& z, const Results& results);
 
 // The form, then the sheet to the printer and the progress bar.
 void PrintCoverSheet(Zeva& z, const Results& results);
 
-}  // namespace zeva
+}  // namespace zeva::printing

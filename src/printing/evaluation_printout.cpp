@@ -11,7 +11,7 @@
 #include "ui/keys.h"
 #include "ui/kit.h"
 
-namespace zeva {
+namespace zeva::printing {
 
 using ui::Cp;
 
@@ -112,9 +112,9 @@ void PrintEntry(Zeva& z, const Results& results, int item) {
   PrintEvaluation(z, results);
 }
 
-ui::PrintJob EvaluationJob(const Exam& test, const Results& r, const std::string& absentNames) {
-  using ui::Printable;
-  ui::PrintJob job;
+printer::PrintJob EvaluationJob(const Exam& test, const Results& r, const std::string& absentNames) {
+  using printer::Printable;
+  printer::PrintJob job;
   job.Line("     Auswertung der " + Printable(test.TestName) + " (" + Printable(test.TestTopic) + " ; " +
            Printable(test.TestDate) + " ; " + Printable(test.ClassName) + ")");
   job.Line();
@@ -215,7 +215,7 @@ void PrintEvaluation(Zeva& z, const Results& results) {
   if (place == "e") return;
 
   results.CheckTaskMaxima();
-  ui::PrintJob job({"Auswertung", z.exam.TestName});
+  printer::PrintJob job({"Auswertung", z.exam.TestName});
   if (place == "m")
     for (int i = 0; i < 30; ++i) job.Line();
   job.Append(EvaluationJob(z.exam, results, absent).bytes());
@@ -227,4 +227,4 @@ void PrintEvaluation(Zeva& z, const Results& results) {
   ProgressBar(z);
 }
 
-}  // namespace zeva
+}  // namespace zeva::printing

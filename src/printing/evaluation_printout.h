@@ -7,11 +7,12 @@
 #include <string_view>
 #include <vector>
 
+#include "printing/layer.h"
 #include "core/results.h"
 #include "app/zeva.h"
 #include "printer/printer.h"
 
-namespace zeva {
+namespace zeva::printing {
 
 // Items 8 and 9: the title box of the print subprogram, then the
 // evaluation printout (item 8) or the cover sheet (item 9). Returns to
@@ -33,9 +34,9 @@ std::vector<std::string> WrapAfterLabel(std::string_view label, std::string_view
 
 // The lines of the evaluation, up to the total share, from the results of
 // the test and the names of the absent students.
-ui::PrintJob EvaluationJob(const Exam& test, const Results& results, const std::string& absentNames);
+printer::PrintJob EvaluationJob(const Exam& test, const Results& results, const std::string& absentNames);
 
 // The progress bar shown after a printout: 61 cells, a pause after each.
 void ProgressBar(Zeva& z);
 
-}  // namespace zeva
+}  // namespace zeva::printing

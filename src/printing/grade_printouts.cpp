@@ -10,7 +10,7 @@
 #include "printing/evaluation_printout.h"
 #include "ui/kit.h"
 
-namespace zeva {
+namespace zeva::printing {
 
 using ui::Cp;
 
@@ -43,8 +43,8 @@ std::string GradeWords(const Results& r, int s) {
 }
 
 // The page header of a printout from the school data.
-void PrintHeader(ui::PrintJob& job, const Exam& test) {
-  using ui::Printable;
+void PrintHeader(printer::PrintJob& job, const Exam& test) {
+  using printer::Printable;
   job.Line("     Klassenliste mit Noten: " + Printable(test.TestName) + " (" + Printable(test.TestTopic) + " ; " +
            Printable(test.TestDate) + " ; " + Printable(test.ClassName) + ")");
   job.Line();
@@ -92,7 +92,7 @@ std::vector<SlipData> ResultSlips(const Exam& test, const Results& r, const std:
     // A student who did not write the test gets no slip.
     if (!r.Wrote(s)) continue;
     // No byte of the user's data reaches a printer as a control code.
-    using ui::Printable;
+    using printer::Printable;
     SlipData slip;
     slip.School = Printable(school);
     slip.ClassName = Printable(test.ClassName);
@@ -115,15 +115,15 @@ std::vector<SlipData> ResultSlips(const Exam& test, const Results& r, const std:
   return slips;
 }
 
-ui::PrintJob SlipsJob(const Exam& test, const Results& r, const std::string& school, const std::string& subject) {
-  ui::PrintJob job({Cp("Rückmeldung"), test.TestName});
+printer::PrintJob SlipsJob(const Exam& test, const Results& r, const std::string& school, const std::string& subject) {
+  printer::PrintJob job({Cp("Rückmeldung"), test.TestName});
   job.Append(SlipsJobBytes(ResultSlips(test, r, school, subject)));
   return job;
 }
 
-ui::PrintJob ClassListJob(const Exam& test, const Results& r) {
-  using ui::Printable;
-  ui::PrintJob job({"Klassenliste", test.TestName});
+printer::PrintJob ClassListJob(const Exam& test, const Results& r) {
+  using printer::Printable;
+  printer::PrintJob job({"Klassenliste", test.TestName});
   PrintHeader(job, test);
   const bool points = r.System() == GradingSystem::Points;
   job.Line(Cp("     Nr. Name                              Punkte   Anteil  ") + (points ? "Notenpunkte" : "Note"));
@@ -178,4 +178,4 @@ void PrintClassList(Zeva& z, const Results& r) {
   ProgressBar(z);
 }
 
-}  // namespace zeva
+}  // namespace zeva::printing

@@ -6,12 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "printing/layer.h"
 #include "app/zeva.h"
 #include "core/results.h"
 #include "printer/printer.h"
 #include "printing/result_slip.h"
 
-namespace zeva {
+namespace zeva::printing {
 
 // The slips of the test's students in the class's order, from the one
 // results value; school is the school's name (CP437).
@@ -19,14 +20,14 @@ std::vector<SlipData> ResultSlips(const Exam& test, const Results& r, const std:
                                   const std::string& subject = "");
 
 // The print job of the slips: two to a sheet, titled "Rückmeldung".
-ui::PrintJob SlipsJob(const Exam& test, const Results& r, const std::string& school, const std::string& subject = "");
+printer::PrintJob SlipsJob(const Exam& test, const Results& r, const std::string& school, const std::string& subject = "");
 
 // The class list: every student in the class's order with points, share
 // and grade in the test's system, then the mirror and the average.
-ui::PrintJob ClassListJob(const Exam& test, const Results& r);
+printer::PrintJob ClassListJob(const Exam& test, const Results& r);
 
 // The menu's printouts: the job to the kit's printer, then the bar.
 void PrintSlips(Zeva& z, const Results& r);
 void PrintClassList(Zeva& z, const Results& r);
 
-}  // namespace zeva
+}  // namespace zeva::printing

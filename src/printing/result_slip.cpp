@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-namespace zeva {
+namespace zeva::printing {
 
 std::string CommaTenths(int tenths) {
   const bool negative = tenths < 0;
@@ -142,4 +142,4 @@ std::string SlipsJobBytes(const std::vector<SlipData>& slips) {
   return job;
 }
 
-}  // namespace zeva
+}  // namespace zeva::printing

@@ -7,7 +7,9 @@
 #include <utility>
 #include <vector>
 
-namespace zeva {
+#include "printing/layer.h"
+
+namespace zeva::printing {
 
 // One student's slip, every text in CP437, every point value in tenths.
 struct SlipData {
@@ -50,4 +52,4 @@ std::vector<std::string> SlipLines(const SlipData& slip);
 // a form feed between sheets.
 std::string SlipsJobBytes(const std::vector<SlipData>& slips);
 
-}  // namespace zeva
+}  // namespace zeva::printing

@@ -6,7 +6,7 @@
 #include "base/numtext.h"
 #include "ui/kit.h"
 
-namespace zeva {
+namespace zeva::printing {
 
 std::vector<std::string> ScaleLimitLines(const Exam& test, const Results& r) {
   std::vector<std::string> lines;
@@ -34,8 +34,8 @@ std::vector<std::string> ScaleLimitLines(const Exam& test, const Results& r) {
   return lines;
 }
 
-ui::PrintJob ScaleJob(const Exam& test, const Results& r) {
-  ui::PrintJob job({ui::Cp("Maßstab"), test.TestName});
+printer::PrintJob ScaleJob(const Exam& test, const Results& r) {
+  printer::PrintJob job({ui::Cp("Maßstab"), test.TestName});
   job.Line();
   // The heading only: the scale's name is not printed.
   job.Line(ui::Cp("     Der verwendete Punktemaßstab : "));
@@ -47,4 +47,4 @@ ui::PrintJob ScaleJob(const Exam& test, const Results& r) {
 
 void PrintScale(Zeva& z, const Results& results) { z.printer().Print(ScaleJob(z.exam, results)); }
 
-}  // namespace zeva
+}  // namespace zeva::printing

@@ -12,7 +12,7 @@
 #include "app/run_form.h"
 #include "ui/kit.h"
 
-namespace zeva {
+namespace zeva::scales {
 
 namespace {
 
@@ -138,4 +138,4 @@ bool OwnScale(Zeva& z) {
   return true;
 }
 
-}  // namespace zeva
+}  // namespace zeva::scales

@@ -4,9 +4,10 @@
 // limits, and saves the settings file at once.
 #pragma once
 
+#include "scales/layer.h"
 #include "app/zeva.h"
 
-namespace zeva {
+namespace zeva::scales {
 
 // Asks which model to change (over the chooser's screen), edits it and
 // writes the settings. True to show the chooser again, false for the title
@@ -18,4 +19,4 @@ bool OwnScale(Zeva& z);
 // The active scale stays as it is.
 void ScaleEditor(Zeva& z, int modelNo);
 
-}  // namespace zeva
+}  // namespace zeva::scales

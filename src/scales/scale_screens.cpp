@@ -12,7 +12,7 @@
 #include "store/settings.h"
 #include "ui/kit.h"
 
-namespace zeva {
+namespace zeva::scales {
 
 namespace {
 
@@ -265,4 +265,4 @@ void ScaleView(Zeva& z) {
   }
 }
 
-}  // namespace zeva
+}  // namespace zeva::scales

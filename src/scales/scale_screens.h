@@ -2,12 +2,13 @@
 // Choosing, confirming and viewing the active grading scale.
 #pragma once
 
+#include "scales/layer.h"
 #include "app/zeva.h"
 
-namespace zeva {
+namespace zeva::scales {
 
 void ScaleChooser(Zeva& z);
 void ScaleCheck(Zeva& z);
 void ScaleView(Zeva& z);
 
-}  // namespace zeva
+}  // namespace zeva::scales

@@ -16,7 +16,7 @@
 #include "store/settings.h"
 #include "store/exam_file_format.h"
 
-namespace zeva {
+namespace zeva::shell {
 
 namespace fs = std::filesystem;
 
@@ -118,7 +118,7 @@ std::optional<int> RunExportCommand(std::span<const char* const> args, std::FILE
     std::string bytes;
     if (slips) {
       const Results results(test);
-      const ui::PrintJob job = SlipsJob(test, results, SchoolName(*input));
+      const printer::PrintJob job = SlipsJob(test, results, SchoolName(*input));
       bytes = printer::RenderPdf(job.bytes(), job.title());
     } else {
       bytes = CsvExportBytes(test);
@@ -131,4 +131,4 @@ std::optional<int> RunExportCommand(std::span<const char* const> args, std::FILE
   return 0;
 }
 
-}  // namespace zeva
+}  // namespace zeva::shell

@@ -8,7 +8,9 @@
 #include <optional>
 #include <span>
 
-namespace zeva {
+#include "shell/layer.h"
+
+namespace zeva::shell {
 
 // Handles the command line when it asks for an export or the slips (args without the
 // program's name); nothing when it does not. The exit status is 0 after
@@ -19,4 +21,4 @@ namespace zeva {
 // name is kept; a file named with -o is replaced.
 std::optional<int> RunExportCommand(std::span<const char* const> args, std::FILE* out, std::FILE* err);
 
-}  // namespace zeva
+}  // namespace zeva::shell

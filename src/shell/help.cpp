@@ -7,7 +7,7 @@
 #include "shell/menu.h"
 #include "ui/kit.h"
 
-namespace zeva {
+namespace zeva::shell {
 
 using ui::Cp;
 
@@ -124,4 +124,4 @@ void Tips(Zeva& z) {
   KeyClose(z);
 }
 
-}  // namespace zeva
+}  // namespace zeva::shell

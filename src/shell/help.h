@@ -4,9 +4,10 @@
 
 #include <string>
 
+#include "shell/layer.h"
 #include "app/zeva.h"
 
-namespace zeva {
+namespace zeva::shell {
 
 // Shows the explanation of the highlighted menu item and waits for a key.
 void HelpBox(Zeva& z);
@@ -14,4 +15,4 @@ void HelpBox(Zeva& z);
 // The three tips pages, one after the other.
 void Tips(Zeva& z);
 
-}  // namespace zeva
+}  // namespace zeva::shell

@@ -20,35 +20,35 @@ namespace {
 // A rescue that did not go to the working folder is said once the terminal
 // is restored.
 void TellRescue() {
-  if (!zeva::RescueMessage().empty()) std::fprintf(stderr, "%s\n", zeva::RescueMessage().c_str());
+  if (!zeva::files::RescueMessage().empty()) std::fprintf(stderr, "%s\n", zeva::files::RescueMessage().c_str());
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   // An export from the command line needs no screen.
-  if (auto status = zeva::RunExportCommand(std::span<const char* const>(argv + 1, argc - 1), stdout, stderr))
+  if (auto status = zeva::shell::RunExportCommand(std::span<const char* const>(argv + 1, argc - 1), stdout, stderr))
     return *status;
   // The options are read before the screen is taken, so a wrong one is a
   // plain message in the terminal.
-  std::unique_ptr<zeva::ui::Printer> printer;
+  std::unique_ptr<zeva::printer::Printer> printer;
   if (const int status = zeva::printer::ReadStartOptions(argc, argv, printer); status >= 0) return status;
   std::unique_ptr<zeva::ui::Device> device;
   try {
-    zeva::ui::HoldEndSignals(true);  // an unsaved test is rescued first
-    device = zeva::ui::OpenDevice("ZEVA");
+    zeva::term::HoldEndSignals(true);  // an unsaved test is rescued first
+    device = zeva::launch::OpenDevice("ZEVA");
     zeva::ui::Kit kit(*device);
-    zeva::Zeva z(kit);
+    zeva::app::Zeva z(kit);
     z.SetPrinter(std::move(printer));
-    zeva::RunZeva(z);
+    zeva::shell::RunZeva(z);
   } catch (const zeva::ui::EndSignal& e) {
     // SIGTERM, SIGHUP (or SIGINT in the window), held back until an unsaved
     // test was rescued: the device closed, then the program ends by the
     // signal as it would have without a handler.
     device.reset();
     TellRescue();
-    zeva::ui::EndBySignal(e.signal);
-  } catch (const zeva::ui::TerminalClosed&) {
+    zeva::launch::EndBySignal(e.signal);
+  } catch (const zeva::term::TerminalClosed&) {
     // The terminal went away: the unsaved test is rescued, and the end is
     // no success, for whoever waits on the program.
     device.reset();

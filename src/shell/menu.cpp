@@ -18,14 +18,14 @@
 #include "shell/help.h"
 #include "ui/kit.h"
 
-namespace zeva {
+namespace zeva::shell {
 
 namespace {
 
 using ui::Cp;
 
 void Quit(Zeva& z) {
-  if (!ExamChanged(z) || Ask(z, QuitQuestion()) == Answer::Yes) throw zeva::Quit{};
+  if (!ExamChanged(z) || Ask(z, QuitQuestion()) == Answer::Yes) throw zeva::base::Quit{};
 }
 
 constexpr MenuItem kEntry[] = {
@@ -110,4 +110,4 @@ void RunMenuItem(Zeva& z, int title, int item) {
   if (const MenuItem* found = Find(title, item)) found->action(z);
 }
 
-}  // namespace zeva
+}  // namespace zeva::shell

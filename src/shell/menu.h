@@ -7,9 +7,10 @@
 #include <string>
 #include <type_traits>
 
+#include "shell/layer.h"
 #include "app/zeva.h"
 
-namespace zeva {
+namespace zeva::shell {
 
 // One item of a menu: its text ("^" before the hot letter), the help that
 // Esc shows for it, and what choosing it does. An item without an action
@@ -47,4 +48,4 @@ std::string QuitQuestion();
 // Runs the action of item under title; nothing for an item that is not there.
 void RunMenuItem(Zeva& z, int title, int item);
 
-}  // namespace zeva
+}  // namespace zeva::shell

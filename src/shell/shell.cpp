@@ -19,7 +19,7 @@
 #include "ui/graphics.h"
 #include "ui/kit.h"
 
-namespace zeva {
+namespace zeva::shell {
 
 using ui::Cp;
 
@@ -253,4 +253,4 @@ void RunZeva(Zeva& z) {
   }
 }
 
-}  // namespace zeva
+}  // namespace zeva::shell

@@ -2,9 +2,10 @@
 // Start-up, the title screen, the main menu and the restart loop.
 #pragma once
 
+#include "shell/layer.h"
 #include "app/zeva.h"
 
-namespace zeva {
+namespace zeva::shell {
 
 // The maker's line on row 19 of the title box.
 inline constexpr const char* kMakerLine = "   Neufassung für heutige Terminals, 2026";
@@ -33,4 +34,4 @@ void DrawLoadedTest(Zeva& z);
 void BuildMenu(Zeva& z);
 void MainMenu(Zeva& z);
 
-}  // namespace zeva
+}  // namespace zeva::shell

@@ -10,7 +10,7 @@
 #include "base/fileio.h"
 #include "store/exam_file_format.h"
 
-namespace zeva {
+namespace zeva::store {
 
 namespace {
 
@@ -602,4 +602,4 @@ ClassList ParseClassList(std::string_view bytes) {
   return list;
 }
 
-}  // namespace zeva
+}  // namespace zeva::store

@@ -30,7 +30,9 @@
 #include <string_view>
 #include <vector>
 
-namespace zeva {
+#include "store/layer.h"
+
+namespace zeva::store {
 
 enum class TextEncoding { Utf8, Utf16, Windows1252, Cp437 };
 
@@ -72,4 +74,4 @@ ClassList ParseClassList(std::string_view bytes);
 // The longest name the entry form takes.
 inline constexpr size_t kNameLength = 20;
 
-}  // namespace zeva
+}  // namespace zeva::store

@@ -9,7 +9,7 @@
 #include "base/numtext.h"
 #include "core/results.h"
 
-namespace zeva {
+namespace zeva::store {
 
 namespace {
 
@@ -150,4 +150,4 @@ std::string CsvExportBytes(const Exam& t) {
   return rows.Take();
 }
 
-}  // namespace zeva
+}  // namespace zeva::store

@@ -15,9 +15,10 @@
 #include <string>
 #include <string_view>
 
+#include "store/layer.h"
 #include "core/exam.h"
 
-namespace zeva {
+namespace zeva::store {
 
 // The bytes of the CSV file for test t. Run-time error 11 for students
 // without obtainable points (no share can be formed).
@@ -30,4 +31,4 @@ std::string CsvNumber(double value);
 // a leading apostrophe, and the field is quoted where it needs it.
 std::string CsvText(std::string_view utf8);
 
-}  // namespace zeva
+}  // namespace zeva::store

@@ -6,7 +6,7 @@
 #include "base/error.h"
 #include "store/extras_lines.h"
 
-namespace zeva {
+namespace zeva::store {
 
 namespace {
 
@@ -116,4 +116,4 @@ ExamExtras ParseExamExtras(const std::vector<std::string>& lines, size_t first, 
   return extras;
 }
 
-}  // namespace zeva
+}  // namespace zeva::store

@@ -24,10 +24,11 @@
 #include <string>
 #include <vector>
 
+#include "store/layer.h"
 #include "core/exam.h"
 #include "core/grading.h"
 
-namespace zeva {
+namespace zeva::store {
 
 struct ExamExtras {
   std::map<int, StudentMark> Marks;  // 1-based students that are not simply marked
@@ -57,4 +58,4 @@ std::string ExamExtrasBytes(const ExamExtras& extras);
 // 1..students or 1..columns, 6 for a maximum outside 0.1..3276.7.
 ExamExtras ParseExamExtras(const std::vector<std::string>& lines, size_t first, int columns, int students);
 
-}  // namespace zeva
+}  // namespace zeva::store

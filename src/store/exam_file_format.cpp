@@ -8,7 +8,7 @@
 #include "base/numtext.h"
 #include "store/exam_extras.h"
 
-namespace zeva {
+namespace zeva::store {
 
 namespace {
 
@@ -179,4 +179,4 @@ Exam ParseExamFile(std::string_view bytes) {
   return t;
 }
 
-}  // namespace zeva
+}  // namespace zeva::store

@@ -14,9 +14,10 @@
 #include <string>
 #include <string_view>
 
+#include "store/layer.h"
 #include "core/exam.h"
 
-namespace zeva {
+namespace zeva::store {
 
 // The bytes of the file for test t.
 std::string ExamFileBytes(const Exam& t);
@@ -32,4 +33,4 @@ int ExamFileLines(const Exam& t);
 // with students whose TotalPoints is 0 (both would divide by zero later).
 Exam ParseExamFile(std::string_view bytes);
 
-}  // namespace zeva
+}  // namespace zeva::store

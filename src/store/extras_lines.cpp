@@ -3,7 +3,7 @@
 
 #include "base/error.h"
 
-namespace zeva {
+namespace zeva::store {
 
 std::vector<std::string_view> ExtrasWords(std::string_view line) {
   std::vector<std::string_view> words;
@@ -83,4 +83,4 @@ TendencyRule ParseTendencyWords(const std::vector<std::string_view>& words) {
   return rule;
 }
 
-}  // namespace zeva
+}  // namespace zeva::store

@@ -7,9 +7,10 @@
 #include <string_view>
 #include <vector>
 
+#include "store/layer.h"
 #include "core/grading.h"
 
-namespace zeva {
+namespace zeva::store {
 
 inline constexpr const char* kExtrasMarker = "ZEVA-Zusatzdaten";
 inline constexpr int kExtrasVersion = 1;
@@ -41,4 +42,4 @@ PointsKey ParsePointsKeyWords(const std::vector<std::string_view>& words);
 std::string TendencyLine(const TendencyRule& rule);
 TendencyRule ParseTendencyWords(const std::vector<std::string_view>& words);
 
-}  // namespace zeva
+}  // namespace zeva::store

@@ -13,7 +13,7 @@
 #include "store/shipped_settings.h"
 #include "base/cp437.h"
 
-namespace zeva {
+namespace zeva::store {
 
 std::string FindCaseInsensitive(const std::filesystem::path& dir, const std::string& name) {
   std::error_code ec;
@@ -232,4 +232,4 @@ std::vector<std::string> WriteSettings(Settings& s, const std::filesystem::path&
   return told;
 }
 
-}  // namespace zeva
+}  // namespace zeva::store

@@ -9,10 +9,11 @@
 #include <string_view>
 #include <vector>
 
+#include "store/layer.h"
 #include "base/bounded.h"
 #include "store/settings_extras.h"
 
-namespace zeva {
+namespace zeva::store {
 
 struct Zeva;
 
@@ -74,4 +75,4 @@ std::vector<std::string> WriteSettings(Settings& s, const std::filesystem::path&
 // (an exact match preferred), or empty.
 std::string FindCaseInsensitive(const std::filesystem::path& dir, const std::string& name);
 
-}  // namespace zeva
+}  // namespace zeva::store

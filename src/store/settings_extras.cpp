@@ -6,7 +6,7 @@
 #include "base/error.h"
 #include "store/extras_lines.h"
 
-namespace zeva {
+namespace zeva::store {
 
 std::string SettingsExtrasBytes(const SettingsExtras& extras) {
   if (extras.Empty()) return {};
@@ -40,4 +40,4 @@ SettingsExtras ParseSettingsExtras(const std::vector<std::string>& lines, size_t
   return extras;
 }
 
-}  // namespace zeva
+}  // namespace zeva::store

@@ -18,9 +18,10 @@
 #include <string>
 #include <vector>
 
+#include "store/layer.h"
 #include "core/grading.h"
 
-namespace zeva {
+namespace zeva::store {
 
 inline constexpr const char* kStandardPointsModelName = "Notenpunkte";
 
@@ -48,4 +49,4 @@ std::string SettingsExtrasBytes(const SettingsExtras& extras);
 // 9 for a number of limits other than 15 or a part other than 2..10.
 SettingsExtras ParseSettingsExtras(const std::vector<std::string>& lines, size_t first);
 
-}  // namespace zeva
+}  // namespace zeva::store

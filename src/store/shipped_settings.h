@@ -5,8 +5,10 @@
 
 #include <string_view>
 
-namespace zeva {
+#include "store/layer.h"
+
+namespace zeva::store {
 
 std::string_view ShippedSettingsBytes();
 
-}  // namespace zeva
+}  // namespace zeva::store

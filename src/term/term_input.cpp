@@ -15,7 +15,7 @@
 #include "base/cp437.h"
 #include "ui/keys.h"
 
-namespace zeva::ui {
+namespace zeva::term {
 
 namespace {
 
@@ -579,4 +579,4 @@ void InputParser::SgrMouse(std::string_view params, char final) {
   if (final == 'm' && kind == 0) events_.push_back(Event::Up(row, col));
 }
 
-}  // namespace zeva::ui
+}  // namespace zeva::term

@@ -9,9 +9,10 @@
 #include <string>
 #include <string_view>
 
+#include "term/layer.h"
 #include "ui/device.h"
 
-namespace zeva::ui {
+namespace zeva::term {
 
 // The character set the terminal works in, after the locale's codeset.
 enum class Charset { Utf8, Latin1, Latin9, Ascii };
@@ -102,4 +103,4 @@ class InputParser {
   bool probing_ = true;
 };
 
-}  // namespace zeva::ui
+}  // namespace zeva::term

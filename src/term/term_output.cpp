@@ -9,7 +9,7 @@
 #include "base/cp437.h"
 #include "ui/graphics.h"
 
-namespace zeva::ui {
+namespace zeva::term {
 
 namespace {
 
@@ -712,4 +712,4 @@ std::string TooSmallFrame(int rows, int cols, int needRows, bool escLeaves, Char
   return out;
 }
 
-}  // namespace zeva::ui
+}  // namespace zeva::term

@@ -9,10 +9,11 @@
 #include <string_view>
 #include <vector>
 
+#include "term/layer.h"
 #include "ui/screen.h"
 #include "term/term_picture.h"
 
-namespace zeva::ui {
+namespace zeva::term {
 
 // How exactly the terminal can show the 16 VGA colours.
 enum class ColorMode { Truecolor, Palette256, Ansi16 };
@@ -142,4 +143,4 @@ inline constexpr std::string_view kLineDrawingOff = "\x1b(B";
 std::string TooSmallFrame(int rows, int cols, int needRows = FrameWriter::kMinRows, bool escLeaves = false,
                           Charset charset = Charset::Utf8, std::string_view question = {});
 
-}  // namespace zeva::ui
+}  // namespace zeva::term

@@ -8,7 +8,7 @@
 #include "ui/graphics.h"
 #include "ui/png.h"
 
-namespace zeva::ui {
+namespace zeva::term {
 
 namespace {
 
@@ -154,4 +154,4 @@ std::string SixelPicture(const Screen& screen, int width, int height) {
   return out;
 }
 
-}  // namespace zeva::ui
+}  // namespace zeva::term

@@ -7,10 +7,11 @@
 #include <string>
 #include <string_view>
 
+#include "term/layer.h"
 #include "ui/screen.h"
 #include "term/term_input.h"
 
-namespace zeva::ui {
+namespace zeva::term {
 
 // How a terminal shows the graphics screen: half-block character cells, a
 // sixel picture, or a kitty graphics picture.
@@ -65,4 +66,4 @@ std::string KittyPicture(const Screen& screen, int rows = Screen::kRows);
 // with the 16 colours of the screen's palette.
 std::string SixelPicture(const Screen& screen, int width, int height);
 
-}  // namespace zeva::ui
+}  // namespace zeva::term

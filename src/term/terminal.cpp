@@ -19,7 +19,7 @@
 #include "term/terminal_view.h"
 #include "ui/keys.h"
 
-namespace zeva::ui {
+namespace zeva::term {
 
 namespace {
 
@@ -454,4 +454,4 @@ Event TerminalDevice::WaitEvent() {
   }
 }
 
-}  // namespace zeva::ui
+}  // namespace zeva::term

@@ -14,12 +14,13 @@
 #include <string>
 #include <string_view>
 
+#include "term/layer.h"
 #include "ui/device.h"
 #include "ui/screen.h"
 #include "term/term_input.h"
 #include "term/term_output.h"
 
-namespace zeva::ui {
+namespace zeva::term {
 
 // Thrown by WaitEvent when the terminal's input has ended (end of file or a
 // hang-up): no more keys can come.
@@ -145,4 +146,4 @@ class TerminalDevice : public Device {
   bool quitAsked_ = false;      // ... and asks whether to
 };
 
-}  // namespace zeva::ui
+}  // namespace zeva::term

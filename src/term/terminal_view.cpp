@@ -12,7 +12,7 @@
 #include "term/terminal_view.h"
 #include "ui/keys.h"
 
-namespace zeva::ui {
+namespace zeva::term {
 
 std::string SizeRequest(int rows, int cols) {
   return "\x1b[8;" + std::to_string(rows) + ";" + std::to_string(cols) + "t";
@@ -152,4 +152,4 @@ bool TerminalDevice::Accept(Event& e) {
   return true;
 }
 
-}  // namespace zeva::ui
+}  // namespace zeva::term

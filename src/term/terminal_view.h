@@ -5,7 +5,9 @@
 
 #include <string>
 
-namespace zeva::ui {
+#include "term/layer.h"
+
+namespace zeva::term {
 
 // Asks the terminal for a size of rows x cols (xterm, VTE terminals and
 // mlterm honour it; others ignore it).
@@ -15,4 +17,4 @@ std::string SizeRequest(int rows, int cols);
 // the pane's size is the multiplexer's.
 bool InMultiplexer();
 
-}  // namespace zeva::ui
+}  // namespace zeva::term

@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "ui/layer.h"
 #include "ui/screen.h"
 
 namespace zeva::ui {

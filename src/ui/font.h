@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "ui/layer.h"
+
 namespace zeva::ui {
 
 extern const uint8_t kFont8x16[256][16];

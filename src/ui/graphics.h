@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "ui/layer.h"
 #include "ui/screen.h"
 
 namespace zeva::ui {

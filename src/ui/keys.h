@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "ui/layer.h"
+
 namespace zeva::ui {
 
 inline constexpr uint16_t kKeyEnter = 0x1C0D;

@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "ui/layer.h"
 #include "ui/device.h"
 #include "ui/keys.h"
 #include "ui/screen.h"

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "ui/layer.h"
 #include "ui/kit.h"
 
 namespace zeva::ui {

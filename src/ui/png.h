@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "ui/layer.h"
+
 namespace zeva::ui {
 
 // The picture of w x h pixels (0xRRGGBB, row by row) as a PNG file. A picture

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "ui/layer.h"
 #include "ui/screen.h"
 
 namespace zeva::ui {

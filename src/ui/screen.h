@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "ui/layer.h"
+
 namespace zeva::ui {
 
 struct Cell {

@@ -16,7 +16,7 @@
 #include "ui/font.h"
 #include "ui/keys.h"
 
-namespace zeva::ui {
+namespace zeva::window {
 
 namespace {
 
@@ -601,4 +601,4 @@ void SdlDevice::Beep() {
   }
 }
 
-}  // namespace zeva::ui
+}  // namespace zeva::window

@@ -11,11 +11,12 @@
 #include <string_view>
 #include <vector>
 
+#include "window/layer.h"
 #include "ui/device.h"
 #include "ui/render.h"
 #include "ui/screen.h"
 
-namespace zeva::ui {
+namespace zeva::window {
 
 // Thrown by WaitEvent and Pause when the user closed the window.
 struct WindowClosed : DeviceClosed {
@@ -93,4 +94,4 @@ class SdlDevice : public Device {
   int dragCol_ = 0;
 };
 
-}  // namespace zeva::ui
+}  // namespace zeva::window

@@ -9,11 +9,12 @@
 #include <optional>
 #include <string>
 
+#include "window/layer.h"
 #include "ui/device.h"
 #include "ui/render.h"
 #include "ui/screen.h"
 
-namespace zeva::ui {
+namespace zeva::window {
 
 // Thrown by WaitEvent and Pause when the window is gone or Windows ends the
 // session.
@@ -83,4 +84,4 @@ class Win32Window : public Device {
   uint16_t highSurrogate_ = 0;
 };
 
-}  // namespace zeva::ui
+}  // namespace zeva::window

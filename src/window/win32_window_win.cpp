@@ -12,7 +12,7 @@
 #include "ui/font.h"
 #include "ui/keys.h"
 
-namespace zeva::ui {
+namespace zeva::window {
 
 namespace {
 
@@ -462,4 +462,4 @@ void Win32Window::Beep() {
   if (!MessageBeep(MB_OK) && window_) FlashWindow(static_cast<HWND>(window_), TRUE);
 }
 
-}  // namespace zeva::ui
+}  // namespace zeva::window

@@ -16,6 +16,7 @@
 #include <set>
 #include <string>
 
+#include "every_folder.h"
 #include "base/error.h"
 #include "base/fileio.h"
 #include "harness.h"

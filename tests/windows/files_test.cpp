@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "every_folder.h"
 #include "base/error.h"
 #include "base/fileio.h"
 #include "base/path_text.h"
@@ -75,7 +76,7 @@ TEST(WindowsFiles, ReadOnlyMissingFolderAndMissingFileAreTheirErrors) {
 
 TEST(WindowsFiles, APrintoutFromTheTitleScreenIsAppendedToZevaPrn) {
   testing::Harness h;
-  h.z.SetPrinter(std::make_unique<ui::FilePrinter>(h.tmp.path()));
+  h.z.SetPrinter(std::make_unique<printer::FilePrinter>(h.tmp.path()));
   testing::SettingsAndTest(h);
   testing::QueuePrintout(h, testing::Printout::Scale);
   testing::QueuePrintout(h, testing::Printout::Scale);
@@ -92,7 +93,7 @@ TEST(WindowsFiles, APrintoutFromTheTitleScreenIsAppendedToZevaPrn) {
 TEST(WindowsFiles, EachPdfPrintoutIsANewFileOfItsOwn) {
   testing::TempDir dir;
   printer::PdfPrinter p(dir.path(), [] { return std::time_t{1798000000}; });
-  ui::PrintJob job({"Test", "Pr\x81" "fung"});
+  printer::PrintJob job({"Test", "Pr\x81" "fung"});
   job.Line("Sch\x81ler");
   p.Print(job);
   const fs::path first = p.last();
@@ -123,9 +124,9 @@ TEST(WindowsPrinting, TheSpoolerFailsInWordsAndWithoutADefaultPrinterPdfIsChosen
     EXPECT_EQ(printer::DefaultChoice().kind, printer::PrinterChoice::Kind::System);
   }
   for (const Case& c : cases) {
-    const std::unique_ptr<ui::Printer> p = printer::MakeSystemPrinter(c.queue);
+    const std::unique_ptr<printer::Printer> p = printer::MakeSystemPrinter(c.queue);
     try {
-      p->Print(ui::PrintJob({"Test", ""}));
+      p->Print(printer::PrintJob({"Test", ""}));
       ADD_FAILURE() << "printed on a printer that is not there: " << c.queue;
     } catch (const RuntimeError& e) {
       EXPECT_EQ(e.code(), kErrDeviceFault);

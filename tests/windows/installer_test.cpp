@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "every_folder.h"
 #include "base/fileio.h"
 #include "base/path_text.h"
 #include "harness.h"

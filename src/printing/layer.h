@@ -1,0 +1,9 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The namespace of printing/: the names of the layers it links are found unqualified in it.
+#pragma once
+
+#include "app/layer.h"
+
+namespace zeva::printing {
+using namespace zeva::app;
+}  // namespace zeva::printing

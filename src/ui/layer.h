@@ -1,0 +1,9 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The namespace of ui/: the names of the layers it links are found unqualified in it.
+#pragma once
+
+#include "base/layer.h"
+
+namespace zeva::ui {
+using namespace zeva::base;
+}  // namespace zeva::ui
