@@ -97,6 +97,69 @@ TEST(ClassListParse, LineFormsEncodingsAndHeaders) {
   }
 }
 
+// Which fields hold the names: the column titles where there are any,
+// otherwise the contents of the columns; quotes come off before a name is
+// split at its comma.
+TEST(ClassListParse, NameColumnsByTitlesOrContents) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    std::vector<std::string> names;
+    bool header;
+  };
+  const std::vector<Case> cases = {
+      {"quoted last name, first name", "\"Müller, Anna\"\r\n\"Groß, Ida Marie\"\r\n", {"Müller|Anna", "Groß|Ida Marie"},
+       false},
+      {"quoted last name, first name under a title", "Name\r\n\"Müller, Anna\"\r\n\"Groß, Ida Marie\"\r\n",
+       {"Müller|Anna", "Groß|Ida Marie"}, true},
+      {"unquoted under a title", "Name\nMüller, Anna\nGroß, Ida Marie\n", {"Müller|Anna", "Groß|Ida Marie"}, true},
+      {"whole names beside the class", "\"Name\";\"Klasse\"\r\n\"Müller, Anna\";\"7b\"\r\n\"Weiß, Jörg\";\"7b\"\r\n",
+       {"Müller|Anna", "Weiß|Jörg"}, true},
+      {"the class first", "Klasse;Schueler\n7b;Müller, Anna\n7b;Ida Marie Groß\n", {"Müller|Anna", "Groß|Ida Marie"},
+       true},
+      {"a school office's columns", "Nr.;Klasse;Geschlecht;Familienname;Rufname;Geburtsdatum\n1;7b;w;Müller;Anna;01.02.2012\n",
+       {"Müller|Anna"}, true},
+      {"first name column first", "Vorname;Name\nAnna;Müller\n", {"Müller|Anna"}, true},
+      {"name, first name, class", "Name;Vorname;Klasse\nMüller;Anna;7b\n", {"Müller|Anna"}, true},
+      {"numbered with more columns", "Nr.;Nachname;Vorname;Geburtsdatum\n1;Müller;Anna;01.02.2012\n",
+       {"Müller|Anna"}, true},
+      {"one column title for both, quoted", "\"Nachname, Vorname\"\n\"Müller, Anna\"\n", {"Müller|Anna"}, true},
+      {"one column title for both, last name first", "Nachname Vorname\nvan Beethoven Ludwig\nGroß Ida Marie\n",
+       {"van Beethoven|Ludwig", "Groß|Ida Marie"}, true},
+      {"untitled name column among known ones", "Nr.;Kind;Klasse\n1;Anna Müller;7b\n2;Weiß, Jörg;7b\n",
+       {"Müller|Anna", "Weiß|Jörg"}, true},
+      {"no titles: class, sex and date are not names", "7b;Müller;Anna;w;01.02.2012\n7b;Weiß;Jörg;m;03.04.2012\n",
+       {"Müller|Anna", "Weiß|Jörg"}, false},
+      {"no titles: class and a whole name", "7b;Müller, Anna\n7b;Weiß, Jörg\n", {"Müller|Anna", "Weiß|Jörg"}, false},
+      {"no titles, commas between the fields", "Müller, Anna, 7b\nWeiß, Jörg, 7b\n", {"Müller|Anna", "Weiß|Jörg"}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ClassList list = ParseClassList(c.bytes);
+    EXPECT_EQ(list.refusal, ClassListRefusal::None);
+    EXPECT_EQ(Names(list), c.names);
+    EXPECT_EQ(list.header, c.header);
+    EXPECT_EQ(list.skipped, 0);
+  }
+}
+
+// Where neither the titles nor the contents tell which column holds the
+// names, the list gives none rather than a guess.
+TEST(ClassListParse, NoGuessAtTheNameColumn) {
+  const char* cases[] = {
+      "Müller;Anna;Berlin\nWeiß;Jörg;Köln\n",                       // three columns of words, no titles
+      "Nr.;Kind;Erziehungsberechtigte\n1;Anna Müller;Eva Müller\n",  // two untitled columns of names
+      "Klasse;Geburtsdatum;Bemerkung\n7b;01.02.2012;Anna Müller\n7b;03.04.2012;Jörg Weiß\n",
+      "Name;Schüler\nMüller, Anna;Anna Müller\n",                    // two columns titled as whole names
+  };
+  for (const char* bytes : cases) {
+    SCOPED_TRACE(bytes);
+    const ClassList list = ParseClassList(bytes);
+    EXPECT_EQ(list.refusal, ClassListRefusal::NoNameColumn);
+    EXPECT_TRUE(list.names.empty());
+  }
+}
+
 // A test file of two students in two columns, the names as given (UTF-8).
 std::string ExamFile(const std::vector<std::pair<std::string, std::string>>& students) {
   std::string seq = "Englisch 2\r\n\r\n01.03.26\r\n8a\r\n 2 \r\n 0 \r\n 2 \r\n " + std::to_string(students.size()) +
@@ -157,6 +220,8 @@ TEST(ClassListParse, OwnFilesAndRefusals) {
        ClassListRefusal::NotAList},
       {"larger than any class list", huge, {}, ClassListKind::List, ClassListRefusal::TooLarge},
       {"a number on a line of its own before each name", numbered, numberedNames, ClassListKind::List, ClassListRefusal::None},
+      {"columns without a name", "12;7b;01.02.2012\n13;7b;03.04.2012\n", {}, ClassListKind::List,
+       ClassListRefusal::None},
       {"a Ctrl-Z ends the text", "Meier;Anna\r\n\x1A\x1A\x1A", {"Meier|Anna"},
        ClassListKind::List, ClassListRefusal::None},
   };
@@ -262,6 +327,8 @@ TEST(ClassListImport, RefusalsImportNothing) {
       {"too many for the room left", seven, 30, "Die Liste hat 7 Namen - Platz nur für 6 Schüler !"},
       {"empty file", "", 0, "In der Datei steht kein brauchbarer Name !"},
       {"no usable line", "Nachname;Vorname\nKlasse8a\n;;\n", 0, "In der Datei steht kein brauchbarer Name !"},
+      {"no telling which column holds the names", "Müller;Anna;Berlin\nWeiß;Jörg;Köln\n", 0,
+       "Welche Spalte die Namen hält, ist nicht zu erkennen !"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -284,6 +351,25 @@ TEST(ClassListImport, RefusalsImportNothing) {
     EXPECT_NE(h.Row(7).find(std::string(c.message)), std::string::npos) << h.Row(7);
     EXPECT_EQ(h.z.exam.StudentCount, c.already);
   }
+}
+
+// A school office's export of whole names in quotes beside the class: the
+// names split at their comma, the class left out.
+TEST(ClassListImport, QuotedWholeNamesBesideTheClass) {
+  Harness h;
+  testing::ShipSettings(h);
+  Write(h.tmp.path() / "test.seq", kEmptyTest);
+  Write(h.tmp.path() / "7b.csv",
+        "\"Name\";\"Klasse\"\r\n\"Müller, Anna\";\"7b\"\r\n\"Groß, Ida Marie\";\"7b\"\r\n");
+  OpenTestAndImport(h);
+  ASSERT_TRUE(h.Run([&] { RunZeva(h.z); }));
+  EXPECT_NE(h.Row(23).find("2 Namen übernommen !"), std::string::npos) << h.Row(23);
+  EXPECT_EQ(h.Row(4, 5, 17), " 1 Müller, Anna  ");
+  EXPECT_EQ(h.Row(5, 5, 22), " 2 Groß, Ida Marie    ");
+  const Exam& t = h.z.exam;
+  ASSERT_EQ(t.StudentCount, 2);
+  EXPECT_EQ(Cp437ToUtf8(t.LastName[2]), "Groß");
+  EXPECT_EQ(Cp437ToUtf8(t.FirstName[2]), "Ida Marie");
 }
 
 // Last test's export handed to the import: its students, without the

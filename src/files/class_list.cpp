@@ -56,6 +56,8 @@ void ImportClassList(Zeva& z) {
       Refuse(z, Cp(" Die Datei ist keine Klassenliste ! "));
     case ClassListRefusal::BrokenExamFile:
       Refuse(z, Cp(" Die Arbeit in der Datei ist nicht lesbar ! "));
+    case ClassListRefusal::NoNameColumn:
+      Refuse(z, Cp(" Welche Spalte die Namen hält, ist nicht zu erkennen ! "));
   }
 
   const int count = static_cast<int>(list.names.size());

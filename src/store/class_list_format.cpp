@@ -108,68 +108,84 @@ std::string Decode(std::string_view bytes, TextEncoding& encoding) {
   return out;
 }
 
-// The separator of a line: ";" before a tab before ",", outside quotes.
-char SeparatorOf(std::string_view line) {
-  bool quoted = false;
-  bool tab = false, comma = false;
-  for (char c : line) {
-    if (c == '"') quoted = !quoted;
-    if (quoted) continue;
-    if (c == ';') return ';';
-    tab = tab || c == '\t';
-    comma = comma || c == ',';
+std::string Trim(std::string_view s) {
+  const size_t a = s.find_first_not_of(" \t");
+  if (a == std::string_view::npos) return {};
+  const size_t b = s.find_last_not_of(" \t");
+  return std::string(s.substr(a, b - a + 1));
+}
+
+// One field of a line as CSV has it, from i up to the separator or the end
+// of the line (where it returns), into field unless that is null. A field
+// that starts with a quote (after blanks) runs to its closing quote and may
+// hold the separator; a doubled quote in it stands for one, and what
+// follows the closing quote up to the separator is kept. A quote inside an
+// unquoted field is an ordinary character. Without a separator (0) the
+// line is one field.
+size_t ReadField(std::string_view line, size_t i, char sep, std::string* field) {
+  auto keep = [&](char c) {
+    if (field != nullptr) *field += c;
+  };
+  size_t start = i;
+  while (start < line.size() && line[start] == ' ') ++start;
+  if (start < line.size() && line[start] == '"') {
+    for (i = start + 1; i < line.size(); ++i) {
+      if (line[i] != '"') {
+        keep(line[i]);
+      } else if (i + 1 < line.size() && line[i + 1] == '"') {
+        keep('"');
+        ++i;
+      } else {
+        ++i;
+        break;
+      }
+    }
   }
-  if (tab) return '\t';
-  if (comma) return ',';
+  for (; i < line.size() && (sep == 0 || line[i] != sep); ++i) keep(line[i]);
+  return i;
+}
+
+// The fields of a line, each without the blanks around it.
+std::vector<std::string> SplitFields(std::string_view line, char sep) {
+  std::vector<std::string> fields;
+  for (size_t i = 0;; ++i) {  // ++i: past the separator
+    std::string field;
+    i = ReadField(line, i, sep, &field);
+    fields.push_back(Trim(field));
+    if (i >= line.size()) return fields;
+  }
+}
+
+// The separator of a line: ";" before a tab before ",", outside quoted
+// fields; 0 when the line is one field.
+char SeparatorOf(std::string_view line) {
+  for (char sep : {';', '\t', ','})
+    if (ReadField(line, 0, sep, nullptr) < line.size()) return sep;
   return 0;
 }
 
-// The fields of a line as CSV reads them: a field in quotes may hold the
-// separator, and a doubled quote stands for one.
-std::vector<std::string> SplitFields(std::string_view line, char sep) {
-  std::vector<std::string> fields;
-  std::string field;
-  bool quoted = false, wasQuoted = false;
-  for (size_t i = 0; i < line.size(); ++i) {
-    const char c = line[i];
-    if (quoted) {
-      if (c == '"' && i + 1 < line.size() && line[i + 1] == '"') {
-        field += '"';
-        ++i;
-      } else if (c == '"') {
-        quoted = false;
-      } else {
-        field += c;
-      }
-    } else if (c == '"' && !wasQuoted && field.find_first_not_of(' ') == std::string::npos) {
-      field.clear();
-      quoted = wasQuoted = true;
-    } else if (sep != 0 && c == sep) {
-      fields.push_back(std::move(field));
-      field.clear();
-      wasQuoted = false;
-    } else {
-      field += c;
-    }
+// The separator of a file without column titles: the first of ";", tab and
+// "," that any line has.
+char SeparatorOfLines(const std::vector<std::string>& lines) {
+  constexpr std::string_view kOrder(";\t,");
+  size_t best = kOrder.size();
+  for (const std::string& line : lines) {
+    const char sep = SeparatorOf(line);
+    if (sep != 0) best = std::min(best, kOrder.find(sep));
+    if (best == 0) break;
   }
-  fields.push_back(std::move(field));
-  return fields;
+  return best < kOrder.size() ? kOrder[best] : 0;
 }
 
 std::string Lower(std::string_view s) {
   std::string out(s);
   for (char& c : out)
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  // The capital umlaut of "Schüler" in UTF-8.
-  for (size_t p; (p = out.find("\xC3\x9C")) != std::string::npos;) out.replace(p, 2, "\xC3\xBC");
+  // The capital umlauts in UTF-8 (Ä, Ö, Ü) are 0x20 below the small ones.
+  for (size_t i = 0; i + 1 < out.size(); ++i)
+    if (out[i] == '\xC3' && (out[i + 1] == '\x84' || out[i + 1] == '\x96' || out[i + 1] == '\x9C'))
+      out[i + 1] = static_cast<char>(out[i + 1] + 0x20);
   return out;
-}
-
-std::string Trim(std::string_view s) {
-  const size_t a = s.find_first_not_of(" \t");
-  if (a == std::string_view::npos) return {};
-  const size_t b = s.find_last_not_of(" \t");
-  return std::string(s.substr(a, b - a + 1));
 }
 
 std::vector<std::string> Words(std::string_view s) {
@@ -187,36 +203,78 @@ std::vector<std::string> Words(std::string_view s) {
   return words;
 }
 
-enum class Title { None, Last, First, Other };
+// What a column title says the column holds.
+enum class Title {
+  None,   // a title this reader does not know
+  Last,   // last names
+  First,  // first names
+  Name,   // last names beside a column of first names, whole names without one
+  Whole,  // whole names, titled with both ("Nachname, Vorname")
+  Other,  // no names: a column a school office exports beside them
+};
 
-// Column titles that a class list puts on its first line.
-Title TitleOf(std::string_view field) {
-  static constexpr std::string_view kLast[] = {"nachname", "familienname", "name", "schüler", "schülerin",
-                                               "schueler", "schülername", "zuname"};
+struct ColumnTitle {
+  Title title = Title::None;
+  bool lastFirst = false;  // Whole: a name without a comma has its last name first
+};
+
+Title WordTitle(std::string_view lowered) {
+  static constexpr std::string_view kLast[] = {"nachname", "nachnamen", "familienname", "zuname"};
   static constexpr std::string_view kFirst[] = {"vorname", "vornamen", "rufname"};
-  static constexpr std::string_view kOther[] = {"nr", "nr.", "klasse", "geburtsdatum", "geschlecht", "lfd. nr."};
-  const std::string f = Lower(Trim(field));
+  static constexpr std::string_view kName[] = {
+      "name",        "schüler",     "schülerin",   "schueler",        "schuelerin",        "schülername",
+      "schuelername", "schüler/in", "schüler/-in", "schüler(in)",     "schülerin/schüler", "schüler/schülerin",
+      "schüler*in",  "schüler:in",  "schülerinnen"};
+  static constexpr std::string_view kOther[] = {
+      "nr",         "nr.",           "lfd. nr.",     "lfd.nr.",  "lfd. nr", "lfd nr",     "nummer",
+      "klasse",     "kl.",           "jahrgang",     "jahrgangsstufe",      "stufe",      "geschlecht",
+      "m/w",        "geburtsdatum",  "geb.-datum",   "geb. datum",          "geb.datum",  "geburtstag",
+      "geboren am", "religion",      "konfession",   "straße",   "strasse", "plz",        "wohnort",
+      "telefon",    "e-mail",        "email",        "staatsangehörigkeit", "bemerkung",  "bemerkungen",
+      "schüler-id", "schülernummer", "eintritt",     "eintrittsdatum"};
   for (std::string_view w : kLast)
-    if (f == w) return Title::Last;
+    if (lowered == w) return Title::Last;
   for (std::string_view w : kFirst)
-    if (f == w) return Title::First;
+    if (lowered == w) return Title::First;
+  for (std::string_view w : kName)
+    if (lowered == w) return Title::Name;
   for (std::string_view w : kOther)
-    if (f == w) return Title::Other;
+    if (lowered == w) return Title::Other;
   return Title::None;
 }
 
-bool IsTitleLine(const std::vector<std::string>& fields) {
-  for (const std::string& f : fields) {
-    if (TitleOf(f) == Title::Last || TitleOf(f) == Title::First) return true;
-    for (const std::string& w : Words(f))
-      if (TitleOf(w) == Title::Last || TitleOf(w) == Title::First) return true;
-  }
-  return false;
+ColumnTitle TitleOf(std::string_view field) {
+  std::string f = Lower(Trim(field));
+  const Title t = WordTitle(f);
+  if (t != Title::None) return {t};
+  // Both names in one title: "Vorname Nachname", "Nachname, Vorname".
+  std::replace(f.begin(), f.end(), ',', ' ');
+  const std::vector<std::string> words = Words(f);
+  if (words.size() != 2) return {};
+  const Title a = WordTitle(words[0]), b = WordTitle(words[1]);
+  const bool aLast = a == Title::Last || a == Title::Name, bLast = b == Title::Last || b == Title::Name;
+  if (a == Title::First && bLast) return {Title::Whole, false};
+  if (aLast && b == Title::First) return {Title::Whole, true};
+  return {};
 }
 
 bool IsNumber(std::string_view s) {
   const std::string t = Trim(s);
   return !t.empty() && t.find_first_not_of("0123456789.") == std::string::npos;
+}
+
+// Whether a field looks like a name: at least two letters and more letters
+// than digits, which a class ("7b"), a date, a number or a sex ("w") has not.
+bool LooksLikeName(std::string_view utf8) {
+  int letters = 0, digits = 0;
+  for (char c : utf8) {
+    const auto b = static_cast<uint8_t>(c);
+    if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || b >= 0xC0)  // 0xC0..: a character beyond ASCII
+      ++letters;
+    else if (c >= '0' && c <= '9')
+      ++digits;
+  }
+  return letters >= 2 && letters > digits;
 }
 
 // A name as the entry form holds it: CP437, no control characters, single
@@ -244,82 +302,184 @@ std::string FormName(std::string_view utf8) {
   return cp;
 }
 
-// "Vorname Nachname": the last word is the last name, with the lower-case
-// words before it that belong to it ("van Beethoven").
-bool SplitWords(std::string_view text, std::string& first, std::string& last) {
+bool StartsLowerCase(const std::string& word) { return !word.empty() && word[0] >= 'a' && word[0] <= 'z'; }
+
+// Words of a name, split into its first and last name: "Vorname Nachname"
+// (the last word, with the lower-case words before it that belong to it:
+// "Ludwig van Beethoven"), or with lastFirst "Nachname Vorname" (the first
+// word, with the lower-case words before it: "van Beethoven Ludwig").
+bool SplitWords(std::string_view text, bool lastFirst, std::string& first, std::string& last) {
   const std::vector<std::string> words = Words(text);
   if (words.size() < 2) return false;
-  size_t start = words.size() - 1;
-  while (start > 1 && !words[start - 1].empty() && words[start - 1][0] >= 'a' && words[start - 1][0] <= 'z') --start;
-  first.clear();
-  last.clear();
+  size_t start = words.size() - 1;  // the first word of the second part
+  if (lastFirst) {
+    start = 0;
+    while (start + 2 < words.size() && StartsLowerCase(words[start])) ++start;
+    ++start;
+  } else {
+    while (start > 1 && StartsLowerCase(words[start - 1])) --start;
+  }
+  std::string front, back;
   for (size_t i = 0; i < words.size(); ++i) {
-    std::string& into = i < start ? first : last;
+    std::string& into = i < start ? front : back;
     if (!into.empty()) into += ' ';
     into += words[i];
   }
+  first = lastFirst ? back : front;
+  last = lastFirst ? front : back;
   return true;
 }
 
-// The fields of a line, each without the blanks around it.
+// A whole name in one field: "Nachname, Vorname", otherwise its words.
+bool SplitWhole(std::string_view text, bool lastFirst, std::string& first, std::string& last) {
+  const size_t comma = text.find(',');
+  if (comma == std::string_view::npos) return SplitWords(text, lastFirst, first, last);
+  if (text.find(',', comma + 1) != std::string_view::npos) return false;
+  last = Trim(text.substr(0, comma));
+  first = Trim(text.substr(comma + 1));
+  return true;
+}
+
+// The fields of a line, each without the blanks around it, split at the
+// line's own separator.
 std::vector<std::string> LineFields(std::string_view rawLine) {
   const std::string line = Trim(rawLine);
-  std::vector<std::string> fields = SplitFields(line, SeparatorOf(line));
-  for (std::string& f : fields) f = Trim(f);
-  return fields;
+  return SplitFields(line, SeparatorOf(line));
 }
 
 bool IsBlank(const std::vector<std::string>& fields) {
   return std::all_of(fields.begin(), fields.end(), [](const std::string& f) { return f.empty(); });
 }
 
+// Where the lines of a list hold the names.
+struct NameColumns {
+  int last = 0, first = 1;  // a column each ...
+  int whole = -1;           // ... or, when set, one column of whole names
+  bool lastFirst = false;   // whole names without a comma have the last name first
+  bool unknown = false;     // nothing tells which columns hold the names
+};
+
+using Rows = std::vector<std::vector<std::string>>;
+
+// The columns whose fields look like names in more than half of the lines
+// with more than one field, of the columns that may hold names.
+template <typename May>
+std::vector<int> NameLikeColumns(const Rows& rows, May may) {
+  std::vector<int> like;
+  int lines = 0;
+  for (const std::vector<std::string>& fields : rows) {
+    if (fields.size() < 2) continue;
+    ++lines;
+    if (like.size() < fields.size()) like.resize(fields.size());
+    for (size_t i = 0; i < fields.size(); ++i)
+      if (LooksLikeName(fields[i])) ++like[i];
+  }
+  std::vector<int> columns;
+  for (size_t i = 0; i < like.size(); ++i)
+    if (like[i] * 2 > lines && may(i)) columns.push_back(static_cast<int>(i));
+  return columns;
+}
+
+// The name columns of a list with column titles: those the titles name, or
+// else the one untitled column whose fields look like names.
+NameColumns ColumnsOfTitles(const std::vector<std::string>& titlesLine, const Rows& rows) {
+  std::vector<ColumnTitle> titles;
+  for (const std::string& f : titlesLine) titles.push_back(TitleOf(f));
+  int last = -1, name = -1, first = -1;
+  std::vector<int> named;  // the columns titled with a name
+  for (size_t i = 0; i < titles.size(); ++i) {
+    const Title t = titles[i].title;
+    if (t == Title::None || t == Title::Other) continue;
+    named.push_back(static_cast<int>(i));
+    int* slot = t == Title::Last ? &last : t == Title::First ? &first : t == Title::Name ? &name : nullptr;
+    if (slot != nullptr && *slot < 0) *slot = static_cast<int>(i);
+  }
+  NameColumns c;
+  if (first >= 0 && (last >= 0 || name >= 0)) {
+    c.last = last >= 0 ? last : name;
+    c.first = first;
+    return c;
+  }
+  std::vector<int> whole = named;
+  if (whole.empty())
+    whole = NameLikeColumns(rows, [&](size_t i) { return i >= titles.size() || titles[i].title == Title::None; });
+  if (whole.size() != 1) {
+    c.unknown = true;
+    return c;
+  }
+  c.whole = whole[0];
+  if (static_cast<size_t>(c.whole) < titles.size()) c.lastFirst = titles[static_cast<size_t>(c.whole)].lastFirst;
+  return c;
+}
+
+// The name columns of a list without titles, from what its fields look like:
+// two columns are "Nachname;Vorname", one holds whole names, none gives no
+// names. A list whose lines are mostly one field each reads its other lines
+// as "Nachname;Vorname".
+NameColumns ColumnsOfContents(const Rows& rows) {
+  NameColumns c;
+  const auto split = std::count_if(rows.begin(), rows.end(), [](const auto& fields) { return fields.size() > 1; });
+  if (split * 2 <= static_cast<std::ptrdiff_t>(rows.size())) return c;
+  const std::vector<int> like = NameLikeColumns(rows, [](size_t) { return true; });
+  if (like.size() == 1) {
+    c.whole = like[0];
+  } else if (like.size() == 2) {
+    c.last = like[0];
+    c.first = like[1];
+  } else if (like.size() > 2) {
+    c.unknown = true;
+  } else {
+    c.last = c.first = -1;  // no column of names: only the lines of one field give any
+  }
+  return c;
+}
+
+// The names of one line: a line of one field is a whole name.
+bool NamesOfLine(const std::vector<std::string>& fields, const NameColumns& c, std::string& last,
+                 std::string& first) {
+  auto field = [&](int i) -> const std::string* {
+    return i >= 0 && static_cast<size_t>(i) < fields.size() ? &fields[static_cast<size_t>(i)] : nullptr;
+  };
+  if (fields.size() == 1) return SplitWhole(fields[0], c.lastFirst, first, last);
+  if (c.whole >= 0) return field(c.whole) != nullptr && SplitWhole(*field(c.whole), c.lastFirst, first, last);
+  if (field(c.last) != nullptr) last = *field(c.last);
+  if (field(c.first) != nullptr) first = *field(c.first);
+  return true;
+}
+
 // A class list: one name a line, perhaps under a line of column titles.
-void ReadListLines(const std::vector<std::string>& lines, ClassList& list) {
-  int lastCol = 0, firstCol = 1;  // the columns of a list with separators
-  bool mapped = false;           // ... as the column titles say
-  bool first = true;
-  for (const std::string& rawLine : lines) {
-    const std::vector<std::string> fields = LineFields(rawLine);
-    if (IsBlank(fields)) continue;
+void ReadListLines(const std::vector<std::string>& allLines, ClassList& list) {
+  std::vector<std::string> lines;
+  for (const std::string& line : allLines)
+    if (!IsBlank(LineFields(line))) lines.push_back(Trim(line));
+  if (lines.empty()) return;
 
-    if (first) {
-      first = false;
-      if (IsTitleLine(fields)) {
-        list.header = true;
-        int l = -1, f = -1;
-        for (size_t i = 0; i < fields.size(); ++i) {
-          const Title t = TitleOf(fields[i]);
-          if (t == Title::Last && l < 0) l = static_cast<int>(i);
-          if (t == Title::First && f < 0) f = static_cast<int>(i);
-        }
-        if (l >= 0 && f >= 0) {
-          lastCol = l;
-          firstCol = f;
-          mapped = true;
-        }
-        continue;
-      }
-    }
+  const std::vector<std::string> head = LineFields(lines.front());
+  list.header = std::any_of(head.begin(), head.end(), [](const std::string& f) { return TitleOf(f).title != Title::None; });
+  // A list with titles has their separator, or none at all when the titles
+  // are one field: then a comma is the one between last and first name.
+  const char sep = list.header ? SeparatorOf(lines.front()) : SeparatorOfLines(lines);
+  Rows rows;
+  for (size_t i = list.header ? 1 : 0; i < lines.size(); ++i) rows.push_back(SplitFields(lines[i], sep));
+  const NameColumns columns = list.header ? ColumnsOfTitles(head, rows) : ColumnsOfContents(rows);
+  if (columns.unknown) {
+    list.refusal = ClassListRefusal::NoNameColumn;
+    return;
+  }
 
-    std::string last, given;
-    if (fields.size() >= 2) {
-      // A running number in front of the names ("1;Meier;Anna") is not a name.
-      size_t shift = 0;
-      if (!mapped && fields.size() >= 3 && IsNumber(fields[0])) shift = 1;
-      const size_t l = static_cast<size_t>(lastCol) + shift, f = static_cast<size_t>(firstCol) + shift;
-      if (l < fields.size()) last = fields[l];
-      if (f < fields.size()) given = fields[f];
-    } else if (!SplitWords(fields[0], given, last)) {
+  for (const std::vector<std::string>& fields : rows) {
+    std::string last, first;
+    if (!NamesOfLine(fields, columns, last, first)) {
       ++list.skipped;
       continue;
     }
     last = FormName(last);
-    given = FormName(given);
-    if (last.empty() || given.empty()) {
+    first = FormName(first);
+    if (last.empty() || first.empty()) {
       ++list.skipped;
       continue;
     }
-    list.names.push_back({last, given});
+    list.names.push_back({last, first});
   }
 }
 
@@ -436,6 +596,7 @@ ClassList ParseClassList(std::string_view bytes) {
     return list;
   }
   ReadListLines(lines, list);
+  if (list.refusal != ClassListRefusal::None) return Refused(list, list.refusal);
   if (list.skipped > static_cast<int>(list.names.size()) && !list.names.empty())
     return Refused(list, ClassListRefusal::NotAList);
   return list;

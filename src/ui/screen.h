@@ -18,6 +18,8 @@
 
 #include "ui/layer.h"
 
+#include "ui/layer.h"
+
 namespace zeva::ui {
 
 struct Cell {
