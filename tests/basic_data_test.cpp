@@ -971,5 +971,43 @@ TEST(BasicData, AFileWithPointsAboveItsMaximaOpensAsItIs) {
   EXPECT_EQ(ExamFileBytes(t), bytes);
 }
 
+// A maximum the field takes but no task can have (above 999 points) is said,
+// and the form comes again; it does not end in a run-time error that drops
+// what was typed.
+TEST(BasicData, AMaximumAbove999IsSaidAndTypedAgain) {
+  Harness h;
+  testing::ShipSettings(h);
+  ChooseItem(h, 1, 1);
+  h.Keys({ui::kKeyEnter, ui::kKeyEnter, ui::kKeyEnter, ui::kKeyEnter});
+  h.Type("1");
+  h.Keys({ui::kKeyEnter});
+  h.Type("0");
+  h.Keys({ui::kKeyEnter});
+  h.Type("999,5");
+  h.Keys({ui::kKeyEnter});
+  ASSERT_TRUE(h.Run([&] { RunZeva(h.z); }));
+  EXPECT_EQ(h.dev.beeps(), 1);
+  EXPECT_NE(h.Row(7).find(" Punkte für Nr. 1: höchstens 999 Punkte ! "), std::string::npos) << h.Row(7);
+  for (int r = 1; r <= 25; ++r) EXPECT_EQ(h.Row(r).find("Fehler Nr."), std::string::npos) << h.Row(r);
+
+  // A key: the maxima form again with the value as typed.
+  testing::EnterBasicData(h, "Arbeit", {"999,5"});  // its "a" takes the message away
+  ASSERT_TRUE(h.Run([&] { RunZeva(h.z); }));
+  bool shown = false;
+  for (int r = 1; r <= 25; ++r) shown = shown || h.Row(r).find("Punkte für Nr. 1:      999.5") != std::string::npos;
+  EXPECT_TRUE(shown);
+  EXPECT_EQ(h.z.exam.TotalPoints, 0);  // nothing taken
+
+  // A fitting value is taken.
+  testing::EnterBasicData(h, "Arbeit", {"999,5"});
+  h.Type("999");
+  h.Keys({ui::kKeyEnter});
+  h.Type("a");
+  ASSERT_TRUE(h.Run([&] { RunZeva(h.z); }));
+  ASSERT_TRUE(AtTitle(h));
+  EXPECT_EQ(h.z.exam.MaxTenths(1), 9990);
+  EXPECT_EQ(h.z.exam.TotalPoints, 999);
+}
+
 }  // namespace
 }  // namespace zeva

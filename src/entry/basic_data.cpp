@@ -71,6 +71,8 @@ void MaxPointsForm(Zeva& z, const Exam& test, Bounded<std::string, 0, kMaxColumn
 
 // Asks for the maxima until none is 0. A refused value stops the
 // conversion there: the earlier fields keep their new values.
+constexpr int32_t kMostMaxTenths = 10 * 999;
+
 void EnterMaxPoints(Zeva& z, Exam& test) {
   Bounded<std::string, 0, kMaxColumns> fields;
   for (;;) {
@@ -81,10 +83,17 @@ void EnterMaxPoints(Zeva& z, Exam& test) {
     for (int t = 1; t <= test.TaskCount(); ++t) {
       // A maximum takes one decimal, as the points do.
       const int32_t tenths = TenthsOf(Val(fields[t])).count();
-      if (tenths > 10 * 999) Fail(kErrOverflow);
-      test.SetMaxTenths(t, std::max(tenths, 0));
+      test.SetMaxTenths(t, std::clamp(tenths, 0, kMostMaxTenths + 9));
       if (tenths < 1) {
         z.kit.Beep();
+        refused = true;
+        break;
+      }
+      // The field holds up to 999.9, a maximum at most 999 points: more is
+      // said and typed again rather than ending the form with an error.
+      if (tenths > kMostMaxTenths) {
+        z.kit.Beep();
+        Notice(z, Cp(" Punkte für Nr.") + NumText(t) + Cp(": höchstens 999 Punkte ! "), "");
         refused = true;
         break;
       }
