@@ -97,7 +97,7 @@ TEST(PointsGrid, AnEveningOfMarkingLeavesTheAbsentOutAndNamesThem) {
   // The grid is still open, on the last cell; its rows show the absent.
   EXPECT_EQ(h.Row(1, 1, 27), " Punktetabelle: Mathearbeit");
   // Rows 4..22 show students 9..27.
-  EXPECT_EQ(h.Row(kAbsentB - 9 + 4, 1, 18), " 10 Schüler10, Vo ");
+  EXPECT_EQ(h.Row(kAbsentB - 9 + 4, 1, 21), " 10 Schüler10, Vor10 ") << "the names take the room of the few columns";
   EXPECT_EQ(h.Row(kAbsentB - 9 + 4, 63, 7), " fehlt ");
   EXPECT_NE(h.Row(23).find("Schülerzahl : 25   fehlt : 2"), std::string::npos) << h.Row(23);
   for (int s = 1; s <= kClass; ++s) {
@@ -485,7 +485,7 @@ TEST(PointsGrid, CellTexts) {
     int tenths;  // -1: refused
   };
   const Case cases[] = {{"12", 120}, {"12,5", 125}, {"12.5", 125}, {",5", 5}, {"0", 0}, {"3,", 30},
-                        {"", -1},    {",", -1},     {"1,25", -1},  {"1,2,", -1}, {"12345", -1}};
+                        {"", -1},    {",", -1},     {"1,25", -1},  {"1,2,", -1}, {"12345", 123450}, {"123456789", -1}};
   for (const Case& c : cases) {
     const std::optional<int> got = CellTenths(c.text);
     EXPECT_EQ(got.value_or(-1), c.tenths) << c.text;
@@ -647,6 +647,170 @@ TEST(PointsGrid, F1KeepsEveryTakenCell) {
   EXPECT_EQ(h.z.exam.Points[1][2], Tenths());
   EXPECT_TRUE(h.z.exam.Wrote(1));
   EXPECT_FALSE(h.z.exam.Wrote(2));
+}
+
+}  // namespace
+}  // namespace zeva
+
+namespace zeva {
+namespace {
+
+uint16_t Key(char c) { return ui::KeyOfChar(static_cast<uint8_t>(c)); }
+
+// "f" while a value is being typed marks nobody and takes nothing: it beeps
+// and says how to go on; Esc then drops the value, and the cell keeps what
+// it had.
+TEST(PointsGrid, FWhileTypingTakesNothing) {
+  struct Case {
+    std::vector<uint16_t> keys;
+    int beeps;
+    StudentMark mark;
+  };
+  const Case cases[] = {
+      {{Key('7'), Key('f')}, 1, StudentMark::Marked},
+      {{Key('7'), Key('f'), Key('f'), ui::kKeyEsc}, 2, StudentMark::Marked},
+      {{Key('7'), Key('f'), ui::kKeyEsc, Key('f')}, 1, StudentMark::Absent},  // not typing, "f" marks
+  };
+  for (const Case& c : cases) {
+    Harness h;
+    testing::SetTest(h.z, {10, 10}, {{2, 0}, {0, 0}});
+    ChooseItem(h, 1, 6);
+    for (uint16_t k : c.keys) h.Keys({k});
+    ASSERT_TRUE(AtTitle(h));
+    EXPECT_EQ(h.dev.beeps(), c.beeps);
+    EXPECT_EQ(h.z.exam.Points[1][1], Tenths(20));
+    EXPECT_EQ(h.z.exam.Mark[1], c.mark);
+    if (c.keys.back() != ui::kKeyEsc && c.mark == StudentMark::Marked) {
+      EXPECT_NE(h.Row(23).find("Esc"), std::string::npos) << h.Row(23);
+      EXPECT_EQ(h.Row(4, 19, 5), "   7 ") << "the typed value stays";
+      EXPECT_EQ(h.Row(4, 63, 7), "     2 ") << "the row is not marked absent";
+    }
+    if (c.keys.back() == ui::kKeyEsc) {
+      EXPECT_EQ(h.Row(4, 19, 5), "   2 ");
+    }
+  }
+}
+
+// A column whose values are wider than four characters is wider; the
+// others keep their width. The typed value, the head's maximum and the
+// taken value are shown whole, and too many digits are refused with the
+// column's maximum.
+TEST(PointsGrid, WideValuesAreShownWhole) {
+  struct Case {
+    const char* what;
+    std::vector<uint16_t> keys;
+    const char* head;     // the maxima on row 3 from column 19
+    const char* row4;     // in the first student's row
+    const char* message;  // on row 23, "" for the status line
+    int tenths;           // the first student's points in the column typed into
+  };
+  const Case cases[] = {
+      {"typing", {Key('1'), Key('0'), Key('0'), Key(','), Key('5')}, "100,5   10 ", "  100,5    0 ", "", 0},
+      {"taken", {Key('1'), Key('0'), Key('0'), Key(','), Key('5'), ui::kKeyEnter}, "100,5   10 ", "  100,5    0 ", "",
+       1005},
+      // The column is as wide as the value typed into it.
+      {"too many digits, typing", {ui::kKeyRight, Key('1'), Key('2'), Key('3'), Key('4'), Key('5')}, "100,5    10",
+       "  0 12345 ", "", 0},
+      {"too many digits, Enter",
+       {ui::kKeyRight, Key('1'), Key('2'), Key('3'), Key('4'), Key('5'), ui::kKeyEnter},
+       "100,5    10",
+       "  0 12345 ",
+       " Aufgabe 2: höchstens 10 Punkte ! ",
+       0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Harness h;
+    testing::SetTest(h.z, {101, 10}, {{0, 0}, {0, 0}});
+    h.z.exam.SetMaxTenths(1, 1005);
+    h.z.exam.TotalPoints = 111;
+    ChooseItem(h, 1, 6);
+    for (uint16_t k : c.keys) h.Keys({k});
+    ASSERT_TRUE(AtTitle(h));
+    EXPECT_EQ(h.Row(3, 19, 11), c.head) << h.Row(3);
+    EXPECT_NE(h.Row(4).find(c.row4), std::string::npos) << h.Row(4);
+    if (*c.message) EXPECT_EQ(h.Row(23, 1, static_cast<int>(testing::Cells(c.message))), c.message);
+    else EXPECT_NE(h.Row(23).find("Schülerzahl"), std::string::npos) << h.Row(23);
+    const int column = c.keys.front() == ui::kKeyRight ? 2 : 1;
+    EXPECT_EQ(h.z.exam.Points[1][column], Tenths(c.tenths));
+  }
+}
+
+// Entf, and Backspace while nothing is being typed, empty the cell: its
+// points are gone, and a student without a point left has no points yet.
+TEST(PointsGrid, EntfEmptiesACell) {
+  struct Case {
+    const char* what;
+    std::vector<uint16_t> keys;
+    int student, column;
+    int tenths;  // in the cell afterwards
+    StudentMark mark;
+    const char* status;  // part of row 23
+  };
+  const Case cases[] = {
+      {"the only point: no points yet", {ui::kKeyDel}, 1, 1, 0, StudentMark::Unmarked, "ohne Punkte : 1"},
+      {"Backspace, not typing", {ui::kKeyBackspace}, 1, 1, 0, StudentMark::Unmarked, "ohne Punkte : 1"},
+      {"another point stays", {ui::kKeyDown, ui::kKeyDel}, 2, 1, 0, StudentMark::Marked, "Schülerzahl : 2"},
+      {"a value being typed goes too", {Key('7'), ui::kKeyDel}, 1, 1, 0, StudentMark::Unmarked, "ohne Punkte : 1"},
+      {"Backspace while typing edits the value", {Key('7'), Key('3'), ui::kKeyBackspace, ui::kKeyEnter}, 1, 1, 70,
+       StudentMark::Marked, "Schülerzahl : 2"},
+      {"the absent keep theirs for the way back", {ui::kKeyDown, ui::kKeyDown, ui::kKeyDel}, 3, 1, 60,
+       StudentMark::Absent, "fehlt : 1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Harness h;
+    testing::SetTest(h.z, {10, 10}, {{5, 0}, {3, 4}, {6, 6}});
+    h.z.exam.Mark[3] = StudentMark::Absent;
+    ChooseItem(h, 1, 6);
+    for (uint16_t k : c.keys) h.Keys({k});
+    ASSERT_TRUE(AtTitle(h));
+    const Exam& t = h.z.exam;
+    EXPECT_EQ(t.Points[c.student][c.column], Tenths(c.tenths));
+    EXPECT_EQ(t.Mark[c.student], c.mark);
+    EXPECT_NE(h.Row(23).find(c.status), std::string::npos) << h.Row(23);
+  }
+  // Emptied, the row says so and counts nowhere.
+  Harness h;
+  testing::SetTest(h.z, {10, 10}, {{5, 0}, {3, 4}});
+  ChooseItem(h, 1, 6);
+  h.Keys({ui::kKeyDel});
+  ASSERT_TRUE(AtTitle(h));
+  EXPECT_EQ(h.Row(4, 19, 10), "          ");
+  EXPECT_EQ(h.Row(4, 63, 17), " noch ohne Punkte");
+  EXPECT_EQ(Results(h.z.exam).WriterCount(), 1);
+}
+
+// The names take the room the cells leave before the sum, up to their
+// length; with the columns filling the row they keep 13 characters.
+TEST(PointsGrid, NamesUseTheRoomThereIs) {
+  const std::string longName = "Schäfer-Hoffmann, Lukas-Maximilian";  // 34 characters
+  {
+    Harness h;
+    testing::SetTest(h.z, {10, 10, 10}, {{0, 0, 0}, {0, 0, 0}});
+    h.z.exam.LastName[1] = Utf8ToCp437("Schäfer-Hoffmann");
+    h.z.exam.FirstName[1] = "Lukas-Maximilian";
+    ChooseItem(h, 1, 6);
+    // The cells after the name: A1 at 40, A2 at 45; a click on A2 chooses it.
+    h.dev.Push(ui::Event::Down(4, 46));
+    h.Keys({Key('9'), ui::kKeyEnter});
+    ASSERT_TRUE(AtTitle(h));
+    EXPECT_EQ(h.Row(4, 1, 39), "  1 " + longName + " ") << h.Row(4);
+    EXPECT_EQ(h.Row(5, 1, 17), "  2 Nach2, Vor2  ");
+    EXPECT_EQ(h.Row(2, 40, 14), "  A1   A2   A3") << h.Row(2);
+    EXPECT_EQ(h.Row(2, 63, 18), " Summe Anteil Note") << "the tail stays where it was";
+    EXPECT_EQ(h.z.exam.Points[1][2], Tenths(90));
+  }
+  {
+    Harness h;
+    testing::SetTest(h.z, std::vector<int>(9, 10), {std::vector<double>(9, 0)});
+    h.z.exam.LastName[1] = Utf8ToCp437("Schäfer-Hoffmann");
+    h.z.exam.FirstName[1] = "Lukas-Maximilian";
+    ChooseItem(h, 1, 6);
+    ASSERT_TRUE(AtTitle(h));
+    EXPECT_EQ(h.Row(4, 1, 18), "  1 Schäfer-Hoffm ") << h.Row(4);
+    EXPECT_EQ(h.Row(2, 19, 4), "  A1") << h.Row(2);
+  }
 }
 
 }  // namespace

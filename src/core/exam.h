@@ -110,6 +110,14 @@ inline const char* MarkWord(StudentMark mark) {
   }
 }
 
+// Whether student s holds a point in any task column: a student who wrote
+// holds one, or has no points yet.
+inline bool AnyPoint(const Exam& test, int s) {
+  for (int c = 1; c <= test.ColumnCount(); ++c)
+    if (test.Points[s][c] != Tenths()) return true;
+  return false;
+}
+
 // Marks student s absent, or takes the mark back: then a student with a
 // point is marked again, one without has no points yet. The points stay.
 inline void SetAbsent(Exam& test, int s, bool absent) {
@@ -119,9 +127,7 @@ inline void SetAbsent(Exam& test, int s, bool absent) {
     return;
   }
   if (mark != StudentMark::Absent) return;
-  mark = StudentMark::Unmarked;
-  for (int c = 1; c <= test.ColumnCount(); ++c)
-    if (test.Points[s][c] != Tenths()) mark = StudentMark::Marked;
+  mark = AnyPoint(test, s) ? StudentMark::Marked : StudentMark::Unmarked;
 }
 
 // The one rule for the points of task column t (the bonus column included):

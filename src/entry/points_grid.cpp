@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "base/numtext.h"
 #include "core/results.h"
@@ -16,17 +17,24 @@ using ui::Cp;
 
 namespace {
 
-// In 80 x 25: rows 4..22 hold students; the cells begin at column 19, five
-// wide, nine of them; the sum, share and grade take columns 63..80. A larger
-// screen holds more rows and cells; the tail follows the last cell shown,
-// never left of column 63.
+// In 80 x 25: rows 4..22 hold students; the number and the name take
+// columns 1..17, the cells begin at column 19, five wide (four and a blank),
+// nine of them; the sum, share and grade take columns 63..80. A column whose
+// values need more than four characters (a maximum above 100 with a decimal,
+// a longer value being typed) is as wide as they are. The names take the room
+// the cells leave before the tail, up to the longest name. A larger screen
+// holds more rows and cells; the tail follows the last cell shown, never left
+// of column 63.
 constexpr int kFirstRow = 4;
 constexpr int kRowsBesides = 6;  // title, two heads, message, keys, a free last row
-constexpr int kFirstCellCol = 19;
-constexpr int kCellWidth = 5;
+constexpr int kNameCol = 5;
+constexpr int kLeastNameWidth = 13;
+constexpr int kLeastCellWidth = 4;
 constexpr int kTailWidth = 18;
-constexpr int kLeastColumns = 9;
-constexpr size_t kMaxTyped = 5;
+constexpr int kLeastTailCol = 63;
+// More than any value needs (999,9): a longer text is refused at Enter with
+// the task's maximum, as any value above it.
+constexpr size_t kMaxTyped = 6;
 
 constexpr uint8_t kBody = 0x1F;
 constexpr uint8_t kHead = 0x1E;
@@ -90,6 +98,8 @@ class Grid {
   bool refused_ = false;  // the typed value was refused: the next digit starts anew
   std::string typed_;
   std::string message_;
+  std::vector<int> width_;  // by column: the characters of its values
+  int nameWidth_ = kLeastNameWidth;
 
   int Students() const { return t_.StudentCount; }
   int Columns() const { return t_.ColumnCount(); }
@@ -97,12 +107,68 @@ class Grid {
   // The layout follows the screen's size.
   int Width() const { return z_.kit.screen().cols(); }
   int VisibleRows() const { return z_.kit.screen().rows() - kRowsBesides; }
-  // The tail's first column is the last cell's trailing blank.
-  int VisibleColumns() const { return (Width() - (kFirstCellCol - 1) - (kTailWidth - 1)) / kCellWidth; }
   int MessageRow() const { return kFirstRow + VisibleRows(); }
   int KeysRow() const { return MessageRow() + 1; }
+  // The tail's first column is the last cell's trailing blank; it begins at
+  // the latest here.
+  int LastTailCol() const { return Width() - kTailWidth + 1; }
+
+  // The characters of column c's values: the longest that its maximum
+  // allows, a longer one held (read from a file) and the text being typed.
+  int ContentWidth(int c) const {
+    const int32_t max = t_.MaxTenths(c);
+    size_t width = std::max<size_t>(kLeastCellWidth, CommaText(max).size());
+    // The largest whole part with a decimal: 99 for a maximum of 100, 100 for 100,5.
+    if (max > 0) width = std::max(width, std::to_string((max - 1) / 10).size() + 2);
+    for (int s = 1; s <= Students(); ++s)
+      if (t_.Wrote(s)) width = std::max(width, CommaText(t_.Points[s][c].count()).size());
+    if (typing_ && c == column_) width = std::max(width, typed_.size());
+    return static_cast<int>(width);
+  }
+
+  std::string Name(int s) const {
+    return t_.LastName[s] + (t_.FirstName[s].empty() ? "" : ", " + t_.FirstName[s]);
+  }
+
+  // The widths of the columns and of the names, for the screen's size and
+  // the values shown. The names are as long as the longest while every cell
+  // and the tail fit beside them; else 13 characters, and the cells scroll.
+  void Lay() {
+    width_.assign(static_cast<size_t>(Columns()) + 1, kLeastCellWidth);
+    int cells = 0;
+    for (int c = 1; c <= Columns(); ++c) {
+      width_[static_cast<size_t>(c)] = ContentWidth(c);
+      cells += CellWidth(c);
+    }
+    nameWidth_ = kLeastNameWidth;
+    const int room = LastTailCol() - (kNameCol + kLeastNameWidth) - cells;
+    if (room <= 0) return;
+    int longest = 0;
+    for (int s = 1; s <= Students(); ++s) longest = std::max(longest, static_cast<int>(Name(s).size()));
+    nameWidth_ += std::clamp(longest - kLeastNameWidth, 0, room);
+  }
+  int ValueWidth(int c) const { return width_[static_cast<size_t>(c)]; }
+  int CellWidth(int c) const { return ValueWidth(c) + 1; }
+
+  int FirstCellCol() const { return kNameCol + nameWidth_ + 1; }
+  // The columns from column first on that fit before the tail (one at least).
+  int ColumnsFrom(int first) const {
+    int col = FirstCellCol() - 1, n = 0;
+    for (int c = first; c <= Columns(); ++c, ++n) {
+      col += CellWidth(c);
+      if (col > LastTailCol() && n > 0) break;
+    }
+    return n;
+  }
+  // Where the cell of column c begins, for a column in view.
+  int CellCol(int c) const {
+    int col = FirstCellCol();
+    for (int i = left_; i < c; ++i) col += CellWidth(i);
+    return col;
+  }
   int TailCol() const {
-    return kFirstCellCol - 1 + kCellWidth * std::max(kLeastColumns, std::min(VisibleColumns(), Columns()));
+    const int shown = ColumnsFrom(left_);
+    return std::max(kLeastTailCol, CellCol(left_ + shown) - 1);
   }
 
   void Put(int row, int col, const std::string& text, uint8_t attr) {
@@ -125,9 +191,13 @@ class Grid {
       if (Take()) Advance();
       return true;
     }
+    if (key == ui::kKeyDel || (key == ui::kKeyBackspace && !typing_)) {
+      EmptyCell();
+      return true;
+    }
     if (key == ui::kKeyBackspace) {
       refused_ = false;
-      if (typing_ && !typed_.empty()) typed_.pop_back();
+      if (!typed_.empty()) typed_.pop_back();
       return true;
     }
     if ((ch >= '0' && ch <= '9') || ch == ',' || ch == '.') {
@@ -143,8 +213,14 @@ class Grid {
       return true;
     }
     if (ch == 'f' || ch == 'F') {
-      if (!Take()) return true;
-      ToggleAbsent();
+      // While a value is being typed "f" is a slip of the finger: it neither
+      // takes the value nor drops it.
+      if (typing_) {
+        z_.kit.Beep();
+        message_ = Cp(" Erst den Wert mit Enter übernehmen oder mit Esc verwerfen ! ");
+        return true;
+      }
+      SetAbsent(t_, student_, t_.Mark[student_] != StudentMark::Absent);
       return true;
     }
     int student = student_, column = column_;
@@ -177,11 +253,15 @@ class Grid {
   }
 
   void Click(int row, int col) {
-    if (row < kFirstRow || row >= kFirstRow + VisibleRows() || col < kFirstCellCol) return;
+    if (row < kFirstRow || row >= kFirstRow + VisibleRows()) return;
     const int student = top_ + row - kFirstRow;
-    const int cell = (col - kFirstCellCol) / kCellWidth;
-    if (student > Students() || cell >= VisibleColumns() || left_ + cell > Columns()) return;
-    MoveTo(student, left_ + cell);
+    if (student > Students()) return;
+    const int shown = ColumnsFrom(left_);
+    for (int c = left_, start = FirstCellCol(); c < left_ + shown; start += CellWidth(c), ++c)
+      if (col >= start && col < start + CellWidth(c)) {
+        MoveTo(student, c);
+        return;
+      }
   }
 
   // Enter: along the row, then to the next student's first task, passing
@@ -228,34 +308,36 @@ class Grid {
     return false;
   }
 
-  // Absent and back: back, a student with points is marked again, one
-  // without has no points yet.
-  void ToggleAbsent() {
-    StudentMark& mark = t_.Mark[student_];
-    if (mark != StudentMark::Absent) {
-      mark = StudentMark::Absent;
-      return;
-    }
-    mark = StudentMark::Unmarked;
-    for (int c = 1; c <= Columns(); ++c)
-      if (t_.Points[student_][c] != Tenths()) mark = StudentMark::Marked;
+  // Entf: the cell's points are gone, and what is being typed with them. A
+  // student without a point left has no points yet. The cells of a student
+  // who did not write are empty already (an absent student keeps the points
+  // for the way back).
+  void EmptyCell() {
+    typing_ = refused_ = false;
+    typed_.clear();
+    message_.clear();
+    if (!t_.Wrote(student_)) return;
+    t_.Points[student_][column_] = Tenths();
+    if (!AnyPoint(t_, student_)) t_.Mark[student_] = StudentMark::Unmarked;
   }
 
   // The current cell in view; no empty rows or cells after the last while
   // earlier ones are out of view (after the screen grew).
   void Scroll() {
-    const int rows = VisibleRows(), columns = VisibleColumns();
+    const int rows = VisibleRows();
     if (student_ < top_) top_ = student_;
     if (student_ >= top_ + rows) top_ = student_ - rows + 1;
     top_ = std::max(1, std::min(top_, Students() - rows + 1));
+    left_ = std::clamp(left_, 1, std::max(1, Columns()));
     if (column_ < left_) left_ = column_;
-    if (column_ >= left_ + columns) left_ = column_ - columns + 1;
-    left_ = std::max(1, std::min(left_, Columns() - columns + 1));
+    while (column_ >= left_ + ColumnsFrom(left_)) ++left_;
+    while (left_ > 1 && ColumnsFrom(left_ - 1) > Columns() - left_ + 1) --left_;
   }
 
   std::string ColumnTitle(int c) const { return c > t_.TaskCount() ? std::string("Zus.") : std::string("A").append(std::to_string(c)); }
 
   void Draw() {
+    Lay();
     Scroll();
     ui::Screen& s = z_.kit.screen();
     s.SetColor(15, 1);
@@ -263,15 +345,15 @@ class Grid {
     const Results r(t_);
     Put(1, 1, LeftAligned(Cp(" Punktetabelle: ") + t_.TestName + " " + t_.ClassName, static_cast<size_t>(Width())),
         0x70);
-    const int shown = std::min(VisibleColumns(), Columns() - left_ + 1);
+    const int shown = ColumnsFrom(left_);
     const int tail = TailCol();
-    Put(2, 1, left_ > 1 ? " Nr Name        \xAE" : " Nr Name", kHead);
+    Put(2, 1, " Nr Name", kHead);
+    if (left_ > 1) Put(2, FirstCellCol() - 2, "\xAE", kHead);
     Put(3, 1, Cp("    höchstens"), kHead);
-    for (int i = 0; i < shown; ++i) {
-      const int c = left_ + i;
-      const int col = kFirstCellCol + i * kCellWidth;
-      Put(2, col, RightAligned(ColumnTitle(c), kCellWidth - 1), kHead);
-      Put(3, col, RightAligned(CommaText(t_.MaxTenths(c)), kCellWidth - 1), kHead);
+    for (int c = left_; c < left_ + shown; ++c) {
+      const auto width = static_cast<size_t>(ValueWidth(c));
+      Put(2, CellCol(c), RightAligned(ColumnTitle(c), width), kHead);
+      Put(3, CellCol(c), RightAligned(CommaText(t_.MaxTenths(c)), width), kHead);
     }
     Put(2, tail, " Summe Anteil Note", kHead);
     if (left_ + shown <= Columns()) Put(2, tail, "\xAF", kHead);
@@ -296,19 +378,16 @@ class Grid {
   void DrawStudent(const Results& r, int st, int row, int shown, int tail) {
     const bool wrote = r.Wrote(st);
     const uint8_t attr = wrote ? kBody : kOther;
-    const std::string name = t_.LastName[st] + (t_.FirstName[st].empty() ? "" : ", " + t_.FirstName[st]);
-    Put(row, 1, RightAligned(std::to_string(st), 3) + " " + LeftAligned(name, 13) + " ", attr);
-    for (int i = 0; i < shown; ++i) {
-      const int c = left_ + i;
+    Put(row, 1, RightAligned(std::to_string(st), 3) + " " + LeftAligned(Name(st), static_cast<size_t>(nameWidth_)) + " ",
+        attr);
+    for (int c = left_; c < left_ + shown; ++c) {
       const bool current = st == student_ && c == column_;
+      const int width = ValueWidth(c), col = CellCol(c);
       std::string cell = t_.Mark[st] == StudentMark::Marked ? CommaText(t_.Points[st][c].count()) : "";
       if (current && typing_) cell = typed_;
-      cell = RightAligned(cell, kCellWidth - 1) + " ";
-      Put(row, kFirstCellCol + i * kCellWidth, cell, current ? (typing_ ? kTyping : kCurrent) : attr);
-      if (current) {
-        ui::Screen& s = z_.kit.screen();
-        s.Locate(row, kFirstCellCol + i * kCellWidth + kCellWidth - 2);
-      }
+      cell = RightAligned(cell, static_cast<size_t>(width)) + " ";
+      Put(row, col, cell, current ? (typing_ ? kTyping : kCurrent) : attr);
+      if (current) z_.kit.screen().Locate(row, col + width - 1);
     }
     if (!wrote) {
       Put(row, tail, LeftAligned(std::string(" ") + MarkWord(t_.Mark[st]), kTailWidth), attr);
@@ -339,7 +418,7 @@ std::optional<int> CellTenths(std::string_view text) {
         if (++decimals > 1) return std::nullopt;
         tenth = c - '0';
       } else {
-        if (++digits > 4) return std::nullopt;
+        if (++digits > 8) return std::nullopt;
         whole = whole * 10 + (c - '0');
       }
     } else {

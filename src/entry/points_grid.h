@@ -14,13 +14,13 @@ namespace zeva::entry {
 // as columns, each row ending in the student's sum, share and grade. A typed
 // value replaces the current cell and Enter takes it and moves on, along the
 // row and then to the next student's first task; arrows, Tab, Shift-Tab,
-// Home, End, PgUp and PgDn move, a click chooses a cell, "f" marks the
-// student absent (and back). Each cell is taken into the test at once, so
-// Esc and F1 keep every taken cell.
+// Home, End, PgUp and PgDn move, a click chooses a cell, Entf empties it,
+// "f" marks the student absent (and back). Each cell is taken into the test
+// at once, so Esc and F1 keep every taken cell.
 void PointsGrid(Zeva& z);
 
 // A typed cell: digits with at most one decimal after a comma or a point,
-// in tenths; nothing for any other text.
+// in tenths; nothing for any other text and for more than eight whole digits.
 std::optional<int> CellTenths(std::string_view text);
 
 }  // namespace zeva::entry
