@@ -104,8 +104,8 @@ test: packages-test
 
 # The release build as a newcomer's first `make` builds it, with every
 # warning an error: a change that brings a warning fails make test.
-release-check: packages-build
-	cmake -S . -B build-release-check -DCMAKE_BUILD_TYPE=Release -DZEVA_WERROR=ON
+release-check: packages-build packages-bench
+	cmake -S . -B build-release-check -DCMAKE_BUILD_TYPE=Release -DZEVA_WERROR=ON -DZEVA_BENCH=ON
 	cmake --build build-release-check -j $(JOBS)
 
 # Fuzz targets (fuzz/): libFuzzer with clang, in a build folder of their own.

@@ -18,6 +18,7 @@
 
 namespace {
 
+using namespace zeva;  // the folders by name (ui::, core::)
 using namespace zeva::shell;
 
 constexpr int kStudents = 27;

@@ -14,6 +14,7 @@
 
 namespace {
 
+using namespace zeva;  // the folders by name (ui::, core::)
 using namespace zeva::printing;
 
 void BM_EvaluationPdf(benchmark::State& state) {

@@ -35,6 +35,7 @@
 
 namespace {
 
+using namespace zeva;  // the folders by name (ui::, core::)
 using namespace zeva::term;
 using namespace zeva::shell;
 
