@@ -49,6 +49,10 @@ function(zeva_windows_tests)
   target_compile_definitions(zeva_win_tests PRIVATE
     ZEVA_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
     ZEVA_BUILD_DIR="${CMAKE_BINARY_DIR}")
+  # The window tests end the session for zeva.exe with it.
+  add_executable(zeva_end_session ${CMAKE_SOURCE_DIR}/tests/windows/end_session.cpp)
+  target_link_libraries(zeva_end_session PRIVATE user32)
+  add_dependencies(zeva_win_tests zeva_end_session)
 endfunction()
 
 # The zip of the Windows programs: make windows, or the target windows-zip.

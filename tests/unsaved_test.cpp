@@ -243,6 +243,49 @@ TEST(Unsaved, ASignalRescuesAnUnsavedTest) {
   }
 }
 
+// The session ends at this point of p's script: the program's run ends (with
+// killed, the process right after the end hook), and one rescue file is
+// left, read into rescued.
+void EndTheSession(Program& p, bool killed, Exam& rescued) {
+  p.dev.PushEndOfSession(killed);
+  if (killed) {
+    EXPECT_FALSE(p.Ended());
+  } else {
+    EXPECT_THROW(p.Ended(), ui::DeviceClosed);
+  }
+  ASSERT_EQ(Rescues(p.tmp.path()), std::vector<fs::path>{p.tmp.path() / kRescueName});
+  rescued = ParseExamFile(ReadFileBytes(p.tmp.path() / kRescueName));
+}
+
+// Windows ends the session with a form open: the rescue is made before the
+// device lets the system go on, with what the form holds, and once, whether
+// the process is ended right after or the program still unwinds.
+TEST(Unsaved, TheEndOfTheSessionRescuesWhatTheOpenFormHoldsOnce) {
+  for (bool killed : {true, false}) {
+    SCOPED_TRACE(killed ? "ended after the hook" : "unwinds after the hook");
+    {
+      // The basic data of a new test, the name half typed.
+      Program p;
+      p.Keys({ui::kKeyEnter});
+      p.Type("Chemie");
+      Exam rescued;
+      EndTheSession(p, killed, rescued);
+      EXPECT_EQ(rescued.TestName, "Chemie");
+    }
+    // An opened test, a new student's first name typed in the student form.
+    Program p;
+    p.ToFiles(1);
+    p.Keys({ui::kKeyEnter});
+    testing::ChooseItem(p, 1, 3);
+    p.Type("Zora");
+    Exam rescued;
+    EndTheSession(p, killed, rescued);
+    const Exam opened = ParseExamFile(ReadFileBytes(kMathe));
+    ASSERT_EQ(rescued.StudentCount, opened.StudentCount + 1);
+    EXPECT_EQ(rescued.FirstName[rescued.StudentCount], "Zora");
+  }
+}
+
 // A rescue never replaces an earlier one: with RETTUNG.seq there, the next
 // one is RETTUNG2.seq, and the next start tells of both.
 TEST(Unsaved, ASecondRescueKeepsTheFirst) {

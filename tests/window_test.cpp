@@ -29,6 +29,7 @@
 #include "base/cp437.h"
 #include "base/fileio.h"
 #include "eval_fixture.h"
+#include "files/exam_file.h"
 #include "shell/shell.h"
 #include "store/exam_file_format.h"
 #include "ui/keys.h"
@@ -820,6 +821,8 @@ class WineWindowTest : public WindowTest {
     return bytes;
   }
 
+  void EndTheSessionAndExpectOneRescue(const std::string& name, const std::function<bool(Child&)>& startEnder);
+
   fs::path prefix_;
 };
 
@@ -879,28 +882,52 @@ TEST_F(WineWindowTest, TheCloseButtonAsksAboutAnUnsavedTest) {
   EXPECT_FALSE(fs::exists(work_.path() / "RETTUNG.seq"));
 }
 
-// Windows ending the session (wineboot --end-session sends the messages a
-// log-off sends): the program ends without a question and rescues the test.
-TEST_F(WineWindowTest, TheEndOfTheSessionRescuesAnUnsavedTest) {
+// Windows ends the session while a typed name is unsaved in an open form:
+// the program ends without a question, and one rescue file holds the bytes
+// the Linux program rescues when it cannot ask. startEnder starts what ends
+// the session, which ends once the program has answered or was ended.
+void WineWindowTest::EndTheSessionAndExpectOneRescue(const std::string& name,
+                                                     const std::function<bool(Child&)>& startEnder) {
   ASSERT_NO_FATAL_FAILURE(Start(SettingsOnly));
   ASSERT_NO_FATAL_FAILURE(Play(kChangeTheTest));
-  Child boot;
-  ASSERT_TRUE(boot.Start(testing::FindOnPath("wineboot"), {"--end-session"}, work_.path(),
-                         {{"WINEPREFIX", prefix_.string()}, {"WINEDEBUG", "-all"}, {"DISPLAY", xvfb_.display()}},
-                         out_ / "wineboot.log"));
-  const std::optional<int> status = zeva_.Wait(kShowMs);
-  ASSERT_TRUE(status.has_value()) << "zeva.exe still runs after the end of the session";
-  boot.Wait(kShowMs);
-  std::string rescued;
-  ASSERT_EQ(ReadWholeFile(work_.path() / "RETTUNG.seq", rescued), 0) << "no rescue: " << LogOf(out_ / "zeva.log");
-  // The bytes the Linux program rescues when it cannot ask.
+  Child ender;
+  ASSERT_TRUE(startEnder(ender)) << "cannot start " << name;
+  const std::optional<int> ended = ender.Wait(2 * kShowMs);
+  ASSERT_TRUE(ended.has_value()) << name << " did not end";
+  EXPECT_EQ(*ended, 0) << name << ": " << LogOf(out_ / "end-session.log");
+  ASSERT_TRUE(zeva_.Wait(kShowMs).has_value()) << "zeva.exe still runs after the end of the session";
+  std::vector<std::string> rescues;
+  for (const fs::path& p : Rescues(work_.path())) rescues.push_back(p.filename().string());
+  ASSERT_EQ(rescues, std::vector<std::string>{"RETTUNG.seq"})
+      << name << ": " << LogOf(out_ / "end-session.log") << "\nzeva: " << LogOf(out_ / "zeva.log");
   testing::Harness h;
   files_(h.tmp.path());
   for (const Event& e : events_) h.dev.Push(e);
   h.dev.PushClose();
   h.dev.PushClose();
   h.Run([&] { RunZeva(h.z); });
-  EXPECT_EQ(rescued, ReadFileBytes(h.tmp.path() / "RETTUNG.seq"));
+  EXPECT_EQ(ReadFileBytes(work_.path() / "RETTUNG.seq"), ReadFileBytes(h.tmp.path() / "RETTUNG.seq"));
+}
+
+// The log-off as Wine's session manager does it (wineboot --end-session):
+// the query to every window, the end to every window, then the processes
+// that are left are terminated.
+TEST_F(WineWindowTest, TheEndOfTheSessionRescuesAnUnsavedTest) {
+  EndTheSessionAndExpectOneRescue("wineboot --end-session", [&](Child& c) {
+    return c.Start(testing::FindOnPath("wineboot"), {"--end-session"}, work_.path(),
+                   {{"WINEPREFIX", prefix_.string()}, {"WINEDEBUG", "-all"}, {"DISPLAY", xvfb_.display()}},
+                   out_ / "end-session.log");
+  });
+}
+
+// The harshest end Windows may make: WM_ENDSESSION waits as soon as the
+// query is answered, and the process is ended the moment it is answered.
+// The rescue is written before that answer.
+TEST_F(WineWindowTest, TheRescueIsWrittenBeforeTheEndOfTheSessionIsAnswered) {
+  EndTheSessionAndExpectOneRescue("zeva_end_session.exe", [&](Child& c) {
+    return c.Start(program_, {prefix_.string(), std::string(ZEVA_WINDOWS_BIN) + "/zeva_end_session.exe"},
+                   work_.path(), {{"DISPLAY", xvfb_.display()}}, out_ / "end-session.log");
+  });
 }
 
 TEST_F(WineWindowTest, TheGridOfPointsTakesTheCellsOfALargerWindow) { GridOfPointsInALargerWindow(); }

@@ -15,6 +15,7 @@
 #include "store/exam_file_format.h"
 #include "shell/help.h"
 #include "shell/menu.h"
+#include "app/draft.h"
 #include "app/messages.h"
 #include "ui/graphics.h"
 #include "ui/kit.h"
@@ -204,6 +205,20 @@ void RunZeva(Zeva& z) {
   // Temporary files that a killed run left behind; those another running
   // program is writing are locked and stay.
   RemoveStaleTempFiles(z.dir);
+  // An unsaved test is rescued once, by whichever way out comes first.
+  bool rescued = false;
+  const auto rescue = [&] {
+    if (rescued) return;
+    rescued = true;
+    WriteRescue(z);
+  };
+  // Where the system ends the program without waiting for it to unwind (the
+  // end of a Windows session), the device has the rescue made at once, with
+  // the open forms' drafts stored as leaving them would store them.
+  const ui::ScopedEndHook endHook(z.kit.device(), [&] {
+    StoreOpenDrafts();
+    rescue();
+  });
   std::optional<RuntimeError> pending;
   bool starting = true;
   bool notice = true;
@@ -243,7 +258,7 @@ void RunZeva(Zeva& z) {
       } catch (const ui::CloseRequest&) {
         // Closed again while the question is open: the window cannot ask.
         if (closing) {
-          WriteRescue(z);
+          rescue();
           return;
         }
         if (!ExamChanged(z)) return;
@@ -253,7 +268,7 @@ void RunZeva(Zeva& z) {
   } catch (const std::exception&) {
     // The terminal or window gone, a signal, an error the trap cannot go on
     // from: nothing can be asked any more, so an unsaved test is rescued.
-    WriteRescue(z);
+    rescue();
     throw;
   }
 }

@@ -3,7 +3,9 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 #include "ui/layer.h"
@@ -57,8 +59,39 @@ class Device {
   virtual void FollowRoom(bool on) { following_ = on; }
   bool followsRoom() const { return following_; }
 
+  // What the program must have done before the system may end it. A device
+  // whose system ends the program without waiting for it to unwind (Windows
+  // at the end of the session) runs it itself, once, before it lets the
+  // system go on. Empty: nothing.
+  void SetEndHook(std::function<void()> hook) { endHook_ = std::move(hook); }
+
+ protected:
+  // Runs the end hook, once. It runs where no exception may pass (a window
+  // procedure), so one it lets through is dropped.
+  void RunEndHook() noexcept {
+    std::function<void()> hook = std::move(endHook_);
+    endHook_ = nullptr;
+    try {
+      if (hook) hook();
+    } catch (...) {
+    }
+  }
+
  private:
   bool following_ = false;
+  std::function<void()> endHook_;
+};
+
+// Gives a device an end hook for as long as it lives.
+class ScopedEndHook {
+ public:
+  ScopedEndHook(Device& device, std::function<void()> hook) : device_(device) { device_.SetEndHook(std::move(hook)); }
+  ~ScopedEndHook() { device_.SetEndHook(nullptr); }
+  ScopedEndHook(const ScopedEndHook&) = delete;
+  ScopedEndHook& operator=(const ScopedEndHook&) = delete;
+
+ private:
+  Device& device_;
 };
 
 // Thrown by a device when no more input can come: the terminal went away or
@@ -103,6 +136,11 @@ class HeadlessDevice : public Device {
       for (const Stop& stop : stops_) {
         if (stop.at != at) continue;
         if (stop.signal == 0) throw CloseRequest{};
+        if (stop.signal == kSessionEnded || stop.signal == kSessionKilled) {
+          RunEndHook();
+          if (stop.signal == kSessionKilled) throw ScriptEnd{};
+          throw DeviceClosed("the session ended");
+        }
         throw EndSignal(stop.signal);
       }
       const Event e = script_[at];
@@ -126,6 +164,11 @@ class HeadlessDevice : public Device {
   void PushClose() { PushStop(0); }
   // At this point of the script the program receives the signal sig.
   void PushSignal(int sig) { PushStop(sig); }
+  // At this point of the script the system ends the session: the end hook
+  // runs, then the device is closed, or, with killed, the process is ended
+  // as Windows may end it once the hook has run: ScriptEnd, which nothing
+  // of the program catches.
+  void PushEndOfSession(bool killed) { PushStop(killed ? kSessionKilled : kSessionEnded); }
   int beeps() const { return beeps_; }
   int presents() const { return presents_; }
   int pauses() const { return pauses_; }
@@ -133,9 +176,11 @@ class HeadlessDevice : public Device {
   const Screen& presented() const { return last_; }
 
  private:
+  static constexpr int kSessionEnded = -1;
+  static constexpr int kSessionKilled = -2;
   struct Stop {
     size_t at;
-    int signal;  // 0: the close button
+    int signal;  // 0: the close button; kSessionEnded, kSessionKilled: the end of the session
   };
   void PushStop(int signal) {
     stops_.push_back(Stop{script_.size(), signal});

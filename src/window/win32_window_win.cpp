@@ -349,11 +349,18 @@ intptr_t Win32Window::Handle(unsigned msg, uintptr_t wParam, intptr_t lParam) {
       return 0;
     case WM_QUERYENDSESSION:
       // Windows ends the session: the program ends without a question and
-      // rescues an unsaved test as soon as this message is answered.
+      // rescues an unsaved test.
       closed_ = true;
       return TRUE;
     case WM_ENDSESSION:
-      if (wParam) closed_ = true;
+      // Once this is answered Windows may end the process at any moment,
+      // and the message may come before the program has left the message
+      // loop (one PeekMessage handles every message sent meanwhile): the
+      // program's end hook makes the rescue before the answer.
+      if (wParam) {
+        closed_ = true;
+        RunEndHook();
+      }
       return 0;
     case WM_DESTROY:
       closed_ = true;
