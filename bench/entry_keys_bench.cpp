@@ -31,7 +31,7 @@ int PointsOf(int s, int c) { return ((s * 7 + c * 3) % (2 * kMax[c] + 1)) * 5; }
 
 std::string Typed(int tenths) {
   std::string text = std::to_string(tenths / 10);
-  if (tenths % 10 != 0) text += "," + std::to_string(tenths % 10);
+  if (tenths % 10 != 0) text.append(",").append(std::to_string(tenths % 10));
   return text;
 }
 
