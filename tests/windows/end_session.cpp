@@ -10,8 +10,6 @@
 
 #include <cstdio>
 
-#include "every_folder.h"
-
 namespace {
 
 LRESULT gQuery = -1;  // the answer to WM_QUERYENDSESSION; -1: none came
