@@ -789,6 +789,9 @@ TEST(BasicData, AMaximumBelowPointsAlreadyEnteredIsRefused) {
     EXPECT_NE(h.Row(4).find("möglichen Punkte"), std::string::npos) << h.Row(4);
     EXPECT_EQ(h.Row(6, 32, 5), Shown(c.maxima[0], 12, 5));
     EXPECT_EQ(h.Row(7, 32, 5), Shown(c.maxima[1], 10, 5));
+    // "bisher" names the stored maxima, not the refused ones.
+    EXPECT_NE(h.Row(6).find("(bisher  12 Punkte)"), std::string::npos) << h.Row(6);
+    EXPECT_NE(h.Row(7).find("(bisher  10 Punkte)"), std::string::npos) << h.Row(7);
     ExpectUnchanged(t, Snapshot(before));
   }
 }

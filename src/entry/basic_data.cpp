@@ -53,7 +53,9 @@ void BasicDataForm(Zeva& z, Exam& test, CountTexts& texts) {
   RunForm(z);
 }
 
-void MaxPointsForm(Zeva& z, const Exam& test, Bounded<std::string, 0, kMaxColumns>& fields) {
+// "(bisher …)" tells the maxima of before: the test's own, or the stored
+// test's after a maximum was refused for being below points.
+void MaxPointsForm(Zeva& z, const Exam& test, const Exam& before, Bounded<std::string, 0, kMaxColumns>& fields) {
   ui::Kit& kit = z.kit;
   const int n = test.TaskCount();
   kit.FieldViewMax = 30;
@@ -62,7 +64,7 @@ void MaxPointsForm(Zeva& z, const Exam& test, Bounded<std::string, 0, kMaxColumn
   int j = 0;
   for (int t = 1; t <= n; ++t) {
     ++j;
-    if (test.MaxPoints(t) > 0) kit.PrintAt(j + 5, 40, "(bisher " + MaxText(test, t) + " Punkte)");
+    if (before.MaxPoints(t) > 0) kit.PrintAt(j + 5, 40, "(bisher " + MaxText(before, t) + " Punkte)");
     kit.DlgMask(j + 1, 2, Cp("Punkte für Nr.") + NumText(j) + ":", j + 1, 25, 'N', 5, 1, fields[t]);
   }
   kit.PrintAt(n + 7, 9, "Bitte keine negativen Werte; halbe Punkte mit Komma !");
@@ -73,12 +75,12 @@ void MaxPointsForm(Zeva& z, const Exam& test, Bounded<std::string, 0, kMaxColumn
 // conversion there: the earlier fields keep their new values.
 constexpr int32_t kMostMaxTenths = 10 * 999;
 
-void EnterMaxPoints(Zeva& z, Exam& test) {
+void EnterMaxPoints(Zeva& z, Exam& test, const Exam& before) {
   Bounded<std::string, 0, kMaxColumns> fields;
   for (;;) {
     z.kit.screen().Clear();
     for (int t = 1; t <= test.TaskCount(); ++t) fields[t] = MaxText(test, t);
-    MaxPointsForm(z, test, fields);
+    MaxPointsForm(z, test, before, fields);
     bool refused = false;
     for (int t = 1; t <= test.TaskCount(); ++t) {
       // A maximum takes one decimal, as the points do.
@@ -271,6 +273,7 @@ void BasicData(Zeva& z) {
     CountTexts texts;
     int32_t bonusTenths = 0;
     bool oldBonusColumnAsked = false;
+    bool refusedBelow = false;  // the last maxima were below points
     for (;;) {
       if (draft.TotalPoints > 0) {
         texts.tasks = NumText(draft.TaskCount());
@@ -301,7 +304,8 @@ void BasicData(Zeva& z) {
       // offered from the bonus.
       const bool oldBonusIsTask = oldBonusColumn > 0 && oldBonusColumn <= draft.TaskCount();
       if (oldBonusIsTask && !oldBonusColumnAsked) draft.SetMaxTenths(oldBonusColumn, 0);
-      EnterMaxPoints(z, draft);
+      EnterMaxPoints(z, draft, refusedBelow ? stored : draft);
+      refusedBelow = false;
       oldBonusColumnAsked = oldBonusIsTask;
       const bool accepted = CheckBox(z, draft, bonusTenths);
       if (BonusColumn(draft) == oldBonusColumn) oldBonusColumnAsked = false;  // the bonus is back in it
@@ -311,6 +315,7 @@ void BasicData(Zeva& z) {
       if (const PointsAbove above = LoweredBelowPoints(stored, draft, oldBonusColumn); above.column > 0) {
         z.kit.Beep();
         Notice(z, PointsAboveText(draft, above));
+        refusedBelow = true;
         continue;
       }
       const std::string lost = LostPointsQuestion(stored, draft);
