@@ -342,10 +342,10 @@ class Grid {
     const Tenths points(*tenths);
     // The one rule of the student form.
     if (!WithinMaximum(t_, column_, points)) {
-      // The grid writes decimals with the comma it asks for.
-      std::string text = TooManyPointsText(t_, column_);
-      std::replace(text.begin(), text.end(), '.', ',');
-      return Refuse(text);
+      // The student form's message, with the decimal comma the grid asks for.
+      const std::string task =
+          column_ > t_.TaskCount() ? std::string("Zusatzaufgabe") : "Aufgabe " + std::to_string(column_);
+      return Refuse(" " + task + Cp(": höchstens ") + CommaText(t_.MaxTenths(column_)) + " Punkte ! ");
     }
     t_.Points[student_][column_] = points;
     t_.Mark[student_] = StudentMark::Marked;  // the first point entered marks the student
