@@ -887,7 +887,9 @@ TEST(BonusMaximum, WithADecimalFromTheFormToTheFile) {
     for (char& ch : comma)
       if (ch == '.') ch = ',';
     EXPECT_EQ(h.Row(3, 29, 4), std::string(4 - comma.size(), ' ') + comma);
-    EXPECT_NE(h.Row(23).find(c.refused), std::string::npos) << h.Row(23);
+    const std::string most = c.tenths % 10 ? comma : std::to_string(c.tenths / 10);
+    const std::string refused = " Zusatzaufgabe: höchstens " + most + " Punkte ! ";
+    EXPECT_EQ(h.Row(23, 1, static_cast<int>(testing::Cells(refused))), refused) << "with the grid's comma";
     EXPECT_EQ(h.z.exam.Points[1][3], Tenths(c.tenths));
 
     // The printout and the slip.

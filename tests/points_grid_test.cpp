@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -290,6 +291,11 @@ TEST(PointsGrid, KeysMoveTypeAndRefuse) {
       {"PgDn to the last", {ui::kKeyPgDn, K('2'), ui::kKeyEnter}, 3, 1, 20, ""},
       {"after a refusal the next digit starts anew", {ui::kKeyRight, K('9'), ui::kKeyEnter, K('7'), ui::kKeyEnter},
        1, 2, 70, ""},
+      // What is no number is refused whole, not read without its minus or letter.
+      {"a minus", {K('-'), K('1'), ui::kKeyEnter}, 1, 1, 0, " Punkte: eine Zahl mit höchstens einer Nachkommastelle ! "},
+      {"a letter", {K('1'), K('e'), K('1'), ui::kKeyEnter}, 1, 1, 0,
+       " Punkte: eine Zahl mit höchstens einer Nachkommastelle ! "},
+      {"a refused letter is typed anew", {K('x'), ui::kKeyEnter, K('4'), ui::kKeyEnter}, 1, 1, 40, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -808,9 +814,123 @@ TEST(PointsGrid, NamesUseTheRoomThereIs) {
     h.z.exam.FirstName[1] = "Lukas-Maximilian";
     ChooseItem(h, 1, 6);
     ASSERT_TRUE(AtTitle(h));
-    EXPECT_EQ(h.Row(4, 1, 18), "  1 Schäfer-Hoffm ") << h.Row(4);
+    EXPECT_EQ(h.Row(4, 1, 18), "  1 Schäfer-H., L ") << h.Row(4);
     EXPECT_EQ(h.Row(2, 19, 4), "  A1") << h.Row(2);
   }
+}
+
+// The grade column shows the grade in the test's grading system, as the
+// card does: 47,4 % is "5" in whole grades, "5+" with tendencies and
+// "5 P. (4)" in Notenpunkte, whose wider column moves the tail left.
+TEST(PointsGrid, TheGradeIsShownInTheTestsSystem) {
+  struct Case {
+    const char* what;
+    const char* keys;  // Maßstab / Auswählen
+    int tailCol;
+    const char* head;
+    const char* row;
+  };
+  const Case cases[] = {
+      {"whole grades", "1j", 63, " Summe Anteil Note", "  47,4  47,4%    5"},
+      {"tendencies", "t311j", 63, " Summe Anteil Note", "  47,4  47,4%   5+"},
+      {"Notenpunkte", "pj", 58, " Summe Anteil      Note", "  47,4  47,4%  5 P. (4)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Harness h;
+    testing::ShipSettings(h);
+    testing::EnterBasicData(h, "Mathe", {"50", "50"});
+    ChooseItem(h, 2, 1);  // Maßstab / Auswählen
+    h.Type(c.keys);
+    testing::EnterStudent(h, "Klein", {"23,7", "23,7"});
+    ChooseItem(h, 1, 6);
+    ASSERT_TRUE(h.Run([&] { RunZeva(h.z); }));  // the program reads its scales at the start
+    const std::string head = c.head, row = c.row;
+    EXPECT_EQ(h.Row(2, c.tailCol, static_cast<int>(head.size())), head) << h.Row(2);
+    EXPECT_EQ(h.Row(4, c.tailCol, static_cast<int>(row.size())), row) << h.Row(4);
+    EXPECT_EQ(Results(h.z.exam).GradeLongText(1), std::string(c.row).substr(row.rfind("  ") + 2)) << "as on the card";
+  }
+}
+
+// Long names widen their column when the cells leave room; where they
+// must be cut, names that differ only at their end stay apart.
+TEST(PointsGrid, LongNamesStayApart) {
+  auto Class = [](Harness& h) {
+    SetClassOf36By12(h);
+    for (int s = 1; s <= 36; ++s) {
+      h.z.exam.LastName[s] = "Langer-Nachname" + std::to_string(s);
+      h.z.exam.FirstName[s] = s % 2 ? "Max" : "Lena";
+    }
+  };
+  {
+    Harness h;
+    Class(h);
+    h.dev.SetRoom(40, 120);
+    ChooseItem(h, 1, 6);
+    ASSERT_TRUE(AtTitle(h));
+    const ui::Screen& s = h.dev.presented();
+    EXPECT_EQ(s.RowText(4 + 11, 1, 30), " 12 Langer-Nachname12, Lena   ") << s.RowText(15);
+    EXPECT_EQ(s.RowText(4 + 32, 1, 30), " 33 Langer-Nachname33, Max    ") << s.RowText(36);
+  }
+  Harness h;
+  Class(h);
+  ChooseItem(h, 1, 6);
+  h.Keys({ui::kKeyPgDn});
+  ASSERT_TRUE(AtTitle(h));
+  std::set<std::string> names;
+  for (int row = 4; row <= 22; ++row) {
+    EXPECT_EQ(h.Row(row, 18, 2), "  ") << "the cells stay where they are: " << h.Row(row);
+    names.insert(h.Row(row, 5, 13));
+  }
+  EXPECT_EQ(names.size(), 19u) << "every row's name differs";
+  EXPECT_EQ(h.Row(4 + 11, 1, 18), " 13 Langer~e13, M ") << h.Row(15);
+  EXPECT_EQ(h.Row(4 + 10, 1, 18), " 12 Langer~e12, L ") << h.Row(14);
+  EXPECT_EQ(h.Row(2, 19, 4), "  A1");
+}
+
+// Typing into the row of an absent student changes nothing: it beeps and
+// says how to take the mark back; after "f" the value is taken.
+TEST(PointsGrid, AnAbsentRowTakesNoPoints) {
+  struct Case {
+    std::vector<uint16_t> keys;
+    int beeps;
+    int tenths;
+    StudentMark mark;
+  };
+  const Case cases[] = {
+      {{Key('7'), ui::kKeyEnter}, 1, 60, StudentMark::Absent},
+      {{Key('7'), Key('3'), ui::kKeyEnter}, 2, 60, StudentMark::Absent},
+      {{Key('7'), Key('f'), Key('7'), ui::kKeyEnter}, 1, 70, StudentMark::Marked},
+  };
+  for (const Case& c : cases) {
+    Harness h;
+    testing::SetTest(h.z, {10, 10}, {{6, 2}, {3, 4}});
+    h.z.exam.Mark[1] = StudentMark::Absent;
+    ChooseItem(h, 1, 6);
+    for (uint16_t k : c.keys) h.Keys({k});
+    ASSERT_TRUE(AtTitle(h));
+    EXPECT_EQ(h.dev.beeps(), c.beeps);
+    EXPECT_EQ(h.z.exam.Points[1][1], Tenths(c.tenths));
+    EXPECT_EQ(h.z.exam.Mark[1], c.mark);
+    if (c.mark == StudentMark::Absent) {
+      EXPECT_NE(h.Row(23).find("Fehlt - erst mit f zurücknehmen !"), std::string::npos) << h.Row(23);
+      EXPECT_EQ(h.Row(4, 63, 7), " fehlt ");
+    }
+  }
+}
+
+// The grid's messages write the decimal comma of its head.
+TEST(PointsGrid, MessagesWriteTheComma) {
+  Harness h;
+  testing::ShipSettings(h);
+  testing::EnterBasicData(h, "Mathe", {"10", "12,5"});
+  testing::EnterStudent(h, "Klein", {"1", "2"});
+  ChooseItem(h, 1, 6);
+  h.Keys({ui::kKeyRight, Key('1'), Key('3'), ui::kKeyEnter});
+  ASSERT_TRUE(AtTitle(h));
+  EXPECT_EQ(h.Row(3, 24, 4), "12,5");
+  EXPECT_EQ(h.Row(23, 1, 36), " Aufgabe 2: höchstens 12,5 Punkte ! ") << h.Row(23);
+  EXPECT_EQ(h.z.exam.Points[1][2], Tenths(20));
 }
 
 }  // namespace

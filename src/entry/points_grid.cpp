@@ -2,6 +2,7 @@
 #include "entry/points_grid.h"
 
 #include <algorithm>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -19,19 +20,21 @@ namespace {
 
 // In 80 x 25: rows 4..22 hold students; the number and the name take
 // columns 1..17, the cells begin at column 19, five wide (four and a blank),
-// nine of them; the sum, share and grade take columns 63..80. A column whose
+// nine of them; the sum, share and grade take columns 63..80 (58..80 with
+// Notenpunkte, eight cells). A column whose
 // values need more than four characters (a maximum above 100 with a decimal,
 // a longer value being typed) is as wide as they are. The names take the room
 // the cells leave before the tail, up to the longest name. A larger screen
 // holds more rows and cells; the tail follows the last cell shown, never left
-// of column 63.
+// of column 63 (58).
 constexpr int kFirstRow = 4;
 constexpr int kRowsBesides = 6;  // title, two heads, message, keys, a free last row
 constexpr int kNameCol = 5;
 constexpr int kLeastNameWidth = 13;
 constexpr int kLeastCellWidth = 4;
-constexpr int kTailWidth = 18;
-constexpr int kLeastTailCol = 63;
+constexpr int kTailWidth = 18;  // " Summe Anteil Note"
+// Notenpunkte show the whole grade beside them, "11 P. (2)": five more.
+constexpr int kPointsGradeWidth = 5;
 // More than any value needs (999,9): a longer text is refused at Enter with
 // the task's maximum, as any value above it.
 constexpr size_t kMaxTyped = 6;
@@ -100,6 +103,7 @@ class Grid {
   std::string message_;
   std::vector<int> width_;  // by column: the characters of its values
   int nameWidth_ = kLeastNameWidth;
+  std::vector<std::string> names_;  // by student: the name as shown
 
   int Students() const { return t_.StudentCount; }
   int Columns() const { return t_.ColumnCount(); }
@@ -111,7 +115,12 @@ class Grid {
   int KeysRow() const { return MessageRow() + 1; }
   // The tail's first column is the last cell's trailing blank; it begins at
   // the latest here.
-  int LastTailCol() const { return Width() - kTailWidth + 1; }
+  int LastTailCol() const { return Width() - TailWidth() + 1; }
+  // The grade in the test's system; Notenpunkte need a wider tail, and the
+  // cells begin to scroll one column earlier in 80 x 25.
+  int GradeWidth() const { return 5 + (t_.Grading == GradingSystem::Points ? kPointsGradeWidth : 0); }
+  int TailWidth() const { return kTailWidth - 5 + GradeWidth(); }
+  int LeastTailCol() const { return 80 - TailWidth() + 1; }
 
   // The characters of column c's values: the longest that its maximum
   // allows, a longer one held (read from a file) and the text being typed.
@@ -130,6 +139,36 @@ class Grid {
     return t_.LastName[s] + (t_.FirstName[s].empty() ? "" : ", " + t_.FirstName[s]);
   }
 
+  // The name in width characters. Too long, it gives up the first name
+  // but its initial, then the end of the last name: "Schneider-Wagner,
+  // Lena" becomes "Schneider-W., L". With keepEnd the middle of the last
+  // name goes instead, "Langer-Nachname12, Max" becomes "Langer~e12, M", for
+  // names that would else look the same.
+  std::string ShortName(int s, size_t width, bool keepEnd) const {
+    const std::string full = Name(s);
+    if (full.size() <= width) return full;
+    const std::string& last = t_.LastName[s];
+    const std::string& first = t_.FirstName[s];
+    const std::string initial = first.empty() ? "" : ", " + first.substr(0, 1);
+    if (!first.empty() && last.size() + initial.size() + 1 <= width) return last + initial + ".";
+    const size_t room = width - std::min(width, initial.size());
+    if (last.size() <= room) return last + initial;
+    constexpr size_t kEnd = 3;  // the last name's end that is kept
+    if (room < kEnd + 2) return full.substr(0, width);
+    if (keepEnd) return last.substr(0, room - kEnd - 1) + "~" + last.substr(last.size() - kEnd) + initial;
+    return last.substr(0, room - 1) + "." + initial;
+  }
+
+  // The names as shown, every one cut to the name column's width.
+  void ShortenNames() {
+    const auto width = static_cast<size_t>(nameWidth_);
+    names_.assign(static_cast<size_t>(Students()) + 1, std::string());
+    std::map<std::string, int> seen;
+    for (int s = 1; s <= Students(); ++s) ++seen[names_[static_cast<size_t>(s)] = ShortName(s, width, false)];
+    for (int s = 1; s <= Students(); ++s)
+      if (seen[names_[static_cast<size_t>(s)]] > 1) names_[static_cast<size_t>(s)] = ShortName(s, width, true);
+  }
+
   // The widths of the columns and of the names, for the screen's size and
   // the values shown. The names are as long as the longest while every cell
   // and the tail fit beside them; else 13 characters, and the cells scroll.
@@ -142,10 +181,12 @@ class Grid {
     }
     nameWidth_ = kLeastNameWidth;
     const int room = LastTailCol() - (kNameCol + kLeastNameWidth) - cells;
-    if (room <= 0) return;
-    int longest = 0;
-    for (int s = 1; s <= Students(); ++s) longest = std::max(longest, static_cast<int>(Name(s).size()));
-    nameWidth_ += std::clamp(longest - kLeastNameWidth, 0, room);
+    if (room > 0) {
+      int longest = 0;
+      for (int s = 1; s <= Students(); ++s) longest = std::max(longest, static_cast<int>(Name(s).size()));
+      nameWidth_ += std::clamp(longest - kLeastNameWidth, 0, room);
+    }
+    ShortenNames();
   }
   int ValueWidth(int c) const { return width_[static_cast<size_t>(c)]; }
   int CellWidth(int c) const { return ValueWidth(c) + 1; }
@@ -168,7 +209,7 @@ class Grid {
   }
   int TailCol() const {
     const int shown = ColumnsFrom(left_);
-    return std::max(kLeastTailCol, CellCol(left_ + shown) - 1);
+    return std::max(LeastTailCol(), CellCol(left_ + shown) - 1);
   }
 
   void Put(int row, int col, const std::string& text, uint8_t attr) {
@@ -200,18 +241,6 @@ class Grid {
       if (!typed_.empty()) typed_.pop_back();
       return true;
     }
-    if ((ch >= '0' && ch <= '9') || ch == ',' || ch == '.') {
-      // A typed value replaces the cell.
-      if (!typing_ || refused_) {
-        typing_ = true;
-        typed_.clear();
-      }
-      refused_ = false;
-      if (typed_.size() < kMaxTyped) typed_.push_back(static_cast<char>(ch));
-      else z_.kit.Beep();
-      message_.clear();
-      return true;
-    }
     if (ch == 'f' || ch == 'F') {
       // While a value is being typed "f" is a slip of the finger: it neither
       // takes the value nor drops it.
@@ -221,6 +250,26 @@ class Grid {
         return true;
       }
       SetAbsent(t_, student_, t_.Mark[student_] != StudentMark::Absent);
+      return true;
+    }
+    // Any other character is typed into the cell: what is no number ("-1",
+    // "1e1") is refused at Enter as "1,,5" is, never dropped unseen.
+    if (ch > ' ' && ch != 0x7F) {
+      // An absent student gets no points until "f" takes the mark back.
+      if (t_.Mark[student_] == StudentMark::Absent) {
+        z_.kit.Beep();
+        message_ = Cp(" Fehlt - erst mit f zurücknehmen ! ");
+        return true;
+      }
+      // A typed value replaces the cell.
+      if (!typing_ || refused_) {
+        typing_ = true;
+        typed_.clear();
+      }
+      refused_ = false;
+      if (typed_.size() < kMaxTyped) typed_.push_back(static_cast<char>(ch));
+      else z_.kit.Beep();
+      message_.clear();
       return true;
     }
     int student = student_, column = column_;
@@ -292,7 +341,12 @@ class Grid {
     if (!tenths) return Refuse(Cp(" Punkte: eine Zahl mit höchstens einer Nachkommastelle ! "));
     const Tenths points(*tenths);
     // The one rule of the student form.
-    if (!WithinMaximum(t_, column_, points)) return Refuse(TooManyPointsText(t_, column_));
+    if (!WithinMaximum(t_, column_, points)) {
+      // The student form's message, with the decimal comma the grid asks for.
+      const std::string task =
+          column_ > t_.TaskCount() ? std::string("Zusatzaufgabe") : "Aufgabe " + std::to_string(column_);
+      return Refuse(" " + task + Cp(": höchstens ") + CommaText(t_.MaxTenths(column_)) + " Punkte ! ");
+    }
     t_.Points[student_][column_] = points;
     t_.Mark[student_] = StudentMark::Marked;  // the first point entered marks the student
     typing_ = refused_ = false;
@@ -355,7 +409,7 @@ class Grid {
       Put(2, CellCol(c), RightAligned(ColumnTitle(c), width), kHead);
       Put(3, CellCol(c), RightAligned(CommaText(t_.MaxTenths(c)), width), kHead);
     }
-    Put(2, tail, " Summe Anteil Note", kHead);
+    Put(2, tail, " Summe Anteil" + RightAligned("Note", static_cast<size_t>(GradeWidth())), kHead);
     if (left_ + shown <= Columns()) Put(2, tail, "\xAF", kHead);
     Put(3, tail, RightAligned(CommaText(t_.TotalTenths()), 6), kHead);
 
@@ -378,7 +432,7 @@ class Grid {
   void DrawStudent(const Results& r, int st, int row, int shown, int tail) {
     const bool wrote = r.Wrote(st);
     const uint8_t attr = wrote ? kBody : kOther;
-    Put(row, 1, RightAligned(std::to_string(st), 3) + " " + LeftAligned(Name(st), static_cast<size_t>(nameWidth_)) + " ",
+    Put(row, 1, RightAligned(std::to_string(st), 3) + " " + LeftAligned(names_[static_cast<size_t>(st)], static_cast<size_t>(nameWidth_)) + " ",
         attr);
     for (int c = left_; c < left_ + shown; ++c) {
       const bool current = st == student_ && c == column_;
@@ -390,7 +444,7 @@ class Grid {
       if (current) z_.kit.screen().Locate(row, col + width - 1);
     }
     if (!wrote) {
-      Put(row, tail, LeftAligned(std::string(" ") + MarkWord(t_.Mark[st]), kTailWidth), attr);
+      Put(row, tail, LeftAligned(std::string(" ") + MarkWord(t_.Mark[st]), static_cast<size_t>(TailWidth())), attr);
       return;
     }
     const double share = Round(r.Share(st), 1);
@@ -399,7 +453,7 @@ class Grid {
     while (!shareText.empty() && shareText.front() == ' ') shareText.erase(0, 1);
     Put(row, tail,
         RightAligned(CommaText(static_cast<int64_t>(Round(10 * r.PointSum(st), 0))), 6) +
-            RightAligned(shareText + "%", 7) + RightAligned(std::to_string(r.Grade(st)), 5),
+            RightAligned(shareText + "%", 7) + RightAligned(r.GradeLongText(st), static_cast<size_t>(GradeWidth())),
         attr);
   }
 };
