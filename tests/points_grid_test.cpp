@@ -852,6 +852,20 @@ TEST(PointsGrid, TheGradeIsShownInTheTestsSystem) {
   }
 }
 
+// The share is rounded as on the slips and the class list with grades: one
+// decimal, an exact half up (34,5 of 40 is 86,25 % and shows 86,3 %).
+TEST(PointsGrid, TheShareIsRoundedAsOnTheSlips) {
+  Harness h;
+  testing::ShipSettings(h);
+  testing::EnterBasicData(h, "Mathe", {"20", "20"});
+  testing::EnterStudent(h, "Anna", {"17,5", "17"});
+  testing::EnterStudent(h, "Ben", {"10,5", "15"});  // 25,5 of 40: 63,75 %
+  ChooseItem(h, 1, 6);
+  ASSERT_TRUE(h.Run([&] { RunZeva(h.z); }));
+  EXPECT_NE(h.Row(4).find("86,3%"), std::string::npos) << h.Row(4);
+  EXPECT_NE(h.Row(5).find("63,8%"), std::string::npos) << h.Row(5);
+}
+
 // Long names widen their column when the cells leave room; where they
 // must be cut, names that differ only at their end stay apart.
 TEST(PointsGrid, LongNamesStayApart) {

@@ -58,6 +58,11 @@ class Results {
   // A student who did not write the test has the sum 0 and the grade 0.
   int64_t PointTenths(int s) const { return pointSum_[s]; }
   double Share(int s) const;  // 100 x PointSum / TotalPoints
+  // The share in tenths of a percent, rounded half up on the exact fraction
+  // (what the slips, the class list with grades and the grid show).
+  int64_t ShareTenthsOfPercent(int s) const {
+    return totalTenths_ > 0 ? (2000 * pointSum_[s] + totalTenths_) / (2 * totalTenths_) : 0;
+  }
   int Grade(int s) const;
 
   // Grade counts 1..6 and the largest of them.

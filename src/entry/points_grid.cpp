@@ -447,10 +447,10 @@ class Grid {
       Put(row, tail, LeftAligned(std::string(" ") + MarkWord(t_.Mark[st]), static_cast<size_t>(TailWidth())), attr);
       return;
     }
-    const double share = Round(r.Share(st), 1);
-    std::string shareText = NumText(share);
-    std::replace(shareText.begin(), shareText.end(), '.', ',');
-    while (!shareText.empty() && shareText.front() == ' ') shareText.erase(0, 1);
+    // One decimal, half up on the exact fraction, as on the slips.
+    const int64_t share = r.ShareTenthsOfPercent(st);
+    std::string shareText = std::to_string(share / 10);
+    if (share % 10 != 0) shareText.append(",").append(std::to_string(share % 10));
     Put(row, tail,
         RightAligned(CommaText(static_cast<int64_t>(Round(10 * r.PointSum(st), 0))), 6) +
             RightAligned(shareText + "%", 7) + RightAligned(r.GradeLongText(st), static_cast<size_t>(GradeWidth())),

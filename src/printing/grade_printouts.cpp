@@ -140,9 +140,7 @@ printer::PrintJob ClassListJob(const Exam& test, const Results& r) {
     const int64_t sumTenths = r.PointTenths(s);
     std::string sum = CommaTenths(static_cast<int>(sumTenths));
     sum.insert(0, 6 - std::min<size_t>(6, sum.size()), ' ');
-    // The share to one decimal, rounded half up on the exact fraction.
-    const int64_t total = r.TotalTenths();
-    const int64_t share = total > 0 ? (2000 * sumTenths + total) / (2 * total) : 0;
+    const int64_t share = r.ShareTenthsOfPercent(s);
     std::string shareText = CommaTenths(static_cast<int>(share)) + " %";
     shareText.insert(0, 9 - std::min<size_t>(9, shareText.size()), ' ');
     job.Line("    " + number + " " + name + "  " + sum + " " + shareText + "  " +
