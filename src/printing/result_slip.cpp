@@ -28,8 +28,9 @@ std::string RightIn(const std::string& text, size_t width) {
   return text.size() >= width ? text : std::string(width - text.size(), ' ') + text;
 }
 
-// Label and values in cells of the given width, broken into as many lines as the 80
-// columns need; later lines are indented like the first one's values.
+// Label and values in cells of the given width, broken into as many lines
+// as the 80 columns need; later lines are indented like the first one's
+// values.
 void CellRows(std::vector<std::string>& out, const std::string& label, const std::vector<std::string>& cells,
               size_t width = kCell) {
   const size_t indent = label.size();
