@@ -71,8 +71,8 @@ std::string SlipsMade(const Results& r) {
   const int writers = r.WriterCount();
   std::string text = std::to_string(writers) + (writers == 1 ? " Rückmeldung" : " Rückmeldungen");
   const size_t absent = r.Absent().size(), unmarked = r.Unmarked().size();
-  if (absent > 0) text += "; " + std::to_string(absent) + (absent == 1 ? " fehlte" : " fehlten");
-  if (unmarked > 0) text += (absent > 0 ? ", " : "; ") + std::to_string(unmarked) + " ohne Punkte";
+  if (absent > 0) text.append("; ").append(std::to_string(absent)).append(absent == 1 ? " fehlte" : " fehlten");
+  if (unmarked > 0) text.append(absent > 0 ? ", " : "; ").append(std::to_string(unmarked)).append(" ohne Punkte");
   return text;
 }
 
