@@ -598,5 +598,25 @@ TEST(Charts, BarsAreClippedToTheirChart) {
   EXPECT_EQ(PixelAt(one, 374, 76), 1);
 }
 
+// A class without any points yet: every item of the evaluation menu says
+// so inside its box, the side frames whole on both lines of the message.
+TEST(Evaluation, NoPointsYetIsSaidInsideTheBox) {
+  for (int item = 1; item <= 11; ++item) {
+    SCOPED_TRACE(item);
+    Harness h;
+    testing::ShipSettings(h);
+    SetTest(h.z, {10, 10}, {{0, 0}, {0, 0}, {0, 0}});
+    for (int s = 1; s <= 3; ++s) h.z.exam.Mark[s] = StudentMark::Unmarked;
+    testing::ChooseItem(h, 3, item);
+    ASSERT_TRUE(h.Run([&] { RunZeva(h.z); }));
+    EXPECT_NE(h.Row(7).find("Noch keine Punkte eingegeben"), std::string::npos) << h.Row(7);
+    EXPECT_NE(h.Row(8).find("keine Auswertung möglich !"), std::string::npos) << h.Row(8);
+    for (int row = 7; row <= 8; ++row) {
+      EXPECT_EQ(h.Row(row, 10, 1), h.Row(6, 10, 1)) << h.Row(row);
+      EXPECT_EQ(h.Row(row, 69, 1), h.Row(6, 69, 1)) << h.Row(row);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace zeva

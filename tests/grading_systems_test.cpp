@@ -17,6 +17,7 @@
 #include "eval_fixture.h"
 #include "harness.h"
 #include "menu_path.h"
+#include "pdf_text.h"
 #include "print_paths.h"
 #include "shell/export_command.h"
 #include "printing/grade_printouts.h"
@@ -602,6 +603,52 @@ TEST(GradingSystems, TheSlipsFromTheCommandLineAreAPdfOfTheResults) {
       EXPECT_TRUE(HasLine(lines, "Punktgrenzen: 15 ab 95; 14 ab 90; 13 ab 85; 12 ab 80; 11 ab 75; 10 ab 70;"))
           << text;
     }
+  }
+}
+
+// From the command line: a test of twelve columns with two absent students
+// gives a slip for each who wrote, every table row on one line of paper, and
+// the command says how many slips it made and who got none.
+TEST(SlipsCommand, TwelveColumnsFromTheCommandLine) {
+  if (testing::Shell("command -v pdftotext").empty()) GTEST_SKIP() << "pdftotext missing: install poppler-utils";
+  for (const bool bonus : {false, true}) {
+    SCOPED_TRACE(bonus ? "11 tasks and a bonus" : "12 tasks");
+    testing::Harness h;
+    std::vector<std::vector<double>> points(5, std::vector<double>(12, 9.5));
+    testing::SetTest(h.z, std::vector<int>(12, 10), points, bonus ? 10 : 0);
+    h.z.exam.Mark[2] = StudentMark::Absent;
+    h.z.exam.Mark[4] = StudentMark::Absent;
+    h.z.exam.Mark[5] = StudentMark::Unmarked;
+    const std::filesystem::path dir = h.tmp.path();
+    WriteFileAtomic(dir / "T.seq", ExamFileBytes(h.z.exam));
+    const std::string test = (dir / "T.seq").string(), pdf = (dir / "t.pdf").string();
+    const char* args[] = {"--rueckmeldung", test.c_str(), "-o", pdf.c_str()};
+    std::FILE* out = std::tmpfile();
+    std::FILE* err = std::tmpfile();
+    ASSERT_EQ(shell::RunExportCommand(args, out, err), 0);
+    std::rewind(out);
+    char said[200] = {};
+    ASSERT_NE(std::fgets(said, sizeof said, out), nullptr);
+    std::fclose(out);
+    std::fclose(err);
+    EXPECT_EQ(std::string(said), "zeva: " + pdf + " geschrieben (2 Rückmeldungen; 2 fehlten, 1 ohne Punkte)\n");
+
+    const auto pages = testing::PdfText(pdf);
+    ASSERT_EQ(pages.size(), 1u);
+    const std::string last = bonus ? "Zus." : "12";
+    int tables = 0;
+    for (size_t i = 0; i + 2 < pages[0].size(); ++i) {
+      const std::string& row = pages[0][i];
+      if (row.rfind("Aufgabe", 0) != 0) continue;
+      ++tables;
+      EXPECT_EQ(row.substr(row.size() - last.size()), last) << row;
+      EXPECT_LE(row.size(), 80u) << row;
+      EXPECT_EQ(pages[0][i + 1].substr(0, 6), "Punkte");
+      EXPECT_EQ(pages[0][i + 1].substr(pages[0][i + 1].size() - 3), "9,5") << pages[0][i + 1];
+      EXPECT_EQ(pages[0][i + 2].substr(0, 3), "von");
+      EXPECT_EQ(pages[0][i + 2].substr(pages[0][i + 2].size() - 2), "10") << pages[0][i + 2];
+    }
+    EXPECT_EQ(tables, 2);
   }
 }
 

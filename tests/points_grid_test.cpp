@@ -600,11 +600,11 @@ TEST(AbsentStudents, ListsAndCardsShowThem) {
   };
   const Case cases[] = {
       {"by points: the ranked first", 3, 3, {}, 5, 5, " 1. V.Nach3"},
-      {"by points: then the absent", 3, 3, {}, 7, 5, "V.Nach2"},
+      {"by points: then the absent", 3, 3, {}, 7, 5, "    V.Nach2"},
       {"by points: fehlt", 3, 3, {}, 7, 29, ": fehlt"},
-      {"by points: no points yet", 3, 3, {}, 8, 29, ": ohne Punkte"},
+      {"by points: no points yet", 3, 3, {}, 8, 29, ": ohne P."},
       {"by entry", 3, 4, {}, 6, 29, ": fehlt"},
-      {"alphabetical", 3, 5, {}, 8, 30, " :  ohne Punkte"},
+      {"alphabetical", 3, 5, {}, 8, 30, " :  ohne P."},
       {"the card of the absent", 3, 6, {ui::KeyOfChar('e'), ui::KeyOfChar('n')}, 12, 19, "Punkte   : fehlt"},
       {"its grade", 3, 6, {ui::KeyOfChar('e'), ui::KeyOfChar('n')}, 14, 19, "Note :  -     [nach"},
       {"the change screen", 1, 4, {ui::kKeyDown, ui::kKeyDown, ui::kKeyDown, ui::kKeyEnter}, 7, 15,

@@ -122,5 +122,51 @@ TEST(ResultSlip, TwoSlipsToASheetInTheClassOrder) {
   }
 }
 
+// The table of the tasks keeps each column under its head: in one block of
+// rows at the usual width, in narrower cells where twelve or thirteen
+// columns need them, and in two blocks of columns where the values are too
+// wide for narrower cells.
+TEST(ResultSlip, TheTableOfTheTasksFitsTheLine) {
+  const struct {
+    int columns;
+    bool bonus;
+    int tenths;  // every point and maximum
+    std::vector<std::string> table;
+  } cases[] = {
+      {11, false, 125,
+       {"Aufgabe        1     2     3     4     5     6     7     8     9    10    11",
+        "Punkte      12,5  12,5  12,5  12,5  12,5  12,5  12,5  12,5  12,5  12,5  12,5",
+        "von         12,5  12,5  12,5  12,5  12,5  12,5  12,5  12,5  12,5  12,5  12,5"}},
+      {12, false, 125,
+       {"Aufgabe       1    2    3    4    5    6    7    8    9   10   11   12",
+        "Punkte     12,5 12,5 12,5 12,5 12,5 12,5 12,5 12,5 12,5 12,5 12,5 12,5",
+        "von        12,5 12,5 12,5 12,5 12,5 12,5 12,5 12,5 12,5 12,5 12,5 12,5"}},
+      {12, true, 80,
+       {"Aufgabe       1    2    3    4    5    6    7    8    9   10   11 Zus.",
+        "Punkte        8    8    8    8    8    8    8    8    8    8    8    8",
+        "von           8    8    8    8    8    8    8    8    8    8    8    8"}},
+      {12, true, 1005,
+       {"Aufgabe        1     2     3     4     5     6",
+        "Punkte     100,5 100,5 100,5 100,5 100,5 100,5",
+        "von        100,5 100,5 100,5 100,5 100,5 100,5",
+        "Aufgabe        7     8     9    10    11  Zus.",
+        "Punkte     100,5 100,5 100,5 100,5 100,5 100,5",
+        "von        100,5 100,5 100,5 100,5 100,5 100,5"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.columns);
+    SlipData s = Anna();
+    s.Columns.clear();
+    for (int t = 1; t <= c.columns; ++t)
+      s.Columns.push_back({c.bonus && t == c.columns ? std::string("Zus.") : std::to_string(t), c.tenths, c.tenths});
+    const std::vector<std::string> lines = SlipLines(s);
+    ASSERT_GT(lines.size(), 6 + c.table.size());
+    EXPECT_EQ(std::vector<std::string>(lines.begin() + 6, lines.begin() + 6 + static_cast<std::ptrdiff_t>(c.table.size())),
+              c.table);
+    EXPECT_EQ(lines[6 + c.table.size()], "");
+    EXPECT_EQ(lines[7 + c.table.size()].substr(0, 7), "Gesamt:");
+  }
+}
+
 }  // namespace
 }  // namespace zeva

@@ -408,5 +408,56 @@ TEST(CardIndex, GradeFromTheExactShare) {
   }
 }
 
+// Who did not write follows the ranked students, the name standing where
+// the ranked names of that column stand, in either column; and no list's
+// text reaches the window's right frame.
+TEST(StudentList, TheStudentsWithoutRankStandUnderTheRankedNames) {
+  struct Case {
+    int students;
+    int item;
+    std::vector<std::pair<int, std::string>> lines;  // screen row, text from column 5
+  } cases[] = {
+      {27, kByPoints,
+       {{11, " 7. V.Name21            : 21 P.       25. V.Name1           : 1 P."},
+        {12, " 8. V.Name20            : 20 P.           V.Name3           : fehlt"},
+        {13, " 9. V.Name19            : 19 P.           V.Name5           : ohne P."},
+        {14, " 10. V.Name18           : 18 P."}}},
+      {5, kByPoints,
+       {{7, " 3. V.Name1             : 1 P."},
+        {8, "    V.Name3             : fehlt"},
+        {9, "    V.Name5             : ohne P."}}},
+      {27, kByEntry, {{5, "V.Name1                 : 1 P.       V.Name19               : 19 P."},
+                      {9, "V.Name5                 : ohne P.    V.Name23               : 23 P."}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.students);
+    Harness h;
+    PrepareTest(h, 40);
+    for (int s = 1; s <= c.students; ++s) Add(h, "Vera", "Name" + std::to_string(s), s);
+    h.z.exam.Mark[3] = StudentMark::Absent;
+    h.z.exam.Mark[5] = StudentMark::Unmarked;
+    ASSERT_TRUE(h.Run([&] { StudentList(h.z, Results(h.z.exam), c.item); }));
+    for (const auto& [row, text] : c.lines) EXPECT_EQ(h.Row(row, 5, static_cast<int>(text.size())), text);
+  }
+  // Both columns of every list hold a student without points, clear of the
+  // other column and inside the frame.
+  for (int item : {kByPoints, kByEntry, kAlphabetical}) {
+    SCOPED_TRACE(item);
+    Harness h;
+    PrepareTest(h, 40);
+    for (int s = 1; s <= 36; ++s) Add(h, "Vera", "Name" + std::to_string(100 - s), s);
+    for (int s : {1, 2, 20}) h.z.exam.Mark[s] = StudentMark::Unmarked;
+    ASSERT_TRUE(h.Run([&] { StudentList(h.z, Results(h.z.exam), item); }));
+    bool shown = false;
+    for (int row = 5; row <= 22; ++row) {
+      EXPECT_EQ(h.Row(row, 76, 1), h.Row(4, 76, 1)) << h.Row(row);
+      EXPECT_EQ(h.Row(row, 75, 1), " ") << h.Row(row);
+      EXPECT_EQ(h.Row(row, item == kAlphabetical ? 42 : 41, 1), " ") << h.Row(row);
+      shown = shown || h.Row(row, 42).find("ohne P.") != std::string::npos;
+    }
+    EXPECT_TRUE(shown);
+  }
+}
+
 }  // namespace
 }  // namespace zeva

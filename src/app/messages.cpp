@@ -83,7 +83,7 @@ void Notice(Zeva& z, std::span<const std::string> lines) {
   kit.WinClose();
 }
 
-void Refuse(Zeva& z, std::string_view text) { ErrorBox(z, text); }
+void Refuse(Zeva& z, std::string_view text, std::string_view detail) { ErrorBox(z, text, detail); }
 
 std::string WaitKey(Zeva& z) {
   uint16_t key = z.kit.ReadKey();

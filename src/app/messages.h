@@ -19,8 +19,9 @@ namespace zeva::app {
 // says failed) unless that is empty; after a key the title screen.
 [[noreturn]] void ErrorBox(Zeva& z, std::string_view text, std::string_view detail = {});
 
-// Shows the message of a refused function in the message box.
-[[noreturn]] void Refuse(Zeva& z, std::string_view text);
+// Shows the message of a refused function in the message box; a message
+// too long for one line of the box gives its second line as detail.
+[[noreturn]] void Refuse(Zeva& z, std::string_view text, std::string_view detail = {});
 
 // The answer to a question box.
 enum class Answer { Yes, No, Back };

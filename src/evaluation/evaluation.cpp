@@ -116,7 +116,7 @@ void Evaluate(Zeva& z, EvaluationScreen screen) {
   if (z.exam.TotalPoints == 0) Refuse(z, Cp(" Grundgrößen fehlen  -> keine Auswertung möglich ! "));
   if (z.exam.StudentCount == 0) Refuse(z, Cp(" Schülerwerte fehlen -> keine Auswertung möglich ! "));
   const Results results(z.exam);
-  if (results.WriterCount() == 0) Refuse(z, Cp(" Noch keine Punkte eingegeben -> keine Auswertung möglich ! "));
+  if (results.WriterCount() == 0) Refuse(z, Cp(" Noch keine Punkte eingegeben -> "), Cp(" keine Auswertung möglich ! "));
   ui::Screen& s = z.kit.screen();
   ui::TextMode(s);
   s.SetColor(1, 15);

@@ -34,10 +34,11 @@ void PointsLine(Zeva& z, int n, const std::string& left, const std::string& righ
   PrintLine(z, n, 29, 42, 65, left, right);
 }
 
-// The sum of a student who wrote; "fehlt" or "ohne Punkte" for the others.
+// The sum of a student who wrote; "fehlt" or "ohne P." (no points yet) for
+// the others, short enough for either column of a list.
 std::string SumWord(const Exam& t, const Results& r, int s) {
   if (r.Wrote(s)) return NumText(r.PointSum(s)) + " P.";
-  return t.Mark[s] == StudentMark::Absent ? " fehlt" : " ohne Punkte";
+  return t.Mark[s] == StudentMark::Absent ? " fehlt" : " ohne P.";
 }
 
 std::string SumText(const Exam& t, const Results& r, int s) { return std::string(":").append(SumWord(t, r, s)); }
@@ -69,10 +70,15 @@ void ByPoints(Zeva& z, const Results& r) {
     const int s = order[rank - 1];
     PointsLine(z, rank, NumText(rank) + ". " + Initial(t.FirstName[s]) + "." + t.LastName[s], SumText(t, r, s));
   }
-  // Who did not write has no rank: after the ranked, in entry order.
+  // Who did not write has no rank: after the ranked, in entry order, the
+  // name where a rank of that line would put it.
   int line = static_cast<int>(order.size());
   for (const std::vector<int>* others : {&r.Absent(), &r.Unmarked()})
-    for (int s : *others) PointsLine(z, ++line, Initial(t.FirstName[s]) + "." + t.LastName[s], SumText(t, r, s));
+    for (int s : *others) {
+      ++line;
+      const std::string noRank(NumText(line).size() + 2, ' ');
+      PointsLine(z, line, noRank + Initial(t.FirstName[s]) + "." + t.LastName[s], SumText(t, r, s));
+    }
 }
 
 void ByEntry(Zeva& z, const Results& r) {

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "printing/result_slip.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 
 namespace zeva::printing {
@@ -26,17 +28,19 @@ std::string RightIn(const std::string& text, size_t width) {
   return text.size() >= width ? text : std::string(width - text.size(), ' ') + text;
 }
 
-// Label and values in cells of kCell, broken into as many lines as the 80
-// columns need; later lines are indented like the first one's values.
-void CellRows(std::vector<std::string>& out, const std::string& label, const std::vector<std::string>& cells) {
+// Label and values in cells of the given width, broken into as many lines
+// as the 80 columns need; later lines are indented like the first one's
+// values.
+void CellRows(std::vector<std::string>& out, const std::string& label, const std::vector<std::string>& cells,
+              size_t width = kCell) {
   const size_t indent = label.size();
   std::string line = label;
   for (const std::string& cell : cells) {
-    if (line.size() + kCell > kWidth) {
+    if (line.size() + width > kWidth) {
       out.push_back(line);
       line = std::string(indent, ' ');
     }
-    line += RightIn(cell, kCell);
+    line += RightIn(cell, width);
   }
   out.push_back(line);
 }
@@ -77,14 +81,40 @@ std::vector<std::string> SlipLines(const SlipData& s) {
   out.push_back("");
 
   std::vector<std::string> heads, points, maxima;
+  size_t widest = 0;
   for (const SlipData::Column& c : s.Columns) {
     heads.push_back(c.Head);
     points.push_back(CommaTenths(c.PointsTenths));
     maxima.push_back(CommaTenths(c.MaxTenths));
+    widest = std::max({widest, heads.back().size(), points.back().size(), maxima.back().size()});
   }
-  CellRows(out, "Aufgabe   ", heads);
-  CellRows(out, "Punkte    ", points);
-  CellRows(out, "von       ", maxima);
+  // The table in one block of rows where its cells fit the line, with
+  // narrower cells where the texts leave a blank between them; otherwise in
+  // blocks of columns of equal size, one under the other, so a column never
+  // leaves its head.
+  const size_t label = 10;
+  size_t cell = kCell;
+  size_t blocks = 1;
+  if (label + heads.size() * kCell > kWidth) {
+    const size_t narrow = (kWidth - label) / heads.size();
+    if (narrow > widest) {
+      cell = narrow;
+    } else {
+      const size_t perBlock = (kWidth - label) / kCell;
+      blocks = (heads.size() + perBlock - 1) / perBlock;
+    }
+  }
+  const size_t perBlock = (heads.size() + blocks - 1) / blocks;
+  for (size_t from = 0; from < heads.size() || from == 0; from += perBlock) {
+    const auto part = [&](const std::vector<std::string>& all) {
+      return std::vector<std::string>(all.begin() + static_cast<std::ptrdiff_t>(from),
+                                      all.begin() + static_cast<std::ptrdiff_t>(std::min(all.size(), from + perBlock)));
+    };
+    CellRows(out, "Aufgabe   ", part(heads), cell);
+    CellRows(out, "Punkte    ", part(points), cell);
+    CellRows(out, "von       ", part(maxima), cell);
+    if (heads.empty()) break;
+  }
   out.push_back("");
   out.push_back(Fit("Gesamt: " + CommaTenths(s.SumTenths) + " von " + CommaTenths(s.TotalTenths) + " Punkten = " +
                     ShareText(s.SumTenths, s.TotalTenths) + " %      Note: " + s.GradeText));

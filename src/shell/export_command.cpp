@@ -65,6 +65,17 @@ std::string WriteFailure(int code) {
   }
 }
 
+// "25 Rückmeldungen; 2 fehlten, 1 ohne Punkte": the slips made, and who got
+// none because they did not write or have no points yet.
+std::string SlipsMade(const Results& r) {
+  const int writers = r.WriterCount();
+  std::string text = std::to_string(writers) + (writers == 1 ? " Rückmeldung" : " Rückmeldungen");
+  const size_t absent = r.Absent().size(), unmarked = r.Unmarked().size();
+  if (absent > 0) text.append("; ").append(std::to_string(absent)).append(absent == 1 ? " fehlte" : " fehlten");
+  if (unmarked > 0) text.append(absent > 0 ? ", " : "; ").append(std::to_string(unmarked)).append(" ohne Punkte");
+  return text;
+}
+
 int Fails(std::FILE* err, const std::string& file, const std::string& why) {
   std::fprintf(err, "zeva: %s: %s\n", file.c_str(), why.c_str());
   return 1;
@@ -114,10 +125,12 @@ std::optional<int> RunExportCommand(std::span<const char* const> args, std::FILE
   if (!named && fs::exists(fs::symlink_status(*output, ec)))
     return Fails(err, *output, "gibt es schon (mit -o " + *output + " wird sie ersetzt)");
 
+  std::string made = std::to_string(test.StudentCount) + " Schüler";
   try {
     std::string bytes;
     if (slips) {
       const Results results(test);
+      made = SlipsMade(results);
       const printer::PrintJob job = SlipsJob(test, results, SchoolName(*input));
       bytes = printer::RenderPdf(job.bytes(), job.title());
     } else {
@@ -127,7 +140,7 @@ std::optional<int> RunExportCommand(std::span<const char* const> args, std::FILE
   } catch (const RuntimeError& e) {
     return Fails(err, *output, WriteFailure(e.code()));
   }
-  std::fprintf(out, "zeva: %s geschrieben (%d Schüler)\n", output->c_str(), static_cast<int>(test.StudentCount));
+  std::fprintf(out, "zeva: %s geschrieben (%s)\n", output->c_str(), made.c_str());
   return 0;
 }
 
