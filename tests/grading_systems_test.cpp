@@ -652,5 +652,27 @@ TEST(SlipsCommand, TwelveColumnsFromTheCommandLine) {
   }
 }
 
+// Without a student who wrote the command makes no slips, as the menu does.
+TEST(SlipsCommand, NobodyWroteIsAFailure) {
+  testing::Harness h;
+  testing::SetTest(h.z, {10, 10}, {{0, 0}, {0, 0}});
+  h.z.exam.Mark[1] = StudentMark::Unmarked;
+  h.z.exam.Mark[2] = StudentMark::Absent;
+  const std::filesystem::path dir = h.tmp.path();
+  WriteFileAtomic(dir / "T.seq", ExamFileBytes(h.z.exam));
+  const std::string test = (dir / "T.seq").string(), pdf = (dir / "t.pdf").string();
+  const char* args[] = {"--rueckmeldung", test.c_str(), "-o", pdf.c_str()};
+  std::FILE* out = std::tmpfile();
+  std::FILE* err = std::tmpfile();
+  EXPECT_EQ(shell::RunExportCommand(args, out, err), 1);
+  std::rewind(err);
+  char said[300] = {};
+  ASSERT_NE(std::fgets(said, sizeof said, err), nullptr);
+  std::fclose(out);
+  std::fclose(err);
+  EXPECT_NE(std::string(said).find("enthält noch keine Punkte: keine Rückmeldungen"), std::string::npos) << said;
+  EXPECT_FALSE(std::filesystem::exists(pdf));
+}
+
 }  // namespace
 }  // namespace zeva

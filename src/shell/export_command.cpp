@@ -120,6 +120,9 @@ std::optional<int> RunExportCommand(std::span<const char* const> args, std::FILE
     return Fails(err, *input, ReadFailure(e.code()));
   }
   if (test.TotalPoints == 0) return Fails(err, *input, "enthält keine Grundgrößen");
+  // As in the program: without a student who wrote there is nothing to report.
+  if (slips && Results(test).WriterCount() == 0)
+    return Fails(err, *input, "enthält noch keine Punkte: keine Rückmeldungen");
 
   if (fs::equivalent(*input, *output, ec)) return Fails(err, *output, "ist die Testdatei selbst");
   if (!named && fs::exists(fs::symlink_status(*output, ec)))
