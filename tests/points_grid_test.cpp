@@ -900,6 +900,17 @@ TEST(PointsGrid, LongNamesStayApart) {
   EXPECT_EQ(h.Row(4 + 11, 1, 18), " 13 Langer~e13, M ") << h.Row(15);
   EXPECT_EQ(h.Row(4 + 10, 1, 18), " 12 Langer~e12, L ") << h.Row(14);
   EXPECT_EQ(h.Row(2, 19, 4), "  A1");
+
+  // One last name, first names of one initial: more of the first name.
+  Harness same;
+  Class(same);
+  same.z.exam.LastName[1] = same.z.exam.LastName[2] = "Schneider-Wagner";
+  same.z.exam.FirstName[1] = "Lena";
+  same.z.exam.FirstName[2] = "Lukas";
+  ChooseItem(same, 1, 6);
+  ASSERT_TRUE(AtTitle(same));
+  EXPECT_EQ(same.Row(4, 1, 18), "  1 Schneide., Le ") << same.Row(4);
+  EXPECT_EQ(same.Row(5, 1, 18), "  2 Schneide., Lu ") << same.Row(5);
 }
 
 // Typing into the row of an absent student changes nothing: it beeps and

@@ -144,12 +144,13 @@ class Grid {
   // Lena" becomes "Schneider-W., L". With keepEnd the middle of the last
   // name goes instead, "Langer-Nachname12, Max" becomes "Langer~e12, M", for
   // names that would else look the same.
-  std::string ShortName(int s, size_t width, bool keepEnd) const {
+  // firstChars keeps more of the first name, for students of one last name.
+  std::string ShortName(int s, size_t width, bool keepEnd, size_t firstChars = 1) const {
     const std::string full = Name(s);
     if (full.size() <= width) return full;
     const std::string& last = t_.LastName[s];
     const std::string& first = t_.FirstName[s];
-    const std::string initial = first.empty() ? "" : ", " + first.substr(0, 1);
+    const std::string initial = first.empty() ? "" : ", " + first.substr(0, firstChars);
     if (!first.empty() && last.size() + initial.size() + 1 <= width) return last + initial + ".";
     const size_t room = width - std::min(width, initial.size());
     if (last.size() <= room) return last + initial;
@@ -167,6 +168,20 @@ class Grid {
     for (int s = 1; s <= Students(); ++s) ++seen[names_[static_cast<size_t>(s)] = ShortName(s, width, false)];
     for (int s = 1; s <= Students(); ++s)
       if (seen[names_[static_cast<size_t>(s)]] > 1) names_[static_cast<size_t>(s)] = ShortName(s, width, true);
+    // Names still alike (one last name, first names of one initial) keep
+    // more of the first name until they differ: "Schneide., Le", "Schneide., Lu".
+    for (size_t first = 2; first < width; ++first) {
+      std::map<std::string, int> alike;
+      for (int s = 1; s <= Students(); ++s) ++alike[names_[static_cast<size_t>(s)]];
+      bool changed = false;
+      for (int s = 1; s <= Students(); ++s) {
+        std::string& name = names_[static_cast<size_t>(s)];
+        if (alike[name] < 2 || t_.FirstName[s].size() < first) continue;
+        name = ShortName(s, width, false, first);
+        changed = true;
+      }
+      if (!changed) break;
+    }
   }
 
   // The widths of the columns and of the names, for the screen's size and
