@@ -926,6 +926,7 @@ TEST(PointsGrid, AnAbsentRowTakesNoPoints) {
       {{Key('7'), ui::kKeyEnter}, 1, 60, StudentMark::Absent},
       {{Key('7'), Key('3'), ui::kKeyEnter}, 2, 60, StudentMark::Absent},
       {{Key('7'), Key('f'), Key('7'), ui::kKeyEnter}, 1, 70, StudentMark::Marked},
+      {{Key('7'), Key('f')}, 1, 60, StudentMark::Marked},  // the refusal's words go with the mark
   };
   for (const Case& c : cases) {
     Harness h;
@@ -940,6 +941,8 @@ TEST(PointsGrid, AnAbsentRowTakesNoPoints) {
     if (c.mark == StudentMark::Absent) {
       EXPECT_NE(h.Row(23).find("Fehlt - erst mit f zurücknehmen !"), std::string::npos) << h.Row(23);
       EXPECT_EQ(h.Row(4, 63, 7), " fehlt ");
+    } else {
+      EXPECT_EQ(h.Row(23).find("Fehlt - erst"), std::string::npos) << h.Row(23);
     }
   }
 }

@@ -265,6 +265,7 @@ class Grid {
         return true;
       }
       SetAbsent(t_, student_, t_.Mark[student_] != StudentMark::Absent);
+      message_.clear();  // a refusal said about the row before is over
       return true;
     }
     // Any other character is typed into the cell: what is no number ("-1",
