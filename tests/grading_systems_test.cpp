@@ -606,6 +606,29 @@ TEST(GradingSystems, TheSlipsFromTheCommandLineAreAPdfOfTheResults) {
   }
 }
 
+// Runs "zeva --rueckmeldung T.seq -o t.pdf" on the test saved into dir:
+// the status and the first line the command wrote (to standard output, or
+// to standard error when it failed).
+struct SlipsRun {
+  int status;
+  std::string said;
+};
+SlipsRun RunSlipsCommand(const Exam& exam, const std::filesystem::path& dir) {
+  WriteFileAtomic(dir / "T.seq", ExamFileBytes(exam));
+  const std::string test = (dir / "T.seq").string(), pdf = (dir / "t.pdf").string();
+  const char* args[] = {"--rueckmeldung", test.c_str(), "-o", pdf.c_str()};
+  std::FILE* out = std::tmpfile();
+  std::FILE* err = std::tmpfile();
+  SlipsRun run{shell::RunExportCommand(args, out, err).value_or(-1), {}};
+  std::FILE* told = run.status == 0 ? out : err;
+  std::rewind(told);
+  char line[300] = {};
+  if (std::fgets(line, sizeof line, told) != nullptr) run.said = line;
+  std::fclose(out);
+  std::fclose(err);
+  return run;
+}
+
 // From the command line: a test of twelve columns with two absent students
 // gives a slip for each who wrote, every table row on one line of paper, and
 // the command says how many slips it made and who got none.
@@ -619,19 +642,10 @@ TEST(SlipsCommand, TwelveColumnsFromTheCommandLine) {
     h.z.exam.Mark[2] = StudentMark::Absent;
     h.z.exam.Mark[4] = StudentMark::Absent;
     h.z.exam.Mark[5] = StudentMark::Unmarked;
-    const std::filesystem::path dir = h.tmp.path();
-    WriteFileAtomic(dir / "T.seq", ExamFileBytes(h.z.exam));
-    const std::string test = (dir / "T.seq").string(), pdf = (dir / "t.pdf").string();
-    const char* args[] = {"--rueckmeldung", test.c_str(), "-o", pdf.c_str()};
-    std::FILE* out = std::tmpfile();
-    std::FILE* err = std::tmpfile();
-    ASSERT_EQ(shell::RunExportCommand(args, out, err), 0);
-    std::rewind(out);
-    char said[200] = {};
-    ASSERT_NE(std::fgets(said, sizeof said, out), nullptr);
-    std::fclose(out);
-    std::fclose(err);
-    EXPECT_EQ(std::string(said), "zeva: " + pdf + " geschrieben (2 Rückmeldungen; 2 fehlten, 1 ohne Punkte)\n");
+    const std::string pdf = (h.tmp.path() / "t.pdf").string();
+    const SlipsRun run = RunSlipsCommand(h.z.exam, h.tmp.path());
+    ASSERT_EQ(run.status, 0) << run.said;
+    EXPECT_EQ(run.said, "zeva: " + pdf + " geschrieben (2 Rückmeldungen; 2 fehlten, 1 ohne Punkte)\n");
 
     const auto pages = testing::PdfText(pdf);
     ASSERT_EQ(pages.size(), 1u);
@@ -658,20 +672,10 @@ TEST(SlipsCommand, NobodyWroteIsAFailure) {
   testing::SetTest(h.z, {10, 10}, {{0, 0}, {0, 0}});
   h.z.exam.Mark[1] = StudentMark::Unmarked;
   h.z.exam.Mark[2] = StudentMark::Absent;
-  const std::filesystem::path dir = h.tmp.path();
-  WriteFileAtomic(dir / "T.seq", ExamFileBytes(h.z.exam));
-  const std::string test = (dir / "T.seq").string(), pdf = (dir / "t.pdf").string();
-  const char* args[] = {"--rueckmeldung", test.c_str(), "-o", pdf.c_str()};
-  std::FILE* out = std::tmpfile();
-  std::FILE* err = std::tmpfile();
-  EXPECT_EQ(shell::RunExportCommand(args, out, err), 1);
-  std::rewind(err);
-  char said[300] = {};
-  ASSERT_NE(std::fgets(said, sizeof said, err), nullptr);
-  std::fclose(out);
-  std::fclose(err);
-  EXPECT_NE(std::string(said).find("enthält noch keine Punkte: keine Rückmeldungen"), std::string::npos) << said;
-  EXPECT_FALSE(std::filesystem::exists(pdf));
+  const SlipsRun run = RunSlipsCommand(h.z.exam, h.tmp.path());
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.said.find("enthält noch keine Punkte: keine Rückmeldungen"), std::string::npos) << run.said;
+  EXPECT_FALSE(std::filesystem::exists(h.tmp.path() / "t.pdf"));
 }
 
 }  // namespace

@@ -463,6 +463,22 @@ class WindowTest : public ::testing::Test {
     }
   }
 
+  // A form's window dragged by its top border follows the mouse, in the
+  // window as in the headless program.
+  void DraggedByItsTopBorder() {
+    ASSERT_NO_FATAL_FAILURE(Start(SettingsOnly));
+    ASSERT_NO_FATAL_FAILURE(Play({
+        {"Enter on Grundgrößen opens its form", {Key("Return", ui::kKeyEnter)}},
+        {"the top border dragged down and to the left",
+         {DragTo(4, 40, 6, 38, CellX(30), CellY(9), {Event::Down(4, 40), Event::Drag(6, 38), Event::Drag(9, 30),
+                                                     Event::Up(9, 30)})}},
+        // Beyond the bottom of the picture the mouse holds at the last row.
+        {"dragged on into the black band below the text",
+         {DragTo(9, 30, 12, 30, CellX(35), ui::kTextTop + 25 * 16 + 20,
+                 {Event::Down(9, 30), Event::Drag(12, 30), Event::Drag(25, 35), Event::Up(25, 35)})}},
+    }));
+  }
+
   // The grid of points in the window: the cells of the window at its scale
   // (30 rows in the window as it opens), more when the window is made larger,
   // and a click beyond column 80 chooses its cell. Esc gives the title screen
@@ -701,19 +717,7 @@ TEST_F(WindowTest, AResizedWindowCentresThePictureAndKeepsTheMouse) {
 
 TEST_F(WindowTest, TheGridOfPointsTakesTheCellsOfALargerWindow) { GridOfPointsInALargerWindow(); }
 
-TEST_F(WindowTest, AWindowIsDraggedByItsTopBorder) {
-  ASSERT_NO_FATAL_FAILURE(Start(SettingsOnly));
-  ASSERT_NO_FATAL_FAILURE(Play({
-      {"Enter on Grundgrößen opens its form", {Key("Return", ui::kKeyEnter)}},
-      {"the top border dragged down and to the left",
-       {DragTo(4, 40, 6, 38, CellX(30), CellY(9), {Event::Down(4, 40), Event::Drag(6, 38), Event::Drag(9, 30),
-                                                   Event::Up(9, 30)})}},
-      // Beyond the bottom of the picture the mouse holds at the last row.
-      {"dragged on into the black band below the text",
-       {DragTo(9, 30, 12, 30, CellX(35), ui::kTextTop + 25 * 16 + 20,
-               {Event::Down(9, 30), Event::Drag(12, 30), Event::Drag(25, 35), Event::Up(25, 35)})}},
-  }));
-}
+TEST_F(WindowTest, AWindowIsDraggedByItsTopBorder) { DraggedByItsTopBorder(); }
 
 // --- Closing -------------------------------------------------------------------
 
@@ -932,18 +936,7 @@ TEST_F(WineWindowTest, TheRescueIsWrittenBeforeTheEndOfTheSessionIsAnswered) {
 
 TEST_F(WineWindowTest, TheGridOfPointsTakesTheCellsOfALargerWindow) { GridOfPointsInALargerWindow(); }
 
-TEST_F(WineWindowTest, AWindowIsDraggedByItsTopBorder) {
-  ASSERT_NO_FATAL_FAILURE(Start(SettingsOnly));
-  ASSERT_NO_FATAL_FAILURE(Play({
-      {"Enter on Grundgrößen opens its form", {Key("Return", ui::kKeyEnter)}},
-      {"the top border dragged down and to the left",
-       {DragTo(4, 40, 6, 38, CellX(30), CellY(9), {Event::Down(4, 40), Event::Drag(6, 38), Event::Drag(9, 30),
-                                                   Event::Up(9, 30)})}},
-      {"dragged on into the black band below the text",
-       {DragTo(9, 30, 12, 30, CellX(35), ui::kTextTop + 25 * 16 + 20,
-               {Event::Down(9, 30), Event::Drag(12, 30), Event::Drag(25, 35), Event::Up(25, 35)})}},
-  }));
-}
+TEST_F(WineWindowTest, AWindowIsDraggedByItsTopBorder) { DraggedByItsTopBorder(); }
 
 TEST_F(WineWindowTest, ReadsTheLinuxFileAndSavesItsBytesThenBeendenEndsWithZero) {
   ASSERT_NO_FATAL_FAILURE(Start(SettingsAndTest));

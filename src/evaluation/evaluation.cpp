@@ -24,10 +24,8 @@ namespace {
 // Text at the cursor of the graphics screen.
 void Put(ui::Screen& s, int row, int col, const std::string& text) { ui::GraphicsPrintAt(s, row, col, text); }
 
-// The bar chart of the grade counts.
-void GradeChart(ui::Screen& s, const Results& r) {
-  const int barUnit = static_cast<int16_t>(RoundHalfUp(200.0 / r.LargestCount()));
-
+// The panel and the two arrows of the axes that both bar charts stand on.
+void ChartFrame(ui::Screen& s) {
   ui::FillBox(s, 350, 69, 570, 294, 1);
   DrawPanel(s, 345, 64, 230, 258);
   ui::Line(s, 360, 284, 560, 284, 15);
@@ -36,6 +34,13 @@ void GradeChart(ui::Screen& s, const Results& r) {
   ui::Line(s, 362, 88, 360, 84, 15);
   ui::Line(s, 556, 282, 560, 284, 15);
   ui::Line(s, 556, 286, 560, 284, 15);
+}
+
+// The bar chart of the grade counts.
+void GradeChart(ui::Screen& s, const Results& r) {
+  const int barUnit = static_cast<int16_t>(RoundHalfUp(200.0 / r.LargestCount()));
+
+  ChartFrame(s);
 
   for (int i = 1; i <= 6; ++i) {
     const int x = 330 + 32 * i;
@@ -68,14 +73,7 @@ void GradeChart(ui::Screen& s, const Results& r) {
 void PointsChart(ui::Screen& s, const Results& r) {
   const int barUnit = static_cast<int16_t>(RoundHalfUp(200.0 / std::max(1, r.LargestPointsCount())));
 
-  ui::FillBox(s, 350, 69, 570, 294, 1);
-  DrawPanel(s, 345, 64, 230, 258);
-  ui::Line(s, 360, 284, 560, 284, 15);
-  ui::Line(s, 360, 284, 360, 84, 15);
-  ui::Line(s, 358, 88, 360, 84, 15);
-  ui::Line(s, 362, 88, 360, 84, 15);
-  ui::Line(s, 556, 282, 560, 284, 15);
-  ui::Line(s, 556, 286, 560, 284, 15);
+  ChartFrame(s);
 
   for (int n = 15; n >= 0; --n) {
     const int x = 362 + 12 * (15 - n);

@@ -98,13 +98,17 @@ std::vector<std::string> WrapAfterLabel(std::string_view label, std::string_view
   return lines;
 }
 
-void PrintEntry(Zeva& z, const Results& results, int item) {
+void PrintScreen(Zeva& z) {
   ui::Kit& kit = z.kit;
   ui::Screen& s = kit.screen();
   s.SetColor(1, 14);
   s.Clear();
   kit.Box(2, 20, 3, 40, 0x1E, 2, 2, -1);
   kit.PrintAt(3, 28, "Unterprogramm >Druck< !");
+}
+
+void PrintEntry(Zeva& z, const Results& results, int item) {
+  PrintScreen(z);
   if (item == 9) {
     PrintCoverSheet(z, results);
     return;

@@ -14,6 +14,9 @@
 
 namespace zeva::printing {
 
+// The "Unterprogramm >Druck<" box every printing screen begins with.
+void PrintScreen(Zeva& z);
+
 // Items 8 and 9: the title box of the print subprogram, then the
 // evaluation printout (item 8) or the cover sheet (item 9). Returns to
 // continue at the title screen.

@@ -52,16 +52,6 @@ void PrintHeader(printer::PrintJob& job, const Exam& test) {
   job.Line();
 }
 
-// The "Unterprogramm >Druck<" box of the printing screens.
-void PrintScreen(Zeva& z) {
-  ui::Kit& kit = z.kit;
-  ui::Screen& s = kit.screen();
-  s.SetColor(1, 14);
-  s.Clear();
-  kit.Box(2, 20, 3, 40, 0x1E, 2, 2, -1);
-  kit.PrintAt(3, 28, "Unterprogramm >Druck< !");
-}
-
 }  // namespace
 
 std::vector<SlipData> ResultSlips(const Exam& test, const Results& r, const std::string& school,

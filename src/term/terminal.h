@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -110,6 +111,12 @@ class TerminalDevice : public Device {
   void HandleNotices();
   void Resized();
   bool TakeRoomChange(Event& e);
+  // The first steps of WaitEvent on both systems: a quit request the
+  // program did not act on becomes its question and an event read ahead
+  // comes first (EventAhead); then, before waiting, a change of the room
+  // and an event the parser holds (EventAtHand).
+  std::optional<Event> EventAhead();
+  std::optional<Event> EventAtHand();
   bool Accept(Event& e);
   bool EscLeavesTooSmall() const;
   void AskRowsFor(const Screen& screen);

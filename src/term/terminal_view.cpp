@@ -90,6 +90,28 @@ void TerminalDevice::Resized() {
   roomChanged_ = true;
 }
 
+std::optional<Event> TerminalDevice::EventAhead() {
+  if (quitRequested_) {
+    // The program did not end at the request: it asks.
+    quitRequested_ = false;
+    quitAsked_ = true;
+    if (tooSmall_) RepaintAll();
+  }
+  if (ahead_.empty()) return std::nullopt;
+  Event e = ahead_.front();
+  ahead_.pop_front();
+  return e;
+}
+
+std::optional<Event> TerminalDevice::EventAtHand() {
+  if (Event resize; TakeRoomChange(resize)) return resize;
+  while (std::optional<Event> e = parser_.Next()) {
+    Event ev = *e;
+    if (Accept(ev)) return ev;
+  }
+  return std::nullopt;
+}
+
 bool TerminalDevice::TakeRoomChange(Event& e) {
   if (!roomChanged_) return false;
   roomChanged_ = false;

@@ -285,24 +285,10 @@ void TerminalDevice::Pause(int ms) {
 Event TerminalDevice::WaitEvent() {
   using Clock = std::chrono::steady_clock;
   if (gHeldSignal != 0) throw EndSignal(static_cast<int>(gHeldSignal));
-  if (quitRequested_) {
-    // The program did not end at the request: it asks.
-    quitRequested_ = false;
-    quitAsked_ = true;
-    if (tooSmall_) RepaintAll();
-  }
-  if (!ahead_.empty()) {
-    Event e = ahead_.front();
-    ahead_.pop_front();
-    return e;
-  }
+  if (std::optional<Event> e = EventAhead()) return *e;
   for (;;) {
     if (gHeldSignal != 0) throw EndSignal(static_cast<int>(gHeldSignal));
-    if (Event resize; TakeRoomChange(resize)) return resize;
-    while (std::optional<Event> e = parser_.Next()) {
-      Event ev = *e;
-      if (Accept(ev)) return ev;
-    }
+    if (std::optional<Event> e = EventAtHand()) return *e;
     const bool waiting = parser_.Waiting();
     const int timeout = waiting ? parser_.MsUntilTimeout() : -1;
     const Clock::time_point start = Clock::now();

@@ -104,6 +104,12 @@ int FitScale(int w, int h) {
   return k < 1 ? 1 : k;
 }
 
+Room RoomOfArea(int w, int h) {
+  if (w <= 0 || h <= 0) return Room{};
+  const int k = std::max(1, std::min(w / kFrameWidth, h / kFrameHeight));
+  return Room{h / (16 * k), w / (8 * k)};
+}
+
 bool DependsOnPhase(const Screen& screen) {
   if (screen.mode != Screen::Mode::Text) return false;
   if (screen.cursorVisible && screen.Inside(screen.cursorRow, screen.cursorCol)) return true;

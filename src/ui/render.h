@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "ui/device.h"
 #include "ui/layer.h"
 #include "ui/screen.h"
 
@@ -63,6 +64,11 @@ int TextTopOf(const Screen& screen);
 // pixels) fit into a usable display area of w x h pixels; at least 1.
 inline constexpr int kFrameMargin = 40;
 int FitScale(int w, int h);
+
+// The cells a window's area of w x h pixels holds at the whole scale its
+// 640x480 frame has there (a window made larger holds more); 80 x 25 for
+// an area that holds nothing.
+Room RoomOfArea(int w, int h);
 
 // True when the screen's look depends on the blink phase: text mode with a
 // visible cursor or a cell with the blink bit.

@@ -550,9 +550,8 @@ Event SdlDevice::WaitEvent() {
 Room SdlDevice::CurrentRoom() {
   if (!window_ || !sdl_->renderer) return Room{};
   int w = 0, h = 0;
-  if (gSdl->SDL_GetRendererOutputSize(sdl_->renderer, &w, &h) != 0 || w <= 0 || h <= 0) return Room{};
-  const int k = std::max(1, std::min(w / kFrameWidth, h / kFrameHeight));
-  return Room{h / (16 * k), w / (8 * k)};
+  if (gSdl->SDL_GetRendererOutputSize(sdl_->renderer, &w, &h) != 0) return Room{};
+  return RoomOfArea(w, h);
 }
 
 bool SdlDevice::EventWaiting() {

@@ -190,10 +190,8 @@ void Win32Window::Close() {
 Room Win32Window::CurrentRoom() {
   if (!window_) return Room{};
   RECT client;
-  if (!GetClientRect(static_cast<HWND>(window_), &client) || client.right <= 0 || client.bottom <= 0) return Room{};
-  const int w = client.right, h = client.bottom;
-  const int k = std::max(1, std::min(w / kFrameWidth, h / kFrameHeight));
-  return Room{h / (16 * k), w / (8 * k)};
+  if (!GetClientRect(static_cast<HWND>(window_), &client)) return Room{};
+  return RoomOfArea(client.right, client.bottom);
 }
 
 int64_t Win32Window::Now() const { return static_cast<int64_t>(GetTickCount64() - start_); }
