@@ -7,18 +7,17 @@
 #include <pthread.h>
 #include <sched.h>
 #include <signal.h>
-#include <strings.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 
 #include "base/cp437.h"
 #include "base/error.h"
+#include "base/temp_name.h"
 
 namespace zeva::base {
 
@@ -138,10 +137,7 @@ void SyncFolder(const std::filesystem::path& dir) {
 int OpenTempFile(const std::filesystem::path& path, std::string& tmp) {
   std::filesystem::path dir = path.parent_path();
   if (dir.empty()) dir = ".";
-  std::string base = ".";
-  base.append(path.filename().string());
-  base.append(".XXXXXX");
-  const std::string tmpl = (dir / base).string();
+  const std::string tmpl = (dir / (TempNamePrefix(path.filename().string()) + std::string(kTempNameRandom, 'X'))).string();
   for (;;) {
     std::vector<char> name(tmpl.begin(), tmpl.end());
     name.push_back('\0');
@@ -162,6 +158,14 @@ int OpenTempFile(const std::filesystem::path& path, std::string& tmp) {
 
 namespace {
 
+// 0 where path is free or a regular file; EISDIR for a folder and
+// kNotARegularFile for anything else in its place.
+int NotAFileThere(const std::filesystem::path& path) {
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0 || S_ISREG(st.st_mode)) return 0;
+  return S_ISDIR(st.st_mode) ? EISDIR : kNotARegularFile;
+}
+
 // Writes bytes to a locked temporary file beside path, flushes it and puts it
 // in path's place: replacing what is there, or (replace false) only where
 // nothing is. 0 or the errno; on failure the temporary file is gone.
@@ -174,6 +178,11 @@ int PutFile(const std::filesystem::path& linkOrFile, std::string_view bytes, uns
   if (int err = FollowLinks(linkOrFile, path); err != 0) return err;
   std::filesystem::path dir = path.parent_path();
   if (dir.empty()) dir = ".";
+  // Only a regular file is replaced: a device or a FIFO would be swapped for
+  // a file of the same name.
+  if (replace) {
+    if (const int err = NotAFileThere(path); err != 0) return err;
+  }
   HoldEndSignals hold;
   std::string name;
   // The lock on the temporary file is held until it has its name.
@@ -195,6 +204,8 @@ int PutFile(const std::filesystem::path& linkOrFile, std::string_view bytes, uns
   if (::fchmod(fd.get(), static_cast<mode_t>(mode)) != 0) return fail(errno);
   if (::fsync(fd.get()) != 0) return fail(errno);
   if (replace) {
+    // Looked at again: something else may have come in its place meanwhile.
+    if (const int err = NotAFileThere(path); err != 0) return fail(err);
     if (::rename(name.c_str(), path.c_str()) != 0) return fail(errno);
   } else {
     // A hard link never replaces; where the file system has none, a rename
@@ -226,32 +237,13 @@ int CreateNewFile(const std::filesystem::path& path, std::string_view bytes, uns
   return PutFile(path, bytes, mode, false);
 }
 
-namespace {
-
-// A name OpenTempFile makes for one of the program's files: a point, the
-// file's name, a point and six letters or digits.
-bool IsTempName(std::string_view name) {
-  constexpr size_t kSuffix = 7;  // ".XXXXXX"
-  if (name.size() < 1 + kSuffix + 1 || name[0] != '.') return false;
-  const std::string_view tail = name.substr(name.size() - kSuffix);
-  if (tail[0] != '.') return false;
-  for (char c : tail.substr(1))
-    if (!std::isalnum(static_cast<unsigned char>(c))) return false;
-  const std::string file(name.substr(1, name.size() - 1 - kSuffix));
-  if (strcasecmp(file.c_str(), "NUTZER40.DAT") == 0) return true;
-  if (file.size() < 5) return false;
-  const char* ext = file.c_str() + file.size() - 4;
-  return strcasecmp(ext, ".seq") == 0 || strcasecmp(ext, ".csv") == 0 || strcasecmp(ext, ".pdf") == 0;
-}
-
-}  // namespace
-
-int RemoveStaleTempFiles(const std::filesystem::path& dir) {
+int RemoveStaleTempFiles(const std::filesystem::path& dir, bool (*ours)(std::string_view fileName)) {
   DIR* d = ::opendir(dir.c_str());
   if (d == nullptr) return 0;
   int removed = 0;
   while (const dirent* e = ::readdir(d)) {
-    if (!IsTempName(e->d_name)) continue;
+    const std::optional<std::string> target = TempNameTarget(e->d_name);
+    if (!target || !ours(*target)) continue;
     const std::filesystem::path path = dir / e->d_name;
     Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
     if (fd.get() < 0) continue;

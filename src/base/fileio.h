@@ -58,24 +58,27 @@ int ReadWholeFile(const std::filesystem::path& path, std::string& out);
 // Writes bytes with the permission bits mode to a temporary file in the same
 // folder, flushes it and renames it over path, then flushes the folder; on
 // failure the old file stays and the temporary file is removed. A symbolic
-// link is followed: its target is replaced and the link stays. SIGTERM,
-// SIGHUP, SIGINT and SIGQUIT wait until the file is in place or undone.
+// link is followed: its target is replaced and the link stays. Only a
+// regular file is replaced: a FIFO, a device or a socket in path's place is
+// kNotARegularFile and stays as it is. SIGTERM, SIGHUP, SIGINT and SIGQUIT
+// wait until the file is in place or undone.
 int ReplaceFile(const std::filesystem::path& path, std::string_view bytes, unsigned mode);
 
 // As ReplaceFile, but path is never replaced: EEXIST when it is there.
 int CreateNewFile(const std::filesystem::path& path, std::string_view bytes, unsigned mode);
 
 // Makes the temporary file that will become path: a hidden name in path's
-// folder, ".NAME.XXXXXX", opened for writing and locked (flock) for as long
-// as the descriptor is open, so that RemoveStaleTempFiles leaves it alone.
-// The descriptor, or -1 with errno set; tmp receives the temporary name.
+// folder, ".NAME.zeva-XXXXXX" (base/temp_name.h), opened for writing and
+// locked (flock) for as long as the descriptor is open, so that
+// RemoveStaleTempFiles leaves it alone. The descriptor, or -1 with errno
+// set; tmp receives the temporary name.
 int OpenTempFile(const std::filesystem::path& path, std::string& tmp);
 
 // Removes the temporary files a program that was killed while writing left
-// in dir: hidden names of the form OpenTempFile makes for a test file, a
-// table, a PDF or the settings file that no running program holds locked.
-// Returns how many were removed.
-int RemoveStaleTempFiles(const std::filesystem::path& dir);
+// in dir: regular files with a name that OpenTempFile makes, for a file
+// whose name ours accepts, that no running program holds locked. Nothing
+// else is touched. Returns how many were removed.
+int RemoveStaleTempFiles(const std::filesystem::path& dir, bool (*ours)(std::string_view fileName));
 
 // Which file a path names right now: a save by another program puts a new
 // file (a new inode) or new content (a new time or size) in its place.

@@ -11,10 +11,8 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
-#include <cctype>
 #include <cstring>
 #include <io.h>
-#include <strings.h>
 #include <vector>
 
 #include "base/cp437.h"
@@ -22,6 +20,7 @@
 #include "base/error.h"
 #include "base/fileio.h"
 #include "base/file_read.h"
+#include "base/temp_name.h"
 #include "base/win32.h"
 
 namespace zeva::base {
@@ -101,20 +100,20 @@ namespace win32 {
 void* CreateTempFile(const std::filesystem::path& path, std::filesystem::path& tmp, int& err) {
   std::filesystem::path dir = path.parent_path();
   if (dir.empty()) dir = ".";
-  // ".NAME.XXXXXX": six letters and digits from the process, a counter and
-  // the clock, so that two writers never meet.
+  // ".NAME.zeva-XXXXXX": six letters and digits from the process, a counter
+  // and the clock, so that two writers never meet.
+  const std::wstring prefix = win32::Wide(TempNamePrefix(win32::Utf8(path.filename().wstring())));
   static std::atomic<unsigned> counter{0};
   constexpr char kDigits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
   for (int attempt = 0; attempt < 1000; ++attempt) {
     unsigned long long seed = (static_cast<unsigned long long>(GetCurrentProcessId()) << 32) ^
                               (counter.fetch_add(1) * 2654435761ull) ^ GetTickCount64();
-    wchar_t suffix[8] = L".";
-    for (int i = 1; i <= 6; ++i) {
-      suffix[i] = static_cast<wchar_t>(kDigits[seed % 36]);
+    std::wstring name = prefix;
+    for (size_t i = 0; i < kTempNameRandom; ++i) {
+      name.push_back(static_cast<wchar_t>(kDigits[seed % 36]));
       seed = seed / 36 + attempt * 7919ull;
     }
-    suffix[7] = L'\0';
-    tmp = dir / (L"." + path.filename().wstring() + suffix);
+    tmp = dir / name;
     HANDLE h = CreateFileW(tmp.c_str(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
                            nullptr);
     if (h != INVALID_HANDLE_VALUE) return h;
@@ -173,12 +172,28 @@ int OpenTempFile(const std::filesystem::path& path, std::string& tmp) {
 
 namespace {
 
+// 0 where path is free or a file on a disk; EISDIR for a folder and
+// kNotARegularFile for a device (CON, NUL, a port) or a pipe.
+int NotAFileThere(const std::filesystem::path& path) {
+  const DWORD attributes = GetFileAttributesW(path.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) return 0;
+  if (attributes & FILE_ATTRIBUTE_DIRECTORY) return EISDIR;
+  Handle h(CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr, OPEN_EXISTING,
+                       FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  if (!h.ok()) return 0;  // the rename says what is wrong
+  return GetFileType(h.get()) == FILE_TYPE_DISK ? 0 : kNotARegularFile;
+}
+
 // Writes bytes to a held temporary file beside path, flushes it and gives it
 // path's name: replacing what is there, or (replace false) only where nothing
 // is. 0 or the errno; on failure the temporary file is gone.
 int PutFile(const std::filesystem::path& linkOrFile, std::string_view bytes, unsigned mode, bool replace) {
   std::filesystem::path path;
   if (int err = FollowLinks(linkOrFile, path); err != 0) return err;
+  // Only a file on a disk is replaced: a device name stays what it is.
+  if (replace) {
+    if (const int e = NotAFileThere(path); e != 0) return e;
+  }
   std::filesystem::path tmp;
   int err = 0;
   Handle h(win32::CreateTempFile(path, tmp, err));
@@ -221,22 +236,6 @@ int PutFile(const std::filesystem::path& linkOrFile, std::string_view bytes, uns
   return 0;
 }
 
-// A name OpenTempFile makes for one of the program's files: a point, the
-// file's name, a point and six letters or digits.
-bool IsTempName(std::string_view name) {
-  constexpr size_t kSuffix = 7;  // ".XXXXXX"
-  if (name.size() < 1 + kSuffix + 1 || name[0] != '.') return false;
-  const std::string_view tail = name.substr(name.size() - kSuffix);
-  if (tail[0] != '.') return false;
-  for (char c : tail.substr(1))
-    if (!std::isalnum(static_cast<unsigned char>(c))) return false;
-  const std::string file(name.substr(1, name.size() - 1 - kSuffix));
-  if (strcasecmp(file.c_str(), "NUTZER40.DAT") == 0) return true;
-  if (file.size() < 5) return false;
-  const char* ext = file.c_str() + file.size() - 4;
-  return strcasecmp(ext, ".seq") == 0 || strcasecmp(ext, ".csv") == 0 || strcasecmp(ext, ".pdf") == 0;
-}
-
 }  // namespace
 
 int ReplaceFile(const std::filesystem::path& path, std::string_view bytes, unsigned mode) {
@@ -247,14 +246,15 @@ int CreateNewFile(const std::filesystem::path& path, std::string_view bytes, uns
   return PutFile(path, bytes, mode, false);
 }
 
-int RemoveStaleTempFiles(const std::filesystem::path& dir) {
+int RemoveStaleTempFiles(const std::filesystem::path& dir, bool (*ours)(std::string_view fileName)) {
   WIN32_FIND_DATAW found{};
   HANDLE find = FindFirstFileW((dir / L".*").c_str(), &found);
   if (find == INVALID_HANDLE_VALUE) return 0;
   int removed = 0;
   do {
     if (found.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) continue;
-    if (!IsTempName(win32::Utf8(found.cFileName))) continue;
+    const std::optional<std::string> target = TempNameTarget(win32::Utf8(found.cFileName));
+    if (!target || !ours(*target)) continue;
     // A file that a running program writes is open without shared deletion,
     // and the deletion fails; one whose writer was killed is closed.
     if (DeleteFileW((dir / found.cFileName).c_str())) ++removed;

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/shell.h"
 
+#include <strings.h>
+
 #include <chrono>
 #include <cstdio>
 #include <ctime>
@@ -171,6 +173,16 @@ void RescueNotice(Zeva& z) {
   Notice(z, lines);
 }
 
+// The files whose saves leave temporary files of a killed run: tests,
+// tables, PDF printouts and the settings, in any letter case.
+bool IsOwnFile(std::string_view name) {
+  if (strcasecmp(std::string(name).c_str(), kSettingsFileName) == 0) return true;
+  if (name.size() < 5) return false;
+  const std::string ext(name.substr(name.size() - 4));
+  return strcasecmp(ext.c_str(), ".seq") == 0 || strcasecmp(ext.c_str(), ".csv") == 0 ||
+         strcasecmp(ext.c_str(), ".pdf") == 0;
+}
+
 // At start: another program in the same folder is said once.
 void SharedFolderNotice(Zeva& z, const FolderLock& lock) {
   if (!lock.taken()) return;
@@ -204,7 +216,7 @@ void RunZeva(Zeva& z) {
   const FolderLock folder(z.dir);
   // Temporary files that a killed run left behind; those another running
   // program is writing are locked and stay.
-  RemoveStaleTempFiles(z.dir);
+  RemoveStaleTempFiles(z.dir, IsOwnFile);
   // An unsaved test is rescued once, by whichever way out comes first.
   bool rescued = false;
   const auto rescue = [&] {

@@ -103,16 +103,20 @@ std::set<std::string> Temporaries(const fs::path& dir, const std::set<std::strin
 TEST(WindowsFileSafety, AStartRemovesTheTemporaryFilesOfEndedRuns) {
   Program p;
   const fs::path dir = p.z.dir;
-  for (const std::string name : {".mathe7b.seq.a1B2c3", ".noten.csv.Zx9y8w", ".NUTZER40.DAT.q1w2e3",
-                                 ".Auswertung-Mathe-2026-03-12-1405.pdf.k9j8h7"})
+  for (const std::string name : {".mathe7b.seq.zeva-a1B2c3", ".noten.csv.zeva-Zx9y8w", ".NUTZER40.DAT.zeva-q1w2e3",
+                                 ".Auswertung-Mathe-2026-03-12-1405.pdf.zeva-k9j8h7"})
     std::ofstream(dir / name) << "halb";
   // One that is written now.
   std::string held;
   const int fd = OpenTempFile(dir / "klasse.seq", held);
   ASSERT_GE(fd, 0);
   ASSERT_EQ(_write(fd, "halb", 4), 4);
-  EXPECT_EQ(fs::path(held).filename().string().rfind(".klasse.seq.", 0), 0u) << held;
-  const std::set<std::string> own = {".profile", ".notizen.txt.abc123", "mathe7b.seq.Ab3dE9", ".kurz.seq.ab12"};
+  EXPECT_EQ(fs::path(held).filename().string().rfind(".klasse.seq.zeva-", 0), 0u) << held;
+  // Files of the user that only look alike, and hidden files of other
+  // programs: a backup, a copy, and a copy program's file it still writes.
+  const std::set<std::string> own = {".profile",          ".notizen.txt.abc123", "mathe7b.seq.Ab3dE9",
+                                     ".kurz.seq.ab12",    ".noten.seq.backup",   ".klasse.csv.Kopie1",
+                                     ".mathe.seq.a1B2c3", ".x.seq.zeva-ab12",    ".liste.txt.zeva-Ab3dE9"};
   for (const std::string& name : own) std::ofstream(dir / name) << "x";
   ASSERT_EQ(Temporaries(dir, own).size(), 5u);
   p.Start();
