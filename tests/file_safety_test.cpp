@@ -270,8 +270,12 @@ TEST(FileSafety, AStartRemovesTheTemporaryFilesOfKilledRuns) {
   char made = 0;
   ASSERT_EQ(read(ready[0], &made, 1), 1);
   close(ready[0]);
-  // Files of the user that only look alike.
-  const std::set<std::string> own = {".profile", ".notizen.txt.abc123", "mathe7b.seq.Ab3dE9", ".kurz.seq.ab12"};
+  // Files of the user that only look alike, and hidden files of other
+  // programs: a backup, a copy, and a copy program's file it still writes.
+  const std::set<std::string> own = {".profile",           ".notizen.txt.abc123", "mathe7b.seq.Ab3dE9",
+                                     ".kurz.seq.ab12",     ".noten.seq.backup",   ".klasse.csv.Kopie1",
+                                     ".mathe.seq.a1B2c3",  ".zeva-lock",          ".x.seq.zeva-ab12",
+                                     ".liste.txt.zeva-Ab3dE9"};
   for (const std::string& name : own) std::ofstream(dir / name) << "x";
   auto temporaries = [&] {
     std::set<std::string> found;
@@ -303,11 +307,11 @@ TEST(FileSafety, AStartRemovesTheTemporaryFilesOfKilledRuns) {
 TEST(FileSafety, ASecondProgramInTheFolderIsToldAtStart) {
   testing::TempDir dir;
   fs::copy_file(fs::path(ZEVA_SOURCE_DIR) / "dist" / "NUTZER40.DAT", dir.path() / "NUTZER40.DAT");
-  std::ofstream(dir.path() / ".alt.seq.Qw3rt5") << "halb";
+  std::ofstream(dir.path() / ".alt.seq.zeva-Qw3rt5") << "halb";
   const std::string told = "In diesem Ordner arbeitet schon ein anderes ZEVA.";
   auto first = std::make_unique<testing::PtyProgram>(dir.path());
   ASSERT_TRUE(first->WaitFor("Notenblick V 4.0")) << first->output();
-  EXPECT_FALSE(fs::exists(dir.path() / ".alt.seq.Qw3rt5"));
+  EXPECT_FALSE(fs::exists(dir.path() / ".alt.seq.zeva-Qw3rt5"));
   testing::PtyProgram second(dir.path());
   ASSERT_TRUE(second.WaitFor(told)) << second.output();
   EXPECT_EQ(first->output().find(told), std::string::npos);
@@ -501,6 +505,36 @@ TEST(FileSafety, AHugeFileIsRefusedBeforeItIsRead) {
   EXPECT_EQ(p.z.exam.TestName, "Mein Test");
 }
 
+// A settings file far too large is refused at the start before it is read,
+// and a later write of the settings (the school's form accepted) leaves it
+// as it is and says why.
+TEST(FileSafety, ASettingsFileThatWasNotReadIsNeverWrittenOver) {
+  Program p;
+  const fs::path settings = p.z.dir / "NUTZER40.DAT";
+  constexpr uintmax_t kSize = 2u << 20;
+  fs::resize_file(settings, kSize);
+  const std::string before = ReadFileBytes(settings, kSize, "");
+  p.Keys({ui::kKeyEnter});  // the error box of the start
+  ChooseItem(p, 1, 2);      // Eingabe / Anwenderdatei
+  p.Type("Neue Schule");
+  p.Keys({ui::kKeyEnter, ui::kKeyEnter, ui::kKeyEnter});
+  p.Start();
+  ASSERT_TRUE(p.ErrorBox());
+  EXPECT_NE(p.Line(7).find("Fehler Nr. 70 "), std::string::npos) << p.Line(7);
+  EXPECT_EQ(p.Line(8), "NUTZER40.DAT wurde nicht gelesen: nicht überschrieben");
+  EXPECT_EQ(fs::file_size(settings), kSize);
+  EXPECT_TRUE(ReadFileBytes(settings, kSize, "") == before) << "the file was written over";
+}
+
+// The title screen names the test as the file list does, umlauts included.
+TEST(FileSafety, TheTitleLineNamesTheFileAsTheListDoes) {
+  Program p;
+  fs::rename(p.z.dir / "mathe7b.seq", p.z.dir / "Prüf9b.seq");
+  p.OpenMathe();
+  p.Start();
+  EXPECT_NE(p.Row(22).find(" Test: Prüf9b.seq "), std::string::npos) << p.Row(22);
+}
+
 // A folder of its own file system for a test, in a mount namespace of the
 // test's process so that nothing outlives it; false where that is not
 // allowed (not root).
@@ -524,6 +558,37 @@ TEST(FileSafety, ErrorBoxesOfFileOperationsSayWhatFailed) {
       {"damaged settings at the start", Fs::Plain,
        [](Program& p) { std::ofstream(p.z.dir / "NUTZER40.DAT", std::ios::binary | std::ios::trunc) << "Schule\r\n"; },
        "Nr. 62", "NUTZER40.DAT endet vor dem letzten Wert"},
+      {"settings with a damaged block at the start", Fs::Plain,
+       [](Program& p) {
+         std::ofstream(p.z.dir / "NUTZER40.DAT", std::ios::binary | std::ios::app)
+             << "ZEVA-Zusatzdaten 1\r\nnotenpunkte 95 90\r\n";
+       },
+       "Nr. 9", "NUTZER40.DAT ist beschädigt"},
+      {"settings whose Notenpunkte rise", Fs::Plain,
+       [](Program& p) {
+         std::ofstream(p.z.dir / "NUTZER40.DAT", std::ios::binary | std::ios::app)
+             << "ZEVA-Zusatzdaten 1\r\nnotenpunkte 90 95 85 80 75 70 65 60 55 50 45 40 33 27 20\r\n";
+       },
+       "Nr. 13", "Notenpunkte: 14 P. ab 95 % nicht unter 15 P. ab 90 %"},
+      {"settings far too large", Fs::Plain,
+       [](Program& p) { fs::resize_file(p.z.dir / "NUTZER40.DAT", 2u << 20); }, "Nr. 7",
+       "NUTZER40.DAT zu groß (über 1 MB), nicht gelesen"},
+      {"save onto a FIFO", Fs::Plain,
+       [](Program& p) {
+         ASSERT_EQ(::mkfifo((p.z.dir / "rohr.seq").c_str(), 0600), 0);
+         p.OpenMathe();
+         p.SaveAs("rohr");
+         p.Keys({kKeyJa});  // "gibt es schon. Ersetzen ?"
+       },
+       "Nr. 75", "Nicht gespeichert: keine gewöhnliche Datei"},
+      {"print to ZEVA.PRN on a full disk", Fs::Full,
+       [](Program& p) {
+         p.z.SetPrinter(std::make_unique<printer::FilePrinter>(p.z.dir));
+         p.OpenMathe();
+         p.Keys({testing::AltKey('m')});
+         p.Type("bm");  // Maßstab / Betrachten, drucken
+       },
+       "Nr. 25", "Nicht angehängt an ZEVA.PRN: Datenträger voll"},
       {"a damaged test file", Fs::Plain,
        [](Program& p) {
          std::ofstream(p.z.dir / "mathe7b.seq", std::ios::binary | std::ios::trunc) << "Mathe\r\n";

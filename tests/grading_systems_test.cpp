@@ -539,6 +539,63 @@ TEST(GradingSystems, TheNotenpunkteModelIsEditedLikeTheOthers) {
       << file;
 }
 
+// A key that does not fall from 15 to 1 points is refused in the editor,
+// naming where, and the form comes again as typed; corrected, it is taken.
+TEST(GradingSystems, ANotenpunkteKeyMustFall) {
+  const struct {
+    const char* name;
+    std::vector<std::string> limits;  // typed into the fields of 15 .. 1 points, "" keeps the value
+    const char* said;
+  } kCases[] = {
+      {"reversed", {"20", "27", "33", "40", "45", "50", "55", "60", "65", "70", "75", "80", "85", "90", "95"},
+       " 14 P. ab 27 % nicht unter 15 P. ab 20 % ! "},
+      {"two alike", {"", "", "", "", "", "", "", "", "", "", "", "", "", "33", ""},
+       " 2 P. ab 33 % nicht unter 3 P. ab 33 % ! "},
+      {"one too high", {"", "", "", "", "", "", "", "", "", "", "", "", "", "", "30"},
+       " 1 P. ab 30 % nicht unter 2 P. ab 27 % ! "},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    Harness h;
+    ShipSettings(h);
+    const std::string before = ReadFileBytes(h.tmp.path() / "NUTZER40.DAT");
+    ChooseItem(h, 2, 1);
+    h.Type("ep");
+    h.Keys({ui::kKeyEnter});  // the name
+    for (size_t k = 0; k < 15; ++k) {
+      if (!c.limits[k].empty()) h.Type(c.limits[k]);
+      if (k < 14) h.Keys({ui::kKeyEnter});
+    }
+    h.Keys({ui::kKeyEnter});  // the last field ends the form
+    ASSERT_TRUE(h.Run([&] { RunZeva(h.z); }));
+    EXPECT_GE(h.dev.beeps(), 1);
+    std::string screen;
+    for (int r = 1; r <= 25; ++r) screen += h.Row(r) + "\n";
+    EXPECT_NE(screen.find(" Die Grenzen müssen von 15 bis 1 Punkt fallen: "), std::string::npos) << screen;
+    EXPECT_NE(screen.find(c.said), std::string::npos) << screen;
+    EXPECT_EQ(ReadFileBytes(h.tmp.path() / "NUTZER40.DAT"), before) << "nothing written";
+    EXPECT_EQ(h.z.settings.Extras.PointsLimits, kStandardPointsKey);
+  }
+  // After the notice the form shows what was typed; the key set right is taken.
+  Harness h;
+  ShipSettings(h);
+  ChooseItem(h, 2, 1);
+  h.Type("ep");
+  for (int i = 0; i < 15; ++i) h.Keys({ui::kKeyEnter});
+  h.Type("30");  // 1 point from 30 %: above 27 % for 2 points
+  h.Keys({ui::kKeyEnter});
+  h.Keys({ui::kKeyEnter});  // the notice
+  for (int i = 0; i < 15; ++i) h.Keys({ui::kKeyEnter});
+  h.Type("25");
+  h.Keys({ui::kKeyEnter});
+  ASSERT_TRUE(h.Run([&] { RunZeva(h.z); }));
+  EXPECT_EQ(h.z.settings.Extras.PointsLimits,
+            (PointsKey{95, 90, 85, 80, 75, 70, 65, 60, 55, 50, 45, 40, 33, 27, 25}));
+  EXPECT_NE(ReadFileBytes(h.tmp.path() / "NUTZER40.DAT")
+                .find("\r\nnotenpunkte 95 90 85 80 75 70 65 60 55 50 45 40 33 27 25\r\n"),
+            std::string::npos);
+}
+
 using testing::Shell;
 
 TEST(GradingSystems, TheSlipsFromTheCommandLineAreAPdfOfTheResults) {

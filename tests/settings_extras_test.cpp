@@ -52,6 +52,10 @@ TEST(SettingsExtras, DamagedLinesAreRunTimeErrors) {
       {"notenpunkte 95 90", kErrSubscript},
       {"notenpunkte 95 90 85 80 75 70 65 60 55 50 45 40 33 27 x", kErrTypeMismatch},
       {"notenpunkte 95 90 85 80 75 70 65 60 55 50 45 40 33 27 1000", kErrOverflow},
+      // A key must fall from 15 to 1 points.
+      {"notenpunkte 20 27 33 40 45 50 55 60 65 70 75 80 85 90 95", kErrTypeMismatch},
+      {"notenpunkte 95 90 85 80 75 70 65 60 55 50 45 40 33 33 20", kErrTypeMismatch},
+      {"notenpunkte 95 90 85 80 75 70 65 60 55 50 45 40 33 20 27", kErrTypeMismatch},
       {"tendenz anteil 3", kErrTypeMismatch},
       {"tendenz anteil 1 gewicht 333", kErrSubscript},
       {"tendenz halb 3 gewicht 333", kErrTypeMismatch},

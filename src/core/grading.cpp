@@ -10,6 +10,17 @@ bool ReachesPercent(int64_t sumTenths, int64_t totalTenths, int limit) {
   return 100 * sumTenths >= int64_t{limit} * totalTenths;
 }
 
+std::string PointsKeyFault(const PointsKey& key) {
+  for (size_t i = 1; i < key.size(); ++i) {
+    if (key[i] < key[i - 1]) continue;
+    const auto limit = [&](size_t k) {
+      return std::to_string(15 - k) + " P. ab " + std::to_string(key[k]) + " %";
+    };
+    return limit(i) + " nicht unter " + limit(i - 1);
+  }
+  return {};
+}
+
 int NotenpunkteFor(int64_t sumTenths, int64_t totalTenths, const PointsKey& key) {
   for (int i = 0; i < 15; ++i)
     if (ReachesPercent(sumTenths, totalTenths, key[i])) return 15 - i;

@@ -21,6 +21,11 @@ enum class GradingSystem : uint8_t { Whole, Tendency, Points };
 using PointsKey = std::array<int, 15>;
 inline constexpr PointsKey kStandardPointsKey = {95, 90, 85, 80, 75, 70, 65, 60, 55, 50, 45, 40, 33, 27, 20};
 
+// Why a key is no key: it must fall from 15 to 1 points, each limit below
+// the one above it. "14 P. ab 95 % nicht unter 15 P. ab 90 %" for the first
+// limit that does not; empty for a key that falls throughout.
+std::string PointsKeyFault(const PointsKey& key);
+
 // True when sumTenths of totalTenths is at least limit percent, decided on
 // the whole, unrounded share: 100 x sum >= limit x total, in whole numbers.
 bool ReachesPercent(int64_t sumTenths, int64_t totalTenths, int limit);

@@ -266,7 +266,9 @@ void NewTest(Zeva& z) {
 }
 
 std::string LoadedTestLine(const Zeva& z) {
-  std::string line = z.KeptFile.empty() ? std::string("neuer Test") : "Test: " + z.KeptFile.filename().string();
+  // The name as the file list shows it: an umlaut as its CP437 letter.
+  std::string line =
+      z.KeptFile.empty() ? std::string("neuer Test") : "Test: " + EntryText(Utf8OfPath(z.KeptFile.filename()));
   if (ExamChanged(z)) line += Cp(", geändert");
   return line;
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "base/numtext.h"
+#include "core/grading.h"
 #include "store/settings.h"
 #include "app/draft.h"
 #include "app/messages.h"
@@ -105,28 +106,38 @@ void EditPointsModel(Zeva& z, Settings& s) {
   std::array<std::string, 15> LimitText;  // [0] for 15 points
   for (size_t k = 0; k < 15; ++k) LimitText[k] = LimitFieldText(s.Extras.PointsLimits[k]);
 
-  if (z.scaleEditor.row == 0) z.scaleEditor.row = 7;
-  kit.FieldViewMax = 30;
-  kit.DlgBegin(z.scaleEditor.row, z.WinCol, 14, 64, Cp("Unterprogramm >Notenpunkte<"), -1);
-  kit.DlgText(2, 2, Cp("Name des Maßstabsmodells :"), 2, 30, 16, name);
-  for (size_t k = 0; k < 15; ++k) {
-    const int n = 15 - static_cast<int>(k);
-    const int r = 4 + 2 * static_cast<int>(k % 5), c = 2 + 20 * static_cast<int>(k / 5);
-    kit.DlgMask(r, c, std::string(n < 10 ? " " : "").append(std::to_string(n)) + " P. ab :", r, c + 11, 'N', kLimitLength, 0,
-                LimitText[k]);
-    kit.PrintAt(z.scaleEditor.row + r, z.WinCol + c + 16, "%");
-  }
-  // Each field counts two input positions: Enter on the last of the 16
-  // fields reports 31.
-  RunForm(z, 2 * 16 - 1);
+  PointsKey key{};
+  for (;;) {
+    if (z.scaleEditor.row == 0) z.scaleEditor.row = 7;
+    kit.FieldViewMax = 30;
+    kit.DlgBegin(z.scaleEditor.row, z.WinCol, 14, 64, Cp("Unterprogramm >Notenpunkte<"), -1);
+    kit.DlgText(2, 2, Cp("Name des Maßstabsmodells :"), 2, 30, 16, name);
+    for (size_t k = 0; k < 15; ++k) {
+      const int n = 15 - static_cast<int>(k);
+      const int r = 4 + 2 * static_cast<int>(k % 5), c = 2 + 20 * static_cast<int>(k / 5);
+      kit.DlgMask(r, c, std::string(n < 10 ? " " : "").append(std::to_string(n)) + " P. ab :", r, c + 11, 'N',
+                  kLimitLength, 0, LimitText[k]);
+      kit.PrintAt(z.scaleEditor.row + r, z.WinCol + c + 16, "%");
+    }
+    // Each field counts two input positions: Enter on the last of the 16
+    // fields reports 31.
+    RunForm(z, 2 * 16 - 1);
 
-  // As with the other models: Esc does not cancel, an empty field gives 0,
-  // and a limit beyond what the file can hold is cut to 999.
-  s.Extras.PointsModelName = name;
-  for (size_t k = 0; k < 15; ++k) {
-    const double value = Val(LimitText[k]);
-    s.Extras.PointsLimits[k] = value < 0 ? 0 : value > 999 ? 999 : static_cast<int>(value);
+    // As with the other models: Esc does not cancel, an empty field gives 0,
+    // and a limit beyond what the file can hold is cut to 999.
+    for (size_t k = 0; k < 15; ++k) {
+      const double value = Val(LimitText[k]);
+      key[k] = value < 0 ? 0 : value > 999 ? 999 : static_cast<int>(value);
+    }
+    // A key must fall from 15 to 1 points: any other gives more points for
+    // less. Said, and the form again as typed.
+    const std::string fault = PointsKeyFault(key);
+    if (fault.empty()) break;
+    kit.Beep();
+    Notice(z, Cp(" Die Grenzen müssen von 15 bis 1 Punkt fallen: "), " " + fault + " ! ");
   }
+  s.Extras.PointsModelName = name;
+  s.Extras.PointsLimits = key;
 }
 
 }  // namespace

@@ -51,6 +51,8 @@ PointsKey ParsePointsKeyWords(const std::vector<std::string_view>& words) {
     if (limit > 999) Fail(kErrOverflow);
     key[static_cast<size_t>(k)] = limit;
   }
+  // A key whose limits do not fall would give more points for less.
+  if (const std::string fault = PointsKeyFault(key); !fault.empty()) Fail(kErrTypeMismatch, "Notenpunkte: " + fault);
   return key;
 }
 

@@ -31,7 +31,8 @@ std::string ExtrasMarkerLine();
 
 // "notenpunkte 95 90 ... 20" (without line end) and back from its words.
 // Run-time errors: 9 for a number of limits other than 15, 6 for a limit
-// above 999, 13 for a limit that is no number.
+// above 999, 13 for a limit that is no number and for a key that does not
+// fall from 15 to 1 points (naming where, PointsKeyFault).
 std::string PointsKeyLine(const PointsKey& key);
 PointsKey ParsePointsKeyWords(const std::vector<std::string_view>& words);
 

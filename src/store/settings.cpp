@@ -31,15 +31,20 @@ void ReadSettings(Settings& s, const std::filesystem::path& dir) {
   std::string name = FindCaseInsensitive(dir, kSettingsFileName);
   if (name.empty()) Fail(kErrFileNotFound);
   s.FileName = name;
-  const std::string bytes = ReadFileBytes(dir / PathOfUtf8(name));
+  // Until its bytes are in, the file is one that must not be written over.
+  s.FileUnread = true;
+  const std::string bytes =
+      ReadFileBytes(dir / PathOfUtf8(name), kMaxSettingsFileBytes,
+                    Utf8ToCp437(name + " zu groß (über 1 MB), nicht gelesen"));
+  s.FileUnread = false;
   s.StoredBytes = bytes;
   try {
     ParseSettings(bytes, s);
   } catch (const RuntimeError& e) {
     // What is wrong with the file, for the error box at the start.
-    const std::string words = e.code() == kErrInputPastEnd ? name + " endet vor dem letzten Wert"
-                              : e.code() == kErrOverflow   ? name + Utf8ToCp437(": eine Notengrenze ist zu groß")
-                                                           : name + " ist beschädigt";
+    const std::string words = Utf8ToCp437(e.code() == kErrInputPastEnd ? name + " endet vor dem letzten Wert"
+                                          : e.code() == kErrOverflow   ? name + ": eine Notengrenze ist zu groß"
+                                                                       : name + " ist beschädigt");
     throw RuntimeError(e.code(), e.location(), e.detail().empty() ? words : e.detail());
   }
 }
@@ -222,6 +227,8 @@ std::vector<std::string> WriteSettings(Settings& s, const std::filesystem::path&
     s.FileName = found.empty() ? kSettingsFileName : found;
   }
   const std::filesystem::path file = dir / s.FileName;
+  if (s.FileUnread)
+    Fail(kErrPermissionDenied, Utf8ToCp437(s.FileName + " wurde nicht gelesen: nicht überschrieben"));
   std::vector<std::string> told;
   std::string now;
   if (!s.StoredBytes.empty() && ReadWholeFile(file, now) == 0 && now != s.StoredBytes)

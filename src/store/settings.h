@@ -39,10 +39,17 @@ struct Settings {
   // The file's bytes as this program last read or wrote them: a write finds
   // by them whether another program changed the file since.
   std::string StoredBytes;
+
+  // The file is there but was not read (too large, no permission, no
+  // regular file): it is never written over, since nothing of it is known.
+  bool FileUnread = false;
 };
 
 inline constexpr const char* kSettingsFileName = "NUTZER40.DAT";
 inline constexpr int kSettingsValues = 22;
+// The largest settings file that is read, as for a test file: a larger one
+// is refused before it is read.
+inline constexpr size_t kMaxSettingsFileBytes = 1 << 20;
 
 // Reads the 22 values from the settings file in dir. Values read before a
 // failure stay; a missing file is error 53, a short one error 62.
@@ -62,7 +69,8 @@ void ParseSettings(std::string_view bytes, Settings& s);
 // their lines of the file.
 std::string SettingsBytes(const Settings& s);
 
-// Writes the 22 values; the old file stays intact when the write fails.
+// Writes the 22 values; the old file stays intact when the write fails. A
+// file that was not read (FileUnread) is not written: run-time error 70.
 // Where another program changed the file since it was read, its changes are
 // taken into s first, value by value, unless s changed the same value too
 // (then s's value is written). Returns what the user is told of that (CP437
