@@ -4,6 +4,7 @@
 // the screens show.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -326,6 +327,88 @@ TEST(CsvExportCommand, ExitCodesAndNoHalfFile) {
     if (c.written) { EXPECT_EQ(ReadFileBytes(d / c.written), good); }
     if (c.oldCsv && !c.written) { EXPECT_EQ(ReadFileBytes(d / c.oldCsv), old) << "the old file is kept"; }
     EXPECT_EQ(ReadFileBytes(d / "t.seq"), ReadFileBytes(kThree));
+  }
+}
+
+// A copy of the program that another user may start wherever the build
+// lies (a build folder in root's home is closed to other users).
+struct ProgramForEveryone {
+  testing::TempDir dir;
+  ProgramForEveryone() {
+    fs::permissions(dir.path(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                    fs::perms::others_read | fs::perms::others_exec);
+    fs::copy_file(ZEVA_BINARY, dir.path() / "zeva");
+  }
+  fs::path binary() const { return dir.path() / "zeva"; }
+};
+
+// -o writes only to a regular file or a new name: a FIFO, a device and a
+// link to a device are refused with a message and stay what they are, for
+// the table and the slips alike. Run as a plain user.
+TEST(CsvExportCommand, WritesOnlyARegularFileOrANewName) {
+  const struct {
+    const char* name;
+    std::vector<std::string> args;
+    const char* shown;  // the name the message gives
+  } kCases[] = {
+      {"a FIFO", {"--export", "t.seq", "-o", "rohr.csv"}, "rohr.csv"},
+      {"a FIFO for the slips", {"--rueckmeldung", "t.seq", "-o", "rohr.csv"}, "rohr.csv"},
+      {"a device", {"--export", "t.seq", "-o", "/dev/null"}, "/dev/null"},
+      {"a link to a device", {"--export", "t.seq", "-o", "null.csv"}, "null.csv"},
+  };
+  const ProgramForEveryone program;
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    testing::TempDir dir;
+    const fs::path d = dir.path();
+    fs::permissions(d, fs::perms::all);
+    fs::copy_file(kThree, d / "t.seq");
+    ASSERT_EQ(::mkfifo((d / "rohr.csv").c_str(), 0666), 0);
+    fs::create_symlink("/dev/null", d / "null.csv");
+    const testing::ProgramRun run = RunZevaCommand(d, c.args, NotRoot, program.binary());
+    EXPECT_EQ(run.status, 1) << run.out << run.err;
+    EXPECT_EQ(run.err, "zeva: " + std::string(c.shown) + ": ist keine gewöhnliche Datei, nichts geschrieben\n");
+    EXPECT_EQ(run.out, "");
+    EXPECT_TRUE(fs::is_fifo(fs::symlink_status(d / "rohr.csv")));
+    EXPECT_TRUE(fs::is_symlink(fs::symlink_status(d / "null.csv")));
+    EXPECT_TRUE(fs::is_character_file(fs::symlink_status("/dev/null")));
+    EXPECT_EQ(Entries(d), (std::vector<std::string>{"null.csv", "rohr.csv", "t.seq"}));
+  }
+}
+
+// What the commands print reaches the terminal as the screens show it: a
+// control character of a file name or an option as its glyph (ESC as an
+// arrow, BEL as a dot), a byte of no UTF-8 as its CP437 letter; no control
+// byte but the line end gets through.
+TEST(CommandLine, NamesAndWordsReachTheTerminalAsGlyphs) {
+  const std::string title = "\x1b]0;TITEL\x07x";
+  const struct {
+    const char* name;
+    std::vector<std::string> args;
+    bool toErr;
+    std::string shown;
+  } kCases[] = {
+      {"a missing test file", {"--export", title + ".seq"}, true,
+       "zeva: \xE2\x86\x90]0;TITEL\xE2\x80\xA2x.seq: Datei nicht gefunden\n"},
+      {"the file written", {"--export", "t.seq", "-o", title + ".csv"}, false,
+       "zeva: \xE2\x86\x90]0;TITEL\xE2\x80\xA2x.csv geschrieben (2 Schüler)\n"},
+      {"a line end and an 8-bit CSI", {"--export", "a\nb\xC2\x9B" "2J.seq"}, true,
+       "zeva: a\xE2\x97\x99" "b\xE2\x94\xAC\xC2\xA2" "2J.seq: Datei nicht gefunden\n"},
+      {"a byte of no UTF-8", {"--export", "Pr\xFC" "f.seq"}, true, "zeva: Pr\xE2\x81\xBF" "f.seq: Datei nicht gefunden\n"},
+      {"an unknown option", {"--\x1b[2J"}, true,
+       "zeva: unbekannte Option »--\xE2\x86\x90[2J« (zeva --help zeigt die Optionen)\n"},
+      {"a printer target", {"--drucker=\x1b[31m"}, true,
+       "zeva: unbekanntes Druckziel »\xE2\x86\x90[31m« in --drucker, erlaubt: system, system:NAME, pdf oder datei\n"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    testing::TempDir dir;
+    fs::copy_file(kThree, dir.path() / "t.seq");
+    const testing::ProgramRun run = RunZevaCommand(dir.path(), c.args);
+    EXPECT_EQ(c.toErr ? run.err : run.out, c.shown);
+    for (const std::string* text : {&run.out, &run.err})
+      for (const char ch : *text)
+        EXPECT_TRUE(ch == '\n' || (static_cast<unsigned char>(ch) >= 0x20 && ch != 0x7F)) << int(ch);
   }
 }
 

@@ -198,6 +198,8 @@ TEST(Package, OptionsAnswerWithoutStarting) {
       {{installer, "--help"}, 0, {"ZEVA " ZEVA_VERSION ":", "Aufruf: zeva-install", "--version", "NUTZER40.DAT"}},
       {{installer, "-h"}, 0, {"Aufruf: zeva-install"}},
       {{installer, "--ziel=/tmp"}, 2, {"zeva-install: unbekannte Option \xC2\xBB--ziel=/tmp\xC2\xAB"}},
+      // A control character of the word as its glyph: ESC as an arrow, BEL as a dot.
+      {{installer, "--\x1b]0;T\x07"}, 2, {"zeva-install: unbekannte Option \xC2\xBB--\xE2\x86\x90]0;T\xE2\x80\xA2\xC2\xAB"}},
   };
   testing::TempDir tmp;
   const fs::path log = tmp.path() / "out.txt";

@@ -23,6 +23,7 @@
 #include "printer/cups_printer.h"
 #include "printer/pdf_printer.h"
 #include "printer/printer_choice.h"
+#include "shell/command_line.h"
 
 namespace zeva {
 namespace {
@@ -60,15 +61,70 @@ TEST(PrinterChoice, OptionsAndVariable) {
     std::string what;
     for (const auto& a : c.args) what += a + " ";
     what += c.env ? std::string("ZEVA_DRUCKER=") + c.env : "";
-    const printer::StartOptions o = printer::ParseStartOptions(c.args, c.env);
+    std::vector<const char*> args;
+    for (const auto& a : c.args) args.push_back(a.c_str());
+    const shell::CommandLine o = shell::ParseCommandLine(args, c.env);
     EXPECT_EQ(o.printer, c.printer) << what;
-    EXPECT_EQ(!o.error.empty(), c.error) << what;
+    EXPECT_EQ(o.kind == shell::CommandLine::Kind::Wrong, c.error) << what;
     if (c.error) {
       EXPECT_EQ(o.error.find('\n'), std::string::npos) << what;
       EXPECT_EQ(o.error.rfind("zeva: ", 0), 0u) << what;
+    } else {
+      EXPECT_EQ(o.kind, shell::CommandLine::Kind::Screen) << what;
     }
   }
-  EXPECT_TRUE(printer::ParseStartOptions({"--help"}, "falsch").help);
+  const char* help[] = {"--help"};
+  EXPECT_EQ(shell::ParseCommandLine(help, "falsch").kind, shell::CommandLine::Kind::Help);
+}
+
+// A command option makes the whole line that command's: its test file and
+// -o once each, in any order, and nothing else; the first word after the
+// option is the test file whatever it looks like.
+TEST(CommandLine, ACommandTakesItsFileAndOutputOnly) {
+  using Kind = shell::CommandLine::Kind;
+  const struct {
+    std::vector<const char*> args;
+    Kind kind;
+    const char* command;  // the command run, or whose usage is said
+    std::vector<std::string> tests;
+    std::optional<std::string> output;
+  } kCases[] = {
+      {{"--export", "t.seq"}, Kind::Command, "--export", {"t.seq"}, std::nullopt},
+      {{"-o", "a.csv", "--export", "t.seq"}, Kind::Command, "--export", {"t.seq"}, "a.csv"},
+      {{"--rueckmeldung", "-x.seq", "-o", "s.pdf"}, Kind::Command, "--rueckmeldung", {"-x.seq"}, "s.pdf"},
+      {{"--export"}, Kind::Wrong, "--export", {}, std::nullopt},
+      {{"--export", "a.seq", "b.seq"}, Kind::Wrong, "--export", {}, std::nullopt},
+      {{"--export", "a.seq", "--rueckmeldung", "b.seq"}, Kind::Wrong, "--export", {}, std::nullopt},
+      {{"--export", "a.seq", "-o"}, Kind::Wrong, "--export", {}, std::nullopt},
+      {{"--export", "a.seq", "-o", ""}, Kind::Wrong, "--export", {}, std::nullopt},
+      {{"--export", ""}, Kind::Wrong, "--export", {}, std::nullopt},
+      {{"--export", "a.seq", "-o", "x", "-o", "y"}, Kind::Wrong, "--export", {}, std::nullopt},
+      {{"--help", "--rueckmeldung", "a.seq"}, Kind::Wrong, "--rueckmeldung", {}, std::nullopt},
+      {{"--rueckmeldung", "a.seq", "--drucker=pdf"}, Kind::Wrong, "--rueckmeldung", {}, std::nullopt},
+      {{"--version"}, Kind::Version, nullptr, {}, std::nullopt},
+      {{}, Kind::Screen, nullptr, {}, std::nullopt},
+  };
+  for (const auto& c : kCases) {
+    std::string what;
+    for (const char* a : c.args) what.append(a).append(" ");
+    SCOPED_TRACE(what);
+    const shell::CommandLine line = shell::ParseCommandLine(c.args, nullptr);
+    EXPECT_EQ(line.kind, c.kind);
+    if (c.command == nullptr) {
+      EXPECT_EQ(line.command, nullptr);
+      continue;
+    }
+    ASSERT_NE(line.command, nullptr);
+    EXPECT_EQ(line.command->option, c.command);
+    if (c.kind == Kind::Wrong) {
+      EXPECT_EQ(line.error, shell::UsageLine(*line.command));
+      EXPECT_EQ(line.error.rfind(std::string("zeva: Aufruf: zeva ") + c.command + " DATEI.seq [-o AUS.", 0), 0u)
+          << line.error;
+    } else {
+      EXPECT_EQ(line.request.tests, c.tests);
+      EXPECT_EQ(line.request.output, c.output);
+    }
+  }
 }
 
 TEST(PrinterChoice, EachChoiceMakesItsPrinter) {

@@ -82,6 +82,25 @@ std::string Utf8ToCp437(std::string_view utf8) {
   return out;
 }
 
+std::string TerminalText(std::string_view utf8) {
+  std::string out;
+  out.reserve(utf8.size());
+  while (!utf8.empty()) {
+    const Utf8Step step = DecodeUtf8(utf8);
+    // A cut-off sequence at the end, a byte of no sequence, or a control.
+    const bool bytes = step.length == 0 || (step.length == 1 && static_cast<uint8_t>(utf8[0]) >= 0x80) ||
+                       step.cp < 0x20 || step.cp == 0x7F || (step.cp >= 0x80 && step.cp < 0xA0);
+    const size_t length = step.length == 0 ? utf8.size() : step.length;
+    if (bytes) {
+      for (char c : utf8.substr(0, length)) AppendUtf8(out, Cp437ToUnicode(static_cast<uint8_t>(c)));
+    } else {
+      out.append(utf8.substr(0, length));
+    }
+    utf8.remove_prefix(length);
+  }
+  return out;
+}
+
 void AppendUtf8(std::string& out, char32_t cp) {
   if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) cp = 0xFFFD;
   if (cp < 0x80) {

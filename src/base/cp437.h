@@ -24,6 +24,14 @@ std::string Cp437ToUtf8(std::string_view cp437);
 // A UTF-8 text as CP437; characters CP437 cannot hold become '?'.
 std::string Utf8ToCp437(std::string_view utf8);
 
+// A UTF-8 text from outside (a file name, a word of the command line) as a
+// terminal may be given it, under the guard of the screens: every control
+// character (0x00..0x1F, DEL, and U+0080..U+009F) and every byte that is no
+// part of a UTF-8 character is shown as the glyph the screens give that
+// byte (ESC as an arrow, BEL as a dot), so that nothing in it reaches the
+// terminal as a command. Every other character stays.
+std::string TerminalText(std::string_view utf8);
+
 // Appends the UTF-8 encoding of cp to out.
 void AppendUtf8(std::string& out, char32_t cp);
 

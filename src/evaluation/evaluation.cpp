@@ -11,6 +11,7 @@
 #include "evaluation/task_chart.h"
 #include "core/grade.h"
 #include "core/grading.h"
+#include "core/readiness.h"
 #include "app/messages.h"
 #include "ui/graphics.h"
 #include "ui/kit.h"
@@ -111,10 +112,13 @@ const char* ShareVerdict(double share) {
 }
 
 void Evaluate(Zeva& z, EvaluationScreen screen) {
-  if (z.exam.TotalPoints == 0) Refuse(z, Cp(" Grundgrößen fehlen  -> keine Auswertung möglich ! "));
-  if (z.exam.StudentCount == 0) Refuse(z, Cp(" Schülerwerte fehlen -> keine Auswertung möglich ! "));
+  switch (WhatIsMissing(z.exam, Need::Evaluation)) {
+    case Missing::BasicData: Refuse(z, Cp(" Grundgrößen fehlen  -> keine Auswertung möglich ! "));
+    case Missing::Students: Refuse(z, Cp(" Schülerwerte fehlen -> keine Auswertung möglich ! "));
+    case Missing::Points: Refuse(z, Cp(" Noch keine Punkte eingegeben -> "), Cp(" keine Auswertung möglich ! "));
+    case Missing::Nothing: break;
+  }
   const Results results(z.exam);
-  if (results.WriterCount() == 0) Refuse(z, Cp(" Noch keine Punkte eingegeben -> "), Cp(" keine Auswertung möglich ! "));
   ui::Screen& s = z.kit.screen();
   ui::TextMode(s);
   s.SetColor(1, 15);

@@ -7,6 +7,7 @@
 #include "base/error.h"
 #include "base/fileio.h"
 #include "base/numtext.h"
+#include "core/readiness.h"
 #include "store/csv_export.h"
 #include "files/file_chooser.h"
 #include "app/messages.h"
@@ -26,7 +27,7 @@ constexpr int kBoxWidth = 46;  // the box's inner columns from 17 on
 
 void ExportTable(Zeva& z) {
   ui::Kit& kit = z.kit;
-  if (z.exam.TotalPoints == 0) Refuse(z, Cp("Bitte erst die Grundgrößen eingeben !"));
+  if (WhatIsMissing(z.exam, Need::Table) != Missing::Nothing) Refuse(z, Cp("Bitte erst die Grundgrößen eingeben !"));
   kit.Box(14, 14, 7, 50, 0x4F, 2, 2, -1);
   kit.PrintAt(15, 17, "Name der Tabellendatei (ohne Endung .csv) ?");
   kit.screen().Locate(16, 17);

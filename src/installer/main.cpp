@@ -5,6 +5,7 @@
 #include <exception>
 #include <memory>
 
+#include "base/cp437.h"
 #include "installer/installer.h"
 #include "launch/device_choice.h"
 #include "ui/kit.h"
@@ -42,9 +43,11 @@ int main(int argc, char** argv) {
     } else if (std::strcmp(argv[i], "--version") == 0) {
       version = true;
     } else {
+      // The word as the screens would show it: no control character of it
+      // reaches the terminal.
       std::fprintf(stderr,
                    "zeva-install: unbekannte Option \xC2\xBB%s\xC2\xAB (zeva-install --help zeigt die Optionen)\n",
-                   argv[i]);
+                   zeva::base::TerminalText(argv[i]).c_str());
       return 2;
     }
   }
@@ -68,7 +71,7 @@ int main(int argc, char** argv) {
     // The terminal went away or the window was closed: nothing left to show.
   } catch (const std::exception& e) {
     device.reset();  // the terminal restored before the message
-    std::fprintf(stderr, "zeva-install: Fehler: %s\n", e.what());
+    std::fprintf(stderr, "zeva-install: Fehler: %s\n", zeva::base::TerminalText(e.what()).c_str());
     return 1;
   }
   return 0;

@@ -6,8 +6,10 @@
 #include <string_view>
 #include <system_error>
 
+#include "base/cp437.h"
 #include "base/error.h"
 #include "base/fileio.h"
+#include "core/readiness.h"
 #include "core/results.h"
 #include "files/exam_file.h"
 #include "printer/pdf_page.h"
@@ -22,9 +24,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr const char* kUsage = "zeva: Aufruf: zeva --export DATEI.seq [-o AUS.csv]\n";
-constexpr const char* kSlipsUsage = "zeva: Aufruf: zeva --rueckmeldung DATEI.seq [-o AUS.pdf]\n";
-
 // The school's name for the slips: from the settings file beside the test,
 // else in the working folder; none when neither can be read.
 std::string SchoolName(const fs::path& test) {
@@ -33,7 +32,7 @@ std::string SchoolName(const fs::path& test) {
     if (found.empty()) continue;
     try {
       Settings s;
-      ParseSettings(ReadFileBytes(dir / found, 1 << 20, ""), s);
+      ParseSettings(ReadFileBytes(dir / found, kMaxSettingsFileBytes, ""), s);
       return s.SchoolName;
     } catch (const RuntimeError&) {
     }
@@ -76,57 +75,47 @@ std::string SlipsMade(const Results& r) {
   return text;
 }
 
+// A failure in one line: the file (a name from outside, guarded on its own
+// so that not even a line end in it passes) and why.
 int Fails(std::FILE* err, const std::string& file, const std::string& why) {
-  std::fprintf(err, "zeva: %s: %s\n", file.c_str(), why.c_str());
+  Say(err, "zeva: " + TerminalText(file) + ": " + why + "\n");
   return 1;
 }
 
-}  // namespace
-
-std::optional<int> RunExportCommand(std::span<const char* const> args, std::FILE* out, std::FILE* err) {
-  // "--export" writes the CSV file, "--rueckmeldung" the result slips as a PDF.
-  std::string_view option;
-  for (const char* a : args)
-    if (std::string_view(a) == "--export" || std::string_view(a) == "--rueckmeldung") option = a;
-  if (option.empty()) return std::nullopt;
-  const bool slips = option == "--rueckmeldung";
-
-  std::optional<std::string> input, output;
-  for (size_t i = 0; i < args.size(); ++i) {
-    const std::string_view a = args[i];
-    std::optional<std::string>* into = a == option ? &input : a == "-o" ? &output : nullptr;
-    if (into == nullptr || into->has_value() || i + 1 >= args.size()) {
-      std::fputs(slips ? kSlipsUsage : kUsage, err);
-      return 2;
-    }
-    *into = args[++i];
-  }
-  if (input->empty() || (output && output->empty())) {
-    std::fputs(slips ? kSlipsUsage : kUsage, err);
-    return 2;
-  }
-
-  const bool named = output.has_value();
-  if (!named) output = fs::path(*input).replace_extension(slips ? ".pdf" : ".csv").string();
+// Writes the export (slips: the result slips) of the test file the request
+// names; the exit status.
+int Run(const CommandRequest& request, bool slips, std::FILE* out, std::FILE* err) {
+  const std::string& input = request.tests.front();
+  const bool named = request.output.has_value();
+  const std::string output =
+      named ? *request.output : fs::path(input).replace_extension(slips ? ".pdf" : ".csv").string();
 
   std::error_code ec;
-  if (fs::is_directory(*input, ec)) return Fails(err, *input, "ist ein Ordner, keine Testdatei");
-  if (fs::is_directory(*output, ec)) return Fails(err, *output, "ist ein Ordner, nichts geschrieben");
+  if (fs::is_directory(input, ec)) return Fails(err, input, "ist ein Ordner, keine Testdatei");
+  // Only a regular file is replaced: a FIFO or a device (through a link
+  // too) stays what it is.
+  const fs::file_status there = fs::status(output, ec);
+  if (fs::is_directory(there)) return Fails(err, output, "ist ein Ordner, nichts geschrieben");
+  if (fs::exists(there) && !fs::is_regular_file(there))
+    return Fails(err, output, "ist keine gew\xC3\xB6hnliche Datei, nichts geschrieben");
 
   Exam test;
   try {
-    test = ParseExamFile(ReadFileBytes(*input, kMaxExamFileBytes, ""));
+    test = ParseExamFile(ReadFileBytes(input, kMaxExamFileBytes, ""));
   } catch (const RuntimeError& e) {
-    return Fails(err, *input, ReadFailure(e.code()));
+    return Fails(err, input, ReadFailure(e.code()));
   }
-  if (test.TotalPoints == 0) return Fails(err, *input, "enthält keine Grundgrößen");
-  // As in the program: without a student who wrote there is nothing to report.
-  if (slips && Results(test).WriterCount() == 0)
-    return Fails(err, *input, "enthält noch keine Punkte: keine Rückmeldungen");
+  // As in the program: a table needs the basic data, the slips a student who wrote.
+  switch (WhatIsMissing(test, slips ? Need::Evaluation : Need::Table)) {
+    case Missing::BasicData: return Fails(err, input, "enthält keine Grundgrößen");
+    case Missing::Students: return Fails(err, input, "enthält keine Schüler: keine Rückmeldungen");
+    case Missing::Points: return Fails(err, input, "enthält noch keine Punkte: keine Rückmeldungen");
+    case Missing::Nothing: break;
+  }
 
-  if (fs::equivalent(*input, *output, ec)) return Fails(err, *output, "ist die Testdatei selbst");
-  if (!named && fs::exists(fs::symlink_status(*output, ec)))
-    return Fails(err, *output, "gibt es schon (mit -o " + *output + " wird sie ersetzt)");
+  if (fs::equivalent(input, output, ec)) return Fails(err, output, "ist die Testdatei selbst");
+  if (!named && fs::exists(fs::symlink_status(output, ec)))
+    return Fails(err, output, "gibt es schon (mit -o " + TerminalText(output) + " wird sie ersetzt)");
 
   std::string made = std::to_string(test.StudentCount) + " Schüler";
   try {
@@ -134,17 +123,33 @@ std::optional<int> RunExportCommand(std::span<const char* const> args, std::FILE
     if (slips) {
       const Results results(test);
       made = SlipsMade(results);
-      const printer::PrintJob job = SlipsJob(test, results, SchoolName(*input));
+      const printer::PrintJob job = SlipsJob(test, results, SchoolName(input));
       bytes = printer::RenderPdf(job.bytes(), job.title());
     } else {
       bytes = CsvExportBytes(test);
     }
-    WriteFileAtomic(*output, bytes);
+    WriteFileAtomic(output, bytes);
   } catch (const RuntimeError& e) {
-    return Fails(err, *output, WriteFailure(e.code()));
+    return Fails(err, output, WriteFailure(e.code()));
   }
-  std::fprintf(out, "zeva: %s geschrieben (%s)\n", output->c_str(), made.c_str());
+  Say(out, "zeva: " + TerminalText(output) + " geschrieben (" + made + ")\n");
   return 0;
+}
+
+}  // namespace
+
+int RunExport(const CommandRequest& request, std::FILE* out, std::FILE* err) {
+  return Run(request, false, out, err);
+}
+
+int RunSlips(const CommandRequest& request, std::FILE* out, std::FILE* err) {
+  return Run(request, true, out, err);
+}
+
+std::optional<int> RunExportCommand(std::span<const char* const> args, std::FILE* out, std::FILE* err) {
+  const CommandLine line = ParseCommandLine(args, nullptr);
+  if (line.command == nullptr) return std::nullopt;
+  return RunWithoutScreen(line, out, err);
 }
 
 }  // namespace zeva::shell

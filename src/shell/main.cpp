@@ -2,12 +2,14 @@
 // ZEVA: evaluation of a marked class test.
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <memory>
 #include <span>
+#include <string>
 
 #include "files/exam_file.h"
-#include "shell/export_command.h"
+#include "shell/command_line.h"
 #include "printer/printer_choice.h"
 #include "shell/shell.h"
 #include "app/zeva.h"
@@ -20,19 +22,20 @@ namespace {
 // A rescue that did not go to the working folder is said once the terminal
 // is restored.
 void TellRescue() {
-  if (!zeva::files::RescueMessage().empty()) std::fprintf(stderr, "%s\n", zeva::files::RescueMessage().c_str());
+  if (!zeva::files::RescueMessage().empty()) zeva::shell::Say(stderr, zeva::files::RescueMessage() + "\n");
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  // An export from the command line needs no screen.
-  if (auto status = zeva::shell::RunExportCommand(std::span<const char* const>(argv + 1, argc - 1), stdout, stderr))
-    return *status;
-  // The options are read before the screen is taken, so a wrong one is a
-  // plain message in the terminal.
-  std::unique_ptr<zeva::printer::Printer> printer;
-  if (const int status = zeva::printer::ReadStartOptions(argc, argv, printer); status >= 0) return status;
+  // The command line is read before the screen is taken: the help, the
+  // commands on saved tests and a wrong option need no screen, and what
+  // they say is plain text in the terminal.
+  const zeva::shell::CommandLine line = zeva::shell::ParseCommandLine(
+      std::span<const char* const>(argv + 1, static_cast<size_t>(argc - 1)), std::getenv("ZEVA_DRUCKER"));
+  if (const auto status = zeva::shell::RunWithoutScreen(line, stdout, stderr)) return *status;
+  std::unique_ptr<zeva::printer::Printer> printer =
+      line.printer ? zeva::printer::MakePrinter(*line.printer, ".") : zeva::printer::MakeDefaultPrinter(".");
   std::unique_ptr<zeva::ui::Device> device;
   try {
     zeva::term::HoldEndSignals(true);  // an unsaved test is rescued first
@@ -61,7 +64,7 @@ int main(int argc, char** argv) {
   } catch (const std::exception& e) {
     device.reset();  // the terminal restored before the message
     TellRescue();
-    std::fprintf(stderr, "zeva: %s\n", e.what());
+    zeva::shell::Say(stderr, std::string("zeva: ") + e.what() + "\n");
     return 1;
   }
   device.reset();
