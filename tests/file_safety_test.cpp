@@ -505,25 +505,42 @@ TEST(FileSafety, AHugeFileIsRefusedBeforeItIsRead) {
   EXPECT_EQ(p.z.exam.TestName, "Mein Test");
 }
 
-// A settings file far too large is refused at the start before it is read,
-// and a later write of the settings (the school's form accepted) leaves it
-// as it is and says why.
+// A settings file far too large is refused before it is read, at the start
+// or when it grew there since, and a later write of the settings (the
+// school's form accepted) leaves it as it is and says why.
 TEST(FileSafety, ASettingsFileThatWasNotReadIsNeverWrittenOver) {
-  Program p;
-  const fs::path settings = p.z.dir / "NUTZER40.DAT";
   constexpr uintmax_t kSize = 2u << 20;
-  fs::resize_file(settings, kSize);
-  const std::string before = ReadFileBytes(settings, kSize, "");
-  p.Keys({ui::kKeyEnter});  // the error box of the start
-  ChooseItem(p, 1, 2);      // Eingabe / Anwenderdatei
-  p.Type("Neue Schule");
-  p.Keys({ui::kKeyEnter, ui::kKeyEnter, ui::kKeyEnter});
-  p.Start();
-  ASSERT_TRUE(p.ErrorBox());
-  EXPECT_NE(p.Line(7).find("Fehler Nr. 70 "), std::string::npos) << p.Line(7);
-  EXPECT_EQ(p.Line(8), "NUTZER40.DAT wurde nicht gelesen: nicht überschrieben");
-  EXPECT_EQ(fs::file_size(settings), kSize);
-  EXPECT_TRUE(ReadFileBytes(settings, kSize, "") == before) << "the file was written over";
+  for (const bool atStart : {true, false}) {
+    SCOPED_TRACE(atStart ? "too large at the start" : "grown since the start");
+    Program p;
+    const fs::path settings = p.z.dir / "NUTZER40.DAT";
+    bool grown = false;
+    const auto grow = [&] {
+      fs::resize_file(settings, kSize);
+      grown = true;
+    };
+    if (atStart) {
+      grow();
+      p.Keys({ui::kKeyEnter});  // the error box of the start
+    } else {
+      p.z.onMainMenu = [&](Zeva&) {
+        if (!grown) grow();
+      };
+    }
+    ChooseItem(p, 1, 2);  // Eingabe / Anwenderdatei
+    p.Type("Neue Schule");
+    p.Keys({ui::kKeyEnter, ui::kKeyEnter, ui::kKeyEnter});
+    p.Start();
+    ASSERT_TRUE(grown);
+    ASSERT_TRUE(p.ErrorBox());
+    EXPECT_NE(p.Line(7).find(atStart ? "Fehler Nr. 70 " : "Fehler Nr. 7 "), std::string::npos) << p.Line(7);
+    EXPECT_EQ(p.Line(8), atStart ? "NUTZER40.DAT wurde nicht gelesen: nicht überschrieben"
+                                 : "NUTZER40.DAT zu groß (über 1 MB), nicht überschrieben");
+    // The shipped lines and the zeros it grew by, as they were.
+    std::string kept = ReadFileBytes(fs::path(ZEVA_SOURCE_DIR) / "dist" / "NUTZER40.DAT");
+    kept.resize(kSize, '\0');
+    EXPECT_TRUE(ReadFileBytes(settings, kSize, "") == kept) << "the file was written over";
+  }
 }
 
 // The title screen names the test as the file list does, umlauts included.

@@ -4,9 +4,11 @@
 #include <strings.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <system_error>
 
 #include "base/error.h"
+#include "base/file_read.h"
 #include "base/fileio.h"
 #include "base/numtext.h"
 #include "base/path_text.h"
@@ -231,8 +233,14 @@ std::vector<std::string> WriteSettings(Settings& s, const std::filesystem::path&
     Fail(kErrPermissionDenied, Utf8ToCp437(s.FileName + " wurde nicht gelesen: nicht überschrieben"));
   std::vector<std::string> told;
   std::string now;
-  if (!s.StoredBytes.empty() && ReadWholeFile(file, now) == 0 && now != s.StoredBytes)
-    told = TakeChangesFromFile(s, now);
+  if (!s.StoredBytes.empty()) {
+    // What another program put there meanwhile is read under the same limit
+    // as at the start; a file grown beyond it is not written over either.
+    const int err = ReadFileUpTo(file, now, kMaxSettingsFileBytes);
+    if (err == EFBIG)
+      Fail(kErrOutOfMemory, Utf8ToCp437(s.FileName + " zu groß (über 1 MB), nicht überschrieben"));
+    if (err == 0 && now != s.StoredBytes) told = TakeChangesFromFile(s, now);
+  }
   const std::string out = SettingsBytes(s);
   WriteFileAtomic(file, out);
   s.StoredBytes = out;
