@@ -18,6 +18,10 @@ namespace zeva::core {
 enum class StudentMark : uint8_t { Marked, Absent, Unmarked };
 
 inline constexpr int kMaxStudents = 36;
+
+// A student's identity: the same child in every test and grade book that
+// refers to it, whatever its name or its place in the list. 0: none yet.
+using StudentId = uint64_t;
 inline constexpr int kMaxColumns = 12;
 inline constexpr int kMaxColumnsHeld = 20;  // the columns a test in memory holds
 
@@ -89,6 +93,9 @@ struct Exam {
   // in the results.
   Bounded<StudentMark, 0, 40> Mark;
   bool Wrote(int s) const { return Mark[s] == StudentMark::Marked; }
+  // Id(s): the identity of student s; a test has none until something that
+  // must find its students again asks for them (IdentifyStudents).
+  Bounded<StudentId, 0, 40> Id;
   // Lines of the file's additional block that this program does not use
   // (the grading system, a later version's words), written back unchanged.
   std::vector<std::string> KeptLines;
@@ -110,31 +117,66 @@ inline const char* MarkWord(StudentMark mark) {
   }
 }
 
-// Whether student s holds a point in any task column: a student who wrote
-// holds one, or has no points yet.
-inline bool AnyPoint(const Exam& test, int s) {
-  for (int c = 1; c <= test.ColumnCount(); ++c)
-    if (test.Points[s][c] != Tenths()) return true;
-  return false;
-}
-
-// Marks student s absent, or takes the mark back: then a student with a
-// point is marked again, one without has no points yet. The points stay.
-inline void SetAbsent(Exam& test, int s, bool absent) {
-  StudentMark& mark = test.Mark[s];
-  if (absent) {
-    mark = StudentMark::Absent;
-    return;
-  }
-  if (mark != StudentMark::Absent) return;
-  mark = AnyPoint(test, s) ? StudentMark::Marked : StudentMark::Unmarked;
-}
-
 // The one rule for the points of task column t (the bonus column included):
 // at most the column's maximum.
 inline bool WithinMaximum(const Exam& test, int t, Tenths points) {
   return points.count() <= test.MaxTenths(t);
 }
+
+// One student as a whole: what the test holds of the child in its slot.
+// A new student has no points yet.
+struct Student {
+  std::string FirstName;
+  std::string LastName;
+  Bounded<Tenths, 0, 20> Points;
+  StudentMark Mark = StudentMark::Unmarked;
+  StudentId Id = 0;
+};
+
+// The operations below are the only code that writes a student's slots, so
+// that names, points, mark and identity stay together.
+
+// Student s as one record.
+Student StudentAt(const Exam& test, int s);
+
+// Adds the student after the last one and returns its number. In a test
+// whose students have identities a student without one gets one.
+int AddStudent(Exam& test, Student student);
+
+// Removes student s; the students after it move up, each with all it has,
+// and the freed slot is as empty as a new one.
+void RemoveStudent(Exam& test, int s);
+
+// Whether student s holds a point in any task column: a student who wrote
+// holds one, or has no points yet.
+bool AnyPoint(const Exam& test, int s);
+
+// Sets the points of student s in column t and marks the student: false,
+// and nothing changes, above the column's maximum (WithinMaximum).
+bool SetPoint(Exam& test, int s, int t, Tenths points);
+
+// Takes the point of column t from student s; a student without a point
+// left has no points yet. A student who did not write has nothing to take
+// (an absent student keeps the points for the way back).
+void ClearPoint(Exam& test, int s, int t);
+
+// Marks student s absent, or takes the mark back: then a student with a
+// point is marked again, one without has no points yet. The points stay.
+void SetAbsent(Exam& test, int s, bool absent);
+
+// A change of the columns' layout, not of what a student wrote: the marks
+// stay. Every student's points of column `from` go to column `to`, whose
+// points go (either 0: none); `from` starts at 0 points.
+void MoveColumnPoints(Exam& test, int from, int to);
+// Points beyond the columns of the layout are not part of the test.
+void ClearColumnsBeyond(Exam& test);
+
+// Whether any student of the test has an identity.
+bool Identified(const Exam& test);
+// Gives every student without an identity one, unique in the test.
+void IdentifyStudents(Exam& test);
+// The student of that identity, 0 when the test has none such.
+int FindStudent(const Exam& test, StudentId id);
 
 // A number of points in tenths as the screens show it: "12" or "12.5".
 inline std::string PointsText(int64_t tenths) {

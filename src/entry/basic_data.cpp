@@ -150,15 +150,9 @@ std::string MoveBonusPoints(Exam& test, int oldColumn, int newColumn) {
   bool changed = false;
   for (int s = 1; s <= test.StudentCount; ++s) {
     const Tenths bonus = oldColumn > 0 ? test.Points[s][oldColumn] : Tenths();
-    if (newColumn > 0) {
-      changed = changed || test.Points[s][newColumn] != Tenths() || bonus != Tenths();
-      test.Points[s][newColumn] = bonus;
-    }
-    if (oldColumn > 0) {
-      changed = changed || bonus != Tenths();
-      test.Points[s][oldColumn] = Tenths();
-    }
+    changed = changed || bonus != Tenths() || (newColumn > 0 && test.Points[s][newColumn] != Tenths());
   }
+  MoveColumnPoints(test, oldColumn, newColumn);
   if (oldColumn > test.TaskCount()) test.SetMaxTenths(oldColumn, 0);
   if (!changed) return "";
   const bool nowTask = oldColumn > 0 && oldColumn <= test.TaskCount();
@@ -253,12 +247,6 @@ std::vector<std::string> PointsAboveText(const Exam& draft, const PointsAbove& a
   if (above.absent > 0)
     lines.push_back(" (" + std::to_string(above.absent) + (above.absent == 1 ? " davon fehlt) " : " davon fehlen) "));
   return lines;
-}
-
-// Points beyond the columns of the layout are not part of the test.
-void ClearColumnsBeyond(Exam& test) {
-  for (int s = 1; s <= test.StudentCount; ++s)
-    for (int c = test.ColumnCount() + 1; c <= test.Points[s].kHi; ++c) test.Points[s][c] = Tenths();
 }
 
 }  // namespace

@@ -355,16 +355,14 @@ class Grid {
     }
     const std::optional<int> tenths = CellTenths(typed_);
     if (!tenths) return Refuse(Cp(" Punkte: eine Zahl mit höchstens einer Nachkommastelle ! "));
-    const Tenths points(*tenths);
-    // The one rule of the student form.
-    if (!WithinMaximum(t_, column_, points)) {
+    // The one rule of the student form; the first point entered marks the
+    // student.
+    if (!SetPoint(t_, student_, column_, Tenths(*tenths))) {
       // The student form's message, with the decimal comma the grid asks for.
       const std::string task =
           column_ > t_.TaskCount() ? std::string("Zusatzaufgabe") : "Aufgabe " + std::to_string(column_);
       return Refuse(" " + task + Cp(": höchstens ") + CommaText(t_.MaxTenths(column_)) + " Punkte ! ");
     }
-    t_.Points[student_][column_] = points;
-    t_.Mark[student_] = StudentMark::Marked;  // the first point entered marks the student
     typing_ = refused_ = false;
     typed_.clear();
     message_.clear();
@@ -386,9 +384,7 @@ class Grid {
     typing_ = refused_ = false;
     typed_.clear();
     message_.clear();
-    if (!t_.Wrote(student_)) return;
-    t_.Points[student_][column_] = Tenths();
-    if (!AnyPoint(t_, student_)) t_.Mark[student_] = StudentMark::Unmarked;
+    ClearPoint(t_, student_, column_);
   }
 
   // The current cell in view; no empty rows or cells after the last while

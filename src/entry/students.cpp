@@ -135,10 +135,9 @@ void EnterStudent(Zeva& z, Exam& draft, int s, const std::string& caption, bool 
       // empty fields of a student who did not write leave the points that
       // student has (an absent student keeps them for the way back).
       const bool empty = AllEmpty(texts);
-      if (!empty || draft.Wrote(s))
-        for (int c = 1; c <= draft.ColumnCount(); ++c) draft.Points[s][c] = points[c];
-      if (!empty) draft.Mark[s] = StudentMark::Marked;
-      else if (draft.Mark[s] == StudentMark::Marked) draft.Mark[s] = StudentMark::Unmarked;
+      for (int c = 1; c <= draft.ColumnCount(); ++c)
+        if (empty) ClearPoint(draft, s, c);
+        else SetPoint(draft, s, c, points[c]);
       return;
     }
     z.kit.Beep();
@@ -165,8 +164,7 @@ void NewStudent(Zeva& z) {
     // it; left before (F1, a run-time error), the test stays as it was.
     bool discarded = false;
     EditDraft(z.exam, [&](Exam& draft) {
-      if (s > draft.StudentCount) draft.Mark[s] = StudentMark::Unmarked;  // a new slot: no points yet
-      draft.StudentCount = static_cast<int16_t>(s);
+      if (s > draft.StudentCount) AddStudent(draft, Student{});  // a new slot: no points yet
       const std::string caption = draft.FirstName[s].empty() ? "Eingabe des " + NumText(s) + Cp(".Schülers !")
                                                              : Cp("Sofortänderung von ") + ShortName(draft, s) + " !";
       EnterStudent(z, draft, s, caption, true);
@@ -292,18 +290,7 @@ void DeleteStudent(Zeva& z, int k) {
   kit.screen().Clear();
   const std::string deleted = ShortName(t, k) + Cp(" wurde gelöscht !");
 
-  const int last = t.StudentCount;
-  for (int i = k + 1; i <= last; ++i) {
-    for (int c = 1; c <= t.ColumnCount(); ++c) t.Points[i - 1][c] = t.Points[i][c];
-    t.FirstName[i - 1] = t.FirstName[i];
-    t.LastName[i - 1] = t.LastName[i];
-    t.Mark[i - 1] = t.Mark[i];
-  }
-  t.Mark[last] = StudentMark::Marked;
-  t.FirstName[last].clear();
-  t.LastName[last].clear();
-  for (int c = 1; c <= t.ColumnCount(); ++c) t.Points[last][c] = Tenths();
-  t.StudentCount = static_cast<int16_t>(last - 1);
+  RemoveStudent(t, k);
   const Results results(t);
 
   kit.WinOpen(2, 3, 22, 75, 31, 2, 2);

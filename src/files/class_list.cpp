@@ -72,15 +72,8 @@ void ImportClassList(Zeva& z) {
                  Cp(" Namen dazunehmen ? (j/n)")) != Answer::Yes)
     return;
 
-  for (const ClassListName& name : list.names) {
-    const int s = t.StudentCount + 1;
-    t.LastName[s] = name.last;
-    t.FirstName[s] = name.first;
-    // A slot may still hold points of an earlier, wider layout.
-    for (int c = 1; c <= t.Points[s].kHi; ++c) t.Points[s][c] = Tenths();
-    t.Mark[s] = StudentMark::Unmarked;  // no points yet, not a 0
-    t.StudentCount = static_cast<int16_t>(s);
-  }
+  // Each a new student without points yet, not with a 0.
+  for (const ClassListName& name : list.names) AddStudent(t, Student{.FirstName = name.first, .LastName = name.last});
 
   // The students now stored, as after a deletion: two columns of 18.
   kit.screen().SetColor(15, 1);

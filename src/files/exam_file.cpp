@@ -248,14 +248,10 @@ void NewTest(Zeva& z) {
   // Nothing of the old test stays but, if wanted, the names: the next test
   // of the same class, its students without points yet.
   Exam next;
-  if (keepNames) {
-    next.StudentCount = old.StudentCount;
-    for (int s = 1; s <= old.StudentCount; ++s) {
-      next.FirstName[s] = old.FirstName[s];
-      next.LastName[s] = old.LastName[s];
-      next.Mark[s] = StudentMark::Unmarked;
-    }
-  }
+  // The students keep their identities: the same children in the next test.
+  if (keepNames)
+    for (int s = 1; s <= old.StudentCount; ++s)
+      AddStudent(next, Student{.FirstName = old.FirstName[s], .LastName = old.LastName[s], .Id = old.Id[s]});
   // The scale a new test starts with, as at the program's start.
   for (int g = 1; g <= 5; ++g) next.GradeLimit(g) = z.settings.ModelLimit[1][g];
   next.ScaleName = z.settings.ModelName[1];

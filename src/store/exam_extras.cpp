@@ -35,6 +35,27 @@ int Index(std::string_view word, int count) {
   return index;
 }
 
+// An identity: 16 hexadecimal digits, not all 0.
+StudentId IdOfWord(std::string_view word) {
+  if (word.size() != 16) Fail(kErrTypeMismatch);
+  StudentId id = 0;
+  for (const char ch : word) {
+    int digit = 0;
+    if (ch >= '0' && ch <= '9') digit = ch - '0';
+    else if (ch >= 'a' && ch <= 'f') digit = ch - 'a' + 10;
+    else Fail(kErrTypeMismatch);
+    id = id << 4 | static_cast<StudentId>(digit);
+  }
+  if (id == 0) Fail(kErrTypeMismatch);
+  return id;
+}
+
+std::string IdText(StudentId id) {
+  std::string text(16, '0');
+  for (int i = 15; i >= 0; --i, id >>= 4) text[static_cast<size_t>(i)] = "0123456789abcdef"[id & 15];
+  return text;
+}
+
 std::string TenthsText(int tenths) {
   std::string text = std::to_string(tenths / 10);
   if (tenths % 10 != 0) {
@@ -60,6 +81,7 @@ std::string ExamExtrasBytes(const ExamExtras& extras) {
     if (mark == StudentMark::Absent) line("fehlt " + std::to_string(student));
     if (mark == StudentMark::Unmarked) line("ohne-punkte " + std::to_string(student));
   }
+  for (const auto& [student, id] : extras.Ids) line("kennung " + std::to_string(student) + " " + IdText(id));
   for (const auto& [column, tenths] : extras.MaxTenths)
     line(std::string("maximum ").append(std::to_string(column)).append(" ").append(TenthsText(tenths)));
   if (extras.System == GradingSystem::Tendency) {
@@ -85,6 +107,13 @@ ExamExtras ParseExamExtras(const std::vector<std::string>& lines, size_t first, 
       if (words.size() != 2) Fail(kErrTypeMismatch);
       const int student = Index(words[1], students);
       extras.Marks[student] = word == "fehlt" ? StudentMark::Absent : StudentMark::Unmarked;
+    } else if (word == "kennung") {
+      if (words.size() != 3) Fail(kErrTypeMismatch);
+      const int student = Index(words[1], students);
+      const StudentId id = IdOfWord(words[2]);
+      for (const auto& [other, known] : extras.Ids)
+        if (known == id && other != student) Fail(kErrTypeMismatch);  // two children are never one
+      extras.Ids[student] = id;
     } else if (word == "maximum") {
       if (words.size() != 3) Fail(kErrTypeMismatch);
       const int column = Index(words[1], columns);

@@ -8,6 +8,9 @@
 //   ZEVA-Zusatzdaten 1        the marker line, with the block's version
 //   fehlt 3                   student 3 missed the test
 //   ohne-punkte 5             student 5 has no points entered yet
+//   kennung 2 9f3c0a71d2e4b856
+//                             student 2's identity (16 hex digits), once
+//                             something asked the test for its students'
 //   maximum 2 12.5            column 2's maximum is 12.5 (its integer line holds 13)
 //   notensystem punkte        "tendenz" or "punkte"; whole grades when absent
 //   notenpunkte 95 90 ... 20  with "punkte": the key the test is graded by
@@ -32,13 +35,14 @@ namespace zeva::store {
 
 struct ExamExtras {
   std::map<int, StudentMark> Marks;  // 1-based students that are not simply marked
+  std::map<int, StudentId> Ids;      // 1-based students that have an identity
   std::map<int, int> MaxTenths;      // 1-based columns whose maximum is not whole, in tenths
   GradingSystem System = GradingSystem::Whole;
   PointsKey Key = kStandardPointsKey;  // written with the points system
   TendencyRule Tendency;               // written with the tendency system
   std::vector<std::string> Unknown;  // lines of a later version, kept in their order
 
-  bool Empty() const { return Marks.empty() && MaxTenths.empty() && System == GradingSystem::Whole && Unknown.empty(); }
+  bool Empty() const { return Marks.empty() && Ids.empty() && MaxTenths.empty() && System == GradingSystem::Whole && Unknown.empty(); }
   bool operator==(const ExamExtras&) const = default;
 };
 
@@ -54,7 +58,7 @@ std::string ExamExtrasBytes(const ExamExtras& extras);
 // empty extras: such lines were always passed over. A marker of a later
 // version is read as far as its words are known; the rest is kept. Run-time
 // errors: 13 for a marker without a version or a known word whose values
-// are not numbers or not one of its words, 9 for a student or column outside
+// are not numbers or not one of its words (an identity twice included), 9 for a student or column outside
 // 1..students or 1..columns, 6 for a maximum outside 0.1..3276.7.
 ExamExtras ParseExamExtras(const std::vector<std::string>& lines, size_t first, int columns, int students);
 

@@ -74,8 +74,10 @@ class LineReader {
 // What the test holds beyond the described lines.
 ExamExtras ExtrasOf(const Exam& t) {
   ExamExtras extras;
-  for (int s = 1; s <= t.StudentCount; ++s)
+  for (int s = 1; s <= t.StudentCount; ++s) {
     if (!t.Wrote(s)) extras.Marks[s] = t.Mark[s];
+    if (t.Id[s] != 0) extras.Ids[s] = t.Id[s];
+  }
   for (int c = 1; c <= t.ColumnCount(); ++c)
     if (t.ExactMax[c] != 0) extras.MaxTenths[c] = t.ExactMax[c];
   extras.System = t.Grading;
@@ -138,8 +140,8 @@ Exam ParseExamFile(std::string_view bytes) {
   t.TaskCount() = in.Integer();
   t.BonusPoints() = in.Integer();
   t.ColumnCount() = in.Integer();
-  t.StudentCount = in.Integer();
-  const int columns = t.ColumnCount(), students = t.StudentCount;
+  const int students = in.Integer();
+  const int columns = t.ColumnCount();
   // More columns than the basic data can enter would not fit the task
   // screens; such a file is refused like a count beyond the arrays.
   if (columns < 0 || columns > kMaxColumns || students < 0 || students > kMaxFileStudents) Fail(kErrSubscript);
@@ -151,17 +153,25 @@ Exam ParseExamFile(std::string_view bytes) {
     t.MaxPoints(c) = in.Integer();
     total += t.MaxPoints(c);
   }
-  for (int s = 1; s <= students; ++s) {
-    t.FirstName[s] = in.Text();
-    t.LastName[s] = in.Text();
-    for (int c = 1; c <= columns; ++c) t.Points[s][c] = in.Point();
+  // A student of the described lines wrote the test; the block may say
+  // otherwise, and give the identity.
+  std::vector<Student> read(static_cast<size_t>(students));
+  for (Student& student : read) {
+    student.FirstName = in.Text();
+    student.LastName = in.Text();
+    for (int c = 1; c <= columns; ++c) student.Points[c] = in.Point();
+    student.Mark = StudentMark::Marked;
   }
   // With a bonus column the bonus points do not count towards the total.
   if (columns != t.TaskCount()) total -= t.BonusPoints();
   t.TotalPoints = ToInt16(static_cast<double>(total));
 
   ExamExtras extras = ParseExamExtras(in.Lines(), in.Next(), columns, students);
-  for (const auto& [s, mark] : extras.Marks) t.Mark[s] = mark;
+  for (const auto& [s, mark] : extras.Marks) read[static_cast<size_t>(s - 1)].Mark = mark;
+  for (Student& student : read) AddStudent(t, std::move(student));
+  // The identities as the file holds them: one that lacks its line stays
+  // without one until the students are asked for again.
+  for (const auto& [s, id] : extras.Ids) t.Id[s] = id;
   // A maximum with a half holds, rounded up, in its line; a line that no
   // longer matches was changed by a program without the block, and wins.
   for (const auto& [c, tenths] : extras.MaxTenths)
