@@ -26,6 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return 0;
   }
   for (const auto& [student, mark] : first.Marks) FUZZ_CHECK(student >= 1 && student <= students && mark != StudentMark::Marked);
+  for (const auto& [student, id] : first.Ids) FUZZ_CHECK(student >= 1 && student <= students && id != 0);
   for (const auto& [column, tenths] : first.MaxTenths) FUZZ_CHECK(column >= 1 && column <= columns && tenths >= 1 && tenths <= 32767);
   const std::string written = ExamExtrasBytes(first);
   FUZZ_CHECK(written.empty() == first.Empty());

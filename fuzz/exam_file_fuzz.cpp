@@ -35,8 +35,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FUZZ_CHECK(second.TotalPoints == first.TotalPoints);
   FUZZ_CHECK(second.StudentCount == first.StudentCount);
   FUZZ_CHECK(second.Grading == first.Grading && second.Key == first.Key && second.Tendency == first.Tendency);
-  // Points are whole tenths and read back exactly.
-  for (int s = 1; s <= first.StudentCount; ++s)
+  // Points are whole tenths and read back exactly; each student keeps its
+  // mark and identity.
+  for (int s = 1; s <= first.StudentCount; ++s) {
     for (int c = 1; c <= first.ColumnCount(); ++c) FUZZ_CHECK(second.Points[s][c] == first.Points[s][c]);
+    FUZZ_CHECK(second.Mark[s] == first.Mark[s] && second.Id[s] == first.Id[s]);
+  }
   return 0;
 }

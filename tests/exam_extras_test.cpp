@@ -30,6 +30,8 @@ TEST(ExamExtras, EveryKindOfValueRoundTrips) {
   ExamExtras extras;
   extras.Marks[3] = StudentMark::Absent;
   extras.Marks[27] = StudentMark::Unmarked;
+  extras.Ids[1] = 0x9f3c0a71d2e4b856;
+  extras.Ids[27] = 1;
   extras.MaxTenths[2] = 125;
   extras.MaxTenths[6] = 5;
   extras.System = GradingSystem::Points;
@@ -39,6 +41,8 @@ TEST(ExamExtras, EveryKindOfValueRoundTrips) {
             "ZEVA-Zusatzdaten 1\r\n"
             "fehlt 3\r\n"
             "ohne-punkte 27\r\n"
+            "kennung 1 9f3c0a71d2e4b856\r\n"
+            "kennung 27 0000000000000001\r\n"
             "maximum 2 12.5\r\n"
             "maximum 6 0.5\r\n"
             "notensystem punkte\r\n"
@@ -86,6 +90,14 @@ TEST(ExamExtras, DamagedLinesAreRunTimeErrors) {
       {"ZEVA-Zusatzdaten 1\r\nmaximum 1 3276.8\r\n", kErrOverflow},
       {"ZEVA-Zusatzdaten 1\r\nmaximum 1 99999999\r\n", kErrOverflow},
       {"ZEVA-Zusatzdaten 1\r\nnotensystem halbe\r\n", kErrTypeMismatch},
+      {"ZEVA-Zusatzdaten 1\r\nkennung 1\r\n", kErrTypeMismatch},
+      {"ZEVA-Zusatzdaten 1\r\nkennung 28 9f3c0a71d2e4b856\r\n", kErrSubscript},
+      {"ZEVA-Zusatzdaten 1\r\nkennung 1 9f3c0a71d2e4b85\r\n", kErrTypeMismatch},
+      {"ZEVA-Zusatzdaten 1\r\nkennung 1 9F3C0A71D2E4B856\r\n", kErrTypeMismatch},
+      {"ZEVA-Zusatzdaten 1\r\nkennung 1 9f3c0a71d2e4b85g\r\n", kErrTypeMismatch},
+      {"ZEVA-Zusatzdaten 1\r\nkennung 1 0000000000000000\r\n", kErrTypeMismatch},
+      // one child in two places
+      {"ZEVA-Zusatzdaten 1\r\nkennung 1 9f3c0a71d2e4b856\r\nkennung 2 9f3c0a71d2e4b856\r\n", kErrTypeMismatch},
   };
   for (const Case& c : cases) EXPECT_EQ(ErrorOf([&] { Read(c.bytes); }), c.code) << c.bytes;
 }

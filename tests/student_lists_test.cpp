@@ -22,7 +22,9 @@ using testing::Harness;
 using ui::Cp;
 using ui::Event;
 
-enum Item { kByPoints = 3, kByEntry = 4, kAlphabetical = 5 };
+using Item = StudentOrder;
+constexpr Item kByPoints = StudentOrder::ByPoints, kByEntry = StudentOrder::ByEntry,
+               kAlphabetical = StudentOrder::Alphabetical;
 
 // A test with basic data (one column of total points), the scale 90/80/70/60/50,
 // and the screen as the evaluation entry leaves it.
@@ -59,7 +61,7 @@ std::vector<std::string> Lines(const Harness& h, int count, int leftLen, int rig
 
 TEST(StudentList, WindowTitlesAndColours) {
   struct Case {
-    int item;
+    Item item;
     int titleCol;
     const char* title;
   } cases[] = {
@@ -68,7 +70,7 @@ TEST(StudentList, WindowTitlesAndColours) {
       {kAlphabetical, 20, "Alphabetisch geordnete Schülerliste !"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.item);
+    SCOPED_TRACE(static_cast<int>(c.item));
     Harness h;
     PrepareTest(h);
     Add(h, "Eva", "Bauer", 12);
@@ -202,7 +204,7 @@ TEST(StudentList, AlphabeticalKeepsTheShellSortOrderOfEqualKeys) {
 
 TEST(StudentList, OnlyTheAlphabeticalListCutsAt18) {
   struct Case {
-    int item;
+    Item item;
     const char* shown;
   } cases[] = {
       {kAlphabetical, "Schmidt-Leutholdts    "},  // key "Schmidt-Leutholdts K." cut
@@ -210,7 +212,7 @@ TEST(StudentList, OnlyTheAlphabeticalListCutsAt18) {
       {kByPoints, " 1. K.Schmidt-Leutholdts"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.item);
+    SCOPED_TRACE(static_cast<int>(c.item));
     Harness h;
     PrepareTest(h);
     Add(h, "Karl", "Schmidt-Leutholdts", 12);
@@ -223,7 +225,7 @@ TEST(StudentList, OnlyTheAlphabeticalListCutsAt18) {
 
 TEST(StudentList, ThirtySixStudentsFillBothColumns) {
   struct Case {
-    int item;
+    Item item;
     int rightCol, secondLeftCol, secondRightCol;
   } cases[] = {
       {kByPoints, 29, 42, 65},
@@ -231,7 +233,7 @@ TEST(StudentList, ThirtySixStudentsFillBothColumns) {
       {kAlphabetical, 30, 43, 63},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.item);
+    SCOPED_TRACE(static_cast<int>(c.item));
     Harness h;
     PrepareTest(h, 40);
     // Entered in reverse alphabetical order, points rising with the entry.
@@ -414,7 +416,7 @@ TEST(CardIndex, GradeFromTheExactShare) {
 TEST(StudentList, TheStudentsWithoutRankStandUnderTheRankedNames) {
   struct Case {
     int students;
-    int item;
+    Item item;
     std::vector<std::pair<int, std::string>> lines;  // screen row, text from column 5
   } cases[] = {
       {27, kByPoints,
@@ -441,8 +443,8 @@ TEST(StudentList, TheStudentsWithoutRankStandUnderTheRankedNames) {
   }
   // Both columns of every list hold a student without points, clear of the
   // other column and inside the frame.
-  for (int item : {kByPoints, kByEntry, kAlphabetical}) {
-    SCOPED_TRACE(item);
+  for (Item item : {kByPoints, kByEntry, kAlphabetical}) {
+    SCOPED_TRACE(static_cast<int>(item));
     Harness h;
     PrepareTest(h, 40);
     for (int s = 1; s <= 36; ++s) Add(h, "Vera", "Name" + std::to_string(100 - s), s);

@@ -75,6 +75,9 @@ struct Exam {
   }
 
   int16_t TotalPoints = 0;  // 0 = no basic data entered; whole maxima, the halves rounded up
+  // Whether the basic data were entered (or read): before, no student can be
+  // entered and nothing evaluated.
+  bool HasBasicData() const { return TotalPoints != 0; }
   int16_t StudentCount = 0;
   std::string ScaleName;  // name of the active scale
 

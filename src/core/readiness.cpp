@@ -5,7 +5,7 @@ namespace zeva::core {
 
 Missing WhatIsMissing(const Exam& exam, Need need) {
   // No maxima yet: the basic data were never accepted.
-  if (exam.TotalPoints == 0) return Missing::BasicData;
+  if (!exam.HasBasicData()) return Missing::BasicData;
   if (need == Need::Table) return Missing::Nothing;
   if (exam.StudentCount == 0) return Missing::Students;
   for (int s = 1; s <= exam.StudentCount; ++s)

@@ -168,7 +168,7 @@ std::string MoveBonusPoints(Exam& test, int oldColumn, int newColumn) {
 // have: task columns that are no longer tasks, and the bonus points when
 // the bonus task goes. Empty when no student loses a point.
 std::string LostPointsQuestion(const Exam& stored, const Exam& draft) {
-  if (stored.TotalPoints == 0) return "";
+  if (!stored.HasBasicData()) return "";
   const int firstTask = draft.TaskCount() + 1, lastTask = stored.TaskCount();
   const int oldBonus = BonusColumn(stored);
   const bool bonusGoes = oldBonus > 0 && BonusColumn(draft) == 0;
@@ -198,7 +198,7 @@ std::string LostPointsQuestion(const Exam& stored, const Exam& draft) {
 // points follow the bonus column. None for a column whose points had no
 // maximum (a test without basic data, a column that was no task before).
 std::optional<int32_t> FormerMaximum(const Exam& stored, const Exam& draft, int oldBonus, int c) {
-  if (stored.TotalPoints == 0) return std::nullopt;
+  if (!stored.HasBasicData()) return std::nullopt;
   if (c == BonusColumn(draft)) return oldBonus > 0 ? std::optional<int32_t>(stored.BonusTenths()) : std::nullopt;
   if (c != oldBonus && c <= stored.TaskCount()) return stored.MaxTenths(c);
   return std::nullopt;

@@ -496,7 +496,7 @@ std::optional<int> CellTenths(std::string_view text) {
 }
 
 void PointsGrid(Zeva& z) {
-  if (z.exam.TotalPoints == 0) Refuse(z, Cp("Bitte erst die Grundgrößen eingeben !"));
+  if (!z.exam.HasBasicData()) Refuse(z, Cp("Bitte erst die Grundgrößen eingeben !"));
   if (z.exam.StudentCount == 0) Refuse(z, Cp("Erst Schüler eingeben oder eine Klassenliste einlesen !"));
   z.kit.screen().cursorVisible = false;
   Grid(z).Run();

@@ -156,7 +156,7 @@ void NewStudent(Zeva& z) {
   ui::Kit& kit = z.kit;
   bool again = false;  // the slot is entered again at once ("Schüler ändern")
   for (;;) {
-    if (z.exam.TotalPoints == 0) Refuse(z, Cp("Bitte erst die Grundgrößen eingeben !"));
+    if (!z.exam.HasBasicData()) Refuse(z, Cp("Bitte erst die Grundgrößen eingeben !"));
     const int s = again ? z.exam.StudentCount : z.exam.StudentCount + 1;
     if (s > kMaxStudents) Refuse(z, Cp("Maximal 36 Schüler !"));
     again = false;
@@ -203,7 +203,7 @@ void NewStudent(Zeva& z) {
 void ChangeStudent(Zeva& z) {
   ui::Kit& kit = z.kit;
   const Exam& t = z.exam;
-  if (t.TotalPoints == 0) Refuse(z, Cp("Bitte erst die Grundgrößen eingeben !"));
+  if (!t.HasBasicData()) Refuse(z, Cp("Bitte erst die Grundgrößen eingeben !"));
   if (t.StudentCount == 0) Refuse(z, Cp("Erst Schüler-Werte eingeben !"));
 
   kit.screen().SetColor(15, 1);

@@ -157,12 +157,13 @@ void ListWindow(Zeva& z) {
   z.kit.WinCloseBox();
 }
 
-void StudentList(Zeva& z, const Results& results, int item) {
-  if (item < 3 || item > 5) return;
+void StudentList(Zeva& z, const Results& results, StudentOrder order) {
   ListWindow(z);
-  if (item == 3) ByPoints(z, results);
-  if (item == 4) ByEntry(z, results);
-  if (item == 5) Alphabetical(z, results);
+  switch (order) {
+    case StudentOrder::ByPoints: ByPoints(z, results); break;
+    case StudentOrder::ByEntry: ByEntry(z, results); break;
+    case StudentOrder::Alphabetical: Alphabetical(z, results); break;
+  }
   z.kit.GetKey(-1);
   z.kit.WinClose();
 }

@@ -3,6 +3,8 @@
 // index that shows one student per card.
 #pragma once
 
+#include <cstdint>
+
 #include "evaluation/layer.h"
 #include "core/results.h"
 #include "app/zeva.h"
@@ -13,9 +15,12 @@ namespace zeva::evaluation {
 // a double frame, a shadow and a close box.
 void ListWindow(Zeva& z);
 
-// Evaluation items 3 (by points), 4 (entry order) and 5 (alphabetical):
-// shows the list, waits for a key or a click on the close box, closes.
-void StudentList(Zeva& z, const Results& results, int item);
+// The order of a student list: evaluation items 3, 4 and 5.
+enum class StudentOrder : uint8_t { ByPoints, ByEntry, Alphabetical };
+
+// Shows the list in that order, waits for a key or a click on the close
+// box, closes.
+void StudentList(Zeva& z, const Results& results, StudentOrder order);
 
 // Evaluation item 6: pages through the students one card at a time until
 // "m" is pressed. z.cardIndex.student keeps the card for the next visit.

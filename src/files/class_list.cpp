@@ -35,7 +35,7 @@ void PrintLine(Zeva& z, int row, int col, std::string_view text) {
 void ImportClassList(Zeva& z) {
   ui::Kit& kit = z.kit;
   Exam& t = z.exam;
-  if (t.TotalPoints == 0) Refuse(z, Cp("Bitte erst die Grundgrößen eingeben !"));
+  if (!t.HasBasicData()) Refuse(z, Cp("Bitte erst die Grundgrößen eingeben !"));
 
   const std::optional<std::string> chosen = PickFile(z, Cp(" Welche Klassenliste einlesen ?"), kListExtensions);
   if (!chosen) return;

@@ -167,7 +167,10 @@ bool ChangedElsewhere(const Zeva& z, const std::filesystem::path& path) {
   std::error_code ec;
   if (z.KeptFile.empty() || z.KeptExam.empty() || !std::filesystem::equivalent(path, z.KeptFile, ec)) return false;
   try {
-    return ExamFileBytes(ParseExamFile(ReadFileBytes(path, kMaxExamFileBytes, ""))) != z.KeptExam;
+    // What this program wrote is there as it was written; only other bytes
+    // need reading, as this program would write that test.
+    const std::string there = ReadFileBytes(path, kMaxExamFileBytes, "");
+    return there != z.KeptExam && ExamFileBytes(ParseExamFile(there)) != z.KeptExam;
   } catch (const RuntimeError&) {
     return true;  // what is there now is not even the test it was
   }
@@ -207,8 +210,10 @@ void SaveTest(Zeva& z) {
                                      : "Die Datei " + name + " gibt es schon. Ersetzen ? (j/n)";
     if (Ask(z, question) != Answer::Yes) return;
   }
-  WriteFileAtomic(path, ExamFileBytes(z.exam));
-  KeepExam(z);
+  // The bytes are made once: written, and kept as the test last saved.
+  std::string bytes = ExamFileBytes(z.exam);
+  WriteFileAtomic(path, bytes);
+  z.KeptExam = std::move(bytes);
   z.KeptFile = path;
   kit.PrintAt(19, 17, "Datei mit " + NumText(ExamFileLines(z.exam)) + " Werten abgespeichert !");
   WaitContinue(z);

@@ -107,9 +107,9 @@ void PrintScreen(Zeva& z) {
   kit.PrintAt(3, 28, "Unterprogramm >Druck< !");
 }
 
-void PrintEntry(Zeva& z, const Results& results, int item) {
+void PrintEntry(Zeva& z, const Results& results, Printout printout) {
   PrintScreen(z);
-  if (item == 9) {
+  if (printout == Printout::CoverSheet) {
     PrintCoverSheet(z, results);
     return;
   }

@@ -3,6 +3,7 @@
 // evaluation printout.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,10 +18,12 @@ namespace zeva::printing {
 // The "Unterprogramm >Druck<" box every printing screen begins with.
 void PrintScreen(Zeva& z);
 
-// Items 8 and 9: the title box of the print subprogram, then the
-// evaluation printout (item 8) or the cover sheet (item 9). Returns to
-// continue at the title screen.
-void PrintEntry(Zeva& z, const Results& results, int item);
+// What the print subprogram prints: evaluation items 8 and 9.
+enum class Printout : uint8_t { Evaluation, CoverSheet };
+
+// The title box of the print subprogram, then the evaluation printout or
+// the cover sheet. Returns to continue at the title screen.
+void PrintEntry(Zeva& z, const Results& results, Printout printout);
 
 // Item 8: asks for the absent students and the position on the sheet,
 // then prints the evaluation.

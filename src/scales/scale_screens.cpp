@@ -214,7 +214,7 @@ void ScaleView(Zeva& z) {
   ui::Kit& kit = z.kit;
   ui::Screen& screen = kit.screen();
   const Exam& test = z.exam;
-  if (test.TotalPoints == 0) Refuse(z, Cp(" Zuerst müssen die Grundgrößen bekannt sein ! "));
+  if (!test.HasBasicData()) Refuse(z, Cp(" Zuerst müssen die Grundgrößen bekannt sein ! "));
   screen.SetColor(15, 5);
   screen.Clear();
   const Results results(test);

@@ -185,7 +185,7 @@ Exam ParseExamFile(std::string_view bytes) {
   // on some later screen.
   for (int c = 1; c <= columns; ++c)
     if (t.MaxPoints(c) == 0) Fail(kErrDivisionByZero);
-  if (students > 0 && t.TotalPoints == 0) Fail(kErrDivisionByZero);
+  if (students > 0 && !t.HasBasicData()) Fail(kErrDivisionByZero);
   return t;
 }
 
