@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <utility>
 
 #include "base/error.h"
 #include "base/fileio.h"
@@ -73,7 +74,12 @@ void ImportClassList(Zeva& z) {
     return;
 
   // Each a new student without points yet, not with a 0.
-  for (const ClassListName& name : list.names) AddStudent(t, Student{.FirstName = name.first, .LastName = name.last});
+  for (const ClassListName& name : list.names) {
+    Student student;
+    student.FirstName = name.first;
+    student.LastName = name.last;
+    AddStudent(t, std::move(student));
+  }
 
   // The students now stored, as after a deletion: two columns of 18.
   kit.screen().SetColor(15, 1);

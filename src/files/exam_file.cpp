@@ -6,6 +6,7 @@
 #include <cmath>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/error.h"
@@ -255,8 +256,13 @@ void NewTest(Zeva& z) {
   Exam next;
   // The students keep their identities: the same children in the next test.
   if (keepNames)
-    for (int s = 1; s <= old.StudentCount; ++s)
-      AddStudent(next, Student{.FirstName = old.FirstName[s], .LastName = old.LastName[s], .Id = old.Id[s]});
+    for (int s = 1; s <= old.StudentCount; ++s) {
+      Student student;
+      student.FirstName = old.FirstName[s];
+      student.LastName = old.LastName[s];
+      student.Id = old.Id[s];
+      AddStudent(next, std::move(student));
+    }
   // The scale a new test starts with, as at the program's start.
   for (int g = 1; g <= 5; ++g) next.GradeLimit(g) = z.settings.ModelLimit[1][g];
   next.ScaleName = z.settings.ModelName[1];
