@@ -17,6 +17,7 @@
 #include "every_folder.h"
 #include "base/cp437.h"
 #include "base/fileio.h"
+#include "core/results.h"
 #include "csv_test_util.h"
 #include "eval_fixture.h"
 #include "store/csv_export.h"
@@ -234,6 +235,103 @@ TEST(CsvExport, GuardedNamesReadBackAsText) {
   EXPECT_EQ(rows.at(head + 2).at(2), "'=1+1");
   EXPECT_EQ(rows.at(head + 3).at(1), "Wei;ß");
   EXPECT_EQ(rows.at(head + 3).at(2), "'-Jörg");
+}
+
+// A test graded with tendencies, exported by the command line and opened
+// in LibreOffice Calc with the German settings and as a spreadsheet opens
+// CSV as Excel does: every grade ("2-", "1+", "3", the mirror's labels)
+// arrives as its text, every point, sum, share and count as a number, and
+// texts that look like numbers stay the texts they are.
+TEST(CsvInSpreadsheets, GradesArriveAsTextsAndNumbersAsNumbers) {
+  testing::TempDir dir;
+  // Two tasks of 10 and 12 and a bonus of 5; Anna 10.5 (5+), Jörg 22 (1+).
+  Exam t = ParseExamFile(ReadFileBytes(kThree));
+  t.TestTopic = "3,50";                           // a spreadsheet would make it 3,5
+  t.ClassName = "2 -";                            // and this -2
+  t.LastName[1] = "=1+1";                         // guarded: a text with its apostrophe
+  const struct {
+    const char* last;
+    int tenths[3];
+  } added[] = {{"Cem", {100, 80, 0}},  // 18 of 22: the lowest third of 2 (17.9 to 20.2), 2-
+               {"Dora", {60, 60, 0}},   // 12: the lowest third of 4 (11 to 14.7), 4-
+               {"Emil", {80, 80, 0}}};  // 16: the middle of 3
+  for (const auto& a : added) {
+    const int s = ++t.StudentCount;
+    t.FirstName[s] = "X";
+    t.LastName[s] = a.last;
+    for (int c = 1; c <= 3; ++c) t.Points[s][c] = Tenths(a.tenths[c - 1]);
+    t.Mark[s] = StudentMark::Marked;
+  }
+  t.Grading = GradingSystem::Tendency;
+  t.Tendency = {TendencyRule::Band::Part, 3, 10, 333};
+  WriteFileAtomic(dir.path() / "t.seq", ExamFileBytes(t));
+  const testing::ProgramRun run = RunZevaCommand(dir.path(), {"--export", "t.seq"});
+  ASSERT_EQ(run.status, 0) << run.err;
+
+  const Exam saved = ParseExamFile(ReadFileBytes(dir.path() / "t.seq"));
+  const Results r(saved);
+  std::vector<std::string> grades;
+  for (int s = 1; s <= saved.StudentCount; ++s) grades.push_back(r.GradeText(s));
+  ASSERT_EQ(grades, (std::vector<std::string>{"5+", "1+", "2-", "4-", "3"}));
+
+  using Cell = testing::SheetCell;
+  auto text = [](std::string v) { return Cell{"text", std::move(v)}; };
+  auto number = [](const Cell& c) {
+    EXPECT_EQ(c.kind, "number") << c.value;
+    return c.kind == "number" ? std::stod(c.value) : -1e9;
+  };
+  const struct {
+    const char* reader;
+    testing::SheetRows (*open)(const fs::path&);
+  } readers[] = {{"LibreOffice Calc", testing::OpenInCalc}, {"as Excel opens CSV", testing::OpenAsExcelDoes}};
+  for (const auto& reader : readers) {
+    SCOPED_TRACE(reader.reader);
+    const testing::SheetRows rows = reader.open(dir.path() / "t.csv");
+    auto row = [&](const std::string& label) -> const std::vector<Cell>& {
+      for (const auto& r : rows)
+        if (!r.empty() && r[0] == text(label)) return r;
+      static const std::vector<Cell> none;
+      ADD_FAILURE() << "no row " << label;
+      return none;
+    };
+    ASSERT_GE(row("Thema der Arbeit").size(), 2u);
+    EXPECT_EQ(row("Thema der Arbeit")[1], text("3,50"));
+    EXPECT_EQ(row("Name der Klasse")[1], text("2 -"));
+    ASSERT_GE(row("Note 2 ab %").size(), 2u);
+    EXPECT_EQ(number(row("Note 2 ab %")[1]), 81);
+
+    size_t head = 0;
+    while (head < rows.size() && (rows[head].empty() || rows[head][0] != text("Nr."))) ++head;
+    ASSERT_LT(head + 2 + grades.size(), rows.size());
+    ASSERT_EQ(rows[head].size(), 9u);
+    EXPECT_EQ(rows[head][8], text("Note"));
+    const double sums[] = {10.5, 22, 18, 12, 16};
+    for (size_t i = 0; i < grades.size(); ++i) {
+      const std::vector<Cell>& student = rows[head + 2 + i];
+      SCOPED_TRACE(grades[i]);
+      ASSERT_EQ(student.size(), 9u);
+      EXPECT_EQ(number(student[0]), static_cast<double>(i + 1));
+      EXPECT_EQ(number(student[6]), sums[i]);
+      EXPECT_NEAR(number(student[7]), 100 * sums[i] / 22, 0.006);
+      EXPECT_EQ(student[8], text(grades[i]));
+    }
+    EXPECT_EQ(rows[head + 2][1], text("'=1+1"));
+    EXPECT_EQ(number(rows[head + 3][3]), 7.5);
+
+    // The mirror: each label a text beside its count.
+    const struct {
+      const char* label;
+      int count;
+    } mirror[] = {{"1+", 1}, {"1", 0}, {"1-", 0}, {"2-", 1}, {"3", 1}, {"4-", 1}, {"5+", 1}, {"5", 0}, {"6", 0}};
+    for (const auto& m : mirror) {
+      SCOPED_TRACE(m.label);
+      const std::vector<Cell>& line = row(m.label);
+      ASSERT_EQ(line.size(), 2u);
+      EXPECT_EQ(number(line[1]), m.count);
+    }
+    ASSERT_GE(row("Durchschnitt").size(), 2u);
+    number(row("Durchschnitt")[1]);
+  }
 }
 
 // Files this process (and the programs it starts) writes may not grow past

@@ -421,7 +421,9 @@ TEST(GradingSystems, TheCsvHoldsTheGradesOfTheTestsSystem) {
       for (char& c : row)
         if (c == '.') c = ',';
       if (system == System::Whole) row += st.whole;
-      if (system == System::Tendency) row += st.tendency;
+      // A grade with a tendency is the formula of its text, which a
+      // spreadsheet shows as that text ("2-" would be read as -2).
+      if (system == System::Tendency) row += "\"=\"\"" + std::string(st.tendency) + "\"\"\"";
       if (system == System::Points) row += std::to_string(st.points) + ";" + std::to_string(st.gradeOfPoints);
       EXPECT_TRUE(HasLine(csv, row)) << row << "\n" << Joined(csv);
     }
@@ -430,8 +432,8 @@ TEST(GradingSystems, TheCsvHoldsTheGradesOfTheTestsSystem) {
       EXPECT_TRUE(HasLine(csv, "Nr.;Nachname;Vorname;Aufgabe 1;Aufgabe 2;Punktsumme;Anteil in %;Note"));
     } else if (system == System::Tendency) {
       EXPECT_TRUE(HasLine(csv, std::string("Durchschnitt;") + kTendencyAverage));
-      EXPECT_TRUE(HasLine(csv, "5-;2"));
-      EXPECT_TRUE(HasLine(csv, "4+;1"));
+      EXPECT_TRUE(HasLine(csv, "\"=\"\"5-\"\"\";2"));
+      EXPECT_TRUE(HasLine(csv, "\"=\"\"4+\"\"\";1"));
     } else {
       EXPECT_TRUE(HasLine(csv, "Nr.;Nachname;Vorname;Aufgabe 1;Aufgabe 2;Punktsumme;Anteil in %;Notenpunkte;Note"));
       EXPECT_TRUE(HasLine(csv, std::string("Durchschnitt;") + kPointsAverage));

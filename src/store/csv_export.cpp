@@ -18,6 +18,25 @@ constexpr std::string_view kBom = "\xEF\xBB\xBF";
 // Texts of the program are CP437; the file is UTF-8.
 std::string Text(const std::string& cp437) { return CsvText(Cp437ToUtf8(cp437)); }
 
+// A date stays as it is: a spreadsheet takes "12.03.26" for the date it is.
+std::string DateText(const std::string& cp437) { return CsvText(Cp437ToUtf8(cp437), false); }
+
+// A text of nothing but digits and the marks of a number ("2-", "1+",
+// "3,5", "10") is read by a spreadsheet as a number, and "2-" becomes -2.
+// As the formula ="2-" it arrives as the text it is, in Calc as in a
+// spreadsheet that opens CSV as Excel does; no other character can be in
+// it, so the formula is never more than that text.
+bool LooksLikeANumber(std::string_view text) {
+  bool digit = false;
+  for (char c : text) {
+    if (c >= '0' && c <= '9') digit = true;
+    else if (std::string_view(" .,+-%/:eE").find(c) == std::string_view::npos) return false;
+  }
+  return digit;
+}
+
+std::string TextFormula(std::string_view text) { return "\"=\"\"" + std::string(text) + "\"\"\""; }
+
 class Rows {
  public:
   Rows() { out_ += kBom; }
@@ -50,12 +69,16 @@ std::string CsvNumber(double value) {
   return s;
 }
 
-std::string CsvText(std::string_view utf8) {
+std::string CsvGradeText(std::string_view text) { return TextFormula(text); }
+
+std::string CsvText(std::string_view utf8, bool keepNumbersText) {
   std::string value(utf8);
   // A spreadsheet would run these as a formula (or start a formula with
   // them after a blank cell); the apostrophe keeps the field a text.
   if (!value.empty() && std::string_view("=+-@\t\r").find(value[0]) != std::string_view::npos)
     value.insert(value.begin(), '\'');
+  else if (keepNumbersText && LooksLikeANumber(value))
+    return TextFormula(value);
   if (value.find_first_of(";\"\r\n") == std::string::npos) return value;
   std::string quoted = "\"";
   for (char c : value) {
@@ -74,7 +97,7 @@ std::string CsvExportBytes(const Exam& t) {
 
   rows.Add({"Name der Arbeit", Text(t.TestName)});
   rows.Add({"Thema der Arbeit", Text(t.TestTopic)});
-  rows.Add({"Datum der Arbeit", Text(t.TestDate)});
+  rows.Add({"Datum der Arbeit", DateText(t.TestDate)});
   rows.Add({"Name der Klasse", Text(t.ClassName)});
   rows.Add({"Maßstab", Text(t.ScaleName)});
   const GradingSystem system = t.Grading;
@@ -116,7 +139,9 @@ std::string CsvExportBytes(const Exam& t) {
     row.push_back(CsvNumber(r.PointSum(s)));
     row.push_back(CsvNumber(Round(r.Share(s), 2)));
     if (system == GradingSystem::Points) row.push_back(r.GradeText(s));
-    row.push_back(system == GradingSystem::Tendency ? r.GradeText(s) : std::to_string(r.Grade(s)));
+    // A grade with a tendency is a text ("2-", "1+", and so "2" beside
+    // them); whole grades and Notenpunkte are numbers.
+    row.push_back(system == GradingSystem::Tendency ? CsvGradeText(r.GradeText(s)) : std::to_string(r.Grade(s)));
     rows.Add(row);
   }
   rows.Blank();
@@ -141,7 +166,8 @@ std::string CsvExportBytes(const Exam& t) {
     return rows.Take();
   }
   rows.Add({system == GradingSystem::Points ? "Notenpunkte" : "Note", "Anzahl"});
-  for (const auto& [label, count] : GradeMirror(r)) rows.Add({Text(label), std::to_string(count)});
+  for (const auto& [label, count] : GradeMirror(r))
+    rows.Add({system == GradingSystem::Tendency ? CsvGradeText(label) : label, std::to_string(count)});
   const double average = r.WriterCount() > 0 ? SystemAverage(r) : 0;
   rows.Add({"Durchschnitt", r.WriterCount() > 0 ? CsvNumber(RoundHalfUp(100 * average) / 100) : ""});
   if (system == GradingSystem::Points)

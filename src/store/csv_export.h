@@ -9,7 +9,9 @@
 // percent, grade) under a row of the obtainable points, the task sums and
 // shares under their columns, then the grade counts and the mean grade.
 // Shares and the mean are rounded to two places as the screens show them;
-// the grades come from the grade rule.
+// the grades come from the grade rule. Numbers are numbers; grades with a
+// tendency and texts a spreadsheet would take for a number are written so
+// that they arrive as texts.
 #pragma once
 
 #include <string>
@@ -28,7 +30,13 @@ std::string CsvExportBytes(const Exam& t);
 std::string CsvNumber(double value);
 
 // One text field: a text that a spreadsheet would take for a formula gets
-// a leading apostrophe, and the field is quoted where it needs it.
-std::string CsvText(std::string_view utf8);
+// a leading apostrophe, one it would take for a number ("2-", "10") is
+// written as a formula of the text (="2-") unless keepNumbersText is false,
+// and the field is quoted where it needs it.
+std::string CsvText(std::string_view utf8, bool keepNumbersText = true);
+
+// A grade with a tendency ("2-", "1+", "3") as a text field that every
+// spreadsheet shows as that text: the formula ="2-".
+std::string CsvGradeText(std::string_view text);
 
 }  // namespace zeva::store
