@@ -200,8 +200,9 @@ TEST(ClassListParse, OwnFilesAndRefusals) {
   const std::vector<Case> cases = {
       {"the program's export, the formula guard taken off",
        kExportHead + std::string("1;'=Meier;'+Anna;1;2;3;10;6\r\n2;\"O\"\"Neill; Jr.\";'-Ben;1;2;3;10;6\r\n"
-                                 "3;Groß;;0;0;0;0;6\r\n4;'Apostroph;Ida;0;0;0;0;6\r\n") + kExportTail,
-       {"=Meier|+Anna", "O\"Neill; Jr.|-Ben", "Groß|", "'Apostroph|Ida"}, ClassListKind::ResultsExport,
+                                 "3;Groß;;0;0;0;0;6\r\n4;'Apostroph;Ida;0;0;0;0;6\r\n"
+                                 "5;\"=\"\"10\"\"\";\"=\"\"3,5\"\"\";0;0;0;0;6\r\n") + kExportTail,
+       {"=Meier|+Anna", "O\"Neill; Jr.|-Ben", "Groß|", "'Apostroph|Ida", "10|3,5"}, ClassListKind::ResultsExport,
        ClassListRefusal::None},
       {"the export saved again by a spreadsheet, with commas and without BOM",
        "Name der Arbeit,Englisch 2\nNote 1 ab %,90\n\nNr.,Nachname,Vorname,Aufgabe 1,Punktsumme\n"

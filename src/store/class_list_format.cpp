@@ -504,10 +504,14 @@ bool IsResultsExport(const std::vector<std::string>& lines) {
 }
 
 // A name of the export without the apostrophe the export puts before a text
-// a spreadsheet would read as a formula.
+// a spreadsheet would read as a formula, and without the formula ="10" it
+// writes for a text a spreadsheet would read as a number.
 std::string_view Unguarded(std::string_view field) {
   if (field.size() >= 2 && field[0] == '\'' && std::string_view("=+-@\t\r").find(field[1]) != std::string_view::npos)
     field.remove_prefix(1);
+  else if (field.size() >= 3 && field.starts_with("=\"") && field.ends_with('"') &&
+           field.substr(2, field.size() - 3).find('"') == std::string_view::npos)
+    field = field.substr(2, field.size() - 3);
   return field;
 }
 
