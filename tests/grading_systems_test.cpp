@@ -120,8 +120,8 @@ TEST(GradingSystems, TheBordersOfTheTendenciesAreShown) {
   const char* rows[] = {"Note 1:  1+ ab 97.4  1 ab 94.7  1- ab 92 P.", "Note 2:  2+ ab 88.4  2 ab 84.7  2- ab 81 P.",
                         "Note 3:  3+ ab 76.4  3 ab 71.7  3- ab 67 P.", "Note 4:  4+ ab 61.4  4 ab 55.7  4- ab 50 P.",
                         "Note 5:  5+ ab 43.4  5 ab 36.7  5- ab 30 P."};
-  for (int g = 1; g <= 5; ++g) EXPECT_EQ(h.Row(g + 8, 14, std::string(rows[g - 1]).size()), rows[g - 1]) << g;
-  EXPECT_EQ(h.Row(9, 68, 1), "\u2551");
+  for (int g = 1; g <= 5; ++g) EXPECT_EQ(h.Row(g + 9, 14, std::string(rows[g - 1]).size()), rows[g - 1]) << g;
+  EXPECT_EQ(h.Row(10, 68, 1), "\u2551");
 
   const std::vector<SlipData> slips = ResultSlips(h.z.exam, Results(h.z.exam), "");
   ASSERT_FALSE(slips.empty());
@@ -130,9 +130,10 @@ TEST(GradingSystems, TheBordersOfTheTendenciesAreShown) {
   EXPECT_NE(limits.find("1+ ab 97,4; 1 ab 94,7; 1- ab 92;"), std::string::npos) << limits;
   EXPECT_NE(limits.find("5+ ab 43,4; 5 ab 36,7; 5- ab 30"), std::string::npos) << limits;
 
-  // The scale printout says the same.
+  // The scale printout says the same, each grade text with one border.
   const std::string job = Cp437ToUtf8(ScaleJob(h.z.exam, Results(h.z.exam)).bytes());
-  EXPECT_NE(job.find("Note 1 ab  92 P.   1+ ab  97.4 P.   1 ab  94.7 P."), std::string::npos) << job;
+  EXPECT_NE(job.find("     Note 1:  1+ ab  97.4 P.   1 ab  94.7 P.   1- ab  92 P."), std::string::npos) << job;
+  EXPECT_NE(job.find("     Note 5:  5+ ab  43.4 P.   5 ab  36.7 P.   5- ab  30 P."), std::string::npos) << job;
 }
 
 // A printout's lines (CP437 turned to UTF-8).
@@ -265,12 +266,48 @@ TEST(GradingSystems, TheScaleViewShowsThePointLimitsOfEveryGradeOrPoint) {
       EXPECT_EQ(TRow(h, 15), "              ║   9 P. ab 65 P.           1 P. ab 20 P.        ║");
       EXPECT_EQ(TRow(h, 16), "              ║   8 P. ab 60 P.           0 P. darunter        ║");
     } else if (system == System::Tendency) {
-      EXPECT_EQ(TRow(h, 9), "          ║  Note 1:  1+ ab 97.4  1 ab 94.7  1- ab 92 P.           ║");
-      EXPECT_EQ(TRow(h, 13), "          ║  Note 5:  5+ ab 43.4  5 ab 36.7  5- ab 30 P.           ║");
+      EXPECT_EQ(TRow(h, 10), "          ║  Note 1:  1+ ab 97.4  1 ab 94.7  1- ab 92 P.           ║");
+      EXPECT_EQ(TRow(h, 14), "          ║  Note 5:  5+ ab 43.4  5 ab 36.7  5- ab 30 P.           ║");
     } else {
       EXPECT_EQ(TRow(h, 9), "                      ║  Note 1 ab 92 P.( 92)          ║");
       EXPECT_EQ(TRow(h, 13), "                      ║  Note 5 ab 30 P.( 30)          ║");
     }
+  }
+}
+
+// The scale view names the whole rule of the tendencies inside its box:
+// where + and - begin, and what a tendency weighs; every rule the chooser
+// offers.
+TEST(GradingSystems, TheScaleViewNamesTheWholeRule) {
+  const struct {
+    const char* band;
+    const char* weight;
+    const char* first;
+    const char* second;
+  } cases[] = {
+      {"3", "1", "mit Tendenz: oberes/unteres Drittel der Notenstufe,", "Gewicht 0,25"},
+      {"4", "3", "mit Tendenz: oberes/unteres Viertel der Notenstufe,", "Gewicht 1/3"},
+      {"1", "2", "mit Tendenz: je 1 Punkt am Rand der Notenstufe,", "Gewicht 0,3"},
+      {"2", "1", "mit Tendenz: je 2 Punkte am Rand der Notenstufe,", "Gewicht 0,25"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.first);
+    Harness h;
+    ShipSettings(h);
+    testing::EnterBasicData(h, "Mathe", {"50", "50"});
+    ChooseItem(h, 2, 1);  // Maßstab / Auswählen
+    h.Type("t");
+    h.Type(c.band);
+    h.Type(c.weight);
+    h.Type("1");
+    h.Type("j");
+    ChooseItem(h, 2, 2);  // Maßstab / Betrachten
+    ASSERT_TRUE(h.Run([&] { RunZeva(h.z); }));
+    EXPECT_EQ(TRow(h, 8), "          \u2551  " + std::string(c.first) + std::string(54 - std::string(c.first).size(), ' ') + "\u2551");
+    EXPECT_EQ(TRow(h, 9), "          \u2551" + std::string(15, ' ') + c.second +
+                              std::string(41 - std::string(c.second).size(), ' ') + "\u2551");
+    for (int row = 10; row <= 14; ++row) EXPECT_EQ(h.Row(row, 68, 1), "\u2551") << row;
+    EXPECT_EQ(h.Row(15, 11, 1), "\u255a");  // the box's corner below the last grade
   }
 }
 
@@ -307,6 +344,76 @@ std::vector<std::string> SlipOf(const std::vector<std::string>& lines, const Stu
   return slip;
 }
 
+// Every line of every printout fits the paper's 80 columns, in every
+// system, with the longest texts the forms take and students who did not
+// write; a line that is too long goes on at a blank. The class list counts
+// and names those who did not write, as the cover sheet does.
+TEST(GradingSystems, EveryPrintedLineFitsTheLine) {
+  for (System system : kSystems) {
+    SCOPED_TRACE(Name(system));
+    Harness h;
+    MakeTest(h, system);
+    // The longest texts: name and topic of 20, the class of 10.
+    ChooseItem(h, 1, 1);  // Grundgrößen
+    h.Keys({ui::kKeyHome});
+    for (int i = 0; i < 20; ++i) h.Keys({ui::kKeyDel});
+    h.Type("Klassenarbeit Nr. 12");
+    h.Keys({ui::kKeyEnter, ui::kKeyHome});
+    for (int i = 0; i < 20; ++i) h.Keys({ui::kKeyDel});
+    h.Type("Lineare Gleichungen");
+    h.Keys({ui::kKeyEnter, ui::kKeyEnter, ui::kKeyHome});
+    for (int i = 0; i < 10; ++i) h.Keys({ui::kKeyDel});
+    h.Type("Klasse 10b");
+    h.Keys({ui::kKeyEnter, ui::kKeyEnter, ui::kKeyEnter, ui::kKeyEnter, ui::kKeyEnter});
+    h.Type("a");  // "Alles O.K."
+    testing::EnterStudent(h, "Zoe", {"", ""}, false);
+    h.Type("f");  // Zoe missed the test
+    h.Type("b");
+    testing::EnterStudent(h, "Yusuf", {"", ""}, false);
+    h.Type("b");  // Yusuf has no points yet
+    PrintEverything(h);
+    ASSERT_TRUE(h.Run([&] { RunZeva(h.z); }));
+    ASSERT_EQ(h.z.exam.TestTopic, "Lineare Gleichungen");
+    ASSERT_EQ(h.z.exam.ClassName, "Klasse 10b");
+    ASSERT_EQ(h.printer->jobs().size(), 5u);
+    for (size_t job = 0; job < 5; ++job)
+      for (const std::string& line : SplitLines(h.printer->jobs()[job])) {
+        std::string shown;  // tabs to the next stop of eight, as a printer sets them
+        for (char c : line)
+          if (c == '\t') shown.append(8 - shown.size() % 8, ' ');
+          else if (c != '\f') shown += c;
+        EXPECT_LE(shown.size(), 80u) << "job " << job << ": " << Cp437ToUtf8(line);
+      }
+    const std::vector<std::string> list = JobLines(h, kClassListJob);
+    ASSERT_GE(list.size(), 2u);
+    EXPECT_TRUE(list[0].starts_with("     Klassenliste mit Noten: Klassenarbeit Nr. 12 (Lineare Gleichungen ;"))
+        << Joined(list);
+    EXPECT_TRUE(list[1].starts_with(std::string(29, ' ')) && list[1][29] != ' ') << list[1];
+    EXPECT_TRUE(list[1].ends_with("Klasse 10b)")) << list[1];
+    EXPECT_TRUE(HasLine(list, "     Schülerzahl : 9")) << Joined(list);
+    EXPECT_TRUE(HasLine(list, "     es fehlten : Z.X")) << Joined(list);
+    EXPECT_TRUE(HasLine(list, "     noch ohne Punkte : Y.X")) << Joined(list);
+    if (system == System::Points) {
+      for (size_t job : {size_t{kScaleJob}, size_t{kCoverJob}}) {
+        const std::vector<std::string> lines = JobLines(h, job);
+        EXPECT_TRUE(HasLine(lines, "     (15-13 Punkte Note 1, 12-10 Note 2, 9-7 Note 3,")) << Joined(lines);
+        EXPECT_TRUE(HasLine(lines, "      6-4 Note 4, 3-1 Note 5, 0 Note 6)")) << Joined(lines);
+      }
+    }
+    if (system == System::Tendency) {
+      // Each grade text has one border on the cover sheet: "1 ab" once.
+      const std::string cover = Joined(JobLines(h, kCoverJob));
+      for (int g = 1; g <= 5; ++g)
+        for (const char* tendency : {"+", "", "-"}) {
+          const std::string border = " " + std::to_string(g) + tendency + " ab ";
+          size_t count = 0;
+          for (size_t at = cover.find(border); at != std::string::npos; at = cover.find(border, at + 1)) ++count;
+          EXPECT_EQ(count, 1u) << border << "\n" << cover;
+        }
+    }
+  }
+}
+
 TEST(GradingSystems, EveryPrintoutShowsTheSameFigures) {
   for (System system : kSystems) {
     SCOPED_TRACE(Name(system));
@@ -329,7 +436,7 @@ TEST(GradingSystems, EveryPrintoutShowsTheSameFigures) {
       EXPECT_TRUE(HasLine(scale, "      1 Punkt  ab  20 P.")) << Joined(scale);
       EXPECT_TRUE(HasLine(cover, "      1 Punkt  ab  20 P.")) << Joined(cover);
     } else {
-      EXPECT_TRUE(HasLine(scale, system == System::Tendency ? "     Note 5 ab  30 P.   5+ ab  43.4 P.   5 ab  36.7 P."
+      EXPECT_TRUE(HasLine(scale, system == System::Tendency ? "     Note 5:  5+ ab  43.4 P.   5 ab  36.7 P.   5- ab  30 P."
                                                             : "     Note 5 ab  30 P."))
           << Joined(scale);
       EXPECT_EQ(HasLine(scale, "     Tendenz: oberes/unteres Drittel der Notenstufe, Gewicht 0,3"),
@@ -349,7 +456,12 @@ TEST(GradingSystems, EveryPrintoutShowsTheSameFigures) {
       EXPECT_TRUE(HasLine(evaluation, "     Anteil 5 und 6 : 44 %   Durchschnitt : " + Dot(kTendencyAverage) + " "));
       EXPECT_TRUE(HasLine(cover, std::string(27, ' ') + labels)) << Joined(cover);
       EXPECT_TRUE(HasLine(cover, std::string(27, ' ') + counts)) << Joined(cover);
-      EXPECT_TRUE(HasLine(list, "     Anzahl      : " + counts)) << Joined(list);
+      // The class list gives each column four characters: "1" and "1-" two
+      // blanks apart, as "1+" and "1".
+      EXPECT_TRUE(HasLine(list, "     Note   :  1+   1  1-  2+   2  2-  3+   3  3-  4+   4  4-  5+   5  5-   6"))
+          << Joined(list);
+      EXPECT_TRUE(HasLine(list, "     Anzahl :   0   2   0   0   0   1   0   0   0   1   1   0   0   0   2   2"))
+          << Joined(list);
     } else {
       const std::string labels = "15 14 13 12 11 10  9  8  7  6  5  4  3  2  1  0";
       const std::string counts = " 1  1  0  1  0  0  1  1  0  0  0  0  1  1  1  1";

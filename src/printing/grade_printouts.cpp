@@ -45,8 +45,11 @@ std::string GradeWords(const Results& r, int s) {
 // The page header of a printout from the school data.
 void PrintHeader(printer::PrintJob& job, const Exam& test) {
   using printer::Printable;
-  job.Line("     Klassenliste mit Noten: " + Printable(test.TestName) + " (" + Printable(test.TestTopic) + " ; " +
-           Printable(test.TestDate) + " ; " + Printable(test.ClassName) + ")");
+  // A long title goes on under its first character, broken at a blank.
+  for (const std::string& line :
+       WrapAfterLabel("     Klassenliste mit Noten: ", Printable(test.TestName) + " (" + Printable(test.TestTopic) + " ; " +
+                                                            Printable(test.TestDate) + " ; " + Printable(test.ClassName) + ")"))
+    job.Line(line);
   job.Line();
   job.Line("     Bewertung nach : " + Printable(test.ScaleName));
   job.Line();
@@ -139,16 +142,31 @@ printer::PrintJob ClassListJob(const Exam& test, const Results& r) {
                      : r.GradeText(s)));
   }
   job.Line("     " + std::string(70, '-'));
-  std::string labels = points ? "     Notenpunkte :" : "     Note        :";
-  std::string counts = "     Anzahl      :";
+  // With tendencies each column is four wide, so that "1" and "1-" stand
+  // apart as much as "1+" and "1"; the shorter heads keep the line in 80.
+  const bool tendency = r.System() == GradingSystem::Tendency;
+  const size_t width = tendency ? 4 : 3;
+  std::string labels = points ? "     Notenpunkte :" : tendency ? "     Note   :" : "     Note        :";
+  std::string counts = tendency ? "     Anzahl :" : "     Anzahl      :";
   for (const auto& [label, count] : GradeMirror(r)) {
-    labels += std::string(3 - std::min<size_t>(3, label.size()), ' ') + label;
+    labels += std::string(width - std::min(width, label.size()), ' ') + label;
     const std::string n = std::to_string(count);
-    counts += std::string(3 - std::min<size_t>(3, n.size()), ' ') + n;
+    counts += std::string(width - std::min(width, n.size()), ' ') + n;
   }
   job.Line(labels);
   job.Line(counts);
   job.Line();
+  // Who did not write is counted out and named, as on the cover sheet.
+  if (!r.Absent().empty() || !r.Unmarked().empty()) {
+    job.Line(Cp("     Schülerzahl : ") + std::to_string(r.WriterCount()));
+    if (!r.Absent().empty())
+      for (const std::string& line : WrapAfterLabel("     es fehlten : ", Printable(NamesOf(test, r.Absent()))))
+        job.Line(line);
+    if (!r.Unmarked().empty())
+      for (const std::string& line : WrapAfterLabel("     noch ohne Punkte : ", Printable(NamesOf(test, r.Unmarked()))))
+        job.Line(line);
+    job.Line();
+  }
   if (r.WriterCount() > 0) job.Line("     Durchschnitt : " + AverageWords(r));
   job.Append("\f");
   return job;

@@ -16,19 +16,26 @@ std::vector<std::string> ScaleLimitLines(const Exam& test, const Results& r) {
       lines.push_back(std::string(n < 10 ? "      " : "     ") + std::to_string(n) + (n == 1 ? " Punkt  ab " : " Punkte ab ") +
                       PrintText(r.NotenpunkteLimit(n)) + "P.");
     lines.push_back("      0 Punkte darunter");
-    lines.push_back("     (15-13 Punkte Note 1, 12-10 Note 2, 9-7 Note 3, 6-4 Note 4, 3-1 Note 5, 0 Note 6)");
+    // On two lines: one would be 86 characters, more than the paper holds.
+    lines.push_back("     (15-13 Punkte Note 1, 12-10 Note 2, 9-7 Note 3,");
+    lines.push_back("      6-4 Note 4, 3-1 Note 5, 0 Note 6)");
     return lines;
   }
   for (int g = 1; g <= 5; ++g) {
-    std::string line = "     Note " + std::to_string(g) + " ab " + PrintText(r.PointLimit(g)) + "P.";
     if (r.System() == GradingSystem::Tendency) {
-      // Where the grade's "+" and the whole grade begin.
+      // Where the grade's "+", the whole grade and its "-" begin, each
+      // grade text with one border: "Note 2:  2+ ab  88.4 P.   2 ab ...".
       const auto [plus, whole] = r.TendencyBorders(g);
-      if (plus >= 0) line.append("   ").append(std::to_string(g)).append("+ ab ").append(PrintText(plus / 10.0)).append("P.");
-      if (whole >= 0 && whole != r.BandLowTenths(g))
-        line.append("   ").append(std::to_string(g)).append(" ab ").append(PrintText(whole / 10.0)).append("P.");
+      const int64_t low = r.BandLowTenths(g);
+      std::string line = "     Note " + std::to_string(g) + ":";
+      if (plus >= 0) line.append("  ").append(std::to_string(g)).append("+ ab ").append(PrintText(plus / 10.0)).append("P. ");
+      if (whole >= 0 && whole != low)
+        line.append("  ").append(std::to_string(g)).append(" ab ").append(PrintText(whole / 10.0)).append("P. ");
+      line.append("  ").append(std::to_string(g)).append(whole != low ? "- ab " : " ab ").append(PrintText(low / 10.0)).append("P.");
+      lines.push_back(line);
+      continue;
     }
-    lines.push_back(line);
+    lines.push_back("     Note " + std::to_string(g) + " ab " + PrintText(r.PointLimit(g)) + "P.");
   }
   if (r.System() == GradingSystem::Tendency) lines.push_back("     " + TendencyRuleText(test.Tendency));
   return lines;

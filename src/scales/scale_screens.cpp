@@ -229,10 +229,15 @@ void ScaleView(Zeva& z) {
     kit.PrintAt(16, 42, Cp(" 0 P. darunter"));
   } else if (test.Grading == GradingSystem::Tendency) {
     // Each grade with where its "+", the whole grade and its "-" begin.
-    kit.Box(4, 11, 11, 58, 0x2F, 2, 2, -1);
+    // The rule in two lines, its band and then its weight, so that the
+    // whole of it stands inside the box.
+    kit.Box(4, 11, 12, 58, 0x2F, 2, 2, -1);
     kit.PrintAt(5, 31, Cp("Der Punktemaßstab !"));
     kit.PrintAt(7, 14, "nach >" + test.ScaleName + "< !");
-    kit.PrintAt(8, 14, ("mit Tendenz: " + TendencyRuleText(test.Tendency)).substr(0, 54));
+    const std::string rule = TendencyRuleText(test.Tendency);
+    const size_t weight = rule.find(", ");
+    kit.PrintAt(8, 14, "mit " + rule.substr(0, weight == std::string::npos ? rule.size() : weight + 1));
+    if (weight != std::string::npos) kit.PrintAt(9, 27, rule.substr(weight + 2));
     for (int g = 1; g <= 5; ++g) {
       const auto [plus, whole] = results.TendencyBorders(g);
       const int64_t low = results.BandLowTenths(g);
@@ -240,7 +245,7 @@ void ScaleView(Zeva& z) {
       if (plus >= 0) line.append("  ").append(std::to_string(g)).append("+ ab").append(NumText(plus / 10.0));
       if (whole >= 0 && whole != low) line.append("  ").append(std::to_string(g)).append(" ab").append(NumText(whole / 10.0));
       line.append("  ").append(std::to_string(g)).append(whole != low ? "- ab" : " ab").append(NumText(low / 10.0)).append(" P.");
-      kit.PrintAt(g + 8, 14, line);
+      kit.PrintAt(g + 9, 14, line);
     }
   } else {
     kit.Box(4, 23, 11, 34, 0x2F, 2, 2, -1);
