@@ -852,6 +852,65 @@ TEST(PointsGrid, TheGradeIsShownInTheTestsSystem) {
   }
 }
 
+// Every column keeps a blank before the next, in every size and system: a
+// sum of six characters beside the bonus column of a class with maxima of
+// 999 stands apart from it, at 80 x 25 (the columns scroll) as where
+// every column is shown.
+TEST(PointsGrid, EveryColumnKeepsABlankBeforeTheNext) {
+  const struct {
+    const char* what;
+    GradingSystem system;
+  } systems[] = {{"whole grades", GradingSystem::Whole},
+                 {"tendencies", GradingSystem::Tendency},
+                 {"Notenpunkte", GradingSystem::Points}};
+  const struct {
+    int rows, cols;
+    bool everyColumn;
+  } sizes[] = {{25, 80, false}, {46, 120, true}, {60, 200, true}};
+  // Eleven tasks of 999 and a bonus of 99: 176,8 ten times, 0,1 and 98,5
+  // make 1866,6.
+  std::vector<int> maxima(11, 999);
+  maxima.push_back(99);
+  std::vector<double> row(10, 176.8);
+  row.push_back(0.1);
+  row.push_back(98.5);
+  for (const auto& system : systems)
+    for (const auto& size : sizes) {
+      SCOPED_TRACE(std::string(system.what) + " at " + std::to_string(size.cols) + " x " + std::to_string(size.rows));
+      Harness h;
+      testing::SetTest(h.z, maxima, std::vector<std::vector<double>>(36, row), 99);
+      h.z.exam.Grading = system.system;
+      h.z.exam.Tendency = {TendencyRule::Band::Part, 3, 10, 333};
+      h.dev.SetRoom(size.rows, size.cols);
+      ChooseItem(h, 1, 6);
+      h.Keys({ui::kKeyEnd});  // the last column in view
+      ASSERT_TRUE(AtTitle(h));
+      const ui::Screen& s = h.dev.presented();
+      std::vector<std::string> head;
+      for (std::string word; const char c : s.RowText(2) + " ")
+        if (c != ' ') word += c;
+        else if (!word.empty()) head.push_back(std::exchange(word, ""));
+      ASSERT_GE(head.size(), 3u);
+      EXPECT_EQ(std::vector<std::string>(head.end() - 3, head.end()), (std::vector<std::string>{"Summe", "Anteil", "Note"}))
+          << s.RowText(2);
+      for (int r = 4; r <= 6; ++r) {
+        std::vector<std::string> words;
+        for (std::string word; const char c : s.RowText(r) + " ")
+          if (c != ' ') word += c;
+          else if (!word.empty()) words.push_back(std::exchange(word, ""));
+        const auto share = std::find_if(words.begin(), words.end(), [](const std::string& w) { return w.ends_with("%"); });
+        ASSERT_TRUE(share != words.end() && share - words.begin() >= 5) << s.RowText(r);
+        EXPECT_EQ(*(share - 1), "1866,6") << s.RowText(r);
+        EXPECT_EQ(*(share - 2), "98,5") << s.RowText(r);
+        EXPECT_EQ(*share, "17%") << s.RowText(r);
+        // The number, the two words of the name, then one word per cell.
+        if (size.everyColumn) {
+          EXPECT_EQ(share - words.begin(), 3 + 12 + 1) << s.RowText(r);
+        }
+      }
+    }
+}
+
 // The share is rounded as on the slips and the class list with grades: one
 // decimal, an exact half up (34,5 of 40 is 86,25 % and shows 86,3 %).
 TEST(PointsGrid, TheShareIsRoundedAsOnTheSlips) {

@@ -32,7 +32,11 @@ constexpr int kRowsBesides = 6;  // title, two heads, message, keys, a free last
 constexpr int kNameCol = 5;
 constexpr int kLeastNameWidth = 13;
 constexpr int kLeastCellWidth = 4;
-constexpr int kTailWidth = 18;  // " Summe Anteil Note"
+// " Summe Anteil Note": the sum and the share take at least these many
+// characters, and one more than their longest text, so that a blank always
+// stands before each.
+constexpr int kLeastSumWidth = 6;
+constexpr int kLeastShareWidth = 7;
 // Notenpunkte show the whole grade beside them, "11 P. (2)": five more.
 constexpr int kPointsGradeWidth = 5;
 // More than any value needs (999,9): a longer text is refused at Enter with
@@ -103,6 +107,8 @@ class Grid {
   std::string message_;
   std::vector<int> width_;  // by column: the characters of its values
   int nameWidth_ = kLeastNameWidth;
+  int sumWidth_ = kLeastSumWidth;
+  int shareWidth_ = kLeastShareWidth;
   std::vector<std::string> names_;  // by student: the name as shown
 
   int Students() const { return t_.StudentCount; }
@@ -119,7 +125,7 @@ class Grid {
   // The grade in the test's system; Notenpunkte need a wider tail, and the
   // cells begin to scroll one column earlier in 80 x 25.
   int GradeWidth() const { return 5 + (t_.Grading == GradingSystem::Points ? kPointsGradeWidth : 0); }
-  int TailWidth() const { return kTailWidth - 5 + GradeWidth(); }
+  int TailWidth() const { return sumWidth_ + shareWidth_ + GradeWidth(); }
   int LeastTailCol() const { return 80 - TailWidth() + 1; }
 
   // The characters of column c's values: the longest that its maximum
@@ -188,6 +194,14 @@ class Grid {
   // the values shown. The names are as long as the longest while every cell
   // and the tail fit beside them; else 13 characters, and the cells scroll.
   void Lay() {
+    const Results r(t_);
+    sumWidth_ = std::max(kLeastSumWidth, static_cast<int>(CommaText(t_.TotalTenths()).size()) + 1);
+    shareWidth_ = kLeastShareWidth;
+    for (int s = 1; s <= Students(); ++s)
+      if (r.Wrote(s)) {
+        sumWidth_ = std::max(sumWidth_, static_cast<int>(SumText(r, s).size()) + 1);
+        shareWidth_ = std::max(shareWidth_, static_cast<int>(ShareText(r, s).size()) + 1);
+      }
     width_.assign(static_cast<size_t>(Columns()) + 1, kLeastCellWidth);
     int cells = 0;
     for (int c = 1; c <= Columns(); ++c) {
@@ -421,9 +435,12 @@ class Grid {
       Put(2, CellCol(c), RightAligned(ColumnTitle(c), width), kHead);
       Put(3, CellCol(c), RightAligned(CommaText(t_.MaxTenths(c)), width), kHead);
     }
-    Put(2, tail, " Summe Anteil" + RightAligned("Note", static_cast<size_t>(GradeWidth())), kHead);
+    Put(2, tail,
+        RightAligned("Summe", static_cast<size_t>(sumWidth_)) + RightAligned("Anteil", static_cast<size_t>(shareWidth_)) +
+            RightAligned("Note", static_cast<size_t>(GradeWidth())),
+        kHead);
     if (left_ + shown <= Columns()) Put(2, tail, "\xAF", kHead);
-    Put(3, tail, RightAligned(CommaText(t_.TotalTenths()), 6), kHead);
+    Put(3, tail, RightAligned(CommaText(t_.TotalTenths()), static_cast<size_t>(sumWidth_)), kHead);
 
     for (int row = 0; row < VisibleRows(); ++row) {
       const int st = top_ + row;
@@ -459,14 +476,22 @@ class Grid {
       Put(row, tail, LeftAligned(std::string(" ") + MarkWord(t_.Mark[st]), static_cast<size_t>(TailWidth())), attr);
       return;
     }
-    // One decimal, half up on the exact fraction, as on the slips.
-    const int64_t share = r.ShareTenthsOfPercent(st);
-    std::string shareText = std::to_string(share / 10);
-    if (share % 10 != 0) shareText.append(",").append(std::to_string(share % 10));
     Put(row, tail,
-        RightAligned(CommaText(static_cast<int64_t>(Round(10 * r.PointSum(st), 0))), 6) +
-            RightAligned(shareText + "%", 7) + RightAligned(r.GradeLongText(st), static_cast<size_t>(GradeWidth())),
+        RightAligned(SumText(r, st), static_cast<size_t>(sumWidth_)) +
+            RightAligned(ShareText(r, st), static_cast<size_t>(shareWidth_)) +
+            RightAligned(r.GradeLongText(st), static_cast<size_t>(GradeWidth())),
         attr);
+  }
+
+  static std::string SumText(const Results& r, int st) {
+    return CommaText(static_cast<int64_t>(Round(10 * r.PointSum(st), 0)));
+  }
+  // One decimal, half up on the exact fraction, as on the slips.
+  static std::string ShareText(const Results& r, int st) {
+    const int64_t share = r.ShareTenthsOfPercent(st);
+    std::string text = std::to_string(share / 10);
+    if (share % 10 != 0) text.append(",").append(std::to_string(share % 10));
+    return text + "%";
   }
 };
 
