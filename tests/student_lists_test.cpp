@@ -424,6 +424,11 @@ TEST(StudentList, TheStudentsWithoutRankStandUnderTheRankedNames) {
         {12, " 8. V.Name20            : 20 P.           V.Name3           : fehlt"},
         {13, " 9. V.Name19            : 19 P.           V.Name5           : ohne P."},
         {14, " 10. V.Name18           : 18 P."}}},
+      // Eight ranks: the two without rank on lines 9 and 10 stand alike.
+      {10, kByPoints,
+       {{12, " 8. V.Name1             : 1 P."},
+        {13, "    V.Name3             : fehlt"},
+        {14, "    V.Name5             : ohne P."}}},
       {5, kByPoints,
        {{7, " 3. V.Name1             : 1 P."},
         {8, "    V.Name3             : fehlt"},

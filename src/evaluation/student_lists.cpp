@@ -70,13 +70,13 @@ void ByPoints(Zeva& z, const Results& r) {
     const int s = order[rank - 1];
     PointsLine(z, rank, NumText(rank) + ". " + Initial(t.FirstName[s]) + "." + t.LastName[s], SumText(t, r, s));
   }
-  // Who did not write has no rank: after the ranked, in entry order, the
-  // name where a rank of that line would put it.
+  // Who did not write has no rank: after the ranked, in entry order, each
+  // name under the name of the last rank, whatever the number of its line.
   int line = static_cast<int>(order.size());
+  const std::string noRank(NumText(std::max(line, 1)).size() + 2, ' ');
   for (const std::vector<int>* others : {&r.Absent(), &r.Unmarked()})
     for (int s : *others) {
       ++line;
-      const std::string noRank(NumText(line).size() + 2, ' ');
       PointsLine(z, line, noRank + Initial(t.FirstName[s]) + "." + t.LastName[s], SumText(t, r, s));
     }
 }
