@@ -158,6 +158,56 @@ TEST(GradeDistribution, TextsAtTheirPlaces) {
   EXPECT_EQ(h.dev.beeps(), 0);
 }
 
+// The names of who did not write stand whole on the screen, above the
+// verdicts, where neither the chart's panel and its shadow nor the pie is
+// drawn over them afterwards: every pixel of their cells is a stroke of the
+// letters or the background, in every system, the longest line cut with
+// "...".
+TEST(GradeDistribution, WhoDidNotWriteStandsClearOfTheCharts) {
+  const struct {
+    const char* what;
+    GradingSystem system;
+    std::vector<int> absent, unmarked;
+    const char* line;
+  } cases[] = {
+      {"whole grades", GradingSystem::Whole, {6}, {3}, "Es fehlten : V.Nach6 ; ohne Punkte : V.Schmitt"},
+      {"tendencies", GradingSystem::Tendency, {6}, {3}, "Es fehlten : V.Nach6 ; ohne Punkte : V.Schmitt"},
+      {"Notenpunkte", GradingSystem::Points, {6}, {3}, "Es fehlten : V.Nach6 ; ohne Punkte : V.Schmitt"},
+      {"a long line", GradingSystem::Whole, {1, 2, 4, 6}, {3},
+       "Es fehlten : V.Nach1; V.Nach2; V.Nach4; V.Nach6 ; ohne Pu..."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Harness h;
+    testing::ShipSettings(h);
+    SetTest(h.z, {100}, {{95}, {85}, {75}, {65}, {55}, {10}, {50}});
+    h.z.exam.LastName[3] = "Schmitt";
+    h.z.exam.Grading = c.system;
+    h.z.exam.Tendency = {TendencyRule::Band::Part, 3, 10, 333};
+    for (int st : c.absent) h.z.exam.Mark[st] = StudentMark::Absent;
+    for (int st : c.unmarked) h.z.exam.Mark[st] = StudentMark::Unmarked;
+    h.Keys({ui::kKeyRight, ui::kKeyRight, ui::kKeyEnter});  // Auswertung / 1) Noten
+    ASSERT_TRUE(h.Run([&] { RunZeva(h.z); }));
+    const ui::Screen& s = h.dev.presented();
+    ASSERT_EQ(s.mode, ui::Screen::Mode::Graphics);
+    const std::string line = c.line;
+    int row = 0, start = 0;
+    for (int r = 1; r <= ui::Screen::kGraphicsRows && row == 0; ++r)
+      for (int col = 1; col + static_cast<int>(line.size()) - 1 <= ui::Screen::kCols && row == 0; ++col)
+        if (Shown(s, r, col, line) == line) row = r, start = col;
+    ASSERT_NE(row, 0) << "the line is not shown whole";
+    EXPECT_EQ(row, 22);
+    EXPECT_EQ(start, 19);
+    const int fg = GColor(s, row, start);
+    for (int col = start; col < start + static_cast<int>(line.size()); ++col)
+      for (int y = (row - 1) * 16; y < row * 16; ++y)
+        for (int x = (col - 1) * 8; x < col * 8; ++x) {
+          const int pixel = PixelAt(s, x, y);
+          ASSERT_TRUE(pixel == 0 || pixel == fg) << "column " << col << ": colour " << pixel << " at (" << x << ", " << y << ")";
+        }
+  }
+}
+
 TEST(GradeDistribution, VerdictThresholds) {
   struct Case {
     std::vector<int> grades;

@@ -141,7 +141,7 @@ TEST(PointsGrid, AnEveningOfMarkingLeavesTheAbsentOutAndNamesThem) {
   ChooseItem(h, 3, 1);
   ASSERT_TRUE(AtTitle(h));
   EXPECT_EQ(GText(h.kit.screen(), 5, 5, 16), "Schülerzahl : 25");
-  EXPECT_EQ(testing::Shown(h.kit.screen(), 21, 5, "Es fehlten : V.Schüler3; V.Schüler10 "), "Es fehlten : V.Schüler3; V.Schüler10 ");
+  EXPECT_EQ(testing::Shown(h.kit.screen(), 22, 19, "Es fehlten : V.Schüler3; V.Schüler10 "), "Es fehlten : V.Schüler3; V.Schüler10 ");
   int shownCount = 0;
   for (int g = 1; g <= 6; ++g) {
     const std::string line = GText(h.kit.screen(), g + 6, 5, 14);

@@ -751,7 +751,7 @@ TEST(StudentsAbsent, MarkedInTheFormAndCountedOut) {
   ChooseItem(h, 3, 1);  // Noten
   ASSERT_TRUE(AtTitle(h));
   EXPECT_EQ(testing::GText(h.kit.screen(), 5, 5, 16), "Schülerzahl : 1 ");
-  EXPECT_EQ(testing::Shown(h.kit.screen(), 21, 5, "Es fehlten : B.X; C.X "), "Es fehlten : B.X; C.X ");
+  EXPECT_EQ(testing::Shown(h.kit.screen(), 22, 19, "Es fehlten : B.X; C.X "), "Es fehlten : B.X; C.X ");
 
   ChooseItem(h, 3, 8);  // Ausdruck
   h.Keys({ui::kKeyEnter});

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "every_folder.h"
+#include "base/cp437.h"
 #include "base/fileio.h"
 #include "eval_fixture.h"
 #include "files/exam_file.h"
@@ -287,6 +288,46 @@ TEST(TerminalProgram, GridOfPointsUsesALargerTerminal) {
     EXPECT_LE(Utf8ToCp437(pane.last[r]).size(), 80u) << "row " << r + 1 << " inside 80 columns\n" << pane.Shown();
     if (r >= 25) EXPECT_EQ(pane.last[r], "") << "row " << r + 1 << " below the 25 rows\n" << pane.Shown();
   }
+}
+
+// A chart in half blocks in a tmux pane of 80 x 24, where 30 rows of text
+// share 24 rows of the terminal: beside a text nothing stands but what the
+// chart draws, no piece of the letters of a neighbouring row ("2.8" of the
+// average below "Note 6 : 0 x").
+TEST(TerminalProgram, HalfBlocksShowNoPiecesOfLettersBesideATextInTwentyFourRows) {
+  if (!TmuxPane::Available()) GTEST_SKIP() << "no tmux";
+  testing::TempDir dir;
+  ShipTo(dir.path());
+  {
+    testing::Harness h;  // grades 1, 2, 3, 4, 4: the average 2.8, nobody with a 5 or a 6
+    testing::SetTest(h.z, {100}, {{95}, {85}, {75}, {65}, {65}});
+    WriteFileAtomic(dir.path() / "klasse.seq", ExamFileBytes(h.z.exam));
+  }
+  TmuxPane pane(dir.path(), 24, 80);
+  ASSERT_TRUE(pane.WaitForText("Notenblick V 4.0")) << pane.Shown();
+  pane.Keys("Right Right Right Enter");  // Dateiverwaltung / Einlesen
+  ASSERT_TRUE(pane.WaitForText("klasse")) << pane.Shown();
+  pane.Keys("Enter");
+  ASSERT_TRUE(pane.WaitForText("Test: klasse.seq")) << pane.Shown();
+  pane.Keys("Right Right Enter");  // Auswertung / 1) Noten
+  ASSERT_TRUE(pane.WaitForText("Beliebige Taste")) << pane.Shown();
+  ASSERT_TRUE(pane.WaitForText("Durchschnitt : 2.8")) << pane.Shown();
+  int checked = 0;
+  for (const std::string& row : pane.last) {
+    if (!row.starts_with("    Note ") && !row.starts_with("    Durchschnitt") && !row.starts_with("    Anteil")) continue;
+    // The cells from the end of the text to column 40, left of the chart:
+    // blanks, no half block (0xDF in CP437).
+    const std::string cells = Utf8ToCp437(row);
+    const size_t left = std::min<size_t>(cells.size(), 40);
+    size_t end = 0;
+    for (size_t c = 0; c < left; ++c)
+      if (cells[c] != ' ' && cells[c] != '\xDF') end = c + 1;
+    for (size_t c = end; c < left; ++c)
+      EXPECT_EQ(cells[c], ' ') << "column " << c + 1 << " of \"" << row << "\"\n" << pane.Shown();
+    ++checked;
+  }
+  EXPECT_GE(checked, 10) << pane.Shown();
+  pane.Keys("x");
 }
 
 // zeva --help says how to free F1 and F10 in the terminals that keep them.

@@ -143,11 +143,12 @@ void GradeDistribution(Zeva& z, const Results& r) {
     Put(s, 5, 5, Cp("Schülerzahl :") + PrintText(++counted));
     Put(s, 20, 5, "Bewertung nach : " + test.ScaleName);
   }
-  // Who did not write is named, not counted.
+  // Who did not write is named, not counted: above the verdicts, where
+  // neither the chart's panel and shadow nor the pie's reach.
   if (!r.Absent().empty() || !r.Unmarked().empty()) {
     std::string line = AbsentLine(test, r);
-    if (line.size() > 74) line = line.substr(0, 71) + "...";
-    Put(s, 21, 5, line);
+    if (line.size() > 60) line = line.substr(0, 57) + "...";
+    Put(s, 22, 19, line);
   }
 
   double average = r.Average();

@@ -377,12 +377,21 @@ void FrameWriter::RenderText(const Screen& screen, bool full, std::string& out) 
 namespace {
 
 // The colour index that covers most of the 8 x 8 pixels from (x, y); a tie
-// goes to the lower index.
+// goes to the lower index. The strokes of a text's characters count as the
+// background they are drawn on: a text is shown as characters in the row it
+// is placed in, and where fewer terminal rows than text rows share a band
+// of pixels, pieces of its letters would otherwise show as stray blocks
+// beside another row's text.
 int Dominant(const Screen& s, int x, int y, int rows = 8) {
   std::array<int, 16> count{};
+  const size_t col = static_cast<size_t>(x / 8);
   for (int dy = 0; dy < rows; ++dy) {
     const uint8_t* p = s.pixels.data() + static_cast<size_t>((y + dy) * Screen::kWidth + x);
-    for (int dx = 0; dx < 8; ++dx) ++count[p[dx] & 15];
+    const Screen::TextMark mark = s.textMarks[static_cast<size_t>((y + dy) / 16) * Screen::kCols + col];
+    for (int dx = 0; dx < 8; ++dx) {
+      const int colour = p[dx] & 15;
+      ++count[static_cast<size_t>(mark.ch != 0 && colour == (mark.fg & 15) ? 0 : colour)];
+    }
   }
   int best = 0;
   for (int i = 1; i < 16; ++i) {
