@@ -143,6 +143,41 @@ TEST(BasicData, BasicFormLayout) {
   EXPECT_EQ(h.Attr(2, 2), 0x1F);
 }
 
+// A text field of the form takes as many characters as the file keeps;
+// a character more beeps and says how many the field takes, right of it,
+// and nothing is cut later without a word. A field that is not overfilled
+// says nothing.
+TEST(BasicData, AFullTextFieldSaysHowMuchItTakes) {
+  const struct {
+    const char* what;
+    int downs;  // Enter from the name field to the field typed into
+    const char* typed;
+    int row;
+    const char* kept;
+    const char* notice;  // beside the field, from column 48 (the class's 38)
+    int beeps;
+  } cases[] = {
+      {"topic", 1, "Bruchrechnung und Prozentrechnung", 8, "Bruchrechnung und Pr", "(höchstens 20 Zeichen)", 13},
+      {"name", 0, "Klassenarbeit Nummer 3", 6, "Klassenarbeit Nummer", "(höchstens 20 Zeichen)", 2},
+      {"class", 3, "Klasse 10b/c", 12, "Klasse 10b", "(höchstens 10 Zeichen)", 2},
+      {"a topic that fits", 1, "Bruchrechnung", 8, "Bruchrechnung", "                      ", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Harness h;
+    testing::ShipSettings(h);
+    ChooseItem(h, 1, 1);  // Eingabe / Grundgrößen
+    for (int i = 0; i < c.downs; ++i) h.Keys({ui::kKeyEnter});
+    h.Type(c.typed);
+    ASSERT_TRUE(h.Run([&] { RunZeva(h.z); }));
+    const std::string kept = c.kept;
+    EXPECT_EQ(h.Row(c.row, 27, static_cast<int>(kept.size())), kept);
+    const int col = 27 + (c.row == 12 ? 10 : 20) + 1;
+    EXPECT_EQ(h.Row(c.row, col, static_cast<int>(testing::Cells(c.notice))), c.notice) << h.Row(c.row);
+    EXPECT_EQ(h.dev.beeps(), c.beeps);
+  }
+}
+
 TEST(BasicData, MaxPointsFormShowsPreviousValues) {
   Harness h;
   SetTest(h.z.exam, {10, 8, 12}, 0);

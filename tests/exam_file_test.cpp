@@ -208,35 +208,50 @@ TEST(ExamFile, PointValueLines) {
   }
 }
 
-TEST(ExamFile, NameOfEightAcceptedNineRefused) {
+// The name's line takes the eight characters a name may have: a ninth
+// beeps and says why, and the message does not stay once the test is
+// saved under the name that was taken.
+TEST(ExamFile, NameOfEightAcceptedNinthSaidAndNotTaken) {
   Harness h;
   h.z.exam = FixtureTest();
   Save(h, "abcdefgh");
   EXPECT_EQ(h.dev.beeps(), 0);
   EXPECT_TRUE(fs::exists(h.tmp.path() / "abcdefgh.seq"));
+  ExpectAt(h, 17, 17, std::string(46, ' '));
 
-  // Nine characters: the beep, the message, and the name is asked again.
+  // A ninth character: the beep and the message while typing, the line
+  // keeps the eight.
   Harness r;
   r.z.exam = FixtureTest();
   r.Type("abcdefghi");
-  r.Keys({ui::kKeyEnter});
   ASSERT_TRUE(r.Run([&] { SaveTest(r.z); }));
   EXPECT_EQ(r.dev.beeps(), 1);
   ExpectAt(r, 17, 17, "Dateiname darf max.8 Zeichen lang sein !");
-  ExpectAt(r, 15, 17, "Name der neuen Datei (ohne Endung .seq) ?");
-  ExpectAt(r, 16, 17, "?           ");
+  ExpectAt(r, 16, 17, "? abcdefgh ");
   EXPECT_TRUE(Entries(r.tmp.path()).empty());
 
-  Harness again;
-  again.z.exam = FixtureTest();
-  again.Type("abcdefghi");
-  again.Keys({ui::kKeyEnter});
-  Save(again, "   kurz");  // leading blanks are dropped
-  EXPECT_EQ(again.dev.beeps(), 1);
-  ExpectAt(again, 16, 17, "?    kurz ");
-  ExpectAt(again, 17, 17, "Dateiname darf max.8 Zeichen lang sein !");
-  ExpectAt(again, 18, 17, "Vollständiger Name : kurz.seq");
-  EXPECT_EQ(Entries(again.tmp.path()), std::vector<std::string>{"kurz.seq"});
+  struct Case {
+    const char* typed;
+    const char* line;  // row 16 from column 17 afterwards
+    const char* file;
+    int beeps;
+  } cases[] = {
+      {"klassenarbeit", "? klassena ", "klassena.seq", 5},
+      {"   kurzname1", "?    kurzname ", "kurzname.seq", 1},  // leading blanks are dropped, so they do not count
+      {"kurz", "? kurz ", "kurz.seq", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    Harness again;
+    again.z.exam = FixtureTest();
+    Save(again, c.typed);
+    EXPECT_EQ(again.dev.beeps(), c.beeps);
+    ExpectAt(again, 16, 17, c.line);
+    ExpectAt(again, 17, 17, std::string(46, ' '));  // no refusal above the saved file
+    ExpectAt(again, 18, 17, std::string("Vollständiger Name : ") + c.file);
+    ExpectAt(again, 19, 17, "Datei mit ");
+    EXPECT_EQ(Entries(again.tmp.path()), std::vector<std::string>{c.file});
+  }
 }
 
 TEST(ExamFile, SavingWithoutBasicData) {

@@ -183,13 +183,18 @@ std::vector<Screen> Screens() {
                                    {"SchoolStreet", &z.settings.SchoolStreet, 30},
                                    {"SchoolCity", &z.settings.SchoolCity, 30}};
        }},
-      // Every name pasted is too long: no file is written, and the typed
-      // text never reached the box's right frame in the rows it used.
+      // Every name pasted is too long: the line keeps the first eight
+      // characters a name may have, a file of at most that name is written,
+      // and the typed text never reached the box's right frame in the rows
+      // it used.
       {"save name prompt", true, {}, SaveTest, [](Zeva&) { return std::vector<Bound>{}; },
        [](const Harness& h) {
          for (int row = 15; row <= 19; ++row) EXPECT_EQ(h.Row(row, 63, 1), "\u2551") << row;
          for (const auto& entry : std::filesystem::directory_iterator(h.tmp.path()))
-           EXPECT_EQ(entry.path().filename(), "NUTZER40.DAT");
+           if (entry.path().filename() != "NUTZER40.DAT") {
+             EXPECT_EQ(entry.path().extension(), ".seq") << entry.path();
+             EXPECT_LE(Utf8ToCp437(entry.path().stem().string()).size(), 8u) << entry.path();
+           }
        }},
       {"cover-sheet form", true, {}, CoverForm,
        [](Zeva& z) {

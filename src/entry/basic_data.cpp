@@ -44,9 +44,12 @@ void BasicDataForm(Zeva& z, Exam& test, CountTexts& texts) {
   if (z.basicData.row == 0) z.basicData.row = 4;
   kit.DlgBegin(z.basicData.row, z.WinCol, 15, 68, Cp("Unterprogramm >Grundgrößen<"), -1);
   kit.DlgText(2, 2, "Name der Arbeit", 2, 20, 20, test.TestName);
+  kit.DlgFullNotice(Cp("(höchstens 20 Zeichen)"));
   kit.DlgText(4, 2, "Thema der Arbeit", 4, 20, 20, test.TestTopic);
+  kit.DlgFullNotice(Cp("(höchstens 20 Zeichen)"));
   kit.DlgMask(6, 2, "Datum der Arbeit", 6, 20, 'D', 8, 0, test.TestDate);
   kit.DlgText(8, 2, "Name der Klasse", 8, 20, 10, test.ClassName);
+  kit.DlgFullNotice(Cp("(höchstens 10 Zeichen)"));
   kit.DlgMask(10, 2, "Anzahl Aufgaben", 10, 20, 'N', 3, 0, texts.tasks);
   kit.DlgMask(12, 2, "Punkte Zusatz", 12, 20, 'N', 4, 1, texts.bonus);
   kit.PrintAt(14, 37, "Insg.max.12 Aufgaben !");

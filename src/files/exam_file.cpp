@@ -186,12 +186,16 @@ void SaveTest(Zeva& z) {
   for (;;) {
     kit.PrintAt(15, 17, "Name der neuen Datei (ohne Endung .seq) ?");
     kit.screen().Locate(16, 17);
-    name = kit.LineInput("? ", kNameInputLastCol);
+    // The line takes no more than a name may have, and says so when a
+    // character more is typed.
+    name = kit.LineInput("? ", kNameInputLastCol, static_cast<int>(kMaxNameLength),
+                         [&] { kit.PrintAt(17, 17, "Dateiname darf max.8 Zeichen lang sein !"); });
     if (name.size() <= kMaxNameLength) break;
     kit.Beep();
     kit.PrintAt(17, 17, "Dateiname darf max.8 Zeichen lang sein !");
     kit.PrintAt(16, 17, std::string(46, ' '));  // the refused name goes
   }
+  kit.PrintAt(17, 17, std::string(46, ' '));  // a refusal said while typing is over
   // A name that would leave the folder, hide the file or hold what no file
   // name holds is refused before anything is written (".seq" alone too).
   const std::string bad = BadFileName(name);

@@ -286,7 +286,7 @@ uint16_t Kit::ReadKey() {
   }
 }
 
-std::string Kit::LineInput(std::string_view prompt, int lastCol) {
+std::string Kit::LineInput(std::string_view prompt, int lastCol, int maxChars, const std::function<void()>& whenFull) {
   screen_.Print(prompt);
   const int row = screen_.cursorRow, col = screen_.cursorCol;
   // The input stays on its row (and inside the box it is asked in).
@@ -312,6 +312,14 @@ std::string Kit::LineInput(std::string_view prompt, int lastCol) {
     if (ch < 0x20 || ch == 0x7F) continue;
     if (static_cast<int>(text.size()) >= room) {
       Beep();
+      continue;
+    }
+    // Leading blanks are dropped, so they do not count.
+    const size_t first = text.find_first_not_of(' ');
+    const int kept = first == std::string::npos ? 0 : static_cast<int>(text.size() - first);
+    if (maxChars > 0 && kept + (kept > 0 || ch != ' ' ? 1 : 0) > maxChars) {
+      Beep();
+      if (whenFull) whenFull();
       continue;
     }
     screen_.Put(row, col + static_cast<int>(text.size()), ch, screen_.color);

@@ -121,13 +121,19 @@ class Kit {
   // is typed in the current colour, ends with Enter. Leading blanks are
   // dropped from the result. The mouse is not read; F1 leads to the title
   // screen as everywhere. At most lastCol - the input's first column + 1
-  // characters are taken (0: up to the end of the row).
-  std::string LineInput(std::string_view prompt = "? ", int lastCol = 0);
+  // characters are taken (0: up to the end of the row), and with maxChars
+  // at most that many after the leading blanks: a character more beeps and
+  // calls whenFull, which may say why.
+  std::string LineInput(std::string_view prompt = "? ", int lastCol = 0, int maxChars = 0,
+                        const std::function<void()>& whenFull = {});
 
   // --- Dialogs -------------------------------------------------------------
   void DlgBegin(int& rowVar, int& colVar, int height, int width, std::string_view title, int frame);
   void DlgText(int labelRow, int labelCol, std::string_view label, int fieldRow, int fieldCol, int length,
                std::string& var);
+  // What the text field added last says, right of it, when a character is
+  // typed into it while it is full: that it takes no more.
+  void DlgFullNotice(std::string_view notice);
   void DlgMask(int labelRow, int labelCol, std::string_view label, int fieldRow, int fieldCol, int type,
                int length, int decimals, std::string& var);
   void DlgButton(int row, int col, std::string_view caption);

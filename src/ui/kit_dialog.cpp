@@ -79,6 +79,11 @@ void Kit::DlgText(int labelRow, int labelCol, std::string_view label, int fieldR
   DrawField(dlg_->fields.back(), false);
 }
 
+void Kit::DlgFullNotice(std::string_view notice) {
+  if (!dlg_ || dlg_->fields.empty()) return;
+  dlg_->fields.back().fullNotice = std::string(notice);
+}
+
 void Kit::DlgMask(int labelRow, int labelCol, std::string_view label, int fieldRow, int fieldCol, int type,
                   int length, int decimals, std::string& var) {
   if (!dlg_) return;
@@ -299,7 +304,16 @@ bool Kit::EditField(Field& f, uint16_t key) {
           if (digits >= f.length - 1 - f.decimals) { Beep(); return true; }
         }
       }
-      if (len >= f.length) { Beep(); return true; }
+      if (len >= f.length) {
+        Beep();
+        if (!f.fullNotice.empty()) {
+          const int viewW = std::min(f.length, std::max(1, FieldViewMax));
+          for (size_t i = 0; i < f.fullNotice.size(); ++i)
+            screen_.Put(dlg_->row + f.row, dlg_->col + f.col + viewW + 1 + static_cast<int>(i),
+                        static_cast<uint8_t>(f.fullNotice[i]), static_cast<uint8_t>(dialog.window));
+        }
+        return true;
+      }
       text.insert(static_cast<size_t>(f.cursor), 1, static_cast<char>(ch));
       ++f.cursor;
       return true;

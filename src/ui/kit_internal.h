@@ -104,6 +104,7 @@ struct Kit::Field {
   int length = 0;
   int decimals = 0;
   std::string* var = nullptr;
+  std::string fullNotice;  // shown beside a full text field that is typed into
   // editing state
   int cursor = 0;
   int view = 0;
