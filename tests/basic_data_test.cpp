@@ -933,6 +933,7 @@ TEST(BonusMaximum, WithADecimalFromTheFormToTheFile) {
     h.Type("o");
     ASSERT_TRUE(AtTitle(h));
     ChooseItem(h, 3, 10);
+    h.Keys({ui::kKeyEsc});  // no subject
     ASSERT_TRUE(AtTitle(h));
     ASSERT_EQ(h.printer->jobs().size(), 2u);
     EXPECT_NE(h.printer->jobs()[0].find(c.printed), std::string::npos) << h.printer->jobs()[0];

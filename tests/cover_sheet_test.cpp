@@ -163,7 +163,7 @@ TEST(CoverSheet, CorrectedSchoolReachesTheFileOnlyWithTheNextWrite) {
   EXPECT_FALSE(RunItem9(h));
   // The next sheet of the run shows the corrected address and the other
   // fields as last entered.
-  h.z.cover.Subject = "Physik";
+  h.z.exam.Subject = "Physik";
   testing::ChooseItem(h, 3, 9);
   h.Keys({ui::kKeyEsc});
   EXPECT_FALSE(RunItem9(h));

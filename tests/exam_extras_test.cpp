@@ -72,6 +72,29 @@ TEST(ExamExtras, LinesOfALaterVersionAreKeptAndWrittenBack) {
             "ZEVA-Zusatzdaten 1\r\nfehlt 1\r\nnotensystem tendenz\r\nbemerkung 1 sehr sauber\r\n");
 }
 
+// The subject is the rest of its line, blanks inside kept, at most the 20
+// characters the form takes.
+TEST(ExamExtras, TheSubjectIsTheRestOfItsLine) {
+  const struct {
+    const char* line;
+    const char* subject;
+    const char* written;  // "" for no block
+  } cases[] = {
+      {"fach Physik", "Physik", "fach Physik"},
+      {"fach   Sport und Spiel", "Sport und Spiel", "fach Sport und Spiel"},
+      {"\tfach\tKunst", "Kunst", "fach Kunst"},
+      {"fach Naturwissenschaften und Technik", "Naturwissenschaften ", "fach Naturwissenschaften "},
+      {"fach", "", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    const ExamExtras extras = Read(std::string("ZEVA-Zusatzdaten 1\r\n") + c.line + "\r\n");
+    EXPECT_EQ(extras.Subject, c.subject);
+    EXPECT_TRUE(extras.Unknown.empty());
+    EXPECT_EQ(ExamExtrasBytes(extras), *c.written ? std::string("ZEVA-Zusatzdaten 1\r\n") + c.written + "\r\n" : "");
+  }
+}
+
 TEST(ExamExtras, DamagedLinesAreRunTimeErrors) {
   struct Case {
     const char* bytes;

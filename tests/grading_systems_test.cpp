@@ -325,6 +325,8 @@ void PrintEverything(Harness& h) {
   h.Keys({ui::kKeyEsc});
   h.Keys({AltKey('a')});
   h.Type("r");
+  h.Type("Mathematik");  // the subject the slips ask for
+  h.Keys({ui::kKeyEnter});
   h.Keys({AltKey('a')});
   h.Type("k");
 }
@@ -412,6 +414,54 @@ TEST(GradingSystems, EveryPrintedLineFitsTheLine) {
         }
     }
   }
+}
+
+// The slips name the subject: asked for at the first slips of a test that
+// has none, kept with the test (its file holds it), never asked again, and
+// the cover sheet's "Welches Fach" is the same. A student with bonus points
+// reads that the sum holds them.
+TEST(ResultSlips, TheSubjectIsAskedOnceAndKeptWithTheTest) {
+  Harness h;
+  ShipSettings(h);
+  testing::EnterBasicData(h, "Mathe", {"10", "10"}, 2);  // and a bonus task of 2
+  testing::EnterStudent(h, "Anna", {"10", "9", "1,5"});  // 20,5 of 20
+  testing::EnterStudent(h, "Ben", {"5", "5", "0"});
+  ChooseItem(h, 3, 10);  // R) Rückmeldungen drucken
+  h.Type("Physik");
+  h.Keys({ui::kKeyEnter});
+  ChooseItem(h, 3, 10);  // again: no question
+  ChooseItem(h, 4, 2);   // Abspeichern
+  h.Type("physik");
+  h.Keys({ui::kKeyEnter, ui::kKeyEnter});
+  ASSERT_TRUE(h.Run([&] { RunZeva(h.z); }));
+  ASSERT_EQ(h.printer->jobs().size(), 2u);
+  for (size_t job = 0; job < 2; ++job) {
+    const std::vector<std::string> lines = JobLines(h, job);
+    size_t subjects = 0;
+    for (const std::string& l : lines) subjects += l.find("   Fach: Physik   Datum:") != std::string::npos ? 1 : 0;
+    EXPECT_EQ(subjects, 2u) << Joined(lines);
+    const std::vector<std::string> anna = SlipOf(lines, kClass[0]);
+    ASSERT_FALSE(anna.empty()) << Joined(lines);
+    EXPECT_TRUE(HasLine(anna, "Gesamt: 20,5 von 20 Punkten = 102,5 %      Note: 1")) << Joined(anna);
+    EXPECT_TRUE(HasLine(anna, "In der Summe sind 1,5 Zusatzpunkte der Zusatzaufgabe enthalten.")) << Joined(anna);
+    const std::vector<std::string> ben = SlipOf(lines, kClass[1]);
+    ASSERT_FALSE(ben.empty()) << Joined(lines);
+    EXPECT_EQ(Joined(ben).find("Zusatzpunkt"), std::string::npos) << Joined(ben);
+  }
+  const std::string file = ReadFileBytes(h.tmp.path() / "physik.seq");
+  EXPECT_TRUE(file.ends_with("\r\nZEVA-Zusatzdaten 1\r\nfach Physik\r\n")) << file;
+
+  // Opened again: the slips ask nothing and name it, so does the cover sheet.
+  Harness again;
+  ShipSettings(again);
+  std::filesystem::copy_file(h.tmp.path() / "physik.seq", again.tmp.path() / "physik.seq");
+  again.Keys({ui::kKeyLeft, ui::kKeyLeft, ui::kKeyLeft, ui::kKeyEnter, ui::kKeyEnter});  // Einlesen, the file
+  ChooseItem(again, 3, 10);
+  ChooseItem(again, 3, 9);  // 9) Deckblatt: its form
+  ASSERT_TRUE(again.Run([&] { RunZeva(again.z); }));
+  EXPECT_EQ(again.Row(6, 34, 6), "Physik") << again.Row(6);
+  ASSERT_EQ(again.printer->jobs().size(), 1u);
+  EXPECT_NE(Joined(JobLines(again, 0)).find("   Fach: Physik   Datum:"), std::string::npos);
 }
 
 TEST(GradingSystems, EveryPrintoutShowsTheSameFigures) {

@@ -198,7 +198,7 @@ std::vector<Screen> Screens() {
        }},
       {"cover-sheet form", true, {}, CoverForm,
        [](Zeva& z) {
-         return std::vector<Bound>{{"Subject", &z.cover.Subject, 20},          {"ReturnDate", &z.cover.ReturnDate, 8},
+         return std::vector<Bound>{{"Subject", &z.exam.Subject, 20},          {"ReturnDate", &z.cover.ReturnDate, 8},
                                    {"Duration", &z.cover.Duration, 3},         {"SheetDate", &z.cover.SheetDate, 8},
                                    {"SchoolName", &z.settings.SchoolName, 30},
                                    {"SchoolStreet", &z.settings.SchoolStreet, 30},

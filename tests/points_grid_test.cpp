@@ -173,6 +173,7 @@ TEST(PointsGrid, AnEveningOfMarkingLeavesTheAbsentOutAndNamesThem) {
   // The result slips: one for each student who wrote, none for the absent;
   // the class's mirror counts those who wrote.
   ChooseItem(h, 3, 10);
+  h.Keys({ui::kKeyEsc});  // no subject
   ASSERT_TRUE(AtTitle(h));
   ASSERT_EQ(h.printer->jobs().size(), 3u);
   const std::string slips = h.printer->jobs()[2];

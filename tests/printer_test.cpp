@@ -164,6 +164,7 @@ TEST(Printer, NoControlByteReachesTheSlipsOrTheClassList) {
     h.Keys({testing::AltKey('d'), ui::kKeyEnter, ui::kKeyEnter});  // Dateiverwaltung, Einlesen, the file
     h.Keys({testing::AltKey('a')});
     h.Type(item);
+    if (std::string(item) == "r") h.Keys({ui::kKeyEsc});  // no subject
     EXPECT_TRUE(h.Run([&] { RunZeva(h.z); })) << item;
     const std::string prn = ReadFileBytes(h.tmp.path() / printer::kPrinterFileName);
     ASSERT_FALSE(prn.empty()) << item;

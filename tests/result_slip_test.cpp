@@ -88,6 +88,7 @@ TEST(ResultSlip, TheLargestSlipFitsItsHalfOfTheSheet) {
   s.Columns.clear();
   for (int t = 1; t <= 12; ++t) s.Columns.push_back({std::to_string(t), 32767, 32767});
   s.Columns.push_back({"Zus.", 32767, 32767});
+  s.BonusTenths = 32767;  // and the line that says the sum holds them
   s.Mirror.clear();
   s.Limits.clear();
   for (int p = 15; p >= 0; --p) s.Mirror.push_back({std::to_string(p), 36});

@@ -19,9 +19,8 @@
 namespace zeva::app {
 
 // The cover sheet's own fields, kept for the whole run, and the row of its
-// form (0 = not yet shown).
+// form (0 = not yet shown). Its subject is the test's (Exam::Subject).
 struct CoverSheet {
-  std::string Subject;
   std::string ReturnDate;
   std::string Duration;
   std::string SheetDate;

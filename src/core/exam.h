@@ -24,12 +24,16 @@ inline constexpr int kMaxStudents = 36;
 using StudentId = uint64_t;
 inline constexpr int kMaxColumns = 12;
 inline constexpr int kMaxColumnsHeld = 20;  // the columns a test in memory holds
+inline constexpr size_t kSubjectLength = 20;  // the most characters of a subject
 
 struct Exam {
   std::string TestName;
   std::string TestTopic;
   std::string TestDate;
   std::string ClassName;
+  // The subject ("Fach") the cover sheet and the result slips name, kept
+  // with the test in the file's additional block; empty when not given.
+  std::string Subject;
 
   // Slots 1..5 grade limits of the active scale, 6 task count, 7 bonus
   // points, 8 column count, 8 + t the maximum points of column t.

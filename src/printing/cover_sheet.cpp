@@ -32,15 +32,17 @@ void CoverForm(Zeva& z) {
   // The form works on a copy of the sheet's fields and the school's lines
   // (the school's lines only for this sheet, not for the settings file) and
   // hands it back when it ends; F1 or an error leave both as they were.
+  // The subject is the test's, kept in its file.
   struct Fields {
     CoverSheet sheet;
     Settings school;
+    std::string subject;
   };
-  Fields fields{z.cover, z.settings};
+  Fields fields{z.cover, z.settings, z.exam.Subject};
   EditDraft(fields, [&](Fields& f) {
     kit.FieldViewMax = 30;
     kit.DlgBegin(z.cover.row, z.WinCol, 17, 68, "Unterprogramm >Deckblatt", -1);
-    kit.DlgText(2, 2, "Welches Fach", 2, 27, 20, f.sheet.Subject);
+    kit.DlgText(2, 2, "Welches Fach", 2, 27, static_cast<int>(kSubjectLength), f.subject);
     kit.DlgMask(4, 2, Cp("Rückgabedatum der Arbeit"), 4, 27, kDateField, 8, 0, f.sheet.ReturnDate);
     kit.DlgMask(6, 2, "Zeitumfang in min", 6, 27, kNumberField, 3, 0, f.sheet.Duration);
     kit.DlgMask(8, 2, "Datum des Deckblattes", 8, 27, kDateField, 8, 0, f.sheet.SheetDate);
@@ -54,6 +56,7 @@ void CoverForm(Zeva& z) {
   z.cover = fields.sheet;
   z.cover.row = row;
   z.settings = fields.school;
+  z.exam.Subject = fields.subject;
 }
 
 printer::PrintJob CoverJob(const Zeva& z, const Results& r) {
@@ -68,7 +71,7 @@ printer::PrintJob CoverJob(const Zeva& z, const Results& r) {
   job.Line();
   job.Line("     Klasse/Kurs : " + Printable(test.ClassName));
   job.Line();
-  job.Line("     Fach : " + Printable(z.cover.Subject));
+  job.Line("     Fach : " + Printable(z.exam.Subject));
   job.Line();
   job.Line("     Termin der Arbeit : " + Printable(test.TestDate) + Cp("    Rückgabe der Arbeit : ") +
            Printable(z.cover.ReturnDate));

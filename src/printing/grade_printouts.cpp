@@ -55,10 +55,24 @@ void PrintHeader(printer::PrintJob& job, const Exam& test) {
   job.Line();
 }
 
+// The slips name the subject: asked for where the test has none yet (the
+// cover sheet asks for it too), and kept with the test. Enter takes what
+// was typed, Esc prints the slips without it.
+void AskSubject(Zeva& z) {
+  ui::Kit& kit = z.kit;
+  std::string subject;
+  int row = 8;
+  kit.FieldViewMax = 30;
+  kit.DlgBegin(row, z.WinCol, 5, 68, Cp("Rückmeldungen"), -1);
+  kit.DlgText(2, 2, "Welches Fach", 2, 27, static_cast<int>(kSubjectLength), subject);
+  kit.DlgFullNotice(Cp("(höchstens 20 Zeichen)"));
+  const ui::Kit::DialogEnd end = kit.RunForm(1);
+  if (end.key == ui::kKeyEnter) z.exam.Subject = subject;
+}
+
 }  // namespace
 
-std::vector<SlipData> ResultSlips(const Exam& test, const Results& r, const std::string& school,
-                                  const std::string& subject) {
+std::vector<SlipData> ResultSlips(const Exam& test, const Results& r, const std::string& school) {
   std::vector<SlipData> slips;
   // The class's mirror, average and limits are the same on every slip.
   const std::vector<std::pair<std::string, int>> mirror = GradeMirror(r);
@@ -89,14 +103,16 @@ std::vector<SlipData> ResultSlips(const Exam& test, const Results& r, const std:
     SlipData slip;
     slip.School = Printable(school);
     slip.ClassName = Printable(test.ClassName);
-    slip.Subject = Printable(subject);
+    slip.Subject = Printable(test.Subject);
     slip.TestName = Printable(test.TestName);
     slip.TestTopic = Printable(test.TestTopic);
     slip.TestDate = Printable(test.TestDate);
     slip.StudentName = Printable(test.FirstName[s] + " " + test.LastName[s]);
-    for (int c = 1; c <= test.ColumnCount(); ++c)
+    for (int c = 1; c <= test.ColumnCount(); ++c) {
       slip.Columns.push_back({c > test.TaskCount() ? std::string("Zus.") : std::to_string(c),
                               test.Points[s][c].count(), test.MaxTenths(c)});
+      if (c > test.TaskCount()) slip.BonusTenths += test.Points[s][c].count();
+    }
     slip.SumTenths = static_cast<int>(r.PointTenths(s));
     slip.TotalTenths = static_cast<int>(r.TotalTenths());
     slip.GradeText = GradeWords(r, s);
@@ -108,9 +124,9 @@ std::vector<SlipData> ResultSlips(const Exam& test, const Results& r, const std:
   return slips;
 }
 
-printer::PrintJob SlipsJob(const Exam& test, const Results& r, const std::string& school, const std::string& subject) {
+printer::PrintJob SlipsJob(const Exam& test, const Results& r, const std::string& school) {
   printer::PrintJob job({Cp("Rückmeldung"), test.TestName});
-  job.Append(SlipsJobBytes(ResultSlips(test, r, school, subject)));
+  job.Append(SlipsJobBytes(ResultSlips(test, r, school)));
   return job;
 }
 
@@ -173,8 +189,9 @@ printer::PrintJob ClassListJob(const Exam& test, const Results& r) {
 }
 
 void PrintSlips(Zeva& z, const Results& r) {
+  if (z.exam.Subject.empty()) AskSubject(z);
   PrintScreen(z);
-  z.printer().Print(SlipsJob(z.exam, r, z.settings.SchoolName, z.cover.Subject));
+  z.printer().Print(SlipsJob(z.exam, r, z.settings.SchoolName));
   ProgressBar(z);
 }
 

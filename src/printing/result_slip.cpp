@@ -118,6 +118,14 @@ std::vector<std::string> SlipLines(const SlipData& s) {
   out.push_back("");
   out.push_back(Fit("Gesamt: " + CommaTenths(s.SumTenths) + " von " + CommaTenths(s.TotalTenths) + " Punkten = " +
                     ShareText(s.SumTenths, s.TotalTenths) + " %      Note: " + s.GradeText));
+  // Points of the bonus task count beyond the total, so the share can pass
+  // 100 %: the slip says why.
+  size_t bonusLine = 0;
+  if (s.BonusTenths > 0) {
+    bonusLine = out.size();
+    out.push_back(Fit("In der Summe " + std::string(s.BonusTenths == 10 ? "ist " : "sind ") + CommaTenths(s.BonusTenths) +
+                      (s.BonusTenths == 10 ? " Zusatzpunkt" : " Zusatzpunkte") + " der Zusatzaufgabe enthalten."));
+  }
   out.push_back("");
 
   // The mirror in as many pairs of lines as the 80 columns need, each
@@ -154,6 +162,9 @@ std::vector<std::string> SlipLines(const SlipData& s) {
   out.push_back("           " + std::string(60, '_'));
   out.push_back("");
   out.push_back("Datum, Unterschrift eines Erziehungsberechtigten: " + std::string(29, '_'));
+  // The largest slip keeps its last line: the blank under the line of the
+  // bonus goes first.
+  if (out.size() > kSlipLines - 2 && bonusLine > 0) out.erase(out.begin() + static_cast<std::ptrdiff_t>(bonusLine + 1));
   if (out.size() > kSlipLines - 2) out.resize(kSlipLines - 2);
   return out;
 }

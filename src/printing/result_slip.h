@@ -29,6 +29,7 @@ struct SlipData {
   std::vector<Column> Columns;
   int SumTenths = 0;
   int TotalTenths = 0;  // the regular tasks' maxima
+  int BonusTenths = 0;  // the points of the bonus task within SumTenths
   std::string GradeText;  // "2", "2-" or "11 Punkte (Note 2)"
 
   // The class's grade mirror: a label and how many got it, best first.

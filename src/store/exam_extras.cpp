@@ -92,6 +92,7 @@ std::string ExamExtrasBytes(const ExamExtras& extras) {
     line("notensystem punkte");
     line(PointsKeyLine(extras.Key));
   }
+  if (!extras.Subject.empty()) line("fach " + extras.Subject);
   for (const std::string& unknown : extras.Unknown) line(unknown);
   return out;
 }
@@ -134,6 +135,12 @@ ExamExtras ParseExamExtras(const std::vector<std::string>& lines, size_t first, 
       extras.Key = ParsePointsKeyWords(words);
     } else if (word == "tendenz") {
       extras.Tendency = ParseTendencyWords(words);
+    } else if (word == "fach") {
+      // The rest of the line after the word and its blanks, as the form
+      // takes it: 20 characters at the most.
+      std::string_view rest = std::string_view(lines[i]).substr(static_cast<size_t>(word.data() - lines[i].data()) + 4);
+      while (!rest.empty() && (rest.front() == ' ' || rest.front() == '\t')) rest.remove_prefix(1);
+      extras.Subject = std::string(rest.substr(0, kSubjectLength));
     } else {
       extras.Unknown.push_back(lines[i]);
     }

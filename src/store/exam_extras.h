@@ -16,6 +16,7 @@
 //   notenpunkte 95 90 ... 20  with "punkte": the key the test is graded by
 //   tendenz anteil 3 gewicht 333
 //                             with "tendenz": the rule its tendencies follow
+//   fach Mathematik           the subject, the rest of the line (20 characters at most)
 //
 // Lines with other words are kept as they are and written back, so that a
 // file of a later version loses nothing when it is saved again. A test that
@@ -40,9 +41,13 @@ struct ExamExtras {
   GradingSystem System = GradingSystem::Whole;
   PointsKey Key = kStandardPointsKey;  // written with the points system
   TendencyRule Tendency;               // written with the tendency system
+  std::string Subject;               // the subject, CP437; empty when not given
   std::vector<std::string> Unknown;  // lines of a later version, kept in their order
 
-  bool Empty() const { return Marks.empty() && Ids.empty() && MaxTenths.empty() && System == GradingSystem::Whole && Unknown.empty(); }
+  bool Empty() const {
+    return Marks.empty() && Ids.empty() && MaxTenths.empty() && System == GradingSystem::Whole && Subject.empty() &&
+           Unknown.empty();
+  }
   bool operator==(const ExamExtras&) const = default;
 };
 

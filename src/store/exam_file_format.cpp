@@ -83,6 +83,7 @@ ExamExtras ExtrasOf(const Exam& t) {
   extras.System = t.Grading;
   extras.Key = t.Key;
   extras.Tendency = t.Tendency;
+  extras.Subject = t.Subject;
   extras.Unknown = t.KeptLines;
   return extras;
 }
@@ -179,6 +180,7 @@ Exam ParseExamFile(std::string_view bytes) {
   t.Grading = extras.System;
   t.Key = extras.Key;
   t.Tendency = extras.Tendency;
+  t.Subject = extras.Subject;
   for (std::string& line : extras.Unknown) t.KeptLines.push_back(std::move(line));
 
   // Shares and task statistics divide by these; refuse them now rather than
