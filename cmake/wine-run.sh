@@ -11,6 +11,11 @@ set -eu
 prefix=$1
 shift
 export WINEPREFIX="$prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+# Wine maps Unix file names through the locale's character set: without a
+# UTF-8 locale (none set, or C) a name with an umlaut cannot be made or read.
+# The tests set it themselves instead of taking the caller's.
+unset LANGUAGE LC_CTYPE LC_MESSAGES LC_COLLATE LC_NUMERIC LC_TIME LC_MONETARY
+export LANG=C.UTF-8 LC_ALL=C.UTF-8
 if [ ! -f "$prefix/system.reg" ] && [ -n "${ZEVA_WINE_TEMPLATE:-}" ] && [ -f "$ZEVA_WINE_TEMPLATE/system.reg" ]; then
   mkdir -p "$prefix"
   # A temporary file the template's server drops meanwhile is no loss.

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -18,6 +19,23 @@ inline std::filesystem::path PathOfUtf8(std::string_view utf8) {
 inline std::string Utf8OfPath(const std::filesystem::path& path) {
   const std::u8string text = path.u8string();
   return std::string(text.begin(), text.end());
+}
+
+// A file name as the bytes a folder's listing gave, which need not be UTF-8:
+// on POSIX any bytes name a file; on Windows a name is UTF-16, so only bytes
+// that are UTF-8 name one (none otherwise). Never a narrow conversion, which
+// on Windows goes through the C library's code page and may fail or name
+// another file.
+inline std::optional<std::filesystem::path> PathOfNameBytes(std::string_view bytes) {
+#ifdef _WIN32
+  try {
+    return PathOfUtf8(bytes);
+  } catch (const std::filesystem::filesystem_error&) {
+    return std::nullopt;
+  }
+#else
+  return std::filesystem::path(std::string(bytes));
+#endif
 }
 
 }  // namespace zeva::base

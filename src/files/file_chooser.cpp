@@ -4,6 +4,7 @@
 #include <strings.h>
 
 #include <algorithm>
+#include <optional>
 #include <span>
 #include <system_error>
 #include <vector>
@@ -48,8 +49,10 @@ fs::path EntryPath(const fs::path& dir, const std::string& entry) {
   std::error_code ec;
   if (fs::exists(fs::symlink_status(utf8, ec))) return utf8;
   // A name that CP437 could not show was listed with its own bytes.
-  fs::path raw = dir / entry;
-  if (fs::exists(fs::symlink_status(raw, ec))) return raw;
+  if (const std::optional<fs::path> bytes = PathOfNameBytes(entry)) {
+    fs::path raw = dir / *bytes;
+    if (fs::exists(fs::symlink_status(raw, ec))) return raw;
+  }
   return utf8;
 }
 

@@ -18,6 +18,7 @@
 #include "base/fileio.h"
 #include "base/path_text.h"
 #include "harness.h"
+#include "menu_path.h"
 #include "print_paths.h"
 #include "printer/pdf_printer.h"
 #include "printer/printer_choice.h"
@@ -55,6 +56,28 @@ TEST(WindowsFiles, AtomicWriteReplacesAndLeavesNoTemporaryFile) {
   // The name reaches Windows as UTF-16 of its UTF-8 text.
   EXPECT_EQ(Entries(dir.path()), std::vector<std::wstring>{L"Pr\u00FCfung \u00DF.seq"});
   EXPECT_NE(GetFileAttributesW((dir.path() / L"Pr\u00FCfung \u00DF.seq").c_str()), INVALID_FILE_ATTRIBUTES);
+}
+
+// A name typed with an umlaut (CP437 on the screen) is saved under its
+// Unicode name and opens again from the list, whatever code page the C
+// library has: no narrow conversion of the typed name on the way.
+TEST(WindowsFiles, ANameWithAnUmlautIsSavedAndOpensAgain) {
+  testing::Harness h;
+  testing::SettingsAndTest(h);
+  testing::ChooseItem(h, 4, 1);
+  h.Keys({ui::kKeyEnter});  // MATHE.SEQ
+  testing::ChooseItem(h, 4, 2);
+  h.Type("Prüfung");
+  h.Keys({ui::kKeyEnter, ui::kKeyEnter});  // the name, "Weiter..."
+  testing::ChooseItem(h, 4, 1);
+  h.Keys({ui::kKeyDown, ui::kKeyEnter});  // the second entry: Prüfung.seq
+  ASSERT_TRUE(h.Run([&] { RunZeva(h.z); }));
+  const fs::path saved = h.tmp.path() / L"Pr\u00FCfung.seq";
+  EXPECT_EQ(ReadFileBytes(saved), ReadFileBytes(h.tmp.path() / "MATHE.SEQ"));
+  EXPECT_EQ(h.z.KeptFile, saved);
+  const std::vector<std::wstring> names = Entries(h.tmp.path());
+  EXPECT_EQ(std::count_if(names.begin(), names.end(), [](const std::wstring& n) { return n.starts_with(L"Pr"); }), 1)
+      << "saved under a second name";
 }
 
 TEST(WindowsFiles, ReadOnlyMissingFolderAndMissingFileAreTheirErrors) {
