@@ -24,7 +24,7 @@ ZEVA_REQUIRE_WINDOW ?= $(shell command -v dpkg-query >/dev/null 2>&1 && echo 1)
 export ZEVA_REQUIRE_WINDOW
 
 .PHONY: all build run test bench shots clean fuzz fuzz-build fuzz-smoke install packages-build packages-test packages-bench
-.PHONY: uninstall deb packages-deb release-check
+.PHONY: uninstall deb packages-deb release-check terminal-check
 .PHONY: windows packages-windows
 
 all: build
@@ -98,6 +98,7 @@ run: packages-build
 test: packages-test
 	$(MAKE) --no-print-directory fuzz-smoke
 	$(MAKE) --no-print-directory release-check
+	$(MAKE) --no-print-directory terminal-check
 	cmake -S . -B build-test -DCMAKE_BUILD_TYPE=Debug -DZEVA_SANITIZE=ON -DZEVA_TESTS=ON
 	cmake --build build-test -j $(JOBS)
 	ctest --test-dir build-test --output-on-failure -j $(JOBS)
@@ -107,6 +108,12 @@ test: packages-test
 release-check: packages-build packages-bench
 	cmake -S . -B build-release-check -DCMAKE_BUILD_TYPE=Release -DZEVA_WERROR=ON -DZEVA_BENCH=ON
 	cmake --build build-release-check -j $(JOBS)
+
+# The terminal-only build, as a machine without SDL2 builds ZEVA: the
+# programs without the window device.
+terminal-check: packages-build
+	ZEVA_REQUIRE_WINDOW= cmake -S . -B build-terminal -DCMAKE_BUILD_TYPE=Debug -DCMAKE_DISABLE_FIND_PACKAGE_SDL2=ON
+	cmake --build build-terminal -j $(JOBS) --target zeva zeva-install
 
 # Fuzz targets (fuzz/): libFuzzer with clang, in a build folder of their own.
 # Every fuzz/NAME_fuzz.cpp is a target.
@@ -151,4 +158,4 @@ shots: build
 	tools/make_shots.sh
 
 clean:
-	rm -rf build build-test build-bench build-fuzz build-deb build-release-check build-windows build-test-windows
+	rm -rf build build-test build-bench build-fuzz build-deb build-release-check build-windows build-test-windows build-terminal

@@ -8,12 +8,8 @@ endif()
 
 # The tests that need no POSIX system: built for Windows into one program
 # (zeva_win_tests.exe) and run under Wine, one ctest test per test suite.
-set(ZEVA_WINDOWS_TEST_FILES
-  analysis basic_data bounded class_list cover_sheet cp437 evaluation evaluation_printout grade kit
-  numtext odd_input page_layout render results scale_printout scale_screens shell student_lists students
-  grading exam_extras settings_extras collation result_slip)
-list(TRANSFORM ZEVA_WINDOWS_TEST_FILES PREPEND ${CMAKE_SOURCE_DIR}/tests/)
-list(TRANSFORM ZEVA_WINDOWS_TEST_FILES APPEND _test.cpp)
+include(${CMAKE_CURRENT_LIST_DIR}/self-contained-tests.cmake)
+set(ZEVA_WINDOWS_TEST_FILES ${ZEVA_SELF_CONTAINED_TEST_FILES})
 # And the tests of the Windows parts themselves.
 file(GLOB ZEVA_WINDOWS_OWN_TESTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/windows/*_test.cpp)
 list(APPEND ZEVA_WINDOWS_TEST_FILES ${ZEVA_WINDOWS_OWN_TESTS})
@@ -49,12 +45,21 @@ function(zeva_windows_tests_from_linux)
   set(bin ${CMAKE_BINARY_DIR}/windows)
   set(prefix ${CMAKE_BINARY_DIR}/wine-prefix)
   set(run ${CMAKE_SOURCE_DIR}/cmake/wine-run.sh)
+  # The cross-build runs in parallel: under make it joins the build's own
+  # jobs ($(MAKE) shares make's job slots, so -j N stays N in all); other
+  # generators give it the machine's cores.
+  set(targets zeva_win_tests zeva zeva-install windows-zip)
+  if(CMAKE_GENERATOR MATCHES "Makefiles")
+    set(build_command $(MAKE) -C ${bin} ${targets})
+  else()
+    set(build_command ${CMAKE_COMMAND} --build ${bin} --parallel --target ${targets})
+  endif()
   ExternalProject_Add(zeva_windows
     SOURCE_DIR ${CMAKE_SOURCE_DIR}
     BINARY_DIR ${bin}
     CMAKE_ARGS -DCMAKE_TOOLCHAIN_FILE=${CMAKE_SOURCE_DIR}/cmake/mingw-w64-x86_64.cmake
                -DCMAKE_BUILD_TYPE=Release -DZEVA_TESTS=ON
-    BUILD_COMMAND ${CMAKE_COMMAND} --build ${bin} --target zeva_win_tests zeva zeva-install windows-zip
+    BUILD_COMMAND ${build_command}
     BUILD_ALWAYS ON
     INSTALL_COMMAND ""
     USES_TERMINAL_BUILD OFF)
@@ -66,9 +71,12 @@ function(zeva_windows_tests_from_linux)
     DEPENDEES build
     ALWAYS ON)
   zeva_windows_test_suites(suites)
+  # Without the caller's locale, as on a minimal machine or a CI runner:
+  # wine-run.sh sets what Wine needs.
+  set(no_locale env -u LANG -u LC_ALL -u LC_CTYPE -u LANGUAGE)
   foreach(suite ${suites})
     add_test(NAME windows.${suite}
-      COMMAND ${run} ${prefix} ${bin}/zeva_win_tests.exe --gtest_brief=1
+      COMMAND ${no_locale} ${run} ${prefix} ${bin}/zeva_win_tests.exe --gtest_brief=1
               "--gtest_filter=${suite}.*:*/${suite}.*:${suite}/*")
     # A filter that finds no test fails too.
     set_tests_properties(windows.${suite} PROPERTIES LABELS windows

@@ -37,8 +37,9 @@ void SetTest(Harness& h, int total, int limit1, const std::vector<double>& sums)
   t.StudentCount = static_cast<int16_t>(sums.size());
   for (size_t i = 0; i < sums.size(); ++i) {
     const int s = static_cast<int>(i) + 1;
-    t.FirstName[s] = "A";
-    t.LastName[s] = "B";
+    // Whole strings, free of the MinGW release build's false -Wrestrict.
+    t.FirstName[s] = std::string(1, 'A');
+    t.LastName[s] = std::string(1, 'B');
     t.Points[s][1] = TenthsOf(sums[i]);
   }
   h.z.settings.SchoolName = "Gymnasium Nord";

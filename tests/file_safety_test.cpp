@@ -159,11 +159,16 @@ TEST(FileSafety, BadSaveNamesAreError64AndWriteNothing) {
 TEST(FileSafety, FilesWithGradesAreMadeForTheUserAlone) {
   for (mode_t mask : {mode_t{022}, mode_t{077}, mode_t{0277}}) {
     SCOPED_TRACE("umask " + std::to_string(mask));
-    const Umask umask(mask);
-    const unsigned expected = 0600 & ~mask;
+    // The folders and the files put there beforehand are the user's own;
+    // the umask governs only what ZEVA writes.
     Program p;
     p.z.SetPrinter(std::make_unique<printer::FilePrinter>(p.z.dir));
     fs::permissions(p.z.dir / "mathe7b.seq", static_cast<fs::perms>(0644));
+    Harness pdf;
+    testing::SettingsAndTest(pdf);
+    pdf.z.SetPrinter(std::make_unique<printer::PdfPrinter>(pdf.z.dir));
+    const Umask umask(mask);
+    const unsigned expected = 0600 & ~mask;
     p.OpenMathe();
     p.SaveAs("neu");
     p.Keys({ui::kKeyEnter});  // Weiter
@@ -183,9 +188,6 @@ TEST(FileSafety, FilesWithGradesAreMadeForTheUserAlone) {
     EXPECT_EQ(ModeOf(p.z.dir / kRescueName), expected);
     EXPECT_EQ(ModeOf(p.z.dir / "mathe7b.seq"), 0644u) << "replaced, with its own permissions";
 
-    Harness pdf;
-    testing::SettingsAndTest(pdf);
-    pdf.z.SetPrinter(std::make_unique<printer::PdfPrinter>(pdf.z.dir));
     testing::QueuePrintout(pdf, testing::Printout::Evaluation);
     ASSERT_TRUE(pdf.Run([&] { RunZeva(pdf.z); }));
     int pdfs = 0;

@@ -259,7 +259,9 @@ TEST(PointsGrid, NeueArbeitKeepsTheNamesAndNothingElse) {
         EXPECT_EQ(t.Mark[s], StudentMark::Unmarked) << s;
         EXPECT_EQ(t.Points[s][1], Tenths()) << s;
       }
-      if (c.students > 0) EXPECT_EQ(t.LastName[3], "Nach3");
+      if (c.students > 0) {
+        EXPECT_EQ(t.LastName[3], "Nach3");
+      }
       EXPECT_NE(h.Row(22).find(c.students > 0 ? " neuer Test, geändert " : " neuer Test "), std::string::npos)
           << h.Row(22);
     }

@@ -192,7 +192,9 @@ TEST(Render, ALargerScreenHasAFrameOfItsCells) {
       }
     int row = 0, col = 0;
     ASSERT_EQ(CellOfFramePixel(s, c.x, c.y, row, col), c.row != 0) << c.x << "," << c.y;
-    if (c.row != 0) EXPECT_EQ(std::pair(row, col), std::pair(c.row, c.col));
+    if (c.row != 0) {
+      EXPECT_EQ(std::pair(row, col), std::pair(c.row, c.col));
+    }
   }
 }
 

@@ -180,7 +180,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(Students, ThirtySixthAcceptedThirtySeventhRefused) {
   Harness h;
   SetBasicData(h, {10});
-  for (int i = 1; i <= 35; ++i) AddStudent(h, "S" + std::to_string(i), "X", {1});
+  for (int i = 1; i <= 35; ++i) AddStudent(h, std::string("S").append(std::to_string(i)), "X", {1});
   FillForm(h, "Otto", "Last", {"3"});
   ASSERT_EQ(Drive(h, [&] { NewStudent(h.z); }), End::ScriptUsedUp);  // at the buttons
   EXPECT_EQ(h.z.exam.StudentCount, 36);
@@ -307,7 +307,7 @@ TEST(Students, DeletingTheSecondOfFive) {
 TEST(Students, NineteenOrMoreUseTheSecondColumn) {
   Harness h;
   SetBasicData(h, {10});
-  for (int i = 1; i <= 20; ++i) AddStudent(h, "Kim", "N" + std::to_string(i), {static_cast<double>(i % 10)});
+  for (int i = 1; i <= 20; ++i) AddStudent(h, "Kim", std::string("N").append(std::to_string(i)), {static_cast<double>(i % 10)});
   ASSERT_EQ(Drive(h, [&] { DeleteStudent(h.z, 1); }), End::ScriptUsedUp);
   EXPECT_EQ(h.z.exam.StudentCount, 19);
   EXPECT_EQ(h.Row(21, 5, 10), " 18  K.N19");

@@ -286,7 +286,9 @@ TEST(TerminalProgram, GridOfPointsUsesALargerTerminal) {
   })) << pane.Shown();
   for (size_t r = 0; r < pane.last.size(); ++r) {
     EXPECT_LE(Utf8ToCp437(pane.last[r]).size(), 80u) << "row " << r + 1 << " inside 80 columns\n" << pane.Shown();
-    if (r >= 25) EXPECT_EQ(pane.last[r], "") << "row " << r + 1 << " below the 25 rows\n" << pane.Shown();
+    if (r >= 25) {
+      EXPECT_EQ(pane.last[r], "") << "row " << r + 1 << " below the 25 rows\n" << pane.Shown();
+    }
   }
 }
 

@@ -956,7 +956,9 @@ TEST(FrameWriterTest, FewerRowsShowTheRowsThatMatter) {
         ASSERT_EQ(t.at(r, 70).bg, (s.Get(r + top, 70).attr >> 4) & 7) << "terminal row " << r;
       }
       EXPECT_EQ(t.cursorVisible, s.cursorVisible);
-      if (s.cursorVisible) EXPECT_EQ(t.row, s.cursorRow - top);
+      if (s.cursorVisible) {
+        EXPECT_EQ(t.row, s.cursorRow - top);
+      }
       for (int r = 1; r <= rows; ++r) EXPECT_EQ(w.ScreenRow(r), r + top);
     }
   }
@@ -995,7 +997,9 @@ TEST(GraphicsFrameTest, ChartSqueezedIntoTheRowsThereAre) {
       }
       ASSERT_GT(at, last) << text << ": shown whole, below the text before it";
       EXPECT_LE(std::abs(at - ((r - 1) * termRows / 30 + 1)), 3) << text << " near its place";
-      if (termRows == 30) EXPECT_EQ(at, r);
+      if (termRows == 30) {
+        EXPECT_EQ(at, r);
+      }
       EXPECT_EQ(w.ScreenRow(at), r) << "a click on it is on its row";
       last = at;
     }
