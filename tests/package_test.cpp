@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <regex>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -72,7 +73,7 @@ TEST(Package, InstallTreeHoldsExactlyZevasFiles) {
       "usr/share/man/man1/zeva-desktop.1",
       "usr/share/man/man1/zeva-install.1",
       "usr/share/man/man1/zeva.1",
-      "usr/share/metainfo/org.example.zeva.metainfo.xml",
+      "usr/share/metainfo/" ZEVA_APPSTREAM_ID ".metainfo.xml",
       "usr/share/zeva/NUTZER40.DAT",
   };
   EXPECT_EQ(FilesUnder(root), want);
@@ -87,12 +88,14 @@ TEST(Package, InstallTreeHoldsExactlyZevasFiles) {
   EXPECT_FALSE(Has(Read(root / "usr/share/man/man1/zeva-install.1"), "@"));
 
   // The metadata is valid and names the licence and this version's release.
-  const fs::path meta = root / "usr/share/metainfo/org.example.zeva.metainfo.xml";
+  const fs::path meta = root / "usr/share/metainfo/" ZEVA_APPSTREAM_ID ".metainfo.xml";
   const std::string xml = Read(meta);
   EXPECT_TRUE(Has(xml, "<project_license>GPL-3.0-or-later</project_license>"));
   EXPECT_TRUE(Has(xml, "<release version=\"" ZEVA_VERSION "\""));
   EXPECT_TRUE(Has(xml, "<launchable type=\"desktop-id\">zeva.desktop</launchable>"));
   EXPECT_TRUE(Has(xml, "<screenshot type=\"default\">"));
+  EXPECT_TRUE(Has(xml, "<id>" ZEVA_APPSTREAM_ID "</id>"));
+  EXPECT_TRUE(Has(xml, "<url type=\"homepage\">" ZEVA_HOMEPAGE "</url>"));
   if (access("/usr/bin/appstreamcli", X_OK) == 0) {
     const fs::path log = tmp.path() / "validate.log";
     EXPECT_EQ(RunProgram({"/usr/bin/appstreamcli", "validate", "--no-net", "--pedantic", meta.string()}, kPath, log),
@@ -101,6 +104,24 @@ TEST(Package, InstallTreeHoldsExactlyZevasFiles) {
   } else if (std::getenv("ZEVA_REQUIRE_WINDOW")) {
     ADD_FAILURE() << "appstreamcli missing (apt-get install appstream)";
   }
+}
+
+// The maintainer's name and address stand in debian/control; each entry of
+// debian/changelog is signed with them.
+TEST(Package, TheChangelogIsSignedByTheMaintainer) {
+  std::smatch m;
+  const std::string control = Read(kSource / "debian/control");
+  ASSERT_TRUE(std::regex_search(control, m, std::regex("\nMaintainer: ([^\n]+)\n")));
+  const std::string maintainer = m[1].str();
+  const std::string changelog = Read(kSource / "debian/changelog");
+  const std::regex signature("\n -- (.+>)  ");
+  int entries = 0;
+  for (auto it = std::sregex_iterator(changelog.begin(), changelog.end(), signature); it != std::sregex_iterator();
+       ++it) {
+    ++entries;
+    EXPECT_EQ((*it)[1].str(), maintainer);
+  }
+  EXPECT_GT(entries, 0);
 }
 
 // The manual pages read without a warning from the formatter.
@@ -126,6 +147,59 @@ TEST(Package, ManualPagesFormatCleanly) {
     }
     EXPECT_FALSE(Has(out, "warning")) << out;
     EXPECT_FALSE(Has(out, "Warnung")) << out;
+  }
+}
+
+// The options named in a text: "-o", "--export" (from "--drucker=ZIEL" the
+// option's name), each standing after a blank, a bracket, a bar or a comma.
+std::set<std::string> OptionsIn(const std::string& text) {
+  static const std::regex option("(?:^|[\\s\\[(|,\"])(--?[a-z][a-z]*)");
+  std::set<std::string> found;
+  for (auto it = std::sregex_iterator(text.begin(), text.end(), option); it != std::sregex_iterator(); ++it)
+    found.insert((*it)[1].str());
+  return found;
+}
+
+// The lines of a manual page (roff) that name its options: the synopsis
+// and the head of each entry under OPTIONEN.
+std::string ManualOptionLines(const std::string& page) {
+  std::string text = std::regex_replace(page, std::regex("\\\\-"), "-");
+  text = std::regex_replace(text, std::regex("\\\\f[BIRP]"), "");
+  std::istringstream in(text);
+  std::string line, section, out;
+  bool head = false;
+  while (std::getline(in, line)) {
+    if (line.starts_with(".SH ")) {
+      section = line.substr(4);
+      continue;
+    }
+    if (section == "ÜBERSICHT" || (section == "OPTIONEN" && head)) out += line + "\n";
+    head = line == ".TP";
+  }
+  return out;
+}
+
+// zeva(1) and zeva --help name the same options, and so do the
+// installer's page and its --help.
+TEST(Package, ManualPagesAndHelpNameTheSameOptions) {
+  struct Case {
+    const char* page;
+    std::string program;
+    std::set<std::string> atLeast;  // so that a page that names none fails
+  };
+  const Case cases[] = {
+      {"zeva.1", ZEVA_BINARY, {"--drucker", "--export", "--rueckmeldung", "-o", "--version", "--help", "-h"}},
+      {"zeva-install.1", std::string(ZEVA_BUILD_DIR) + "/zeva-install", {"--version", "--help", "-h"}},
+  };
+  testing::TempDir tmp;
+  const fs::path log = tmp.path() / "help.txt";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.page);
+    const std::set<std::string> manual = OptionsIn(ManualOptionLines(Read(fs::path(ZEVA_BUILD_DIR) / "man" / c.page)));
+    ASSERT_EQ(RunProgram({c.program, "--help"}, kPath, log), 0);
+    const std::set<std::string> help = OptionsIn(Read(log));
+    EXPECT_EQ(manual, help);
+    for (const std::string& o : c.atLeast) EXPECT_EQ(manual.count(o), 1u) << o;
   }
 }
 
@@ -157,7 +231,8 @@ TEST(Package, DependsOnTheLibrariesZevaLoads) {
       {"libcairo.so.2", "libcairo2"},
       {"libfontconfig.so.1", "libfontconfig1"},
       {"libcups.so.2", "libcups2t64 | libcups2"},  // renamed in Debian 13
-      {"/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf", "fonts-dejavu-core"},
+      // moved to fonts-dejavu-mono in Debian 13
+      {"/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf", "fonts-dejavu-mono | fonts-dejavu-core"},
   };
   for (const Need& n : needs) {
     SCOPED_TRACE(n.file);
@@ -298,7 +373,8 @@ TEST(Package, EverySourceNamesItsLicence) {
         sources.push_back(it->path());
     }
   }
-  for (const char* f : {"CMakeLists.txt", "Makefile", ".ci/run", "debian/rules", "dist/zeva-desktop",
+  for (const char* f : {"CMakeLists.txt", "Makefile", ".ci/run", "debian/rules", "debian/tests/command-line",
+                        "dist/zeva-desktop",
                         "tools/install-packages", "tools/add-licence-lines", "dist/zeva.1.in",
                         "dist/zeva-install.1.in", "dist/zeva-desktop.1.in", "dist/zeva.metainfo.xml.in"})
     sources.push_back(kSource / f);

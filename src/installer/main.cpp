@@ -23,7 +23,7 @@ constexpr const char* kHelp =
     "bleiben erhalten (Anleitung: man zeva-install).\n"
     "\n"
     "  --version       die Versionsnummer\n"
-    "  --help          diese Hilfe\n";
+    "  --help, -h      diese Hilfe\n";
 
 constexpr const char* kVersion =
     "zeva-install " ZEVA_VERSION "\n"

@@ -156,7 +156,7 @@ std::string HelpText() {
   for (const Command& c : kCommands) text.append("  ").append(CallOf(c)).append("\n").append(c.help);
   text.append(
       "  --version       die Versionsnummer\n"
-      "  --help          diese Hilfe\n"
+      "  --help, -h      diese Hilfe\n"
       "\n"
       "F1 f\xC3\xBChrt zum Titelbild, F10 schlie\xC3\x9Ft die Liste des Men\xC3\xBCs. Im xfce4-Terminal\n"
       "und im GNOME-Terminal geh\xC3\xB6ren F1 und F10 zun\xC3\xA4"
