@@ -185,10 +185,11 @@ TEST(TerminalProgram, MultiplexerLeavesNoTrace) {
 // test's), read back as the pane shows it.
 class TmuxPane {
  public:
-  TmuxPane(const std::filesystem::path& dir, int rows, int cols)
+  // env: set (or, as "-u NAME", taken away) for the program, as env(1) takes it.
+  TmuxPane(const std::filesystem::path& dir, int rows, int cols, const std::string& env = "")
       : socket_("zeva-test-" + std::to_string(getpid()) + "-" + std::to_string(++count_)) {
     Tmux("-f /dev/null new-session -d -s zeva -x " + std::to_string(cols) + " -y " + std::to_string(rows) + " -c '" +
-         dir.string() + "' 'LC_ALL=C.UTF-8 exec " ZEVA_BINARY "'");
+         dir.string() + "' 'exec env " + env + " LC_ALL=C.UTF-8 " ZEVA_BINARY "'");
   }
   ~TmuxPane() { Tmux("kill-server"); }
   TmuxPane(const TmuxPane&) = delete;
@@ -197,6 +198,8 @@ class TmuxPane {
   static bool Available() { return std::system("command -v tmux > /dev/null 2>&1") == 0; }
 
   void Keys(const std::string& keys) { Tmux("send-keys -t zeva " + keys); }
+  // The pane's title, which a program may set with an escape sequence.
+  std::string Title() { return Tmux("display-message -p -t zeva '#{pane_title}'"); }
   void Resize(int rows, int cols) {
     Tmux("resize-window -t zeva -x " + std::to_string(cols) + " -y " + std::to_string(rows));
   }
@@ -330,6 +333,25 @@ TEST(TerminalProgram, HalfBlocksShowNoPiecesOfLettersBesideATextInTwentyFourRows
   }
   EXPECT_GE(checked, 10) << pane.Shown();
   pane.Keys("x");
+}
+
+// Inside tmux without $TMUX (as after an ssh from a tmux pane, or with the
+// variable cleared) and a TERM that names another terminal, tmux still
+// answers for itself: the probe sends it nothing it would show, and the pane
+// keeps its title and shows no stray text.
+TEST(TerminalProgram, TmuxUnnamedInTheEnvironmentKeepsNoTraceOfTheProbe) {
+  if (!TmuxPane::Available()) GTEST_SKIP() << "no tmux";
+  testing::TempDir dir;
+  ShipTo(dir.path(), true);
+  TmuxPane pane(dir.path(), 25, 80, "-u TMUX -u STY TERM=xterm-256color");
+  const std::string title = pane.Title();
+  ASSERT_TRUE(pane.WaitForText("Notenblick V 4.0")) << pane.Shown();
+  // Keys taken: the program waited for them, and so took the probe's answers.
+  pane.Keys("Right Right Right Enter");  // Dateiverwaltung / Einlesen
+  ASSERT_TRUE(pane.WaitForText("mathe7b")) << pane.Shown();
+  EXPECT_EQ(pane.Title().find("Gi="), std::string::npos) << pane.Title();
+  EXPECT_EQ(pane.Title(), title);
+  for (const std::string& r : pane.last) EXPECT_EQ(r.find("Gi="), std::string::npos) << pane.Shown();
 }
 
 // zeva --help says how to free F1 and F10 in the terminals that keep them.

@@ -1592,9 +1592,14 @@ const std::string kSetupStart = "\x1b[?1049h";
 const std::string kRestore =
     "\x1b[?1036l\x1b[?1006l\x1b[?1002l\x1b[?1000l\x1b[0m\x1b[2J\x1b[H\x1b[?7h\x1b[?25h\x1b[?1049l";
 
-// A pseudo-terminal. Unless told otherwise it has the answer to the probe's
-// device attributes waiting (echo off, so it is not shown), as a terminal
-// that answers at once: the device need not wait for it.
+// A pseudo-terminal. Unless told otherwise it has the answers to the probe's
+// device attributes waiting, one for each of its steps (echo off, so they
+// are not shown), as a terminal that answers at once: the device need not
+// wait for them.
+// A terminal's answer to the primary device attributes, which end each step
+// of the probe.
+constexpr const char* kDa1 = "\x1b[?62;22c";
+
 struct Pty {
   Pty(int rows = 25, int cols = 80, bool answersProbe = true) {
     // The device reads whether it runs in a multiplexer: here it does not,
@@ -1612,7 +1617,7 @@ struct Pty {
     if (answersProbe) {
       original.c_lflag &= ~static_cast<tcflag_t>(ECHO);
       tcsetattr(slave, TCSANOW, &original);
-      Type("\x1b[?62;22c");
+      Type(std::string(kDa1) + kDa1);
     }
   }
   ~Pty() {
@@ -1968,7 +1973,9 @@ void WhileReading(Pty& pty, const TerminalDevice& d, const std::function<void()>
 TEST(TerminalGraphicsTest, ProbeAnsweredWithKitty) {
   Pty pty(25, 80, false);
   std::thread term([&] {
-    if (pty.ReadUntil(kProbe)) pty.Type("x\x1b_Gi=31;OK\x1b\\\x1b[?62;4;22c");
+    if (!pty.ReadUntil(kProbe)) return;
+    pty.Type(std::string("x") + kDa1);
+    if (pty.ReadUntil(kGraphicsProbe)) pty.Type("\x1b_Gi=31;OK\x1b\\\x1b[?62;4;22c");
   });
   TerminalDevice d(pty.slave, pty.slave);
   d.Open();
@@ -2067,9 +2074,9 @@ TEST(TerminalGraphicsTest, HalfBlocksInAPseudoTerminal) {
   });
   EXPECT_EQ(d.pictureMode(), PictureMode::Cells);
   EXPECT_FALSE(d.tooSmall());
-  const size_t probe = pty.output.find(kProbe);
+  const size_t probe = pty.output.find(kGraphicsProbe);
   ASSERT_NE(probe, std::string::npos);
-  const std::string frame = pty.output.substr(probe + kProbe.size());
+  const std::string frame = pty.output.substr(probe + kGraphicsProbe.size());
   EXPECT_NE(frame.find("\xe2\x96\x80"), std::string::npos) << "half blocks";
   EXPECT_NE(frame.find("38;2;"), std::string::npos) << "truecolour";
   EXPECT_NE(frame.find("48;2;"), std::string::npos) << "truecolour";
@@ -2232,13 +2239,52 @@ TEST(TerminalDeviceTest, TooSmallQuitsAndShowsTheQuestion) {
   EXPECT_THROW(WaitEventWithin(pty, d, 3000), CloseRequest) << "Ctrl-C as q";
 }
 
+// tmux and GNU screen tell what they are in the secondary device attributes,
+// also where $TMUX and $STY stayed behind (ssh): the probe then sends
+// nothing they would show (the kitty graphics query, the colour query) and
+// asks for no size. Another terminal, or one that does not answer that
+// question, gets the whole probe.
+TEST(TerminalDeviceTest, AMultiplexerThatNamesItselfGetsNoQueryItWouldShow) {
+  const struct {
+    const char* name;
+    const char* secondary;  // the answer to CSI > c
+    bool multiplexer;
+  } cases[] = {
+      {"tmux", "\x1b[>84;0;0c", true},
+      {"GNU screen", "\x1b[>83;40900;0c", true},
+      {"xterm", "\x1b[>41;379;0c", false},
+      {"no answer to it", "", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Pty pty(24, 80, false);
+    std::thread term([&] {
+      if (!pty.ReadUntil(kProbe)) return;
+      pty.Type(std::string(c.secondary) + kDa1);
+      if (!c.multiplexer && pty.ReadUntil(kGraphicsProbe)) pty.Type(kDa1);
+    });
+    TerminalDevice d(pty.slave, pty.slave);
+    d.Open();
+    term.join();
+    d.Present(MarkedScreen());
+    d.Close();
+    ASSERT_TRUE(pty.ReadUntil(kRestoreEnd));
+    const std::string& out = pty.output;
+    EXPECT_EQ(out.find("\x1b_G") != std::string::npos, !c.multiplexer) << "the kitty graphics query";
+    EXPECT_EQ(out.find("\x1bP$q") != std::string::npos, !c.multiplexer) << "the colour query";
+    EXPECT_EQ(out.find("\x1b[8;25;80t") != std::string::npos, !c.multiplexer) << "the size request";
+    EXPECT_NE(out.find("MARKE"), std::string::npos);
+  }
+}
+
 // A terminal that answers late (a slow link): the answer still counts.
 TEST(TerminalGraphicsTest, ProbeAnsweredLate) {
   Pty pty(25, 80, false);
   std::thread term([&] {
     if (!pty.ReadUntil(kProbe)) return;
     std::this_thread::sleep_for(std::chrono::milliseconds(700));
-    pty.Type("k\x1b_Gi=31;OK\x1b\\\x1b[?62;22c");
+    pty.Type(std::string("k") + kDa1);
+    if (pty.ReadUntil(kGraphicsProbe)) pty.Type("\x1b_Gi=31;OK\x1b\\\x1b[?62;22c");
   });
   TerminalDevice d(pty.slave, pty.slave);
   const auto start = std::chrono::steady_clock::now();
@@ -2258,7 +2304,7 @@ TEST(TerminalDeviceTest, SizeAskedWhenTheTerminalTellsNone) {
     Pty pty(0, 0, false);
     std::thread term([&] {
       if (!pty.ReadUntil(kProbe)) return;
-      pty.Type(answers ? "\x1b[30;100R\x1b[?62;22c" : "\x1b[?62;22c");
+      pty.Type(std::string(answers ? "\x1b[30;100R" : "") + kDa1 + kDa1);
     });
     TerminalDevice d(pty.slave, pty.slave);
     d.Open();
@@ -2277,7 +2323,7 @@ TEST(TerminalDeviceTest, KittyKeyboardPushedAndPopped) {
   {
     Pty pty(25, 80, false);
     std::thread term([&] {
-      if (pty.ReadUntil(kProbe)) pty.Type("\x1b[?0u\x1b[?62;22c");
+      if (pty.ReadUntil(kProbe)) pty.Type(std::string("\x1b[?0u") + kDa1 + kDa1);
     });
     TerminalDevice d(pty.slave, pty.slave);
     d.Open();
@@ -2296,7 +2342,7 @@ TEST(TerminalDeviceTest, KittyKeyboardPushedAndPopped) {
   ASSERT_GE(pid, 0);
   if (pid == 0) {
     std::thread term([&] {
-      if (pty.ReadUntil(kProbe)) pty.Type("\x1b[?0u\x1b[?62;22c");
+      if (pty.ReadUntil(kProbe)) pty.Type(std::string("\x1b[?0u") + kDa1 + kDa1);
     });
     TerminalDevice d(pty.slave, pty.slave);
     d.Open();
@@ -2330,7 +2376,9 @@ TEST(TerminalDeviceTest, ColoursFromTheTerminalsAnswer) {
     SCOPED_TRACE(c.name);
     Pty pty(25, 80, false);
     std::thread term([&] {
-      if (pty.ReadUntil(kProbe)) pty.Type(std::string(c.answer) + "\x1b[?64;22c");
+      if (!pty.ReadUntil(kProbe)) return;
+      pty.Type(kDa1);
+      if (pty.ReadUntil(kGraphicsProbe)) pty.Type(std::string(c.answer) + "\x1b[?64;22c");
     });
     TerminalDevice d(pty.slave, pty.slave);
     EXPECT_EQ(d.colorMode(), ColorMode::Ansi16);

@@ -273,6 +273,8 @@ size_t InputParser::ParseCsi(std::string_view b, bool timedOut) {
       SgrMouse(params.substr(1), static_cast<char>(f));
     } else if (!params.empty() && params[0] == '?' && f == 'c') {
       DeviceAttributes(params.substr(1));
+    } else if (!params.empty() && params[0] == '>' && f == 'c') {
+      SecondaryAttributes(params.substr(1));
     } else if (!params.empty() && params[0] == '?' && f == 'u') {
       replies_.kittyKeys = true;  // the kitty keyboard flags now in force
     } else if (f == 'u') {
@@ -359,8 +361,8 @@ size_t InputParser::ParseApc(std::string_view b, bool timedOut) {
   }
   std::string_view body = b.substr(2, end - 2);
   // "Gi=31;OK": the answer to the kitty graphics query. Only one that comes
-  // before the device attributes answers the probe.
-  if (!replies_.da1 && body.size() > 1 && body[0] == 'G') {
+  // before the device attributes sent after the query answers the probe.
+  if (replies_.da1Count < kittyBefore_ && body.size() > 1 && body[0] == 'G') {
     const size_t semi = body.find(';');
     if (semi != std::string_view::npos && body.substr(semi + 1) == "OK") {
       std::string_view keys = body.substr(1, semi - 1);
@@ -518,11 +520,19 @@ void InputParser::ModifiedKey(int code, int mods) {
 // that the terminal draws sixel pictures.
 void InputParser::DeviceAttributes(std::string_view params) {
   replies_.da1 = true;
+  ++replies_.da1Count;
   int n[32];
   const int count = Numbers(params, n, 32);
   for (int i = 0; i < std::min(count, 32); ++i) {
     if (n[i] == 4) replies_.sixel = true;
   }
+}
+
+// The secondary device attributes ESC [ > type ; version ; 0 c: the type
+// 84 ('T') is tmux, 83 ('S') GNU screen.
+void InputParser::SecondaryAttributes(std::string_view params) {
+  int n[3] = {-1, -1, -1};
+  if (Numbers(params, n, 3) >= 1 && (n[0] == 84 || n[0] == 83)) replies_.multiplexer = true;
 }
 
 // A key report ESC [ params final. Modifiers (the second number, as in

@@ -29,8 +29,10 @@ char32_t LatinToUnicode(uint8_t byte, Charset charset);
 
 // What the terminal said about itself in answer to the capability probe.
 struct TerminalReplies {
-  bool kittyOk = false;    // an OK to the kitty graphics query before the DA1 reply
+  bool kittyOk = false;    // an OK to the kitty graphics query before its DA1 reply
   bool da1 = false;        // the primary device attributes arrived
+  int da1Count = 0;        // ... so many times
+  bool multiplexer = false;  // the secondary device attributes named tmux (84) or GNU screen (83)
   bool sixel = false;      // ... and one of their parameters is 4
   int cellWidth = 0;       // pixels of a character cell (CSI 16 t), 0 unknown
   int cellHeight = 0;
@@ -57,6 +59,9 @@ class InputParser {
   void ExpectCursorReport() { ++cursorReports_; }
   // The probe is over: ESC P is Alt-Shift-P again, not the start of an answer.
   void EndProbe() { probing_ = false; }
+  // The kitty graphics query was sent after the device attributes seen so
+  // far: its OK counts until the next ones.
+  void ExpectGraphicsAnswer() { kittyBefore_ = replies_.da1Count + 1; }
 
   // Takes bytes read from the terminal.
   void Feed(std::string_view bytes);
@@ -89,6 +94,7 @@ class InputParser {
   void UnicodeKey(std::string_view params);
   void ModifiedKey(int code, int mods);
   void DeviceAttributes(std::string_view params);
+  void SecondaryAttributes(std::string_view params);
   void CsiKey(std::string_view params, char final);
   void SgrMouse(std::string_view params, char final);
   void Key(uint16_t code) { events_.push_back(Event::Key(code)); }
@@ -101,6 +107,7 @@ class InputParser {
   Charset charset_ = Charset::Utf8;
   int cursorReports_ = 0;
   bool probing_ = true;
+  int kittyBefore_ = 1;  // a kitty OK counts before this many device attributes
 };
 
 }  // namespace zeva::term

@@ -22,19 +22,22 @@ enum class PictureMode { Cells, Sixel, Kitty };
 // character cells (also when it never answered).
 PictureMode PictureModeFor(const TerminalReplies& replies);
 
-// The probe sent once the terminal is set up: the kitty graphics query (a
-// 1x1 picture that is only checked, never shown), the cell size request, the
-// kitty keyboard query, the colour query (a 256-colour and an RGB colour set,
-// then asked back with DECRQSS, then reset), and the primary device
-// attributes, which every terminal answers, and last.
-inline constexpr std::string_view kProbe =
-    "\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\\x1b[16t\x1b[?u"
-    "\x1b[0;38;5;255;48;2;1;2;3m\x1bP$qm\x1b\\\x1b[0m\x1b[c";
+// The probe sent once the terminal is set up, in two steps. First, to every
+// terminal: the cell size request, the kitty keyboard query, the secondary
+// device attributes, which tmux and GNU screen answer as themselves however
+// they are reached (also through ssh, where $TMUX and $STY stay behind), and
+// the primary device attributes, which every terminal answers, and last.
+inline constexpr std::string_view kProbe = "\x1b[16t\x1b[?u\x1b[>c\x1b[c";
 
-// The probe inside a terminal multiplexer (tmux, GNU screen): without the
-// kitty graphics query and the colour query, which a multiplexer does not
-// pass on but shows (as the pane title, in the status line).
-inline constexpr std::string_view kMultiplexerProbe = "\x1b[16t\x1b[?u\x1b[c";
+// Then, only where neither the environment nor that answer tells of a
+// multiplexer, which would not pass these on but show them (as the pane
+// title, in the status line): the kitty graphics query (a 1x1 picture that
+// is only checked, never shown), the colour query (a 256-colour and an RGB
+// colour set, then asked back with DECRQSS, then reset), and the primary
+// device attributes again, last.
+inline constexpr std::string_view kGraphicsProbe =
+    "\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\"
+    "\x1b[0;38;5;255;48;2;1;2;3m\x1bP$qm\x1b\\\x1b[0m\x1b[c";
 
 // Asks where the cursor is after moving it as far as it goes: the size of a
 // terminal that does not tell it otherwise. Sent before kProbe.

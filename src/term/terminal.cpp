@@ -203,7 +203,8 @@ void TerminalDevice::Open() {
 }
 
 // Asks the terminal what it can draw and waits for the device attributes,
-// which come last. Everything read meanwhile goes through the input parser:
+// which come last, in both steps of the probe (the second only outside a
+// multiplexer). Everything read meanwhile goes through the input parser:
 // the answers are taken out there, typed keys wait for WaitEvent.
 void TerminalDevice::Probe() {
   using Clock = std::chrono::steady_clock;
@@ -214,28 +215,43 @@ void TerminalDevice::Probe() {
       parser_.ExpectCursorReport();
       Write(kSizeQuery);
     }
-    Write(multiplexer_ ? kMultiplexerProbe : kProbe);
+    Write(kProbe);
     const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(kProbeTimeoutMs);
-    while (!parser_.replies().da1) {
-      // Rounded up, and a poll that wakes a little early waits on: the
-      // probe waits its whole bound.
-      const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
-      if (left <= 0) break;
-      pollfd p{in_, POLLIN, 0};
-      const int ready = poll(&p, 1, static_cast<int>(left));
-      if (ready < 0 && errno == EINTR) continue;
-      if (ready == 0) continue;
-      if (ready < 0 || (p.revents & POLLNVAL)) break;
-      char buf[1024];
-      const ssize_t n = ::read(in_, buf, sizeof buf);
-      if (n > 0) {
-        parser_.Feed(std::string_view(buf, static_cast<size_t>(n)));
-      } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
-        break;  // the end of the input shows in WaitEvent
-      }
+    if (ReadProbeReplies(1, deadline) && !multiplexer_ && !parser_.replies().multiplexer) {
+      parser_.ExpectGraphicsAnswer();
+      Write(kGraphicsProbe);
+      ReadProbeReplies(2, deadline);
     }
   }
+  TakeProbeReplies();
+}
+
+bool TerminalDevice::ReadProbeReplies(int da1s, std::chrono::steady_clock::time_point deadline) {
+  using Clock = std::chrono::steady_clock;
+  while (parser_.replies().da1Count < da1s) {
+    // Rounded up, and a poll that wakes a little early waits on: the
+    // probe waits its whole bound.
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    if (left <= 0) break;
+    pollfd p{in_, POLLIN, 0};
+    const int ready = poll(&p, 1, static_cast<int>(left));
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready == 0) continue;
+    if (ready < 0 || (p.revents & POLLNVAL)) break;
+    char buf[1024];
+    const ssize_t n = ::read(in_, buf, sizeof buf);
+    if (n > 0) {
+      parser_.Feed(std::string_view(buf, static_cast<size_t>(n)));
+    } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
+      break;  // the end of the input shows in WaitEvent
+    }
+  }
+  return parser_.replies().da1Count >= da1s;
+}
+
+void TerminalDevice::TakeProbeReplies() {
   parser_.EndProbe();
+  if (parser_.replies().multiplexer) multiplexer_ = true;
   const TerminalReplies& r = parser_.replies();
   writer_.SetPictureMode(PictureModeFor(r));
   cellWidth_ = r.cellWidth;

@@ -8,6 +8,7 @@
 #include <termios.h>
 #endif
 
+#include <chrono>
 #include <cstdint>
 #include <deque>
 #include <optional>
@@ -105,6 +106,11 @@ class TerminalDevice : public Device {
   void Write(std::string_view bytes);
   void SetRaw();
   void Probe();
+  // Reads the terminal's answers into the parser until it has seen so many
+  // primary device attributes (true) or the deadline passed (false).
+  bool ReadProbeReplies(int da1s, std::chrono::steady_clock::time_point deadline);
+  // After the probe: what the answers allow.
+  void TakeProbeReplies();
   void UpdateSize();
   bool TooSmall() const;
   void RepaintAll();

@@ -177,12 +177,23 @@ bool ReadConsoleBytes(HANDLE in, std::string& bytes, bool& resized) {
 
 }  // namespace
 
+// The probe in its two steps, as on a terminal of Linux.
 void TerminalDevice::Probe() {
   using Clock = std::chrono::steady_clock;
-  HANDLE in = gIn;
-  Write(multiplexer_ ? kMultiplexerProbe : kProbe);
+  Write(kProbe);
   const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(kProbeTimeoutMs);
-  while (!parser_.replies().da1) {
+  if (ReadProbeReplies(1, deadline) && !multiplexer_ && !parser_.replies().multiplexer) {
+    parser_.ExpectGraphicsAnswer();
+    Write(kGraphicsProbe);
+    ReadProbeReplies(2, deadline);
+  }
+  TakeProbeReplies();
+}
+
+bool TerminalDevice::ReadProbeReplies(int da1s, std::chrono::steady_clock::time_point deadline) {
+  using Clock = std::chrono::steady_clock;
+  HANDLE in = gIn;
+  while (parser_.replies().da1Count < da1s) {
     const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
     if (left <= 0) break;
     if (WaitForSingleObject(in, static_cast<DWORD>(left)) != WAIT_OBJECT_0) continue;
@@ -191,7 +202,12 @@ void TerminalDevice::Probe() {
     if (!ReadConsoleBytes(in, bytes, resized)) break;
     parser_.Feed(bytes);
   }
+  return parser_.replies().da1Count >= da1s;
+}
+
+void TerminalDevice::TakeProbeReplies() {
   parser_.EndProbe();
+  if (parser_.replies().multiplexer) multiplexer_ = true;
   const TerminalReplies& r = parser_.replies();
   writer_.SetPictureMode(PictureModeFor(r));
   cellWidth_ = r.cellWidth;
