@@ -118,15 +118,15 @@ class PtyProgram {
     ssize_t n = read(master_, buf, sizeof buf);
     if (n <= 0) return false;
     output_.append(buf, static_cast<size_t>(n));
-    // Answer the probe's device attributes as a terminal does, so the start
-    // does not wait for them.
-    if (!answered_ && output_.find("\x1b[c") != std::string::npos) {
-      answered_ = true;
+    // Answer every question for the device attributes (the probe asks in
+    // each of its steps) as a terminal does, so the program does not wait.
+    for (size_t at = output_.find("\x1b[c", asked_); at != std::string::npos; at = output_.find("\x1b[c", asked_)) {
+      asked_ = at + 3;
       Send("\x1b[?62;22c");
     }
     return true;
   }
-  bool answered_ = false;
+  size_t asked_ = 0;  // the output up to here was searched for the question
   int master_ = -1;
   pid_t pid_ = -1;
   bool exited_ = false;

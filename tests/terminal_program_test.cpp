@@ -56,7 +56,7 @@ TEST(TerminalProgram, UsableInEightyByTwentyFour) {
   Program p(dir.path(), {}, 24, 80);
   ASSERT_TRUE(p.started());
   ASSERT_TRUE(p.WaitFor("Notenblick V 4.0")) << p.output();
-  EXPECT_NE(p.output().find("\x1b[8;25;80t"), std::string::npos) << "asked to grow";
+  EXPECT_TRUE(p.WaitFor("\x1b[8;25;80t")) << "asked to grow, once the terminal answered";
   EXPECT_NE(p.output().find("Grundgrößen"), std::string::npos);
   EXPECT_EQ(p.output().find("vergrößern"), std::string::npos) << "no request to enlarge";
   p.Send(kPgDn);

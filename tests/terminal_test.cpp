@@ -1687,6 +1687,7 @@ TEST(TerminalDeviceTest, OpenSetsRawModeAndCloseRestoresAll) {
   Pty pty;
   TerminalDevice d(pty.slave, pty.slave);
   d.Open();
+  d.Pause(0);  // the probe's answers taken
   const termios raw = Current(pty.slave);
   EXPECT_EQ(raw.c_lflag & (ICANON | ECHO | ISIG | IEXTEN), 0u);
   EXPECT_EQ(raw.c_oflag & OPOST, 0u);
@@ -1718,6 +1719,7 @@ TEST(TerminalDeviceTest, DestructorRestoresWhenAnExceptionLeaves) {
   try {
     TerminalDevice d(pty.slave, pty.slave);
     d.Open();
+    d.Pause(0);  // the probe's answers taken
     d.Present(MarkedScreen());
     throw std::runtime_error("boom");
   } catch (const std::runtime_error&) {
@@ -1754,6 +1756,7 @@ TEST(TerminalDeviceTest, EndingSignalsRestoreTheTerminal) {
       setrlimit(RLIMIT_CORE, &none);
       TerminalDevice d(pty.slave, pty.slave);
       d.Open();
+      d.Pause(0);  // the probe's answers taken
       d.Present(MarkedScreen());
       raise(sig);
       _exit(99);
@@ -1777,6 +1780,7 @@ TEST(TerminalDeviceTest, StopAndContinue) {
     setpgid(0, 0);  // a group of its own that may stop
     TerminalDevice d(pty.slave, pty.slave);
     d.Open();
+    d.Pause(0);  // the probe's answers taken
     d.Present(MarkedScreen());
     raise(SIGTSTP);
     int code = 1;
@@ -1810,6 +1814,7 @@ TEST(TerminalDeviceTest, KeysAndMouseFromTheTerminal) {
   Pty pty(30, 100);  // larger than the screen
   TerminalDevice d(pty.slave, pty.slave);
   d.Open();
+  d.Pause(0);  // the probe's answers taken
   pty.Type("a\x1b[A\xc3\xa4\x1b[<0;90;5M\x1b[<0;10;5M\x1b[<32;95;28M\x1b[<0;95;28m\x1b[21~");
   const std::vector<Event> want = {C('a'),           K(kKeyUp),          K(0x2884), Event::Down(5, 10),
                                    Event::Drag(25, 80), Event::Up(25, 80), K(kKeyF10)};
@@ -1821,6 +1826,7 @@ TEST(TerminalDeviceTest, RefusedCharacterBeeps) {
   Pty pty;
   TerminalDevice d(pty.slave, pty.slave);
   d.Open();
+  d.Pause(0);  // the probe's answers taken
   const uint64_t before = d.bytesWritten();
   pty.Type("\xe2\x82\xac" "b");
   EXPECT_EQ(d.WaitEvent(), C('b'));
@@ -1836,6 +1842,7 @@ TEST(TerminalDeviceTest, SmallTerminalShowsMessageAndDropsInput) {
   Pty pty;
   TerminalDevice d(pty.slave, pty.slave);
   d.Open();
+  d.Pause(0);  // the probe's answers taken
   d.Present(MarkedScreen());
   ASSERT_TRUE(pty.ReadUntil("MARKE"));
 
@@ -1882,6 +1889,7 @@ TEST(TerminalDeviceTest, PresentWhileTooSmallWaitsForTheResize) {
   Pty pty(22, 80);
   TerminalDevice d(pty.slave, pty.slave);
   d.Open();
+  d.Pause(0);  // the probe's answers taken
   EXPECT_TRUE(d.tooSmall());
   ASSERT_TRUE(pty.ReadUntil("vergr\xc3\xb6\xc3\x9f" "ern")) << "the message from the start";
   const uint64_t before = d.bytesWritten();
@@ -1900,6 +1908,7 @@ TEST(TerminalDeviceTest, ResizeReachesAScreenThatFollowsTheRoom) {
   Pty pty(40, 120);
   TerminalDevice d(pty.slave, pty.slave);
   d.Open();
+  d.Pause(0);  // the probe's answers taken
   EXPECT_EQ(d.CurrentRoom(), (Room{40, 120}));
   d.Present(MarkedScreen());
   pty.Resize(30, 100);
@@ -1979,6 +1988,7 @@ TEST(TerminalGraphicsTest, ProbeAnsweredWithKitty) {
   });
   TerminalDevice d(pty.slave, pty.slave);
   d.Open();
+  d.Pause(0);  // the probe's answers taken
   term.join();
   EXPECT_EQ(d.pictureMode(), PictureMode::Kitty);
   EXPECT_EQ(d.WaitEvent(), C('x'));
@@ -2010,6 +2020,7 @@ TEST(TerminalGraphicsTest, ProbeUnansweredTimesOut) {
   TerminalDevice d(pty.slave, pty.slave);
   const auto start = std::chrono::steady_clock::now();
   d.Open();
+  d.Pause(0);  // the probe's answers taken
   const auto took = std::chrono::steady_clock::now() - start;
   term.join();
   EXPECT_GE(took, std::chrono::milliseconds(TerminalDevice::kProbeTimeoutMs));
@@ -2026,6 +2037,7 @@ TEST(TerminalGraphicsTest, ChartAsksForThirtyRowsAndGivesThemBack) {
   Pty pty(25, 80);
   TerminalDevice d(pty.slave, pty.slave);
   d.Open();
+  d.Pause(0);  // the probe's answers taken
   Screen g;
   g.mode = Screen::Mode::Graphics;
   g.textMarks[static_cast<size_t>(26 * Screen::kCols + 10)] = {'K', 15};
@@ -2070,6 +2082,7 @@ TEST(TerminalGraphicsTest, HalfBlocksInAPseudoTerminal) {
   const Screen g = GraphicsScreen();
   WhileReading(pty, d, [&] {
     d.Open();
+    d.Pause(0);  // the probe's answers taken
     d.Present(g);
   });
   EXPECT_EQ(d.pictureMode(), PictureMode::Cells);
@@ -2099,6 +2112,7 @@ TEST(TerminalGraphicsTest, SignalDeletesTheKittyPicture) {
   if (pid == 0) {
     TerminalDevice d(pty.slave, pty.slave);
     d.Open();
+    d.Pause(0);  // the probe's answers taken
     d.SetPictureMode(PictureMode::Kitty);
     raise(SIGTERM);
     _exit(99);
@@ -2144,6 +2158,7 @@ TEST(TerminalGraphicsTest, TooSmallForTheChartStillTakesF1AndEsc) {
   Pty pty(20, 80);
   TerminalDevice d(pty.slave, pty.slave);
   d.Open();
+  d.Pause(0);  // the probe's answers taken
   Screen g;
   g.mode = Screen::Mode::Graphics;
   d.Present(g);
@@ -2162,6 +2177,7 @@ TEST(TerminalDeviceTest, TooSmallForTextTakesF1Only) {
   Pty pty(20, 70);
   TerminalDevice d(pty.slave, pty.slave);
   d.Open();
+  d.Pause(0);  // the probe's answers taken
   d.Present(MarkedScreen());
   ASSERT_TRUE(pty.ReadUntil("F1: Titelbild"));
   pty.Type("\x1b[27u");  // an Esc that needs no timeout
@@ -2183,6 +2199,7 @@ TEST(TerminalDeviceTest, TwentyFourRowsAskToGrowAndClicksHitTheirCell) {
       TerminalDevice d(pty.slave, pty.slave);
       unsetenv("STY");
       d.Open();
+      d.Pause(0);  // the probe's answers taken
       d.Present(MarkedScreen());
       ASSERT_TRUE(pty.ReadUntil("MARKE"));
       EXPECT_FALSE(d.tooSmall());
@@ -2192,6 +2209,7 @@ TEST(TerminalDeviceTest, TwentyFourRowsAskToGrowAndClicksHitTheirCell) {
   Pty pty(24, 80);
   TerminalDevice d(pty.slave, pty.slave);
   d.Open();
+  d.Pause(0);  // the probe's answers taken
   Screen s = MarkedScreen();
   d.Present(s);
   pty.Type("\x1b[<0;10;3M");
@@ -2213,6 +2231,7 @@ TEST(TerminalDeviceTest, TooSmallQuitsAndShowsTheQuestion) {
   Pty pty(20, 70);
   TerminalDevice d(pty.slave, pty.slave);
   d.Open();
+  d.Pause(0);  // the probe's answers taken
   d.Present(MarkedScreen());
   ASSERT_TRUE(pty.ReadUntil("F1: Titelbild, q: Beenden"));
   pty.Type("xq");
@@ -2265,6 +2284,7 @@ TEST(TerminalDeviceTest, AMultiplexerThatNamesItselfGetsNoQueryItWouldShow) {
     });
     TerminalDevice d(pty.slave, pty.slave);
     d.Open();
+    d.Pause(0);  // the probe's answers taken
     term.join();
     d.Present(MarkedScreen());
     d.Close();
@@ -2275,6 +2295,35 @@ TEST(TerminalDeviceTest, AMultiplexerThatNamesItselfGetsNoQueryItWouldShow) {
     EXPECT_EQ(out.find("\x1b[8;25;80t") != std::string::npos, !c.multiplexer) << "the size request";
     EXPECT_NE(out.find("MARKE"), std::string::npos);
   }
+}
+
+// The first screen does not wait for the terminal's answers: this terminal
+// answers only once it has shown the screen, and its answers still count
+// (its colours, the second step of the probe), with the screen drawn anew
+// in them and the key typed meanwhile kept.
+TEST(TerminalDeviceTest, TheFirstScreenComesBeforeTheAnswers) {
+  const char* savedTerm = std::getenv("TERM");
+  const std::string keepTerm = savedTerm ? savedTerm : "";
+  setenv("TERM", "xterm", 1);
+  unsetenv("COLORTERM");
+  Pty pty(25, 80, false);
+  std::thread term([&] {
+    if (!pty.ReadUntil("MARKE")) return;
+    pty.Type(std::string("k") + kDa1);
+    if (pty.ReadUntil(kGraphicsProbe)) pty.Type(std::string("\x1bP1$r0;38:5:255;48:2::1:2:3m\x1b\\") + kDa1);
+  });
+  TerminalDevice d(pty.slave, pty.slave);
+  d.Open();
+  d.Present(MarkedScreen());
+  EXPECT_EQ(d.colorMode(), ColorMode::Ansi16) << "drawn before any answer";
+  EXPECT_EQ(d.WaitEvent(), C('k'));
+  term.join();
+  EXPECT_EQ(d.colorMode(), ColorMode::Truecolor);
+  const size_t second = pty.output.find(kGraphicsProbe);
+  ASSERT_NE(second, std::string::npos);
+  ASSERT_TRUE(pty.ReadUntil("MARKE", second)) << "drawn anew in the terminal's colours";
+  EXPECT_NE(pty.output.find("38;2;", second), std::string::npos);
+  setenv("TERM", keepTerm.c_str(), 1);
 }
 
 // A terminal that answers late (a slow link): the answer still counts.
@@ -2289,6 +2338,7 @@ TEST(TerminalGraphicsTest, ProbeAnsweredLate) {
   TerminalDevice d(pty.slave, pty.slave);
   const auto start = std::chrono::steady_clock::now();
   d.Open();
+  d.Pause(0);  // the probe's answers taken
   const auto took = std::chrono::steady_clock::now() - start;
   term.join();
   EXPECT_EQ(d.pictureMode(), PictureMode::Kitty);
@@ -2308,6 +2358,7 @@ TEST(TerminalDeviceTest, SizeAskedWhenTheTerminalTellsNone) {
     });
     TerminalDevice d(pty.slave, pty.slave);
     d.Open();
+    d.Pause(0);  // the probe's answers taken
     term.join();
     EXPECT_NE(pty.output.find(std::string(kSizeQuery) + std::string(kProbe)), std::string::npos);
     EXPECT_EQ(d.rows(), answers ? 30 : 24);
@@ -2327,6 +2378,7 @@ TEST(TerminalDeviceTest, KittyKeyboardPushedAndPopped) {
     });
     TerminalDevice d(pty.slave, pty.slave);
     d.Open();
+    d.Pause(0);  // the probe's answers taken
     term.join();
     EXPECT_TRUE(d.kittyKeys());
     ASSERT_TRUE(pty.ReadUntil(kKittyKeysOn));
@@ -2346,6 +2398,7 @@ TEST(TerminalDeviceTest, KittyKeyboardPushedAndPopped) {
     });
     TerminalDevice d(pty.slave, pty.slave);
     d.Open();
+    d.Pause(0);  // the probe's answers taken
     term.join();
     raise(SIGTERM);
     _exit(99);
@@ -2383,6 +2436,7 @@ TEST(TerminalDeviceTest, ColoursFromTheTerminalsAnswer) {
     TerminalDevice d(pty.slave, pty.slave);
     EXPECT_EQ(d.colorMode(), ColorMode::Ansi16);
     d.Open();
+    d.Pause(0);  // the probe's answers taken
     term.join();
     EXPECT_EQ(d.colorMode(), c.mode);
     EXPECT_FALSE(d.EventWaiting());
@@ -2399,6 +2453,7 @@ TEST(TerminalDeviceTest, Latin9LocaleBothWays) {
   setenv("LC_ALL", "C.UTF-8", 1);
   EXPECT_EQ(d.charset(), Charset::Latin9);
   d.Open();
+  d.Pause(0);  // the probe's answers taken
   Screen s;
   s.Locate(2, 2);
   s.Print("\xda\xc4\xbf M\x84rz");

@@ -195,19 +195,17 @@ void TerminalDevice::Open() {
   Write(kSetup);
   Probe();
   UpdateSize();
-  // The usual terminal opens at 80 x 24: asked for the screen's 25 rows. A
-  // terminal that stays smaller shows 24 of them.
-  if (!multiplexer_ && rows_ > 0 && cols_ > 0 && (rows_ < Screen::kRows || cols_ < Screen::kCols))
-    Write(SizeRequest(std::max(rows_, Screen::kRows), std::max(cols_, Screen::kCols)));
   RepaintAll();
 }
 
-// Asks the terminal what it can draw and waits for the device attributes,
-// which come last, in both steps of the probe (the second only outside a
-// multiplexer). Everything read meanwhile goes through the input parser:
-// the answers are taken out there, typed keys wait for WaitEvent.
+// Asks the terminal what it is and what it can draw (the first step of the
+// probe); FinishProbe takes the answers. Everything read meanwhile goes
+// through the input parser: the answers are taken out there, typed keys wait
+// for WaitEvent.
 void TerminalDevice::Probe() {
-  using Clock = std::chrono::steady_clock;
+  probePending_ = true;
+  probeSent_ = false;
+  probeDeadline_ = std::chrono::steady_clock::now() + std::chrono::milliseconds(kProbeTimeoutMs);
   if (isatty(in_) && isatty(out_)) {
     winsize ws{};
     if (ioctl(out_, TIOCGWINSZ, &ws) != 0 || ws.ws_row == 0 || ws.ws_col == 0) {
@@ -216,14 +214,8 @@ void TerminalDevice::Probe() {
       Write(kSizeQuery);
     }
     Write(kProbe);
-    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(kProbeTimeoutMs);
-    if (ReadProbeReplies(1, deadline) && !multiplexer_ && !parser_.replies().multiplexer) {
-      parser_.ExpectGraphicsAnswer();
-      Write(kGraphicsProbe);
-      ReadProbeReplies(2, deadline);
-    }
+    probeSent_ = true;
   }
-  TakeProbeReplies();
 }
 
 bool TerminalDevice::ReadProbeReplies(int da1s, std::chrono::steady_clock::time_point deadline) {
@@ -277,6 +269,7 @@ void TerminalDevice::SetPictureMode(PictureMode mode) {
 
 void TerminalDevice::Close() {
   if (!open_) return;
+  DropProbe();
   open_ = false;
   GiveBackRows();
   std::string restore = kRestoreStart;
@@ -395,6 +388,7 @@ void TerminalDevice::HandleNotices() {
 void TerminalDevice::Pause(int ms) {
   using Clock = std::chrono::steady_clock;
   const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(ms);
+  FinishProbe();
   for (;;) {
     if (gHeldSignal != 0) throw EndSignal(gHeldSignal);
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
@@ -417,6 +411,7 @@ void TerminalDevice::Pause(int ms) {
 Event TerminalDevice::WaitEvent() {
   using Clock = std::chrono::steady_clock;
   if (gHeldSignal != 0) throw EndSignal(gHeldSignal);
+  FinishProbe();
   if (std::optional<Event> e = EventAhead()) return *e;
   for (;;) {
     if (gHeldSignal != 0) throw EndSignal(gHeldSignal);

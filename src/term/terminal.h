@@ -49,9 +49,12 @@ class TerminalDevice : public Device {
   // screen cleared, and the signal handlers that restore the terminal; a
   // terminal smaller than 80 x 25 is asked to grow. Only one device can be
   // open at a time (std::logic_error otherwise). Then the probe: how the
-  // terminal can show a graphics screen (kitty, sixel, else character cells)
-  // and its cell size in pixels. A terminal that does not answer delays Open
-  // by at most kProbeTimeoutMs; keys typed meanwhile are kept.
+  // terminal can show a graphics screen (kitty, sixel, else character cells),
+  // its colours and its cell size in pixels. Open does not wait for the
+  // answers: the first screen is drawn at once, and the answers are taken
+  // when the program first waits for a key (WaitEvent, Pause), at most
+  // kProbeTimeoutMs after Open; keys typed meanwhile are kept. What they
+  // change is drawn anew.
   void Open();
   // A terminal answers the device attributes at once; a slow link (ssh over
   // a bad line) or a terminal still starting up can take a second or more.
@@ -106,6 +109,14 @@ class TerminalDevice : public Device {
   void Write(std::string_view bytes);
   void SetRaw();
   void Probe();
+  // Takes the answers to the probe Open sent, if it is still open: the
+  // second step of the probe, what the answers allow, and the rows asked for.
+  void FinishProbe();
+  // The usual terminal opens at 80 x 24: asked for the screen's 25 rows.
+  void AskForScreenRows();
+  // On the way out before the answers were taken: they are read (at most
+  // until the probe's deadline), so that none reaches the shell.
+  void DropProbe();
   // Reads the terminal's answers into the parser until it has seen so many
   // primary device attributes (true) or the deadline passed (false).
   bool ReadProbeReplies(int da1s, std::chrono::steady_clock::time_point deadline);
@@ -155,6 +166,9 @@ class TerminalDevice : public Device {
   int rows_ = 0;
   int cols_ = 0;
   bool kittyKeys_ = false;
+  bool probePending_ = false;  // the probe was sent, its answers not yet taken
+  bool probeSent_ = false;     // ... to a terminal (nothing is asked of a file or pipe)
+  std::chrono::steady_clock::time_point probeDeadline_{};
   bool sizeFromReport_ = false;  // the terminal tells no size: asked instead
   int cellWidth_ = 0;  // pixels of a cell as the terminal told, 0 unknown
   int cellHeight_ = 0;

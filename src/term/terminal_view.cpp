@@ -82,6 +82,39 @@ Room TerminalDevice::CurrentRoom() {
   return Room{rows_, cols_};
 }
 
+void TerminalDevice::FinishProbe() {
+  if (!probePending_) return;
+  probePending_ = false;
+  const ColorMode colours = writer_.colorMode();
+  const int rows = rows_;
+  const int cols = cols_;
+  if (probeSent_ && ReadProbeReplies(1, probeDeadline_) && !multiplexer_ && !parser_.replies().multiplexer) {
+    parser_.ExpectGraphicsAnswer();
+    Write(kGraphicsProbe);
+    // The colour query set and reset colours behind the frame writer's back.
+    writer_.Invalidate();
+    ReadProbeReplies(2, probeDeadline_);
+  }
+  TakeProbeReplies();
+  UpdateSize();
+  AskForScreenRows();
+  if (writer_.colorMode() != colours || rows_ != rows || cols_ != cols) RepaintAll();
+  if (rows_ != rows || cols_ != cols) roomChanged_ = true;
+}
+
+// A terminal that stays smaller shows 24 of the 25 rows.
+void TerminalDevice::AskForScreenRows() {
+  if (!multiplexer_ && rows_ > 0 && cols_ > 0 && (rows_ < Screen::kRows || cols_ < Screen::kCols))
+    Write(SizeRequest(std::max(rows_, Screen::kRows), std::max(cols_, Screen::kCols)));
+}
+
+void TerminalDevice::DropProbe() {
+  if (!probePending_) return;
+  probePending_ = false;
+  if (probeSent_) ReadProbeReplies(1, probeDeadline_);
+  parser_.EndProbe();
+}
+
 // The size is read anew and the screen drawn for it; a screen that follows
 // the room hears of it at the next WaitEvent.
 void TerminalDevice::Resized() {

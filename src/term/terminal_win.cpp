@@ -141,10 +141,6 @@ void TerminalDevice::Open() {
   Write(kSetup);
   Probe();
   UpdateSize();
-  // A console smaller than the screen is asked for its 25 rows; one that
-  // stays smaller shows 24 of them.
-  if (!multiplexer_ && rows_ > 0 && cols_ > 0 && (rows_ < Screen::kRows || cols_ < Screen::kCols))
-    Write(SizeRequest(std::max(rows_, Screen::kRows), std::max(cols_, Screen::kCols)));
   RepaintAll();
 }
 
@@ -177,17 +173,13 @@ bool ReadConsoleBytes(HANDLE in, std::string& bytes, bool& resized) {
 
 }  // namespace
 
-// The probe in its two steps, as on a terminal of Linux.
+// The probe's first step, as on a terminal of Linux; FinishProbe takes the
+// answers.
 void TerminalDevice::Probe() {
-  using Clock = std::chrono::steady_clock;
+  probePending_ = true;
+  probeSent_ = true;
+  probeDeadline_ = std::chrono::steady_clock::now() + std::chrono::milliseconds(kProbeTimeoutMs);
   Write(kProbe);
-  const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(kProbeTimeoutMs);
-  if (ReadProbeReplies(1, deadline) && !multiplexer_ && !parser_.replies().multiplexer) {
-    parser_.ExpectGraphicsAnswer();
-    Write(kGraphicsProbe);
-    ReadProbeReplies(2, deadline);
-  }
-  TakeProbeReplies();
 }
 
 bool TerminalDevice::ReadProbeReplies(int da1s, std::chrono::steady_clock::time_point deadline) {
@@ -222,6 +214,7 @@ void TerminalDevice::SetPictureMode(PictureMode mode) { writer_.SetPictureMode(m
 
 void TerminalDevice::Close() {
   if (!open_) return;
+  DropProbe();
   open_ = false;
   GiveBackRows();
   std::string restore = kRestoreStart;
@@ -279,6 +272,7 @@ void TerminalDevice::HandleNotices() {}
 void TerminalDevice::Pause(int ms) {
   using Clock = std::chrono::steady_clock;
   const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(ms);
+  FinishProbe();
   for (;;) {
     if (gHeldSignal != 0) throw EndSignal(static_cast<int>(gHeldSignal));
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
@@ -301,6 +295,7 @@ void TerminalDevice::Pause(int ms) {
 Event TerminalDevice::WaitEvent() {
   using Clock = std::chrono::steady_clock;
   if (gHeldSignal != 0) throw EndSignal(static_cast<int>(gHeldSignal));
+  FinishProbe();
   if (std::optional<Event> e = EventAhead()) return *e;
   for (;;) {
     if (gHeldSignal != 0) throw EndSignal(static_cast<int>(gHeldSignal));
