@@ -48,11 +48,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FUZZ_CHECK(WriteGradeFile(second, {}, "2027-01-20 17:45:03.250").Bytes == kept.Bytes);
 
   // The first catalogue grade for the first student in a group of the file.
-  if (first.Notes.empty()) return 0;
+  const GradeFileNote* grade = nullptr;
+  for (const GradeFileNote& n : first.Notes)
+    if (!grade && !n.Short.empty()) grade = &n;
+  if (!grade) return 0;
   for (size_t s = 0; s < first.Students.size(); ++s) {
     if (first.Students[s].Results.empty() || !first.FindGroup(first.Students[s].Results.front().GroupId)) continue;
     const GradeFileResult& r = first.Students[s].Results.front();
-    const std::string& note = first.Notes.front().Short;
+    const std::string& note = grade->Short;
     GradeChange change;
     change.StudentId = first.Students[s].Id;
     change.GroupId = r.GroupId;

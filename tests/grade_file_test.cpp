@@ -275,6 +275,52 @@ TEST(GradeFile, ARefusedChangeIsNamedAndNothingIsWritten) {
   EXPECT_NE(Utf8(both.Refused[1]).find("Weiß, Lena"), std::string::npos);
 }
 
+TEST(GradeFile, TheChecksBeforeWritingAreOneList) {
+  const GradeFile f = ReadOrFail(base::ReadFileBytes(kFixtures / "enm_rev2.json"));
+  // The teacher's groups are M (7b) and M-GK1 (Q1): Ayşe has a grade in M.
+  const std::vector<std::string> open = {
+      "Brühl, Jonas (M): noch keine Zeugnisnote",
+      "Weiß, Lena (M): noch keine Zeugnisnote",
+      "Krüger, Tim (M-GK1): noch keine Zeugnisnote",
+      "Nguyen, Linh (M-GK1): noch keine Zeugnisnote",
+  };
+  struct Case {
+    std::vector<GradeChange> changes;
+    int year, half;
+    std::vector<std::string> said;
+  } cases[] = {
+      {{}, 2026, 1, open},
+      {{Change(1002, 100).note("3"), Change(2002, 101).note("NT"), Change(2001, 101).absences(3)},
+       2026,
+       1,
+       {open[1], open[2]}},
+      {{Change(1002, 100).note("3"), Change(1003, 100).note("4"), Change(2001, 101).note("1"),
+        Change(2002, 101).note("2")},
+       2025,
+       2,
+       {"Die Notendatei ist für das Schuljahr 2026/27, nicht für 2025/26.",
+        "Die Notendatei ist für das 1. Halbjahr, nicht für das 2."}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> said;
+    for (const std::string& line : GradeFileChecks(f, c.changes, c.year, c.half)) said.push_back(Utf8(line));
+    EXPECT_EQ(said, c.said);
+  }
+  // A file in quarters: the third quarter is in the second half-year.
+  std::string bytes = base::ReadFileBytes(kFixtures / "enm_rev1.json");
+  for (auto [from, to] : {std::pair{"\"anzahlAbschnitte\":2", "\"anzahlAbschnitte\":4"},
+                          std::pair{"\"aktuellerAbschnitt\":1", "\"aktuellerAbschnitt\":3"},
+                          std::pair{"\"schuljahr\":2026", "\"schuljahr\":2099"}}) {
+    ASSERT_NE(bytes.find(from), std::string::npos);
+    bytes.replace(bytes.find(from), std::string(from).size(), to);
+  }
+  const std::vector<std::string> quarters = GradeFileChecks(ReadOrFail(bytes), {}, 2099, 2);
+  ASSERT_EQ(quarters.size(), 4u);
+  EXPECT_EQ(Utf8(quarters[0]), "Brühl, Jonas (M): noch keine Zeugnisnote");
+  EXPECT_EQ(Utf8(GradeFileChecks(ReadOrFail(bytes), {}, 2099, 1)[0]),
+            "Die Notendatei ist für das 2. Halbjahr, nicht für das 1.");
+}
+
 // A small file of the current revision with text put in at one place.
 std::string Small(const std::string& members) {
   return "{\"enmRevision\":2,\"schuljahr\":2026,\"aktuellerAbschnitt\":1" + members + "}";
@@ -316,6 +362,7 @@ TEST(GradeFile, ADamagedFileSaysWhy) {
       {Small(",\"enmRevision\":2"), "das Feld \"enmRevision\" steht in einem Objekt doppelt"},
       {Small(",\"x\":" + deep), "zu tief verschachtelt"},
       {Small(",\"x\":\"\xff\""), "kein gültiges JSON"},
+      {Small(",\"x\":[1e999]"), "eine Zahl ist zu groß"},
       {gz.substr(0, gz.size() - 6), "die gzip-Daten brechen ab"},
       {gz + "xyz", "nach den gzip-Daten folgt noch etwas"},
       {flipped, "die gzip-Daten sind fehlerhaft"},

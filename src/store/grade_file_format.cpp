@@ -318,6 +318,9 @@ Json ParseJson(const std::string& text) {
     return Json::parse(text, watch);
   } catch (const Json::parse_error& e) {
     throw Damaged{"kein gültiges JSON (bei Byte " + std::to_string(e.byte) + ")"};
+  } catch (const Json::out_of_range&) {
+    // A number beyond what a double holds ("1e999").
+    throw Damaged{"eine Zahl ist zu groß"};
   }
 }
 
@@ -486,6 +489,8 @@ void SaveGradeFile(const std::filesystem::path& path, std::string_view bytes) {
 }
 
 const GradeFileNote* GradeFile::FindNote(std::string_view shortName) const {
+  // An entry without its short form is no grade one could give.
+  if (shortName.empty()) return nullptr;
   for (const auto& n : Notes)
     if (n.Short == shortName) return &n;
   return nullptr;
@@ -634,6 +639,34 @@ GradeFileWrite WriteGradeFile(const GradeFile& file, const std::vector<GradeChan
   if (file.Document->FinalNewline) text += '\n';
   w.Bytes = file.Gzipped ? Gzip(text) : std::move(text);
   return w;
+}
+
+std::vector<std::string> GradeFileChecks(const GradeFile& file, const std::vector<GradeChange>& changes,
+                                         int schoolYear, int half) {
+  std::vector<std::string> out;
+  auto yearWords = [](int year) {
+    const int next = (year + 1) % 100;
+    return std::to_string(year) + "/" + (next < 10 ? "0" : "") + std::to_string(next);
+  };
+  if (file.SchoolYear != schoolYear)
+    out.push_back(Cp("Die Notendatei ist für das Schuljahr " + yearWords(file.SchoolYear) + ", nicht für " +
+                     yearWords(schoolYear) + "."));
+  const int fileHalf = file.Sections == 4 ? (file.CurrentSection + 1) / 2 : file.CurrentSection;
+  if (fileHalf != half)
+    out.push_back(Cp("Die Notendatei ist für das " + std::to_string(fileHalf) + ". Halbjahr, nicht für das " +
+                     std::to_string(half) + "."));
+  for (const GradeFileGroup* g : file.TeachersGroups()) {
+    for (const GradeFileStudent& s : file.Students) {
+      for (const GradeFileResult& r : s.Results) {
+        if (r.GroupId != g->Id) continue;
+        bool given = !r.Note.empty();
+        for (const GradeChange& c : changes)
+          given = given || (c.StudentId == s.Id && c.GroupId == g->Id && c.Note && !c.Note->empty());
+        if (!given) out.push_back(Cp(NameOf(s) + " (" + GroupWords(file, *g) + "): noch keine Zeugnisnote"));
+      }
+    }
+  }
+  return out;
 }
 
 std::string GradeFileStamp(int64_t unixMilliseconds) {

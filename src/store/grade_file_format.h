@@ -132,6 +132,8 @@ struct GradeFile {
   bool Gzipped = false;  // written back gzipped as it came
   std::shared_ptr<const GradeFileDocument> Document;
 
+  // The catalogue's entry of a grade (none for "": an entry without its
+  // short form is no grade to give).
   const GradeFileNote* FindNote(std::string_view shortName) const;
   const GradeFileGroup* FindGroup(int64_t id) const;
   const GradeFileStudent* FindStudent(int64_t id) const;
@@ -198,6 +200,14 @@ GradeFileWrite WriteGradeFile(const GradeFile& file, const std::vector<GradeChan
 // written (a temporary file renamed into place; the old file stays when
 // that fails): a failure is the run-time error.
 void SaveGradeFile(const std::filesystem::path& path, std::string_view bytes);
+
+// What the teacher should see before the file is written, in one list
+// (CP437): a file of another school year (schoolYear: 2026 for 2026/27) or
+// half-year (1 or 2; a file in quarters counts quarters 1 and 2 as the
+// first half), and every student of the teacher's groups who has no report
+// grade yet, neither in the file nor among the changes.
+std::vector<std::string> GradeFileChecks(const GradeFile& file, const std::vector<GradeChange>& changes,
+                                         int schoolYear, int half);
 
 // The format's time stamp of a moment: local time with milliseconds.
 std::string GradeFileStamp(int64_t unixMilliseconds);
