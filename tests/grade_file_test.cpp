@@ -111,6 +111,10 @@ TEST(GradeFile, ReadsBothRevisionsPlainAndGzipped) {
     EXPECT_EQ(f.FindNote("NT")->Points, std::nullopt);
     EXPECT_EQ(f.FindNote("NT")->Text, "nicht teilgenommen");
     EXPECT_EQ(f.FindNote("12"), nullptr);
+    // A course in Notenpunkte gives its grades by their points.
+    for (auto [points, grade] : {std::pair{15, "1+"}, {11, "2"}, {5, "4"}, {1, "5-"}, {0, "6"}})
+      EXPECT_EQ(f.NoteWithPoints(points)->Short, grade) << points;
+    EXPECT_EQ(f.NoteWithPoints(16), nullptr);
     // The teachers of each group under the revision's own member name.
     std::vector<int64_t> mine;
     for (const GradeFileGroup* g : f.TeachersGroups()) mine.push_back(g->Id);

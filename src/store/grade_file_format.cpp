@@ -496,6 +496,12 @@ const GradeFileNote* GradeFile::FindNote(std::string_view shortName) const {
   return nullptr;
 }
 
+const GradeFileNote* GradeFile::NoteWithPoints(int points) const {
+  for (const auto& n : Notes)
+    if (n.Points == points && !n.Short.empty()) return &n;
+  return nullptr;
+}
+
 const GradeFileGroup* GradeFile::FindGroup(int64_t id) const {
   for (const auto& g : Groups)
     if (g.Id == id) return &g;

@@ -135,6 +135,9 @@ struct GradeFile {
   // The catalogue's entry of a grade (none for "": an entry without its
   // short form is no grade to give).
   const GradeFileNote* FindNote(std::string_view shortName) const;
+  // The catalogue's grade of so many Notenpunkte (0..15), for a course of
+  // the upper school; none when the catalogue has none.
+  const GradeFileNote* NoteWithPoints(int points) const;
   const GradeFileGroup* FindGroup(int64_t id) const;
   const GradeFileStudent* FindStudent(int64_t id) const;
   const GradeFileSubject* FindSubject(int64_t id) const;
