@@ -11,7 +11,6 @@
 namespace zeva {
 namespace {
 
-using testing::ErrorOf;
 
 ExamExtras Read(std::string_view bytes, int columns = 6, int students = 27) {
   return ParseExamExtras(SplitLines(bytes), 0, columns, students);
@@ -95,34 +94,69 @@ TEST(ExamExtras, TheSubjectIsTheRestOfItsLine) {
   }
 }
 
-TEST(ExamExtras, DamagedLinesAreRunTimeErrors) {
+// A line that is not understood is set aside and said with its line; the
+// lines after it are read as if it were not there, and a save leaves it out.
+TEST(ExamExtras, ADamagedLineIsSetAsideAndSaid) {
+  const char* damaged[] = {
+      "fehlt",          "fehlt -3",           "fehlt 28",           "ohne-punkte 0",
+      "maximum 7 5",    "maximum 1 12,5",     "maximum 1 12.25",    "maximum 1 0",
+      "maximum 1 3276.8", "maximum 1 99999999", "notensystem halbe", "notenpunkte 1 2 3",
+      "tendenz anteil 11 gewicht 333", "kennung 1", "kennung 28 9f3c0a71d2e4b856", "kennung 1 9f3c0a71d2e4b85",
+      "kennung 1 9F3C0A71D2E4B856", "kennung 1 9f3c0a71d2e4b85g", "kennung 1 0000000000000000",
+  };
+  for (const char* line : damaged) {
+    SCOPED_TRACE(line);
+    std::vector<FileNote> notes;
+    const ExamExtras extras = ParseExamExtras(
+        SplitLines(std::string("ZEVA-Zusatzdaten 1\r\n") + line + "\r\nfehlt 2\r\nnotensystem tendenz\r\n"), 0, 6,
+        27, &notes);
+    ASSERT_EQ(notes.size(), 1u);
+    EXPECT_EQ(notes[0].line, 2);
+    EXPECT_EQ(notes[0].quote, line);
+    EXPECT_TRUE(notes[0].setAside);
+    EXPECT_EQ(extras.Marks, (std::map<int, StudentMark>{{2, StudentMark::Absent}}));
+    EXPECT_TRUE(extras.MaxTenths.empty());
+    EXPECT_EQ(extras.System, GradingSystem::Tendency);
+    EXPECT_EQ(ExamExtrasBytes(extras), "ZEVA-Zusatzdaten 1\r\nfehlt 2\r\nnotensystem tendenz\r\n");
+  }
+  // One child in two places: the second identity is set aside.
+  std::vector<FileNote> notes;
+  const ExamExtras extras = ParseExamExtras(
+      SplitLines("ZEVA-Zusatzdaten 1\r\nkennung 1 9f3c0a71d2e4b856\r\nkennung 2 9f3c0a71d2e4b856\r\n"), 0, 6, 27,
+      &notes);
+  EXPECT_EQ(extras.Ids.size(), 1u);
+  EXPECT_TRUE(extras.Ids.contains(1));
+  ASSERT_EQ(notes.size(), 1u);
+  EXPECT_EQ(notes[0].line, 3);
+}
+
+// What is passed over or kept is said too: lines without the marker, a
+// marker without a version, a later version, a word this version does not
+// know. Only the first two are left out of the test.
+TEST(ExamExtras, WhatIsNotReadOrOnlyKeptIsSaid) {
   struct Case {
     const char* bytes;
-    int code;
+    std::vector<std::pair<int, bool>> notes;  // line, set aside
+    size_t marks;
   } cases[] = {
-      {"ZEVA-Zusatzdaten\r\n", kErrTypeMismatch},
-      {"ZEVA-Zusatzdaten x\r\n", kErrTypeMismatch},
-      {"ZEVA-Zusatzdaten 1\r\nfehlt\r\n", kErrTypeMismatch},
-      {"ZEVA-Zusatzdaten 1\r\nfehlt -3\r\n", kErrTypeMismatch},
-      {"ZEVA-Zusatzdaten 1\r\nfehlt 28\r\n", kErrSubscript},
-      {"ZEVA-Zusatzdaten 1\r\nohne-punkte 0\r\n", kErrSubscript},
-      {"ZEVA-Zusatzdaten 1\r\nmaximum 7 5\r\n", kErrSubscript},
-      {"ZEVA-Zusatzdaten 1\r\nmaximum 1 12,5\r\n", kErrTypeMismatch},
-      {"ZEVA-Zusatzdaten 1\r\nmaximum 1 12.25\r\n", kErrTypeMismatch},
-      {"ZEVA-Zusatzdaten 1\r\nmaximum 1 0\r\n", kErrOverflow},
-      {"ZEVA-Zusatzdaten 1\r\nmaximum 1 3276.8\r\n", kErrOverflow},
-      {"ZEVA-Zusatzdaten 1\r\nmaximum 1 99999999\r\n", kErrOverflow},
-      {"ZEVA-Zusatzdaten 1\r\nnotensystem halbe\r\n", kErrTypeMismatch},
-      {"ZEVA-Zusatzdaten 1\r\nkennung 1\r\n", kErrTypeMismatch},
-      {"ZEVA-Zusatzdaten 1\r\nkennung 28 9f3c0a71d2e4b856\r\n", kErrSubscript},
-      {"ZEVA-Zusatzdaten 1\r\nkennung 1 9f3c0a71d2e4b85\r\n", kErrTypeMismatch},
-      {"ZEVA-Zusatzdaten 1\r\nkennung 1 9F3C0A71D2E4B856\r\n", kErrTypeMismatch},
-      {"ZEVA-Zusatzdaten 1\r\nkennung 1 9f3c0a71d2e4b85g\r\n", kErrTypeMismatch},
-      {"ZEVA-Zusatzdaten 1\r\nkennung 1 0000000000000000\r\n", kErrTypeMismatch},
-      // one child in two places
-      {"ZEVA-Zusatzdaten 1\r\nkennung 1 9f3c0a71d2e4b856\r\nkennung 2 9f3c0a71d2e4b856\r\n", kErrTypeMismatch},
+      {"fehlt 1\r\nfehlt 2\r\n", {{1, true}}, 0},
+      {"\r\nirgendwas\r\n", {{2, true}}, 0},
+      {"ZEVA-Zusatzdaten\r\nfehlt 1\r\n", {{1, true}}, 0},
+      {"ZEVA-Zusatzdaten x\r\nfehlt 1\r\n", {{1, true}}, 0},
+      {"ZEVA-Zusatzdaten 2\r\nfehlt 1\r\n", {{1, false}}, 1},
+      {"ZEVA-Zusatzdaten 1\r\nfehlt 1\r\nbemerkung 1 gut\r\n", {{3, false}}, 1},
+      {"ZEVA-Zusatzdaten 1\r\nfehlt 1\r\n", {}, 1},
+      {"\r\n \r\n", {}, 0},
   };
-  for (const Case& c : cases) EXPECT_EQ(ErrorOf([&] { Read(c.bytes); }), c.code) << c.bytes;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.bytes);
+    std::vector<FileNote> notes;
+    const ExamExtras extras = ParseExamExtras(SplitLines(c.bytes), 0, 6, 27, &notes);
+    std::vector<std::pair<int, bool>> got;
+    for (const FileNote& n : notes) got.emplace_back(n.line, n.setAside);
+    EXPECT_EQ(got, c.notes);
+    EXPECT_EQ(extras.Marks.size(), c.marks);
+  }
 }
 
 TEST(ExamExtras, AHalfPointMaximumIsStoredRoundedUpInItsIntegerLine) {

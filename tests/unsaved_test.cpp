@@ -391,5 +391,156 @@ TEST(Unsaved, TheNextStartTellsOfTheRescueFile) {
   EXPECT_EQ(none.Row(5).find("ZEVA-Hinweis"), std::string::npos);
 }
 
+
+// Whether any row of the screen shows text (UTF-8).
+bool Shows(const Program& p, std::string_view text) {
+  for (int row = 1; row <= 25; ++row)
+    if (p.Row(row).find(text) != std::string::npos) return true;
+  return false;
+}
+
+const char kMaximaForm[] = "Geben Sie bitte die möglichen Punkte ein";
+
+// mathe7b.seq opened, "Grundgrößen" with tasks raised from 5 to `tasks`; with
+// toMaxima the maxima are entered through as they stand, so that the new
+// tasks are still at 0 and the maxima's form has come back.
+void RaiseTasks(Program& p, const std::string& tasks, bool toMaxima) {
+  p.ToFiles(1);
+  p.Keys({ui::kKeyEnter});
+  testing::ChooseItem(p, 1, 1);
+  p.Keys({ui::kKeyEnter, ui::kKeyEnter, ui::kKeyEnter, ui::kKeyEnter, ui::kKeyEnd, ui::kKeyBackspace,
+          ui::kKeyBackspace, ui::kKeyBackspace});
+  p.Type(tasks);
+  if (!toMaxima) return;
+  p.Keys({ui::kKeyEnter, ui::kKeyEnter});
+  for (int t = 0; t < std::stoi(tasks); ++t) p.Keys({ui::kKeyEnter});
+}
+
+// A close request in the middle of the basic data, taken back, leaves the
+// form open as it was and the test as it was opened; the form then goes on
+// and is accepted as always. "j" ends without a rescue.
+TEST(Unsaved, ACloseRequestTakenBackLeavesTheOpenFormAsItWas) {
+  const std::string opened = ReadFileBytes(kMathe);
+  for (uint16_t answer : {kKeyNein, ui::kKeyEsc}) {
+    SCOPED_TRACE(answer);
+    Program p;
+    RaiseTasks(p, "7", true);
+    p.dev.PushClose();
+    p.Keys({answer});
+    {
+      Program asked;  // the same keys, up to the question
+      RaiseTasks(asked, "7", true);
+      asked.dev.PushClose();
+      ASSERT_FALSE(asked.Ended());
+      EXPECT_EQ(asked.Question(), kQuitQuestion);
+    }
+    ASSERT_FALSE(p.Ended());
+    EXPECT_EQ(p.Question(), "");
+    EXPECT_TRUE(Shows(p, kMaximaForm));
+    EXPECT_EQ(ExamFileBytes(p.z.exam), opened) << "the half-filled draft became the test";
+    // The form goes on where it was: tasks 6 and 7 get their maxima.
+    Program on;
+    RaiseTasks(on, "7", true);
+    on.dev.PushClose();
+    on.Keys({answer, ui::kKeyEnter, ui::kKeyEnter, ui::kKeyEnter, ui::kKeyEnter, ui::kKeyEnter});
+    on.Type("4");
+    on.Keys({ui::kKeyEnter});
+    on.Type("2");
+    on.Keys({ui::kKeyEnter});
+    on.Type("a");  // "Alles O.K."
+    ASSERT_FALSE(on.Ended());
+    EXPECT_TRUE(on.AtTitle());
+    ASSERT_EQ(on.z.exam.TaskCount(), 7);
+    EXPECT_EQ(on.z.exam.MaxPoints(7), 2);
+    EXPECT_EQ(ParseExamFile(ExamFileBytes(on.z.exam)).TotalPoints, on.z.exam.TotalPoints);
+  }
+  Program p;
+  RaiseTasks(p, "7", true);
+  p.dev.PushClose();
+  p.Keys({kKeyJa});
+  EXPECT_TRUE(p.Ended());
+  EXPECT_FALSE(p.HasRescue());
+  EXPECT_EQ(ExamFileBytes(p.z.exam), opened);
+}
+
+// A signal while the basic data hold what is no test yet (new tasks at 0
+// points, more columns than a test has) rescues the test as it was before
+// the form, which opens again, and the typed values beside it in words; the
+// next start says so.
+TEST(Unsaved, ARescueOfAnUnfinishedFormOpensAndKeepsTheTypedValuesBeside) {
+  const std::string opened = ReadFileBytes(kMathe);
+  const struct {
+    const char* tasks;
+    bool toMaxima;
+  } cases[] = {{"7", true}, {"15", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.tasks);
+    Program p;
+    RaiseTasks(p, c.tasks, c.toMaxima);
+    p.dev.PushSignal(SIGTERM);
+    EXPECT_THROW(p.Ended(), ui::EndSignal);
+    ExpectRescueOf(p);
+    EXPECT_EQ(ReadFileBytes(p.tmp.path() / kRescueName), opened);
+    const std::string words = ReadFileBytes(p.tmp.path() / "RETTUNG.txt");
+    EXPECT_NE(words.find(std::string("Anzahl Aufgaben  : ") + c.tasks + "\n"), std::string::npos) << words;
+    EXPECT_NE(words.find("Name der Arbeit  : Mathearbeit\n"), std::string::npos) << words;
+    Program next;
+    fs::remove(next.tmp.path() / "mathe7b.seq");
+    fs::copy_file(p.tmp.path() / kRescueName, next.tmp.path() / kRescueName);
+    fs::copy_file(p.tmp.path() / "RETTUNG.txt", next.tmp.path() / "RETTUNG.txt");
+    ASSERT_FALSE(next.Ended());
+    EXPECT_EQ(next.Row(9, 13, 49), "Nicht übernommene Eingaben stehen in RETTUNG.txt.");
+  }
+}
+
+// Every value taken in the student form is in the rescue, a new student's
+// and a changed one's; a value above its maximum keeps the point there and
+// is set aside in words.
+TEST(Unsaved, ASignalInTheStudentFormRescuesThePointsEntered) {
+  const Exam opened = ParseExamFile(ReadFileBytes(kMathe));
+  {
+    Program p;
+    p.ToFiles(1);
+    p.Keys({ui::kKeyEnter});
+    testing::ChooseItem(p, 1, 3);
+    p.Type("Zora");
+    p.Keys({ui::kKeyEnter});
+    p.Type("Neu");
+    p.Keys({ui::kKeyEnter});
+    p.Type("5,5");
+    p.Keys({ui::kKeyEnter});
+    p.Type("9");  // task 2 holds at most 8
+    p.Keys({ui::kKeyEnter});
+    p.dev.PushSignal(SIGTERM);
+    EXPECT_THROW(p.Ended(), ui::EndSignal);
+    ExpectRescueOf(p);
+    const Exam rescued = ParseExamFile(ReadFileBytes(p.tmp.path() / kRescueName));
+    const int s = opened.StudentCount + 1;
+    ASSERT_EQ(rescued.StudentCount, s);
+    EXPECT_TRUE(rescued.Wrote(s));
+    EXPECT_EQ(rescued.Points[s][1], Tenths(55));
+    EXPECT_EQ(rescued.Points[s][2], Tenths());
+    const std::string words = ReadFileBytes(p.tmp.path() / "RETTUNG.txt");
+    EXPECT_NE(words.find("Zora Neu"), std::string::npos) << words;
+    EXPECT_NE(words.find("Aufgabe 2: 9 eingegeben, höchstens 8 Punkte"), std::string::npos) << words;
+  }
+  // Verändern: the first student's task 1 from 4.5 to 6.
+  Program p;
+  p.ToFiles(1);
+  p.Keys({ui::kKeyEnter});
+  testing::ChooseItem(p, 1, 4);
+  p.Keys({ui::kKeyEnter, ui::kKeyEnter, ui::kKeyEnter, ui::kKeyEnter, ui::kKeyEnd, ui::kKeyBackspace,
+          ui::kKeyBackspace, ui::kKeyBackspace});
+  p.Type("6");
+  p.Keys({ui::kKeyEnter});
+  p.dev.PushSignal(SIGTERM);
+  EXPECT_THROW(p.Ended(), ui::EndSignal);
+  ExpectRescueOf(p);
+  const Exam rescued = ParseExamFile(ReadFileBytes(p.tmp.path() / kRescueName));
+  EXPECT_EQ(rescued.Points[1][1], Tenths(60));
+  for (int c = 2; c <= opened.ColumnCount(); ++c) EXPECT_EQ(rescued.Points[1][c], opened.Points[1][c]) << c;
+  EXPECT_FALSE(fs::exists(p.tmp.path() / "RETTUNG.txt"));
+}
+
 }  // namespace
 }  // namespace zeva

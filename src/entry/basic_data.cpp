@@ -11,6 +11,7 @@
 #include "app/draft.h"
 #include "app/messages.h"
 #include "app/run_form.h"
+#include "store/exam_file_format.h"
 #include "ui/kit.h"
 
 namespace zeva::entry {
@@ -83,7 +84,13 @@ void EnterMaxPoints(Zeva& z, Exam& test, const Exam& before) {
   for (;;) {
     z.kit.screen().Clear();
     for (int t = 1; t <= test.TaskCount(); ++t) fields[t] = MaxText(test, t);
-    MaxPointsForm(z, test, before, fields);
+    // The maxima as typed go into the draft where the program ends here.
+    FillOnEnd(
+        [&] {
+          for (int t = 1; t <= test.TaskCount(); ++t)
+            test.SetMaxTenths(t, std::clamp(TenthsOf(Val(fields[t])).count(), 0, kMostMaxTenths + 9));
+        },
+        [&] { MaxPointsForm(z, test, before, fields); });
     bool refused = false;
     for (int t = 1; t <= test.TaskCount(); ++t) {
       // A maximum takes one decimal, as the points do.
@@ -273,14 +280,26 @@ void BasicData(Zeva& z) {
       }
       z.kit.screen().SetColor(15, 1);
       z.kit.screen().Clear();
-      for (;;) {
-        BasicDataForm(z, draft, texts);
+      // The counts as typed go into the draft; a count too large to hold
+      // is left as it was where the program ends in the middle.
+      const auto takeCounts = [&] {
         draft.TaskCount() = FieldValue(texts.tasks);
         // A bonus with a decimal is held rounded up, its exact value in its
         // column's maximum.
         bonusTenths = BonusTenthsOf(texts.bonus);
         draft.BonusPoints() = static_cast<int16_t>((bonusTenths + 9) / 10);
         draft.ColumnCount() = static_cast<int16_t>(draft.TaskCount() + (draft.BonusPoints() > 0 ? 1 : 0));
+      };
+      for (;;) {
+        FillOnEnd(
+            [&] {
+              try {
+                takeCounts();
+              } catch (const RuntimeError&) {
+              }
+            },
+            [&] { BasicDataForm(z, draft, texts); });
+        takeCounts();
         if (draft.ColumnCount() <= kMaxColumns) break;
         z.kit.Beep();
       }
@@ -315,6 +334,22 @@ void BasicData(Zeva& z) {
       ClearColumnsBeyond(draft);
       return true;
     }
+  }, [](Exam& value, Exam& draft) {
+    // Ended in the middle: the texts go into the test, the tasks and maxima
+    // only once the check box accepted them (their points may have to move
+    // or go). Tasks or maxima typed and not yet accepted are set aside.
+    Exam texts = value;
+    texts.TestName = draft.TestName;
+    texts.TestTopic = draft.TestTopic;
+    texts.TestDate = draft.TestDate;
+    texts.ClassName = draft.ClassName;
+    bool same = false;
+    try {
+      same = ExamFileBytes(texts) == ExamFileBytes(draft);
+    } catch (const RuntimeError&) {
+    }
+    if (!same) SetAsideExamDraft(draft);
+    StoreOnEnd(value, texts);
   });
   if (!message.empty()) Notice(z, message, "");
 }

@@ -50,10 +50,12 @@ constexpr uint8_t kCurrent = 0x2F;
 constexpr uint8_t kTyping = 0x4F;
 constexpr uint8_t kMessage = 0x1E;
 
-// Points with the German decimal comma: "12" or "12,5".
+// Points with the German decimal comma: "12", "12,5"; a negative value from
+// a file as "-0,5".
 std::string CommaText(int64_t tenths) {
-  std::string text = std::to_string(tenths / 10);
-  if (tenths % 10 != 0) text.append(",").append(std::to_string(tenths % 10));
+  const int64_t size = tenths < 0 ? -tenths : tenths;
+  std::string text = (tenths < 0 ? "-" : "") + std::to_string(size / 10);
+  if (size % 10 != 0) text.append(",").append(std::to_string(size % 10));
   return text;
 }
 

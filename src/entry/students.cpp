@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "base/cp437.h"
 #include "base/numtext.h"
 #include "core/results.h"
 #include "app/draft.h"
@@ -113,6 +114,42 @@ void WaitAndCloseCheck(Zeva& z) {
   z.kit.WinClose();
 }
 
+// Takes the points of the form's texts into student s of the draft: the
+// first point entered marks the student; with every field empty an absent
+// student stays absent, any other has no points yet. The empty fields of a
+// student who did not write leave the points that student has (an absent
+// student keeps them for the way back).
+void TakePoints(Exam& draft, int s, const PointTexts& texts, const Bounded<Tenths, 0, 20>& points) {
+  const bool empty = AllEmpty(texts);
+  for (int c = 1; c <= draft.ColumnCount(); ++c)
+    if (empty) ClearPoint(draft, s, c);
+    else SetPoint(draft, s, c, points[c]);
+}
+
+// Where the program ends with the form open, what it shows goes into the
+// draft as its end would take it, so the rescue holds every point entered.
+// A value above its maximum, which the form would refuse, keeps the
+// student's point there and is set aside in words.
+void TakeOnEnd(Exam& draft, int s, const PointTexts& texts, bool newEntry) {
+  if (newEntry && draft.FirstName[s].empty() && AllEmpty(texts)) return;
+  Bounded<Tenths, 0, 20> points;
+  PointTexts taken = texts;  // a refused value counts as a field left as it was
+  std::string refused;
+  for (int c = 1; c <= draft.ColumnCount(); ++c) {
+    points[c] = TenthsOf(Val(texts[c]));
+    if (WithinMaximum(draft, c, points[c])) continue;
+    taken[c] = draft.Wrote(s) ? PointFieldText(draft.Points[s][c]) : std::string();
+    const std::string task = c > draft.TaskCount() ? std::string("Zusatzaufgabe") : "Aufgabe " + std::to_string(c);
+    refused += task + ": " + Cp437ToUtf8(texts[c]) + " eingegeben, höchstens " + PointsText(draft.MaxTenths(c)) +
+               " Punkte\n";
+    points[c] = draft.Wrote(s) ? draft.Points[s][c] : Tenths();
+  }
+  TakePoints(draft, s, taken, points);
+  if (!refused.empty())
+    SetAsideDraft("Nicht übernommene Punkte von " + Cp437ToUtf8(draft.FirstName[s] + " " + draft.LastName[s]) +
+                  " (" + std::to_string(s) + ". Schüler):\n" + refused);
+}
+
 // The form for student s of the draft, until its points fit their tasks:
 // points above a task's maximum are refused with a beep and a message, and
 // the form comes again as typed. Then the points are taken into the draft.
@@ -121,7 +158,7 @@ void WaitAndCloseCheck(Zeva& z) {
 void EnterStudent(Zeva& z, Exam& draft, int s, const std::string& caption, bool newEntry) {
   PointTexts texts = FieldTexts(draft, s);
   for (;;) {
-    StudentForm(z, draft, s, caption, texts);
+    FillOnEnd([&] { TakeOnEnd(draft, s, texts, newEntry); }, [&] { StudentForm(z, draft, s, caption, texts); });
     if (newEntry && draft.FirstName[s].empty()) return;
     Bounded<Tenths, 0, 20> points;
     int refused = 0;
@@ -130,14 +167,7 @@ void EnterStudent(Zeva& z, Exam& draft, int s, const std::string& caption, bool 
       if (!WithinMaximum(draft, c, points[c])) refused = c;
     }
     if (refused == 0) {
-      // The first point entered marks the student; with every field empty
-      // an absent student stays absent, any other has no points yet. The
-      // empty fields of a student who did not write leave the points that
-      // student has (an absent student keeps them for the way back).
-      const bool empty = AllEmpty(texts);
-      for (int c = 1; c <= draft.ColumnCount(); ++c)
-        if (empty) ClearPoint(draft, s, c);
-        else SetPoint(draft, s, c, points[c]);
+      TakePoints(draft, s, texts, points);
       return;
     }
     z.kit.Beep();

@@ -15,6 +15,7 @@
 #include "base/path_text.h"
 #include "files/file_chooser.h"
 #include "store/exam_file_format.h"
+#include "app/draft.h"
 #include "app/messages.h"
 #include "ui/kit.h"
 
@@ -109,10 +110,29 @@ std::vector<std::filesystem::path> Rescues(const std::filesystem::path& dir) {
   return found;
 }
 
+std::filesystem::path SetAsideFile(const std::filesystem::path& rescue) {
+  std::filesystem::path words = rescue;
+  return words.replace_extension(".txt");
+}
+
+namespace {
+
+// The words of the drafts set aside, as the file beside the rescue holds them.
+std::string SetAsideText(const std::filesystem::path& rescue, const std::vector<std::string>& aside) {
+  std::string text = "ZEVA musste enden, während ein Formular offen war. " + Utf8OfPath(rescue.filename()) +
+                     " enthält den Test\nohne die folgenden Eingaben, die ZEVA noch nicht übernommen hatte.\n"
+                     "Sie können sie nach dem Einlesen von Hand nachtragen.\n";
+  for (const std::string& words : aside) text.append("\n").append(words);
+  return text;
+}
+
+}  // namespace
+
 bool WriteRescue(Zeva& z) noexcept {
   gRescueMessage.clear();
   try {
-    if (!ExamChanged(z)) return false;
+    const std::vector<std::string> aside = TakeSetAsideDrafts();
+    if (!ExamChanged(z) && aside.empty()) return false;
     const std::string bytes = ExamFileBytes(z.exam);
     // The working folder first; where it cannot take the file (read-only,
     // full, every name taken), the home folder.
@@ -141,6 +161,13 @@ bool WriteRescue(Zeva& z) noexcept {
       if (err != 0) {
         if (err != EEXIST) code = ErrnoToCode(err == ENOENT ? ENOTDIR : err);
         continue;
+      }
+      if (!aside.empty()) {
+        try {
+          WriteFileAtomic(SetAsideFile(path), SetAsideText(path, aside));
+        } catch (const RuntimeError&) {
+          // The test is rescued; the words could not be.
+        }
       }
       if (folder != z.dir)
         gRescueMessage = "zeva: im Arbeitsordner ließ sich nichts retten (Fehler Nr. " + std::to_string(code) +
@@ -234,14 +261,48 @@ void OpenTest(Zeva& z) {
   // far larger than any test is not read at all.
   const std::string bytes = ReadFileBytes(path, kMaxExamFileBytes, Cp(kTooLargeWords));
   Exam loaded;
+  std::vector<FileNote> notes;
   try {
-    loaded = ParseExamFile(bytes);
+    loaded = ParseExamFile(bytes, &notes);
   } catch (const RuntimeError& e) {
     throw RuntimeError(e.code(), e.location(), e.detail().empty() ? ParseWords(e.code()) : e.detail());
   }
   z.exam = std::move(loaded);
   KeepExam(z);
   z.KeptFile = path;
+  if (!notes.empty()) Notice(z, FileNoteLines(path.filename().string(), notes));
+}
+
+std::vector<std::string> FileNoteLines(const std::string& name, const std::vector<FileNote>& notes) {
+  // The notice shows 19 lines of 56 characters.
+  constexpr size_t kWidth = 56, kMostLines = 19;
+  std::vector<std::string> lines{Cp("Beim Einlesen von ") + name + ":"};
+  bool setAside = false;
+  for (const FileNote& note : notes) setAside = setAside || note.setAside;
+  const size_t room = kMostLines - (setAside ? 3 : 1);
+  size_t shown = 0;
+  for (const FileNote& note : notes) {
+    std::vector<std::string> block;
+    std::string head = "Zeile " + std::to_string(note.line) + ": ";
+    std::string quote = note.quote;
+    while (!quote.empty() && (quote.back() == ' ' || quote.back() == '\t')) quote.pop_back();
+    if (head.size() + quote.size() > kWidth) quote = quote.substr(0, kWidth - head.size() - 3) + "...";
+    block.push_back(head + quote);
+    for (size_t from = 0; from <= note.words.size();) {
+      const size_t end = std::min(note.words.find('\n', from), note.words.size());
+      block.push_back(("  " + note.words.substr(from, end - from)).substr(0, kWidth));
+      from = end + 1;
+    }
+    if (lines.size() + block.size() > room) break;
+    lines.insert(lines.end(), block.begin(), block.end());
+    ++shown;
+  }
+  if (shown < notes.size()) lines.push_back("und " + std::to_string(notes.size() - shown) + Cp(" weitere Hinweise"));
+  if (setAside) {
+    lines.push_back(Cp("Beiseite Gelassenes bleibt in der Datei, bis Sie den"));
+    lines.push_back(Cp("Test darüber speichern."));
+  }
+  return lines;
 }
 
 void NewTest(Zeva& z) {

@@ -64,10 +64,19 @@ inline constexpr int kRescueNames = 9;
 std::vector<std::filesystem::path> Rescues(const std::filesystem::path& dir);
 
 // Writes the test to the first free rescue name in z.dir when it has unsaved
-// changes.
+// changes. What forms held that could not go into the test (the drafts set
+// aside) is written in words beside it, in the rescue's name with ".txt"
+// (UTF-8), and makes a rescue even of a test without changes.
 // Never throws: it runs on the way out. True when the file was written.
 // When the working folder cannot take the file, it goes to the home folder.
 bool WriteRescue(Zeva& z) noexcept;
+
+// The notice of what opening the file `name` did not take as it stands
+// (CP437 lines that fit the notice box).
+std::vector<std::string> FileNoteLines(const std::string& name, const std::vector<store::FileNote>& notes);
+
+// The file of words beside a rescue file, whether or not it is there.
+std::filesystem::path SetAsideFile(const std::filesystem::path& rescue);
 
 // What the program says on standard error when it has ended after a rescue
 // that did not go to the working folder (where it went, or why it failed);

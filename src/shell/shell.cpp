@@ -155,11 +155,22 @@ std::string StudentsIn(const std::filesystem::path& rescue) {
 void RescueNotice(Zeva& z) {
   const std::vector<std::filesystem::path> rescues = Rescues(z.dir);
   if (rescues.empty()) return;
+  // A rescue made while a form held what was not yet taken has those
+  // values beside it, in words.
+  auto words = [](const std::filesystem::path& rescue) {
+    std::error_code ec;
+    const std::filesystem::path file = SetAsideFile(rescue);
+    return std::filesystem::is_regular_file(file, ec) ? file.filename().string() : std::string();
+  };
   if (rescues.size() == 1) {
     const std::string stamp = WrittenAt(rescues[0]);
     if (stamp.empty()) return;
-    Notice(z, Cp("Die Datei ") + rescues[0].filename().string() + Cp(" enthält den nicht gespeicherten"),
-           "Test " + stamp + " (" + StudentsIn(rescues[0]) + ").");
+    std::vector<std::string> lines{Cp("Die Datei ") + rescues[0].filename().string() +
+                                       Cp(" enthält den nicht gespeicherten"),
+                                   "Test " + stamp + " (" + StudentsIn(rescues[0]) + ")."};
+    if (const std::string aside = words(rescues[0]); !aside.empty())
+      lines.push_back(Cp("Nicht übernommene Eingaben stehen in ") + aside + ".");
+    Notice(z, lines);
     return;
   }
   std::vector<std::string> lines{Cp("Nicht gespeicherte Tests stehen in den Rettungsdateien:")};
@@ -169,6 +180,8 @@ void RescueNotice(Zeva& z) {
     line += WrittenAt(rescue);
     line += ", " + StudentsIn(rescue);
     lines.push_back(line);
+    if (const std::string aside = words(rescue); !aside.empty())
+      lines.push_back(Cp("             dazu nicht übernommene Eingaben in ") + aside);
   }
   Notice(z, lines);
 }
@@ -231,6 +244,26 @@ void RunZeva(Zeva& z) {
     StoreOpenDrafts();
     rescue();
   });
+  // A close request in the middle of a form is asked there, over the form:
+  // taken back, the form goes on as it was; answered "j", the program ends
+  // as "Beenden" does. Elsewhere the loop below asks.
+  z.kit.SetCloseQuestion([&z] {
+    if (!DraftOpen()) return false;
+    Answer answer = Answer::Back;
+    try {
+      answer = Ask(z, QuitQuestion());
+    } catch (const ui::CloseRequest&) {
+      // Closed again while the question is open: the window cannot ask.
+      throw ui::DeviceClosed("closed while asking");
+    }
+    if (answer == Answer::Yes) throw Quit{};
+    return true;
+  });
+  struct CloseQuestionEnd {
+    ui::Kit& kit;
+    ~CloseQuestionEnd() { kit.SetCloseQuestion({}); }
+  } closeQuestionEnd{z.kit};
+  TakeSetAsideDrafts();  // what an earlier run in this process set aside is not this one's
   std::optional<RuntimeError> pending;
   bool starting = true;
   bool notice = true;

@@ -19,7 +19,8 @@
 //   fach Mathematik           the subject, the rest of the line (20 characters at most)
 //
 // Lines with other words are kept as they are and written back, so that a
-// file of a later version loses nothing when it is saved again. A test that
+// file of a later version loses nothing when it is saved again. A line that
+// is not understood is set aside and said; the test opens from the others. A test that
 // uses none of this has no block, and its file stays byte for byte as it was.
 #pragma once
 
@@ -58,13 +59,24 @@ int WholeMaximum(int tenths);
 // The block's bytes (CR LF lines), or "" when the extras are empty.
 std::string ExamExtrasBytes(const ExamExtras& extras);
 
+// A line of a test file that was not taken as it stands, or a value the
+// forms would not take, for the teacher to be told when the file is opened.
+struct FileNote {
+  int line = 0;         // the file's line, from 1
+  std::string quote;    // the line as it stands (CP437)
+  std::string words;    // what became of it, in words (CP437; lines split by \n)
+  bool setAside = false;  // not in the test, not written back by a save
+};
+
 // Reads the lines that follow the described part of a file, from index
-// `first` on. No line there, or a first line that is not the marker, gives
-// empty extras: such lines were always passed over. A marker of a later
-// version is read as far as its words are known; the rest is kept. Run-time
-// errors: 13 for a marker without a version or a known word whose values
-// are not numbers or not one of its words (an identity twice included), 9 for a student or column outside
-// 1..students or 1..columns, 6 for a maximum outside 0.1..3276.7.
-ExamExtras ParseExamExtras(const std::vector<std::string>& lines, size_t first, int columns, int students);
+// `first` on. No line there gives empty extras. A marker of a later version
+// is read as far as its words are known; lines with other words are kept.
+// A line that is not understood (a known word whose values are no numbers,
+// not one of its words or outside the test's students or columns; an
+// identity given to two students; a maximum outside 0.1..3276.7) is set aside: the rest of the block is read
+// as if it were not there. Lines without the marker, or a marker that holds
+// no version, are not read. Each of these is said in `notes`, if given.
+ExamExtras ParseExamExtras(const std::vector<std::string>& lines, size_t first, int columns, int students,
+                           std::vector<FileNote>* notes = nullptr);
 
 }  // namespace zeva::store

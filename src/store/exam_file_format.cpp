@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "base/cp437.h"
 #include "base/error.h"
 #include "base/fileio.h"
 #include "base/numtext.h"
@@ -131,7 +132,7 @@ std::string ExamFileBytes(const Exam& t) {
   return out;
 }
 
-Exam ParseExamFile(std::string_view bytes) {
+Exam ParseExamFile(std::string_view bytes, std::vector<FileNote>* notes) {
   LineReader in(bytes);
   Exam t;
   t.TestName = in.Text();
@@ -154,20 +155,30 @@ Exam ParseExamFile(std::string_view bytes) {
     t.MaxPoints(c) = in.Integer();
     total += t.MaxPoints(c);
   }
+  const size_t firstMaximum = in.Next() - static_cast<size_t>(columns);
   // A student of the described lines wrote the test; the block may say
   // otherwise, and give the identity.
   std::vector<Student> read(static_cast<size_t>(students));
-  for (Student& student : read) {
+  for (size_t s = 0; s < read.size(); ++s) {
+    Student& student = read[s];
     student.FirstName = in.Text();
     student.LastName = in.Text();
-    for (int c = 1; c <= columns; ++c) student.Points[c] = in.Point();
+    for (int c = 1; c <= columns; ++c) {
+      const size_t line = in.Next();
+      student.Points[c] = in.Point();
+      if (notes && student.Points[c] < Tenths())
+        notes->push_back({static_cast<int>(line + 1), in.Lines()[line],
+                          Utf8ToCp437("negative Punkte: Sch\u00fcler " + std::to_string(s + 1) + ", Aufgabe " +
+                                      std::to_string(c) + "\nkein Formular nimmt sie an"),
+                          false});
+    }
     student.Mark = StudentMark::Marked;
   }
   // With a bonus column the bonus points do not count towards the total.
   if (columns != t.TaskCount()) total -= t.BonusPoints();
   t.TotalPoints = ToInt16(static_cast<double>(total));
 
-  ExamExtras extras = ParseExamExtras(in.Lines(), in.Next(), columns, students);
+  ExamExtras extras = ParseExamExtras(in.Lines(), in.Next(), columns, students, notes);
   for (const auto& [s, mark] : extras.Marks) read[static_cast<size_t>(s - 1)].Mark = mark;
   for (Student& student : read) AddStudent(t, std::move(student));
   // The identities as the file holds them: one that lacks its line stays
@@ -175,8 +186,20 @@ Exam ParseExamFile(std::string_view bytes) {
   for (const auto& [s, id] : extras.Ids) t.Id[s] = id;
   // A maximum with a half holds, rounded up, in its line; a line that no
   // longer matches was changed by a program without the block, and wins.
-  for (const auto& [c, tenths] : extras.MaxTenths)
-    if (WholeMaximum(tenths) == t.MaxPoints(c)) t.SetMaxTenths(c, tenths);
+  for (const auto& [c, tenths] : extras.MaxTenths) {
+    if (WholeMaximum(tenths) == t.MaxPoints(c)) {
+      t.SetMaxTenths(c, tenths);
+      continue;
+    }
+    const size_t line = firstMaximum + static_cast<size_t>(c) - 1;
+    if (notes)
+      notes->push_back({static_cast<int>(line + 1), in.Lines()[line],
+                        Utf8ToCp437("H\u00f6chstpunkte Nr. " + std::to_string(c) + " passen nicht zu \"maximum " +
+                                    std::to_string(c) + " " + std::to_string(tenths / 10) + "." +
+                                    std::to_string(tenths % 10) + "\"\nes gilt " +
+                                    std::to_string(t.MaxPoints(c)) + ", wie die Zeile sagt"),
+                        true});
+  }
   t.Grading = extras.System;
   t.Key = extras.Key;
   t.Tendency = extras.Tendency;

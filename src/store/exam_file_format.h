@@ -13,9 +13,11 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "store/layer.h"
 #include "core/exam.h"
+#include "store/exam_extras.h"
 
 namespace zeva::store {
 
@@ -31,6 +33,9 @@ int ExamFileLines(const Exam& t);
 // student count outside 0..40, 13 for a number line that holds no number
 // text, 6 for a number that does not fit, 11 for a column maximum of 0 or a test
 // with students whose TotalPoints is 0 (both would divide by zero later).
-Exam ParseExamFile(std::string_view bytes);
+// What the block after the students holds that is not understood is set
+// aside, not refused; that, a maximum of the block that no longer matches
+// its line, and negative points (which no form takes) are said in `notes`.
+Exam ParseExamFile(std::string_view bytes, std::vector<FileNote>* notes = nullptr);
 
 }  // namespace zeva::store

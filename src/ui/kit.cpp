@@ -211,7 +211,23 @@ Event Kit::NextEvent() {
     pending_.reset();
     return e;
   }
-  return device_.WaitEvent();
+  for (;;) {
+    try {
+      return device_.WaitEvent();
+    } catch (const CloseRequest&) {
+      if (!closeQuestion_ || askingClose_) throw;
+      askingClose_ = true;
+      bool takenBack = false;
+      try {
+        takenBack = closeQuestion_();
+      } catch (...) {
+        askingClose_ = false;
+        throw;
+      }
+      askingClose_ = false;
+      if (!takenBack) throw;
+    }
+  }
 }
 
 void Kit::Pause(int ms) {

@@ -80,6 +80,13 @@ class Kit {
   const Screen& screen() const { return screen_; }
   Device& device() { return device_; }
 
+  // Where the device is asked to end the program (the window's close button,
+  // q in a terminal too small), `ask` is called in the wait for input: true
+  // when the request was taken back, and the wait goes on as if nothing had
+  // happened; false lets the request go on to the caller. A request made
+  // while `ask` runs goes to `ask`'s own wait as a CloseRequest.
+  void SetCloseQuestion(std::function<bool()> ask) { closeQuestion_ = std::move(ask); }
+
   // --- Screen output -------------------------------------------------------
   void PrintAt(int row, int col, std::string_view text);
   void Box(int row, int col, int height, int width, int attr, int frame, int shadow, int fill);
@@ -229,6 +236,8 @@ class Kit {
   std::string menuName_;
   std::unique_ptr<Window> menuList_;
   std::optional<Event> pending_;
+  std::function<bool()> closeQuestion_;
+  bool askingClose_ = false;
   int menuListRow_ = 0, menuListCol_ = 0, menuListH_ = 0, menuListW_ = 0;
 };
 
