@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "store/exam_extras.h"
 
+#include <algorithm>
 #include <string_view>
 
 #include "base/cp437.h"
@@ -67,6 +68,17 @@ std::string TenthsText(int tenths) {
 }
 
 }  // namespace
+
+std::string NoteWords(std::string_view utf8) {
+  std::string words;
+  for (size_t from = 0; from <= utf8.size();) {
+    const size_t end = std::min(utf8.find('\n', from), utf8.size());
+    if (from > 0) words += '\n';
+    words += Utf8ToCp437(utf8.substr(from, end - from));
+    from = end + 1;
+  }
+  return words;
+}
 
 int WholeMaximum(int tenths) { return (tenths + 9) / 10; }
 
@@ -172,7 +184,7 @@ ExamExtras ParseExamExtras(const std::vector<std::string>& lines, size_t first, 
                            std::vector<FileNote>* notes) {
   ExamExtras extras;
   auto note = [&](size_t i, const std::string& words, bool setAside) {
-    if (notes) notes->push_back({static_cast<int>(i + 1), lines[i], Utf8ToCp437(words), setAside});
+    if (notes) notes->push_back({static_cast<int>(i + 1), lines[i], NoteWords(words), setAside});
   };
   size_t from = first;
   while (from < lines.size() && Blank(lines[from])) ++from;

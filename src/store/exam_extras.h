@@ -68,6 +68,9 @@ struct FileNote {
   bool setAside = false;  // not in the test, not written back by a save
 };
 
+// Words of a note from UTF-8 lines split by \n: each line in CP437.
+std::string NoteWords(std::string_view utf8);
+
 // Reads the lines that follow the described part of a file, from index
 // `first` on. No line there gives empty extras. A marker of a later version
 // is read as far as its words are known; lines with other words are kept.

@@ -168,7 +168,7 @@ Exam ParseExamFile(std::string_view bytes, std::vector<FileNote>* notes) {
       student.Points[c] = in.Point();
       if (notes && student.Points[c] < Tenths())
         notes->push_back({static_cast<int>(line + 1), in.Lines()[line],
-                          Utf8ToCp437("negative Punkte: Sch\u00fcler " + std::to_string(s + 1) + ", Aufgabe " +
+                          NoteWords("negative Punkte: Sch\u00fcler " + std::to_string(s + 1) + ", Aufgabe " +
                                       std::to_string(c) + "\nkein Formular nimmt sie an"),
                           false});
     }
@@ -194,7 +194,7 @@ Exam ParseExamFile(std::string_view bytes, std::vector<FileNote>* notes) {
     const size_t line = firstMaximum + static_cast<size_t>(c) - 1;
     if (notes)
       notes->push_back({static_cast<int>(line + 1), in.Lines()[line],
-                        Utf8ToCp437("H\u00f6chstpunkte Nr. " + std::to_string(c) + " passen nicht zu \"maximum " +
+                        NoteWords("H\u00f6chstpunkte Nr. " + std::to_string(c) + " passen nicht zu \"maximum " +
                                     std::to_string(c) + " " + std::to_string(tenths / 10) + "." +
                                     std::to_string(tenths % 10) + "\"\nes gilt " +
                                     std::to_string(t.MaxPoints(c)) + ", wie die Zeile sagt"),
