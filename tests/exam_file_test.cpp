@@ -537,8 +537,13 @@ INSTANTIATE_TEST_SUITE_P(
                   EXPECT_EQ(t.TotalPoints, 0);
                   EXPECT_EQ(t.ScaleName, "Skala");
                 }},
-        BadCase{"NoColumnsWithStudents", [] { return CountsFile(" 0 ", " 2 ", 0, 2); }, kErrDivisionByZero,
-                nullptr},
+        // The names of a new test before its basic data, as "Neue Arbeit" keeps them.
+        BadCase{"NoColumnsWithStudents", [] { return CountsFile(" 0 ", " 2 ", 0, 2); }, 0,
+                [](const Exam& t) {
+                  EXPECT_EQ(t.StudentCount, 2);
+                  EXPECT_EQ(t.ColumnCount(), 0);
+                  EXPECT_EQ(t.TotalPoints, 0);
+                }},
         BadCase{"TwelveColumns", [] { return CountsFile(" 12 ", " 2 ", 12, 2); }, 0,
                 [](const Exam& t) {
                   EXPECT_EQ(t.ColumnCount(), 12);

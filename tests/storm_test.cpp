@@ -147,7 +147,7 @@ TEST(Storm, QuitAskedInATooSmallTerminalAndTakenBackKeepsTheForm) {
 // one end; every file left opens.
 TEST(Storm, EveryFileLeftOpensAgain) {
   const char* rounds_env = std::getenv("ZEVA_STORM_ROUNDS");
-  const int rounds = rounds_env ? std::atoi(rounds_env) : 6;
+  const int rounds = rounds_env ? std::atoi(rounds_env) : 20;
   const std::vector<std::string> keys = {kEnter, kEnter, "\x1b", "\t", "\x1b[A", kDown, kLeft, "\x1b[C", kEnd,
                                          kBackspace, "\x1b[3~", kF1, "0", "1", "5", "7", "9", ",", "a", "j",
                                          "n", "f", "x", "ä"};
@@ -165,7 +165,7 @@ TEST(Storm, EveryFileLeftOpensAgain) {
     const int steps = 6 + below(20);
     for (int step = 0; step < steps; ++step) {
       std::string bytes;
-      switch (below(9)) {
+      switch (below(10)) {
         case 0: bytes = std::string(kF1) + OpenEntry(below(3)); break;
         case 1: bytes = std::string(kF1) + SaveAs(below(2) ? "mathe7b" : "s" + std::to_string(below(3))); break;
         case 2: bytes = std::string(kF1) + RaiseTasks(std::to_string(1 + below(15)), below(9)); break;
@@ -191,6 +191,9 @@ TEST(Storm, EveryFileLeftOpensAgain) {
           bytes.clear();
           break;
         }
+        case 7:  // "Neue Arbeit", the names kept or not
+          bytes = std::string(kF1) + kLeft + kLeft + kLeft + Times(kDown, 4) + kEnter + "j" + (below(2) ? "j" : "n");
+          break;
         default:
           for (int i = 1 + below(8); i > 0; --i) bytes += keys[static_cast<size_t>(below(static_cast<int>(keys.size())))];
       }

@@ -542,5 +542,27 @@ TEST(Unsaved, ASignalInTheStudentFormRescuesThePointsEntered) {
   EXPECT_FALSE(fs::exists(p.tmp.path() / "RETTUNG.txt"));
 }
 
+// "Neue Arbeit" with the names kept, saved before the basic data, opens
+// again with those names and no points.
+TEST(Unsaved, ANewTestOfTheSameNamesOpensAgainOnceSaved) {
+  Program p;
+  p.ToFiles(1);
+  p.Keys({ui::kKeyEnter});
+  p.ToFiles(5);
+  p.Keys({kKeyJa});  // the names kept
+  p.ToFiles(2);
+  p.Type("neu");
+  p.Keys({ui::kKeyEnter, ui::kKeyEnter});
+  ASSERT_FALSE(p.Ended());
+  ASSERT_TRUE(p.AtTitle());
+  ASSERT_EQ(p.z.KeptFile, p.tmp.path() / "neu.seq");
+  const Exam opened = ParseExamFile(ReadFileBytes(kMathe));
+  const Exam saved = ParseExamFile(ReadFileBytes(p.tmp.path() / "neu.seq"));
+  ASSERT_EQ(saved.StudentCount, opened.StudentCount);
+  EXPECT_EQ(saved.LastName[3], opened.LastName[3]);
+  EXPECT_EQ(saved.ColumnCount(), 0);
+  EXPECT_EQ(saved.Mark[3], StudentMark::Unmarked);
+}
+
 }  // namespace
 }  // namespace zeva

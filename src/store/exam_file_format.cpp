@@ -210,7 +210,9 @@ Exam ParseExamFile(std::string_view bytes, std::vector<FileNote>* notes) {
   // on some later screen.
   for (int c = 1; c <= columns; ++c)
     if (t.MaxPoints(c) == 0) Fail(kErrDivisionByZero);
-  if (students > 0 && !t.HasBasicData()) Fail(kErrDivisionByZero);
+  // A test of names without basic data yet ("Neue Arbeit" with the names
+  // kept) has no columns: nothing divides by its total before the basic data.
+  if (columns > 0 && students > 0 && !t.HasBasicData()) Fail(kErrDivisionByZero);
   return t;
 }
 

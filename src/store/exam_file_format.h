@@ -32,7 +32,8 @@ int ExamFileLines(const Exam& t);
 // 9 for a column count outside 0..12 (what the basic data can enter) or a
 // student count outside 0..40, 13 for a number line that holds no number
 // text, 6 for a number that does not fit, 11 for a column maximum of 0 or a test
-// with students whose TotalPoints is 0 (both would divide by zero later).
+// with columns and students whose TotalPoints is 0 (both would divide by
+// zero later; students without any column are names before the basic data).
 // What the block after the students holds that is not understood is set
 // aside, not refused; that, a maximum of the block that no longer matches
 // its line, and negative points (which no form takes) are said in `notes`.
