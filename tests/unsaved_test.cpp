@@ -493,6 +493,26 @@ TEST(Unsaved, ARescueOfAnUnfinishedFormOpensAndKeepsTheTypedValuesBeside) {
   }
 }
 
+// Words an earlier rescue left beside a name that is free again do not stay
+// beside the next rescue of that name; a file of that name ZEVA did not make stays.
+TEST(Unsaved, WordsOfAnEarlierRescueDoNotStayBesideTheNext) {
+  const struct {
+    const char* words;
+    bool stays;
+  } cases[] = {{"ZEVA musste enden, während ein Formular offen war. RETTUNG.seq enthält\n", false},
+               {"Notizen des Lehrers\n", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.words);
+    Program p;
+    WriteFileAtomic(p.tmp.path() / "RETTUNG.txt", c.words);
+    p.ChangeTest();
+    p.dev.PushSignal(SIGTERM);
+    EXPECT_THROW(p.Ended(), ui::EndSignal);
+    ExpectRescueOf(p);
+    EXPECT_EQ(fs::exists(p.tmp.path() / "RETTUNG.txt"), c.stays);
+  }
+}
+
 // Every value taken in the student form is in the rescue, a new student's
 // and a changed one's; a value above its maximum keeps the point there and
 // is set aside in words.

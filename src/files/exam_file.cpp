@@ -117,9 +117,11 @@ std::filesystem::path SetAsideFile(const std::filesystem::path& rescue) {
 
 namespace {
 
+constexpr std::string_view kSetAsideHead = "ZEVA musste enden, während ein Formular offen war. ";
+
 // The words of the drafts set aside, as the file beside the rescue holds them.
 std::string SetAsideText(const std::filesystem::path& rescue, const std::vector<std::string>& aside) {
-  std::string text = "ZEVA musste enden, während ein Formular offen war. " + Utf8OfPath(rescue.filename()) +
+  std::string text = std::string(kSetAsideHead) + Utf8OfPath(rescue.filename()) +
                      " enthält den Test\nohne die folgenden Eingaben, die ZEVA noch nicht übernommen hatte.\n"
                      "Sie können sie nach dem Einlesen von Hand nachtragen.\n";
   for (const std::string& words : aside) text.append("\n").append(words);
@@ -162,12 +164,20 @@ bool WriteRescue(Zeva& z) noexcept {
         if (err != EEXIST) code = ErrnoToCode(err == ENOENT ? ENOTDIR : err);
         continue;
       }
-      if (!aside.empty()) {
-        try {
+      try {
+        if (!aside.empty()) {
           WriteFileAtomic(SetAsideFile(path), SetAsideText(path, aside));
-        } catch (const RuntimeError&) {
-          // The test is rescued; the words could not be.
+        } else {
+          // Words that an earlier rescue of this name left, after that rescue
+          // was deleted, do not belong to this one.
+          std::error_code ec;
+          const std::filesystem::path words = SetAsideFile(path);
+          if (std::filesystem::is_regular_file(words, ec) &&
+              ReadFileBytes(words, 1 << 20, "").starts_with(kSetAsideHead))
+            std::filesystem::remove(words, ec);
         }
+      } catch (const RuntimeError&) {
+        // The test is rescued; the words could not be written or checked.
       }
       if (folder != z.dir)
         gRescueMessage = "zeva: im Arbeitsordner ließ sich nichts retten (Fehler Nr. " + std::to_string(code) +
