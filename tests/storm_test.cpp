@@ -162,6 +162,8 @@ TEST(Storm, EveryFileLeftOpensAgain) {
     PtyProgram p(dir.path(), {}, 24, 80);
     ASSERT_TRUE(p.started());
     ASSERT_TRUE(p.WaitFor("Notenblick V 4.0")) << p.output();
+    // Most rounds work on a test opened from the folder.
+    if (below(3) != 0) p.SendThenWaitFor(OpenEntry(below(2)), "Test: ", 2000);
     const int steps = 6 + below(20);
     for (int step = 0; step < steps; ++step) {
       std::string bytes;
@@ -198,6 +200,13 @@ TEST(Storm, EveryFileLeftOpensAgain) {
           for (int i = 1 + below(8); i > 0; --i) bytes += keys[static_cast<size_t>(below(static_cast<int>(keys.size())))];
       }
       if (!bytes.empty()) p.Send(bytes);
+      p.WaitForMore(2000);
+    }
+    // Often the end comes in the middle of a form that changes the test.
+    if (below(2)) {
+      p.Send(below(2) ? std::string(kF1) + RaiseTasks(std::to_string(1 + below(15)), below(9))
+                      : std::string(kF1) + kDown + kDown + kEnter + "Yves" + kEnter + "Y" + kEnter +
+                            std::to_string(below(12)) + kEnter);
       p.WaitForMore(2000);
     }
     switch (below(5)) {
