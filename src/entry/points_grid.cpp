@@ -54,7 +54,8 @@ constexpr uint8_t kMessage = 0x1E;
 // a file as "-0,5".
 std::string CommaText(int64_t tenths) {
   const int64_t size = tenths < 0 ? -tenths : tenths;
-  std::string text = (tenths < 0 ? "-" : "") + std::to_string(size / 10);
+  std::string text = tenths < 0 ? "-" : "";
+  text += std::to_string(size / 10);
   if (size % 10 != 0) text.append(",").append(std::to_string(size % 10));
   return text;
 }
