@@ -484,6 +484,8 @@ TEST(Unsaved, ARescueOfAnUnfinishedFormOpensAndKeepsTheTypedValuesBeside) {
     const std::string words = ReadFileBytes(p.tmp.path() / "RETTUNG.txt");
     EXPECT_NE(words.find(std::string("Anzahl Aufgaben  : ") + c.tasks + "\n"), std::string::npos) << words;
     EXPECT_NE(words.find("Name der Arbeit  : Mathearbeit\n"), std::string::npos) << words;
+    EXPECT_NE(words.find("Höchstpunkte Aufgabe 2: 8\n"), std::string::npos) << words;
+    EXPECT_EQ(words.find("Schüler"), std::string::npos) << "the basic data hold no students";
     Program next;
     fs::remove(next.tmp.path() / "mathe7b.seq");
     fs::copy_file(p.tmp.path() / kRescueName, next.tmp.path() / kRescueName);

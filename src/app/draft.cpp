@@ -35,8 +35,8 @@ std::string PointWords(int64_t tenths) {
 std::string Utf8(const std::string& cp437) { return Cp437ToUtf8(cp437); }
 
 // What a draft of the test holds, in words (UTF-8, LF lines): the basic data
-// and every student with the points of each column.
-std::string ExamWords(const Exam& t) {
+// and, with students, every student with the points of each column.
+std::string ExamWords(const Exam& t, bool students) {
   std::string out;
   auto line = [&](const std::string& text) {
     out += text;
@@ -53,8 +53,8 @@ std::string ExamWords(const Exam& t) {
     const std::string task = c > t.TaskCount() ? std::string("Zusatzaufgabe") : "Aufgabe " + std::to_string(c);
     line("Höchstpunkte " + task + ": " + PointWords(t.MaxTenths(c)));
   }
-  const int students = std::clamp(static_cast<int>(t.StudentCount), 0, 40);
-  for (int s = 1; s <= students; ++s) {
+  const int count = students ? std::clamp(static_cast<int>(t.StudentCount), 0, 40) : 0;
+  for (int s = 1; s <= count; ++s) {
     std::string row = "Schüler " + std::to_string(s) + ": " + Utf8(t.FirstName[s]) + " " + Utf8(t.LastName[s]);
     if (!t.Wrote(s)) {
       row.append(" (").append(MarkWord(t.Mark[s])).append(")");
@@ -96,11 +96,11 @@ void StoreOnEnd(Exam& value, Exam& draft) {
     value = draft;
     return;
   }
-  SetAsideExamDraft(draft);
+  SetAsideExamDraft(draft, true);
 }
 
-void SetAsideExamDraft(const Exam& draft) {
-  SetAsideDraft("Die Eingaben des offenen Formulars, noch nicht übernommen:\n" + ExamWords(draft));
+void SetAsideExamDraft(const Exam& draft, bool students) {
+  SetAsideDraft("Die Eingaben des offenen Formulars, noch nicht übernommen:\n" + ExamWords(draft, students));
 }
 
 void SetAsideDraft(std::string words) { SetAside().push_back(std::move(words)); }

@@ -48,8 +48,9 @@ void StoreOnEnd(Exam& value, Exam& draft);
 // lines), for the rescue to keep beside the test.
 void SetAsideDraft(std::string words);
 
-// Sets aside a draft of the test in words, with what the form held.
-void SetAsideExamDraft(const Exam& draft);
+// Sets aside a draft of the test in words: its basic data and, with
+// students, every student's points.
+void SetAsideExamDraft(const Exam& draft, bool students);
 
 // The words set aside since the last call, oldest first.
 std::vector<std::string> TakeSetAsideDrafts();

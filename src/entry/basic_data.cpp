@@ -348,7 +348,7 @@ void BasicData(Zeva& z) {
       same = ExamFileBytes(texts) == ExamFileBytes(draft);
     } catch (const RuntimeError&) {
     }
-    if (!same) SetAsideExamDraft(draft);
+    if (!same) SetAsideExamDraft(draft, false);
     StoreOnEnd(value, texts);
   });
   if (!message.empty()) Notice(z, message, "");
