@@ -454,13 +454,24 @@ TEST(Unsaved, ACloseRequestTakenBackLeavesTheOpenFormAsItWas) {
     EXPECT_EQ(on.z.exam.MaxPoints(7), 2);
     EXPECT_EQ(ParseExamFile(ExamFileBytes(on.z.exam)).TotalPoints, on.z.exam.TotalPoints);
   }
+  {
+    Program p;
+    RaiseTasks(p, "7", true);
+    p.dev.PushClose();
+    p.Keys({kKeyJa});
+    EXPECT_TRUE(p.Ended());
+    EXPECT_FALSE(p.HasRescue());
+    EXPECT_EQ(ExamFileBytes(p.z.exam), opened);
+  }
+  // Closed again while the question is open over the form: the program ends
+  // with the rescue, the typed name in it, the unaccepted tasks beside it.
   Program p;
   RaiseTasks(p, "7", true);
   p.dev.PushClose();
-  p.Keys({kKeyJa});
+  p.dev.PushClose();
   EXPECT_TRUE(p.Ended());
-  EXPECT_FALSE(p.HasRescue());
-  EXPECT_EQ(ExamFileBytes(p.z.exam), opened);
+  ExpectRescueOf(p);
+  EXPECT_TRUE(fs::exists(p.tmp.path() / "RETTUNG.txt"));
 }
 
 // A signal while the basic data hold what is no test yet (new tasks at 0

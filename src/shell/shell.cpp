@@ -247,13 +247,16 @@ void RunZeva(Zeva& z) {
   // A close request in the middle of a form is asked there, over the form:
   // taken back, the form goes on as it was; answered "j", the program ends
   // as "Beenden" does. Elsewhere the loop below asks.
-  z.kit.SetCloseQuestion([&z] {
+  bool closedWhileAsking = false;
+  z.kit.SetCloseQuestion([&z, &closedWhileAsking] {
     if (!DraftOpen()) return false;
     Answer answer = Answer::Back;
     try {
       answer = Ask(z, QuitQuestion());
     } catch (const ui::CloseRequest&) {
-      // Closed again while the question is open: the window cannot ask.
+      // Closed again while the question is open: the window cannot ask. The
+      // forms are left as at any end, then the test is rescued below.
+      closedWhileAsking = true;
       throw ui::DeviceClosed("closed while asking");
     }
     if (answer == Answer::Yes) throw Quit{};
@@ -314,6 +317,7 @@ void RunZeva(Zeva& z) {
     // The terminal or window gone, a signal, an error the trap cannot go on
     // from: nothing can be asked any more, so an unsaved test is rescued.
     rescue();
+    if (closedWhileAsking) return;  // the window closed twice: ended as by "Beenden"
     throw;
   }
 }
