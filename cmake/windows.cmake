@@ -49,10 +49,13 @@ function(zeva_windows_tests)
   target_compile_definitions(zeva_win_tests PRIVATE
     ZEVA_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
     ZEVA_BUILD_DIR="${CMAKE_BINARY_DIR}")
-  # The window tests end the session for zeva.exe with it.
+  # The window tests end the session for zeva.exe with the one and resize
+  # its window with the other.
   add_executable(zeva_end_session ${CMAKE_SOURCE_DIR}/tests/windows/end_session.cpp)
   target_link_libraries(zeva_end_session PRIVATE user32)
-  add_dependencies(zeva_win_tests zeva_end_session)
+  add_executable(zeva_resize_window ${CMAKE_SOURCE_DIR}/tests/windows/resize_window.cpp)
+  target_link_libraries(zeva_resize_window PRIVATE user32)
+  add_dependencies(zeva_win_tests zeva_end_session zeva_resize_window)
 endfunction()
 
 # The zip of the Windows programs: make windows, or the target windows-zip.

@@ -289,6 +289,14 @@ class WindowTest : public ::testing::Test {
     ASSERT_EQ(*status, 0) << "xdotool" << line << ":\n" << LogOf(out_ / "xdotool.log");
   }
 
+  // The window's inside made width x height, as a user drags its frame; with
+  // toTopLeft moved to the display's top left first. Without a window
+  // manager the X window is resized directly.
+  virtual void Resize(int width, int height, bool toTopLeft) {
+    if (toTopLeft) ASSERT_NO_FATAL_FAILURE(Xdotool({"windowmove", "--sync", std::to_string(window_), "0", "0"}));
+    ASSERT_NO_FATAL_FAILURE(Xdotool({"windowsize", std::to_string(window_), std::to_string(width), std::to_string(height)}));
+  }
+
   void Do(const Input& in) {
     switch (in.kind) {
       case Input::Kind::Keys: {
@@ -509,8 +517,7 @@ class WindowTest : public ::testing::Test {
 
     // Made larger: 1600 x 1056 holds 100 x 33 cells at scale 2.
     // At the display's top left, so that the whole window can be read back.
-    ASSERT_NO_FATAL_FAILURE(Xdotool({"windowmove", "--sync", std::to_string(window_), "0", "0"}));
-    ASSERT_NO_FATAL_FAILURE(Xdotool({"windowsize", std::to_string(window_), "1600", "1056"}));
+    ASSERT_NO_FATAL_FAILURE(Resize(1600, 1056, true));
     events_.push_back(Event::Resize(33, 100));
     ASSERT_NO_FATAL_FAILURE(ExpectShows("the grid in the larger window"));
     ASSERT_NO_FATAL_FAILURE(Headless(s));
@@ -529,7 +536,7 @@ class WindowTest : public ::testing::Test {
     // The title screen keeps its 640 x 480 frame: in the window as it opened
     // it fills the window again (a change of the size no longer reaches it).
     ASSERT_NO_FATAL_FAILURE(Do(Key("Escape", ui::kKeyEsc)));
-    ASSERT_NO_FATAL_FAILURE(Xdotool({"windowsize", std::to_string(window_), "1280", "960"}));
+    ASSERT_NO_FATAL_FAILURE(Resize(1280, 960, false));
     events_.push_back(Event::Resize(30, 80));
     ASSERT_NO_FATAL_FAILURE(ExpectShows("Esc leaves the grid"));
     ASSERT_NO_FATAL_FAILURE(Headless(s));
@@ -826,6 +833,21 @@ class WineWindowTest : public WindowTest {
   }
 
   void EndTheSessionAndExpectOneRescue(const std::string& name, const std::function<bool(Child&)>& startEnder);
+
+  // Through Windows, as the frame's sizing loop does: a Wine window without a
+  // window manager does not take a size the X window gets from outside (Wine
+  // waits for the manager to have mapped it before it follows outside
+  // changes). The inside always goes to the display's top left.
+  void Resize(int width, int height, bool) override {
+    Child sizer;
+    ASSERT_TRUE(sizer.Start(program_,
+                            {prefix_.string(), std::string(ZEVA_WINDOWS_BIN) + "/zeva_resize_window.exe",
+                             std::to_string(width), std::to_string(height)},
+                            work_.path(), {{"DISPLAY", xvfb_.display()}}, out_ / "resize-window.log"));
+    const std::optional<int> status = sizer.Wait(kShowMs);
+    ASSERT_TRUE(status.has_value()) << "zeva_resize_window.exe did not end";
+    ASSERT_EQ(*status, 0) << LogOf(out_ / "resize-window.log");
+  }
 
   fs::path prefix_;
 };
