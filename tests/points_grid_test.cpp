@@ -3,6 +3,7 @@
 // a teacher's evening from the title screen on the headless device.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <set>
 #include <sstream>
