@@ -834,10 +834,11 @@ class WineWindowTest : public WindowTest {
 
   void EndTheSessionAndExpectOneRescue(const std::string& name, const std::function<bool(Child&)>& startEnder);
 
-  // Through Windows, as the frame's sizing loop does: a Wine window without a
-  // window manager does not take a size the X window gets from outside (Wine
-  // waits for the manager to have mapped it before it follows outside
-  // changes). The inside always goes to the display's top left.
+  // Through Windows, as the frame's sizing loop does when a user drags it.
+  // A size the X window gets from outside does not reach a Wine window
+  // without a window manager: Wine 10 follows such changes only once a
+  // manager has answered the mapping of the window (its WM_STATE), and here
+  // none answers. The inside always goes to the display's top left.
   void Resize(int width, int height, bool) override {
     Child sizer;
     ASSERT_TRUE(sizer.Start(program_,
