@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "every_folder.h"
 
@@ -22,9 +23,11 @@ namespace zeva::testing {
 
 class PtyProgram {
  public:
-  // program: the built ZEVA unless another program is named.
+  // program: the built ZEVA unless another program is named; args: its
+  // arguments.
   explicit PtyProgram(const std::filesystem::path& dir, const std::function<void()>& beforeExec = {},
-                      int rows = 30, int cols = 100, const std::string& program = ZEVA_BINARY) {
+                      int rows = 30, int cols = 100, const std::string& program = ZEVA_BINARY,
+                      const std::vector<std::string>& args = {}) {
     struct winsize ws {};
     ws.ws_row = static_cast<unsigned short>(rows);
     ws.ws_col = static_cast<unsigned short>(cols);
@@ -37,7 +40,10 @@ class PtyProgram {
       unsetenv("TMUX");  // not inside a multiplexer, unless beforeExec says so
       unsetenv("STY");
       if (beforeExec) beforeExec();
-      execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+      std::vector<char*> argv{const_cast<char*>(program.c_str())};
+      for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+      argv.push_back(nullptr);
+      execvp(program.c_str(), argv.data());
       _exit(127);
     }
   }
