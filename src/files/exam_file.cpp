@@ -13,6 +13,7 @@
 #include "base/fileio.h"
 #include "base/numtext.h"
 #include "base/path_text.h"
+#include "base/vault.h"
 #include "files/file_chooser.h"
 #include "store/exam_file_format.h"
 #include "app/draft.h"
@@ -86,7 +87,7 @@ std::filesystem::path FreeRescue(const std::filesystem::path& dir, int from = 1)
   for (int n = from; n <= kRescueNames; ++n) {
     std::error_code ec;
     const std::filesystem::path path = dir / RescueName(n);
-    if (!std::filesystem::exists(std::filesystem::symlink_status(path, ec))) return path;
+    if (!DataFileExists(path)) return path;
   }
   return {};
 }
@@ -104,7 +105,7 @@ std::vector<std::filesystem::path> Rescues(const std::filesystem::path& dir) {
   std::vector<std::filesystem::path> found;
   for (int n = 1; n <= kRescueNames; ++n) {
     std::error_code ec;
-    const std::filesystem::path path = dir / RescueName(n);
+    const std::filesystem::path path = DataFileOnDisk(dir / RescueName(n));
     if (std::filesystem::is_regular_file(path, ec)) found.push_back(path);
   }
   return found;
@@ -158,7 +159,7 @@ bool WriteRescue(Zeva& z) noexcept {
         path = FreeRescue(folder, n);
         if (path.empty()) break;
         n = RescueNumber(path);
-        err = CreateNewFile(path, bytes, PrivateMode());
+        err = CreateNewDataFile(path, bytes, PrivateMode());
       }
       if (err != 0) {
         if (err != EEXIST) code = ErrnoToCode(err == ENOENT ? ENOTDIR : err);
@@ -203,7 +204,8 @@ namespace {
 // another test now than it did then (another program saved over it).
 bool ChangedElsewhere(const Zeva& z, const std::filesystem::path& path) {
   std::error_code ec;
-  if (z.KeptFile.empty() || z.KeptExam.empty() || !std::filesystem::equivalent(path, z.KeptFile, ec)) return false;
+  if (z.KeptFile.empty() || z.KeptExam.empty() || !std::filesystem::equivalent(DataFileOnDisk(path), z.KeptFile, ec))
+    return false;
   try {
     // What this program wrote is there as it was written; only other bytes
     // need reading, as this program would write that test.
@@ -242,7 +244,7 @@ void SaveTest(Zeva& z) {
 
   const std::filesystem::path path = EntryPath(z.dir, name);
   std::error_code ec;
-  const std::filesystem::file_status st = std::filesystem::symlink_status(path, ec);
+  const std::filesystem::file_status st = std::filesystem::symlink_status(DataFileOnDisk(path), ec);
   // A folder of that name cannot be replaced: the write reports it. The file
   // this program opened or saved last, changed since by another program, is
   // said to be so.
@@ -254,9 +256,9 @@ void SaveTest(Zeva& z) {
   }
   // The bytes are made once: written, and kept as the test last saved.
   std::string bytes = ExamFileBytes(z.exam);
-  WriteFileAtomic(path, bytes);
+  WriteDataFile(path, bytes);
   z.KeptExam = std::move(bytes);
-  z.KeptFile = path;
+  z.KeptFile = DataFileOnDisk(path);
   kit.PrintAt(19, 17, "Datei mit " + NumText(ExamFileLines(z.exam)) + " Werten abgespeichert !");
   WaitContinue(z);
 }
@@ -279,7 +281,7 @@ void OpenTest(Zeva& z) {
   }
   z.exam = std::move(loaded);
   KeepExam(z);
-  z.KeptFile = path;
+  z.KeptFile = DataFileOnDisk(path);
   if (!notes.empty()) Notice(z, FileNoteLines(path.filename().string(), notes));
 }
 
@@ -358,7 +360,7 @@ std::string LoadedTestLine(const Zeva& z) {
 void DeleteTest(Zeva& z) {
   const std::optional<std::string> chosen = PickFile(z, Cp(" Welche Datei löschen ?"));
   if (!chosen) return;
-  const std::filesystem::path path = ChosenFile(z, *chosen);
+  const std::filesystem::path path = DataFileOnDisk(ChosenFile(z, *chosen));
   if (Ask(z, "Die Datei " + *chosen + Cp(" wirklich löschen ? (j/n)")) != Answer::Yes) return;
   std::error_code ec;
   if (!std::filesystem::remove(path, ec)) FailErrno(ec ? ec.default_error_condition().value() : ENOENT, Cp("Nicht gelöscht"));

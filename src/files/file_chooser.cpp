@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "files/file_chooser.h"
 
+
 #include <strings.h>
 
 #include <algorithm>
@@ -13,6 +14,7 @@
 #include "base/error.h"
 #include "app/pick_list.h"
 #include "base/path_text.h"
+#include "base/vault.h"
 
 namespace zeva::files {
 
@@ -77,7 +79,13 @@ std::vector<std::string> GatherFiles(const fs::path& dir, std::span<const std::s
   if (ec) FailErrno(ec.value(), "Ordner nicht lesbar");
   for (; it != fs::directory_iterator(); it.increment(ec)) {
     if (ec) FailErrno(ec.value(), "Ordner nicht lesbar");
-    const std::string name = Utf8OfPath(it->path().filename());
+    std::string name = Utf8OfPath(it->path().filename());
+    // An encrypted test is listed by its plain name, once, beside or without
+    // the plain file: opening and deleting find it by that name.
+    if (name.size() > kAgeSuffix.size() && strcasecmp(name.c_str() + name.size() - kAgeSuffix.size(), ".age") == 0) {
+      const std::string plain = name.substr(0, name.size() - kAgeSuffix.size());
+      if (HoldsPupilsData(PathOfUtf8(plain))) name = plain;
+    }
     if (!IsListedName(name, extensions)) continue;
     std::error_code sec;
     const fs::file_status st = it->status(sec);
@@ -91,6 +99,7 @@ std::vector<std::string> GatherFiles(const fs::path& dir, std::span<const std::s
   }
   if (ec) FailErrno(ec.value(), "Ordner nicht lesbar");
   std::sort(found.begin(), found.end());  // bytes as unsigned values
+  found.erase(std::unique(found.begin(), found.end()), found.end());
   if (found.size() > kMaxChooserEntries) found.resize(kMaxChooserEntries);
   return found;
 }

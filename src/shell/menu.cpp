@@ -11,6 +11,7 @@
 #include "files/class_list.h"
 #include "files/settings_form.h"
 #include "files/table_export.h"
+#include "files/encryption.h"
 #include "files/exam_file.h"
 #include "printing/evaluation_printout.h"
 #include "printing/grade_printouts.h"
@@ -71,6 +72,7 @@ constexpr MenuItem kFiles[] = {
     {"^Löschen einer Datei", "Löschen einer früheren Klassenarbeits-Datei", DeleteTest},
     {"^Tabelle (CSV) ausgeben", "Ausgeben der Klassenarbeit als Tabelle für Tabellenkalkulationen", ExportTable},
     {"^Neue Arbeit", "Neue Klassenarbeit beginnen, auf Wunsch mit denselben Schülern", NewTest},
+    {"^Verschlüsselung", "Schülerdaten mit einem Kennwort verschlüsseln (age) oder wieder unverschlüsselt", Encryption},
 };
 
 constexpr MenuItem kTips[] = {

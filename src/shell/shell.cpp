@@ -13,12 +13,14 @@
 #include "base/error.h"
 #include "base/fileio.h"
 #include "store/settings.h"
+#include "files/encryption.h"
 #include "files/exam_file.h"
 #include "store/exam_file_format.h"
 #include "shell/help.h"
 #include "shell/menu.h"
 #include "app/draft.h"
 #include "app/messages.h"
+#include "app/password.h"
 #include "ui/graphics.h"
 #include "ui/kit.h"
 
@@ -34,6 +36,7 @@ void Startup(Zeva& z) {
   const std::string notice = ReadOrCreateSettings(z.settings, z.dir, &why);
   for (int g = 1; g <= 5; ++g) z.exam.GradeLimit(g) = z.settings.ModelLimit[1][g];
   z.exam.ScaleName = z.settings.ModelName[1];
+  StartEncryption(z);
   // A settings file made anew is said once, in a notice; one that could not
   // be made is an error.
   if (notice.empty()) return;
@@ -227,6 +230,9 @@ void MainMenu(Zeva& z) {
 void RunZeva(Zeva& z) {
   // Held while the program runs, so that a second one in the folder is told.
   const FolderLock folder(z.dir);
+  // The vault asks for the password in the program's box; at the end it
+  // forgets it.
+  const ScopedPasswordBox passwordBox(z);
   // Temporary files that a killed run left behind; those another running
   // program is writing are locked and stay.
   RemoveStaleTempFiles(z.dir, IsOwnFile);

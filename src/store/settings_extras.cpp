@@ -14,6 +14,7 @@ std::string SettingsExtrasBytes(const SettingsExtras& extras) {
   out += "notenpunkte-name " + extras.PointsModelName + "\r\n";
   out += PointsKeyLine(extras.PointsLimits) + "\r\n";
   if (const std::string tendency = TendencyLine(extras.Tendency); !tendency.empty()) out += tendency + "\r\n";
+  if (extras.Encrypted) out += "verschluesselung age\r\n";
   for (const std::string& line : extras.Unknown) out += line + "\r\n";
   return out;
 }
@@ -33,6 +34,8 @@ SettingsExtras ParseSettingsExtras(const std::vector<std::string>& lines, size_t
       extras.PointsLimits = ParsePointsKeyWords(words);
     } else if (word == "tendenz") {
       extras.Tendency = ParseTendencyWords(words);
+    } else if (word == "verschluesselung" && words.size() == 2 && words[1] == "age") {
+      extras.Encrypted = true;
     } else {
       extras.Unknown.push_back(line);
     }

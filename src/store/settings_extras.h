@@ -9,6 +9,8 @@
 //   notenpunkte 95 90 85 80 75 70 65 60 55 50 45 40 33 27 20
 //   tendenz anteil 3 gewicht 333   (the upper and lower third; or: tendenz punkte 20 gewicht 250,
 //                                   two points; the weight in thousandths of a grade)
+//   verschluesselung age           (the folder's test files are encrypted with a password;
+//                                   the password itself is never stored)
 //
 // Lines of other words are kept and written back. Settings that hold the
 // shipped points model and no tendency rule write no block, so such a file
@@ -29,11 +31,12 @@ struct SettingsExtras {
   std::string PointsModelName = kStandardPointsModelName;
   PointsKey PointsLimits = kStandardPointsKey;
   TendencyRule Tendency;
+  bool Encrypted = false;
   std::vector<std::string> Unknown;
 
   bool Empty() const {
     return PointsModelName == kStandardPointsModelName && PointsLimits == kStandardPointsKey &&
-           Tendency == TendencyRule{} && Unknown.empty();
+           Tendency == TendencyRule{} && !Encrypted && Unknown.empty();
   }
   bool operator==(const SettingsExtras&) const = default;
 };

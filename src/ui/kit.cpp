@@ -347,6 +347,65 @@ std::string Kit::LineInput(std::string_view prompt, int lastCol, int maxChars, c
   return first == std::string::npos ? std::string() : text.substr(first);
 }
 
+std::optional<base::Secret> Kit::SecretInput(int lastCol) {
+  const int row = screen_.cursorRow, col = screen_.cursorCol;
+  const int end = (lastCol > 0 && lastCol < Screen::kCols) ? lastCol : Screen::kCols - 1;
+  const int room = std::max(0, end - col + 1);
+  base::Secret text;
+  int shown = 0;
+  // The UTF-8 length of each character typed, for Backspace.
+  std::vector<unsigned char> lengths;
+  screen_.cursorVisible = true;
+  for (;;) {
+    screen_.Locate(row, col + shown);
+    Present();
+    Event e = NextEvent();
+    if (e.kind != Event::Kind::Key) continue;
+    uint16_t key = TakeKey(e.key);
+    if (key == kKeyEnter) break;
+    if (key == kKeyEsc) {
+      screen_.cursorVisible = false;
+      return std::nullopt;
+    }
+    if (key == kKeyBackspace) {
+      if (shown > 0) {
+        for (unsigned char n = lengths.back(); n > 0; --n) text.DropLast();
+        lengths.pop_back();
+        --shown;
+        screen_.Put(row, col + shown, ' ', screen_.color);
+      }
+      continue;
+    }
+    uint8_t ch = KeyChar(key);
+    if (ch < 0x20 || ch == 0x7F) continue;
+    if (shown >= room) {
+      Beep();
+      continue;
+    }
+    const uint32_t cp = base::Cp437ToUnicode(ch);
+    unsigned char n = 0;
+    if (cp < 0x80) {
+      text.Append(static_cast<char>(cp));
+      n = 1;
+    } else if (cp < 0x800) {
+      text.Append(static_cast<char>(0xC0 | (cp >> 6)));
+      text.Append(static_cast<char>(0x80 | (cp & 0x3F)));
+      n = 2;
+    } else {
+      text.Append(static_cast<char>(0xE0 | (cp >> 12)));
+      text.Append(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+      text.Append(static_cast<char>(0x80 | (cp & 0x3F)));
+      n = 3;
+    }
+    lengths.push_back(n);
+    ch = 0;
+    screen_.Put(row, col + shown, '*', screen_.color);
+    ++shown;
+  }
+  screen_.cursorVisible = false;
+  return text;
+}
+
 void Kit::DrawButtonAt(int row, int col, std::string_view raw, int attr, int hotAttr) {
   Caption c = ParseCaption(raw);
   int len = static_cast<int>(c.text.size());

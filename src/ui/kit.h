@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/secret.h"
 #include "ui/layer.h"
 #include "ui/device.h"
 #include "ui/keys.h"
@@ -133,6 +134,10 @@ class Kit {
   // calls whenFull, which may say why.
   std::string LineInput(std::string_view prompt = "? ", int lastCol = 0, int maxChars = 0,
                         const std::function<void()>& whenFull = {});
+  // A password typed at the cursor: each character shows as "*" and goes
+  // straight into locked memory, as the UTF-8 bytes a terminal would have
+  // sent for it. Enter ends it; Esc gives nothing. At most up to lastCol.
+  std::optional<base::Secret> SecretInput(int lastCol);
 
   // --- Dialogs -------------------------------------------------------------
   void DlgBegin(int& rowVar, int& colVar, int height, int width, std::string_view title, int frame);

@@ -1,0 +1,294 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Encrypting the pupils' data, from the title screen: turning it on converts
+// the folder and leaves no plain copy, the next start asks for the password,
+// a wrong password, a cut and a damaged file are each said and lose nothing,
+// a save and a rescue are encrypted, turning it off converts back.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "base/age.h"
+#include "base/vault.h"
+#include "files/exam_file.h"
+#include "harness.h"
+#include "pty_program.h"
+#include "shell/shell.h"
+#include "store/exam_file_format.h"
+
+namespace zeva::testing {
+namespace {
+
+namespace fs = std::filesystem;
+using base::AgeDecrypt;
+using base::AgeEncrypt;
+using base::AgeStatus;
+using base::Secret;
+using base::TheVault;
+
+const fs::path kClass = fs::path(ZEVA_SOURCE_DIR) / "tests" / "fixtures" / "class_24.seq";
+const fs::path kThree = fs::path(ZEVA_SOURCE_DIR) / "tests" / "fixtures" / "three_columns.seq";
+constexpr const char* kPassword = "Klasse-7b-2027!";
+constexpr int kFastWorkFactor = 10;
+
+std::string ReadAll(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void WriteAll(const fs::path& p, std::string_view bytes) {
+  std::ofstream out(p, std::ios::binary);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+// The vault is the program's one: each test leaves it as a program starts.
+struct EncryptionTest : ::testing::Test {
+  EncryptionTest() { TheVault().SetWorkFactor(kFastWorkFactor); }
+  ~EncryptionTest() override {
+    TheVault().SetOn(false);
+    TheVault().SetAsker({});
+    TheVault().SetWorkFactor(base::kAgeWorkFactor);
+  }
+
+  void RunProgram() { ASSERT_TRUE(h.Run([&] { RunZeva(h.z); })); }
+  bool ScreenHas(const std::string& text) const {
+    for (int r = 1; r <= 25; ++r)
+      if (h.Row(r).find(text) != std::string::npos) return true;
+    return false;
+  }
+  std::string Screen() const {
+    std::string all;
+    for (int r = 1; r <= 25; ++r) all += h.Row(r) + "\n";
+    return all;
+  }
+  // An encrypted folder as ZEVA leaves it: the settings say so, the tests
+  // are NAME.seq.age.
+  void EncryptedFolder(const std::vector<std::pair<std::string, fs::path>>& tests,
+                       const char* password = kPassword) {
+    ShipSettings(h);
+    std::string settings = ReadAll(h.tmp.path() / "NUTZER40.DAT");
+    settings += "ZEVA-Zusatzdaten 1\r\nverschluesselung age\r\n";
+    WriteAll(h.tmp.path() / "NUTZER40.DAT", settings);
+    for (const auto& [name, from] : tests)
+      WriteAll(h.tmp.path() / (name + ".age"), AgeEncrypt(ReadAll(from), Secret(password), kFastWorkFactor));
+  }
+  void Dateiverwaltung(const char* letter) {
+    h.Keys({ui::kKeyLeft, ui::kKeyLeft, ui::kKeyLeft});
+    h.Type(letter);
+  }
+
+  Harness h;
+};
+
+TEST_F(EncryptionTest, TurningItOnConvertsTheFolderAndLeavesNoPlainCopy) {
+  ShipSettings(h);
+  const std::string shipped = ReadAll(h.tmp.path() / "NUTZER40.DAT");
+  fs::copy_file(kClass, h.tmp.path() / "MATHE.seq");
+  fs::copy_file(kThree, h.tmp.path() / "DEUTSCH.seq");
+  // The test in memory is one of them, opened.
+  h.Keys({ui::kKeyLeft, ui::kKeyLeft, ui::kKeyLeft, ui::kKeyEnter, ui::kKeyDown, ui::kKeyEnter});
+  Dateiverwaltung("v");
+  h.Type("kurz");  // too short: said, and asked again
+  h.Keys({ui::kKeyEnter});
+  h.Type(kPassword);
+  h.Keys({ui::kKeyEnter});
+  h.Type("Klasse-7b-2026!");  // not the same: said, and asked again
+  h.Keys({ui::kKeyEnter});
+  h.Type(kPassword);
+  h.Keys({ui::kKeyEnter});
+  h.Type(kPassword);
+  h.Keys({ui::kKeyEnter});
+  RunProgram();
+  EXPECT_TRUE(ScreenHas("Verschlüsselung ist eingeschaltet (age, scrypt).")) << Screen();
+  EXPECT_TRUE(ScreenHas("2 Datei(en) verschlüsselt, die unverschlüsselten gelöscht.")) << Screen();
+  EXPECT_GE(h.dev.beeps(), 2);
+
+  // Only the encrypted files are left, and nothing in the folder names a
+  // student, a class or the test.
+  std::vector<std::string> names;
+  for (const fs::directory_entry& e : fs::directory_iterator(h.tmp.path())) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"DEUTSCH.seq.age", "MATHE.seq.age", "NUTZER40.DAT"}));
+  std::vector<std::string> words;
+  for (const fs::path& fixture : {kClass, kThree}) {
+    const Exam t = ParseExamFile(ReadAll(fixture));
+    words.push_back(t.TestName);
+    for (int s = 1; s <= t.StudentCount; ++s) {
+      words.push_back(t.LastName[s]);
+      words.push_back(t.FirstName[s]);
+    }
+  }
+  for (const std::string& name : names) {
+    const std::string bytes = ReadAll(h.tmp.path() / name);
+    for (const std::string& w : words)
+      if (w.size() >= 3) EXPECT_EQ(bytes.find(w), std::string::npos) << w << " in " << name;
+  }
+  // Each opens with the password to the very bytes it had; the settings say
+  // the folder is encrypted and hold no password.
+  std::string plain;
+  ASSERT_EQ(AgeDecrypt(ReadAll(h.tmp.path() / "MATHE.seq.age"), Secret(kPassword), plain), AgeStatus::kOk);
+  EXPECT_EQ(plain, ReadAll(kClass));
+  ASSERT_EQ(AgeDecrypt(ReadAll(h.tmp.path() / "DEUTSCH.seq.age"), Secret(kPassword), plain), AgeStatus::kOk);
+  EXPECT_EQ(plain, ReadAll(kThree));
+  const std::string settings = ReadAll(h.tmp.path() / "NUTZER40.DAT");
+  EXPECT_EQ(settings.substr(0, shipped.size()), shipped);
+  EXPECT_NE(settings.find("\r\nZEVA-Zusatzdaten 1\r\n", shipped.size() - 2), std::string::npos);
+  EXPECT_TRUE(settings.ends_with("\r\nverschluesselung age\r\n"));
+  EXPECT_EQ(settings.find("Klasse-7b"), std::string::npos);
+  // The test opened before is known by its new name.
+  EXPECT_EQ(h.z.KeptFile.filename(), "MATHE.seq.age");
+}
+
+TEST_F(EncryptionTest, TheNextStartAsksForThePasswordAndOpensTheTests) {
+  EncryptedFolder({{"MATHE.seq", kClass}});
+  // Each run is a start of the program: the password first.
+  RunProgram();
+  EXPECT_TRUE(ScreenHas("Die Schülerdaten sind verschlüsselt.")) << Screen();
+  EXPECT_TRUE(ScreenHas("Kennwort  :"));
+
+  // A wrong password is said as such, and never shown.
+  h.Type("falsch-falsch");
+  h.Keys({ui::kKeyEnter});
+  RunProgram();
+  EXPECT_TRUE(ScreenHas("Falsches Kennwort ! Bitte noch einmal.")) << Screen();
+  EXPECT_FALSE(ScreenHas("falsch")) << Screen();
+
+  // The right one opens the chooser's file, listed by its plain name.
+  h.Type("falsch-falsch");
+  h.Keys({ui::kKeyEnter});
+  h.Type(kPassword);
+  h.Keys({ui::kKeyEnter, ui::kKeyLeft, ui::kKeyLeft, ui::kKeyLeft, ui::kKeyEnter});
+  RunProgram();
+  EXPECT_TRUE(ScreenHas("MATHE.seq")) << Screen();
+  EXPECT_FALSE(ScreenHas("MATHE.seq.age")) << Screen();
+  h.Type(kPassword);
+  h.Keys({ui::kKeyEnter, ui::kKeyLeft, ui::kKeyLeft, ui::kKeyLeft, ui::kKeyEnter, ui::kKeyEnter});
+  RunProgram();
+  EXPECT_TRUE(ScreenHas("Test: MATHE.seq.age")) << Screen();
+  EXPECT_EQ(ExamFileBytes(h.z.exam), ExamFileBytes(ParseExamFile(ReadAll(kClass))));
+}
+
+TEST_F(EncryptionTest, AWrongPasswordACutAndADamagedFileEachSayTheirOwnAndLoseNothing) {
+  EncryptedFolder({{"A.seq", kClass}, {"B.seq", kThree}, {"C.seq", kThree}});
+  WriteAll(h.tmp.path() / "D.seq.age", AgeEncrypt(ReadAll(kThree), Secret("ein-anderes-Kennwort"), kFastWorkFactor));
+  std::string cut = ReadAll(h.tmp.path() / "B.seq.age");
+  cut.resize(cut.find("\n---") + 49 + 8);  // inside the payload's nonce
+  WriteAll(h.tmp.path() / "B.seq.age", cut);
+  std::string flipped = ReadAll(h.tmp.path() / "C.seq.age");
+  flipped[flipped.size() - 40] ^= 0x04;
+  WriteAll(h.tmp.path() / "C.seq.age", flipped);
+  std::map<std::string, std::string> before;
+  for (const char* n : {"A.seq.age", "B.seq.age", "C.seq.age", "D.seq.age"}) before[n] = ReadAll(h.tmp.path() / n);
+  const std::string a = ExamFileBytes(ParseExamFile(ReadAll(kClass)));
+
+  struct Case {
+    int down;  // in the chooser: A B C D
+    std::vector<const char*> said;
+    bool otherPassword;
+  } cases[] = {
+      {1, {"Fehler Nr. 62", "Verschlüsselte Datei ist abgeschnitten (unvollständig)"}, false},
+      {2, {"Fehler Nr. 75", "Verschlüsselte Datei ist beschädigt"}, false},
+      {3, {"Fehler Nr. 70", "Falsches Kennwort: Datei nicht geöffnet"}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.said.back());
+    // The password, A opened, then the other one.
+    h.Type(kPassword);
+    h.Keys({ui::kKeyEnter, ui::kKeyLeft, ui::kKeyLeft, ui::kKeyLeft, ui::kKeyEnter, ui::kKeyEnter});
+    h.Keys({ui::kKeyLeft, ui::kKeyLeft, ui::kKeyLeft, ui::kKeyEnter});
+    for (int i = 0; i < c.down; ++i) h.Keys({ui::kKeyDown});
+    h.Keys({ui::kKeyEnter});
+    if (c.otherPassword) {
+      RunProgram();
+      EXPECT_TRUE(ScreenHas("Diese Datei hat ein anderes Kennwort.")) << Screen();
+      h.Type(kPassword);
+      h.Keys({ui::kKeyEnter, ui::kKeyLeft, ui::kKeyLeft, ui::kKeyLeft, ui::kKeyEnter, ui::kKeyEnter});
+      h.Keys({ui::kKeyLeft, ui::kKeyLeft, ui::kKeyLeft, ui::kKeyEnter});
+      for (int i = 0; i < c.down; ++i) h.Keys({ui::kKeyDown});
+      h.Keys({ui::kKeyEnter, ui::kKeyEsc});
+    }
+    RunProgram();
+    for (const char* text : c.said) EXPECT_TRUE(ScreenHas(text)) << text << "\n" << Screen();
+    EXPECT_EQ(ExamFileBytes(h.z.exam), a) << "the test in memory stays";
+  }
+  for (const auto& [name, bytes] : before) EXPECT_EQ(ReadAll(h.tmp.path() / name), bytes) << name;
+}
+
+TEST_F(EncryptionTest, ASaveWritesOnlyTheEncryptedFile) {
+  EncryptedFolder({{"MATHE.seq", kClass}});
+  h.Type(kPassword);
+  h.Keys({ui::kKeyEnter, ui::kKeyLeft, ui::kKeyLeft, ui::kKeyLeft, ui::kKeyEnter, ui::kKeyEnter});
+  // Saved under a new name, and over the one it came from.
+  Dateiverwaltung("a");
+  h.Type("NEU");
+  h.Keys({ui::kKeyEnter, ui::kKeyEnter});
+  Dateiverwaltung("a");
+  h.Type("MATHE");
+  h.Keys({ui::kKeyEnter});
+  h.Type("j");
+  h.Keys({ui::kKeyEnter});
+  RunProgram();
+  const std::string expected = ExamFileBytes(h.z.exam);
+  for (const char* name : {"NEU.seq", "MATHE.seq"}) {
+    EXPECT_FALSE(fs::exists(h.tmp.path() / name)) << name;
+    std::string plain;
+    ASSERT_EQ(AgeDecrypt(ReadAll(h.tmp.path() / (std::string(name) + ".age")), Secret(kPassword), plain),
+              AgeStatus::kOk)
+        << name;
+    EXPECT_EQ(plain, expected) << name;
+  }
+}
+
+TEST_F(EncryptionTest, TurningItOffConvertsBackToTheVeryBytes) {
+  EncryptedFolder({{"MATHE.seq", kClass}, {"DEUTSCH.seq", kThree}});
+  h.Type(kPassword);
+  h.Keys({ui::kKeyEnter});
+  Dateiverwaltung("v");
+  RunProgram();
+  EXPECT_TRUE(ScreenHas("Verschlüsselung ausschalten und alles unverschlüsselt speichern ? (j/n)")) << Screen();
+  h.Type(kPassword);
+  h.Keys({ui::kKeyEnter});
+  Dateiverwaltung("v");
+  h.Type("j");
+  RunProgram();
+  EXPECT_TRUE(ScreenHas("2 Datei(en) wieder unverschlüsselt.")) << Screen();
+  EXPECT_EQ(ReadAll(h.tmp.path() / "MATHE.seq"), ReadAll(kClass));
+  EXPECT_EQ(ReadAll(h.tmp.path() / "DEUTSCH.seq"), ReadAll(kThree));
+  EXPECT_FALSE(fs::exists(h.tmp.path() / "MATHE.seq.age"));
+  EXPECT_FALSE(fs::exists(h.tmp.path() / "DEUTSCH.seq.age"));
+  // A settings file that uses nothing else is the shipped one again, byte
+  // for byte.
+  EXPECT_EQ(ReadAll(h.tmp.path() / "NUTZER40.DAT"), ReadAll(fs::path(ZEVA_SOURCE_DIR) / "dist" / "NUTZER40.DAT"));
+  EXPECT_FALSE(TheVault().On());
+}
+
+// The real program in a terminal: a signal in the middle of work rescues the
+// unsaved test encrypted, and no plain copy is written.
+TEST_F(EncryptionTest, ASignalWritesAnEncryptedRescue) {
+  EncryptedFolder({{"MATHE.seq", kClass}});
+  PtyProgram p(h.tmp.path());
+  ASSERT_TRUE(p.WaitFor("Kennwort")) << p.output();
+  p.Send(std::string(kPassword) + "\r");
+  ASSERT_TRUE(p.WaitFor("Notenblick V 4.0")) << p.output();
+  p.Send("\r");
+  ASSERT_TRUE(p.WaitFor("Name der Arbeit")) << p.output();
+  const size_t typed = p.output().size();
+  p.Send("Q");
+  ASSERT_TRUE(p.WaitFor("Q", typed));
+  p.Signal(SIGTERM);
+  EXPECT_NE(p.WaitExit(60000), -1);
+  EXPECT_FALSE(fs::exists(h.tmp.path() / files::kRescueName));
+  const fs::path rescue = h.tmp.path() / (std::string(files::kRescueName) + ".age");
+  ASSERT_TRUE(fs::exists(rescue));
+  std::string plain;
+  ASSERT_EQ(AgeDecrypt(ReadAll(rescue), Secret(kPassword), plain), AgeStatus::kOk);
+  EXPECT_EQ(plain.substr(0, 1), "Q");
+}
+
+}  // namespace
+}  // namespace zeva::testing
