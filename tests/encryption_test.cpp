@@ -68,14 +68,14 @@ struct EncryptionTest : ::testing::Test {
   }
   // An encrypted folder as ZEVA leaves it: the settings say so, the tests
   // are NAME.seq.age.
-  void EncryptedFolder(const std::vector<std::pair<std::string, fs::path>>& tests,
-                       const char* password = kPassword) {
+  void EncryptedFolder(const std::vector<std::pair<std::string, fs::path>>& tests) { EncryptedFolderOf(h, tests); }
+  static void EncryptedFolderOf(Harness& h, const std::vector<std::pair<std::string, fs::path>>& tests) {
     ShipSettings(h);
     std::string settings = ReadAll(h.tmp.path() / "NUTZER40.DAT");
     settings += "ZEVA-Zusatzdaten 1\r\nverschluesselung age\r\n";
     WriteAll(h.tmp.path() / "NUTZER40.DAT", settings);
     for (const auto& [name, from] : tests)
-      WriteAll(h.tmp.path() / (name + ".age"), AgeEncrypt(ReadAll(from), Secret(password), kFastWorkFactor));
+      WriteAll(h.tmp.path() / (name + ".age"), AgeEncrypt(ReadAll(from), Secret(kPassword), kFastWorkFactor));
   }
   void Dateiverwaltung(const char* letter) {
     h.Keys({ui::kKeyLeft, ui::kKeyLeft, ui::kKeyLeft});
@@ -265,6 +265,58 @@ TEST_F(EncryptionTest, TurningItOffConvertsBackToTheVeryBytes) {
   // for byte.
   EXPECT_EQ(ReadAll(h.tmp.path() / "NUTZER40.DAT"), ReadAll(fs::path(ZEVA_SOURCE_DIR) / "dist" / "NUTZER40.DAT"));
   EXPECT_FALSE(TheVault().On());
+}
+
+// Exports while encryption is on: the table and the printouts that become
+// files ask first; "u" writes them as they are, "v" as age files, Esc not
+// at all. The system printer prints without asking.
+TEST_F(EncryptionTest, ExportsAskHowTheyAreWritten) {
+  struct Case {
+    uint16_t key;
+    std::vector<std::string> files;  // besides the test and the settings
+    const char* note;
+  } cases[] = {
+      {0x1675, {"K7B.csv", "ZEVA.PRN"}, "Angehängt an ZEVA.PRN"},
+      {0x2F76, {"K7B.csv.age", "ZEVA.PRN.age"}, "Verschlüsselt angehängt an ZEVA.PRN.age"},
+      {ui::kKeyEsc, {}, "Nicht gedruckt: keine unverschlüsselte Datei gewünscht"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.note);
+    Harness x;
+    EncryptedFolderOf(x, {{"MATHE.seq", kClass}});
+    x.z.SetPrinter(std::make_unique<printer::FilePrinter>(x.tmp.path()));
+    x.Type(kPassword);
+    x.Keys({ui::kKeyEnter, ui::kKeyLeft, ui::kKeyLeft, ui::kKeyLeft, ui::kKeyEnter, ui::kKeyEnter});
+    // The table.
+    x.Keys({ui::kKeyLeft, ui::kKeyLeft, ui::kKeyLeft});
+    x.Type("t");
+    x.Type("K7B");
+    x.Keys({ui::kKeyEnter, c.key});
+    if (c.key != ui::kKeyEsc) x.Keys({ui::kKeyEnter});
+    // The class list with grades, to the printer file.
+    x.Keys({ui::kKeyRight, ui::kKeyRight});
+    x.Type("k");
+    x.Keys({c.key});
+    ASSERT_TRUE(x.Run([&] { RunZeva(x.z); }));
+    bool noted = false;
+    for (int r = 1; r <= 25; ++r) noted = noted || x.Row(r).find(c.note) != std::string::npos;
+    EXPECT_TRUE(noted);
+    std::vector<std::string> names;
+    for (const fs::directory_entry& e : fs::directory_iterator(x.tmp.path())) {
+      const std::string n = e.path().filename().string();
+      if (n != "MATHE.seq.age" && n != "NUTZER40.DAT") names.push_back(n);
+    }
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, c.files);
+    for (const std::string& n : names) {
+      if (!n.ends_with(".age")) continue;
+      std::string plain;
+      ASSERT_EQ(AgeDecrypt(ReadAll(x.tmp.path() / n), Secret(kPassword), plain), AgeStatus::kOk) << n;
+      // The printer's CP437, the table's UTF-8.
+      EXPECT_TRUE(plain.find(ui::Cp("Müller")) != std::string::npos || plain.find("Müller") != std::string::npos) << n;
+    }
+  }
+  TheVault().SetOn(false);
 }
 
 // The real program in a terminal: a signal in the middle of work rescues the

@@ -100,12 +100,36 @@ std::optional<base::Secret> AskNewPassword(Zeva& z) {
   }
 }
 
+base::ExportForm AskExportForm(Zeva& z) {
+  constexpr uint16_t kKeyU = 0x1675, kKeyV = 0x2F76;  // "u", "v"
+  ui::Kit& kit = z.kit;
+  kit.WinOpen(kRow, kLeft, kHeight, kWidth, 0x4F, 2, 2);
+  kit.WinTitle(2, Cp(" Verschlüsselung ist eingeschaltet "), 0x4F);
+  kit.PrintAt(kRow + 2, kLeft + 3, Cp("Diese Datei enthält Schülerdaten."));
+  kit.PrintAt(kRow + 3, kLeft + 3, Cp("Wie soll sie geschrieben werden ?"));
+  kit.PrintAt(kRow + 5, kLeft + 3, Cp("u = unverschlüsselt (für andere Programme)"));
+  kit.PrintAt(kRow + 6, kLeft + 3, Cp("v = verschlüsselt als .age-Datei"));
+  kit.PrintAt(kRow + 7, kLeft + 3, Cp("Esc = gar nicht"));
+  base::ExportForm form = base::ExportForm::kNone;
+  for (;;) {
+    const uint16_t key = kit.GetKey(-1);
+    if (key == kKeyU) form = base::ExportForm::kPlain;
+    else if (key == kKeyV) form = base::ExportForm::kEncrypted;
+    else if (key != ui::kKeyEsc) continue;
+    break;
+  }
+  kit.WinClose();
+  return form;
+}
+
 ScopedPasswordBox::ScopedPasswordBox(Zeva& z) {
   base::TheVault().SetAsker([&z](base::PasswordReason reason) { return AskPassword(z, reason); });
+  base::TheVault().SetExportAsker([&z] { return AskExportForm(z); });
 }
 
 ScopedPasswordBox::~ScopedPasswordBox() {
   base::TheVault().SetAsker({});
+  base::TheVault().SetExportAsker({});
   base::TheVault().Lock();
 }
 

@@ -29,7 +29,12 @@ std::optional<base::Secret> AskPassword(Zeva& z, base::PasswordReason reason);
 // for Esc. Too short or two different ones are said, and asked again.
 std::optional<base::Secret> AskNewPassword(Zeva& z);
 
-// While it lives, the vault asks for passwords in z's box; afterwards it
+// Asks how an export is written while encryption is on: "u" as it is
+// (unencrypted), "v" encrypted as an age file, Esc not at all.
+base::ExportForm AskExportForm(Zeva& z);
+
+// While it lives, the vault asks for passwords (and how exports are
+// written) in z's boxes; afterwards it
 // asks nobody and forgets the password.
 class ScopedPasswordBox {
  public:

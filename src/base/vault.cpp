@@ -54,6 +54,20 @@ bool Vault::Ask(PasswordReason reason, Secret& out) const {
   return true;
 }
 
+ExportForm Vault::AskExportForm() const {
+  if (!on_) return ExportForm::kPlain;
+  return exportAsker_ ? exportAsker_() : ExportForm::kNone;
+}
+
+void WriteExportFile(const std::filesystem::path& path, std::string_view bytes, ExportForm form,
+                     SourceLocation where) {
+  if (form == ExportForm::kEncrypted) {
+    WriteFileAtomic(AgePathOf(path), TheVault().Seal(bytes, where), where);
+  } else if (form == ExportForm::kPlain) {
+    WriteFileAtomic(path, bytes, where);
+  }
+}
+
 std::string Vault::Seal(std::string_view plain, SourceLocation where) {
   if (!on_) return std::string(plain);
   if (!Unlocked()) {

@@ -30,6 +30,11 @@ enum class PasswordReason {
 // Asks for a password: nothing when the user declined (Esc).
 using PasswordAsker = std::function<std::optional<Secret>(PasswordReason reason)>;
 
+// How an export (a table, a PDF, the printer file) is written while
+// encryption is on: as it is, as an age file beside its name, or not at all.
+enum class ExportForm { kPlain, kEncrypted, kNone };
+using ExportAsker = std::function<ExportForm()>;
+
 class Vault {
  public:
   bool On() const { return on_; }
@@ -41,6 +46,10 @@ class Vault {
   // Forgets the password; encryption stays as it is (the idle lock).
   void Lock() { password_.Clear(); }
   void SetAsker(PasswordAsker asker) { asker_ = std::move(asker); }
+  void SetExportAsker(ExportAsker asker) { exportAsker_ = std::move(asker); }
+  // An export asks while encryption is on (nobody to ask: not written);
+  // plain while it is off.
+  ExportForm AskExportForm() const;
   // The work factor new files get: lower only in tests.
   void SetWorkFactor(int wf) { workFactor_ = wf; }
 
@@ -70,6 +79,7 @@ class Vault {
   bool on_ = false;
   Secret password_;
   PasswordAsker asker_;
+  ExportAsker exportAsker_;
   int workFactor_ = kAgeWorkFactor;
 };
 
@@ -97,6 +107,11 @@ void WriteDataFile(const std::filesystem::path& path, std::string_view bytes,
 int CreateNewDataFile(const std::filesystem::path& path, std::string_view bytes, unsigned mode);
 // Whether a file of pupils' data is there, in either form.
 bool DataFileExists(const std::filesystem::path& path);
+
+// Writes an export on the one safe path: plain as path, or encrypted (the
+// vault's password) as path.age.
+void WriteExportFile(const std::filesystem::path& path, std::string_view bytes, ExportForm form,
+                     SourceLocation where = SourceLocation::current());
 
 // The words of each failure of an encrypted file (CP437), for the error box.
 std::string AgeStatusWords(AgeStatus status);

@@ -6,6 +6,7 @@
 
 #include "base/error.h"
 #include "base/fileio.h"
+#include "base/vault.h"
 #include "base/numtext.h"
 #include "core/readiness.h"
 #include "store/csv_export.h"
@@ -44,9 +45,14 @@ void ExportTable(Zeva& z) {
   if (std::filesystem::exists(std::filesystem::symlink_status(path, ec))) {
     if (Ask(z, "Die Datei " + name + " gibt es schon. Ersetzen ? (j/n)") != Answer::Yes) return;
   }
-  // Everything is computed before the file is touched.
-  WriteFileAtomic(path, CsvExportBytes(z.exam));
-  std::string done = "Tabelle mit" + NumText(static_cast<int>(z.exam.StudentCount)) + Cp(" Schülern abgespeichert !");
+  // Everything is computed before the file is touched; while the pupils'
+  // data are encrypted the teacher says how the table is written.
+  const std::string bytes = CsvExportBytes(z.exam);
+  const ExportForm form = TheVault().AskExportForm();
+  if (form == ExportForm::kNone) return;
+  WriteExportFile(path, bytes, form);
+  std::string done = "Tabelle mit" + NumText(static_cast<int>(z.exam.StudentCount)) +
+                     (form == ExportForm::kEncrypted ? Cp(" Schülern verschlüsselt !") : Cp(" Schülern abgespeichert !"));
   done.resize(kBoxWidth, ' ');
   kit.PrintAt(19, 17, done);
   WaitContinue(z);

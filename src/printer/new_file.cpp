@@ -34,10 +34,12 @@ int WriteNewFile(const std::filesystem::path& folder, const std::string& name, s
   if (err == 0 && ::fchmod(fd, kPrivateMode & ~mask) != 0) err = errno;
   if (err == 0 && ::fsync(fd) != 0) err = errno;
   if (err == 0) {
-    const std::string stem = name.substr(0, name.size() - 4);  // without ".pdf"
+    // The number goes before ".pdf" (and the ".age" of an encrypted one).
+    const size_t dot = name.rfind(".pdf");
+    const std::string stem = name.substr(0, dot), ext = name.substr(dot);
     for (int n = 1;; ++n) {
       std::string file = name;
-      if (n > 1) file = std::string(stem).append("-").append(std::to_string(n)).append(".pdf");
+      if (n > 1) file = std::string(stem).append("-").append(std::to_string(n)).append(ext);
       const std::filesystem::path target = folder / file;
       if (::link(tmp.data(), target.c_str()) == 0) {
         written = target;

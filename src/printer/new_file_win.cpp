@@ -27,10 +27,12 @@ int WriteNewFile(const std::filesystem::path& folder, const std::string& name, s
   if (err == 0 && !FlushFileBuffers(h)) err = win32::LastErrno();
   if (err == 0) {
     // A rename that does not replace takes only a free name.
-    const std::string stem = name.substr(0, name.size() - 4);  // without ".pdf"
+    // The number goes before ".pdf" (and the ".age" of an encrypted one).
+    const size_t dot = name.rfind(".pdf");
+    const std::string stem = name.substr(0, dot), ext = name.substr(dot);
     for (int n = 1;; ++n) {
       std::string file = name;
-      if (n > 1) file = std::string(stem).append("-").append(std::to_string(n)).append(".pdf");
+      if (n > 1) file = std::string(stem).append("-").append(std::to_string(n)).append(ext);
       const std::filesystem::path target = folder / PathOfUtf8(file);
       err = win32::RenameOpenFile(h, target, false);
       if (err == 0) {

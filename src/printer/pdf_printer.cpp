@@ -8,6 +8,7 @@
 #include "base/cp437.h"
 #include "base/error.h"
 #include "base/path_text.h"
+#include "base/vault.h"
 #include "printer/new_file.h"
 #include "printer/pdf_page.h"
 
@@ -73,6 +74,15 @@ std::string PdfPrinter::Send(std::string_view job, const JobTitle& title, Source
     Fail(kErrDeviceFault, Reason(err), where);
   last_ = written;
   return "Gespeichert als " + Utf8ToCp437(Utf8OfPath(written.filename()));
+}
+
+std::string PdfPrinter::SendEncrypted(std::string_view job, const JobTitle& title, SourceLocation where) {
+  const std::string sealed = TheVault().Seal(RenderPdf(job, title, where), where);
+  std::filesystem::path written;
+  const std::string name = PdfFileName(title, clock_()) + std::string(kAgeSuffix);
+  if (const int err = WriteNewFile(folder_, name, sealed, written); err != 0) Fail(kErrDeviceFault, Reason(err), where);
+  last_ = written;
+  return "Verschl\x81sselt als " + Utf8ToCp437(Utf8OfPath(written.filename()));
 }
 
 }  // namespace zeva::printer

@@ -30,6 +30,8 @@ class PdfPrinter : public Printer {
 
  protected:
   std::string Send(std::string_view job, const JobTitle& title, SourceLocation where) override;
+  bool WritesAFile() const override { return true; }
+  std::string SendEncrypted(std::string_view job, const JobTitle& title, SourceLocation where) override;
 
  private:
   std::filesystem::path folder_;

@@ -58,9 +58,11 @@ class Printer {
   // the caller's line; nothing of the job is left half-printed.
   virtual void Print(std::string_view job, SourceLocation where = SourceLocation::current()) = 0;
   // A printout with its title. Afterwards TakeNote says where it went.
+  // A printer that writes a file in the folder asks first while the pupils'
+  // data are encrypted (base/vault.h): as it is, encrypted, or not at all.
   void Print(const PrintJob& job, SourceLocation where = SourceLocation::current()) {
     note_.clear();
-    note_ = Send(job.bytes(), job.title(), where);
+    note_ = SendAsked(job, where);
   }
   // The line that tells the user where the last printout went (CP437), once;
   // empty when nothing was printed since or the printer has nothing to say.
@@ -74,8 +76,14 @@ class Printer {
   }
   // The line for TakeNote after a job went out.
   virtual std::string Destination() const { return {}; }
+  // Whether the printouts become a file in the folder (ZEVA.PRN, a PDF), not
+  // paper.
+  virtual bool WritesAFile() const { return false; }
+  // Sends a titled job as an encrypted file (NAME.age); the line for TakeNote.
+  virtual std::string SendEncrypted(std::string_view job, const JobTitle& title, SourceLocation where);
 
  private:
+  std::string SendAsked(const PrintJob& job, SourceLocation where);
   std::string note_;
 };
 
@@ -89,6 +97,10 @@ class FilePrinter : public Printer {
 
  protected:
   std::string Destination() const override { return "Angeh\x84ngt an " + path_.filename().string(); }
+  bool WritesAFile() const override { return true; }
+  // Appended to ZEVA.PRN.age: what it holds is decrypted in memory, the job
+  // added, and the whole written anew.
+  std::string SendEncrypted(std::string_view job, const JobTitle& title, SourceLocation where) override;
 
  private:
   std::filesystem::path path_;

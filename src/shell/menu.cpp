@@ -72,7 +72,7 @@ constexpr MenuItem kFiles[] = {
     {"^Löschen einer Datei", "Löschen einer früheren Klassenarbeits-Datei", DeleteTest},
     {"^Tabelle (CSV) ausgeben", "Ausgeben der Klassenarbeit als Tabelle für Tabellenkalkulationen", ExportTable},
     {"^Neue Arbeit", "Neue Klassenarbeit beginnen, auf Wunsch mit denselben Schülern", NewTest},
-    {"^Verschlüsselung", "Schülerdaten mit einem Kennwort verschlüsseln (age) oder wieder unverschlüsselt", Encryption},
+    {"^Verschlüsselung", "Schülerdaten mit Kennwort verschlüsseln (age) oder entschlüsseln", Encryption},
 };
 
 constexpr MenuItem kTips[] = {
