@@ -56,14 +56,15 @@ struct EncryptionTest : ::testing::Test {
   }
 
   void RunProgram() { ASSERT_TRUE(h.Run([&] { RunZeva(h.z); })); }
+  // What the device shows last (a box that an unwinding closes stays).
   bool ScreenHas(const std::string& text) const {
     for (int r = 1; r <= 25; ++r)
-      if (h.Row(r).find(text) != std::string::npos) return true;
+      if (h.dev.presented().RowText(r, 1, -1).find(text) != std::string::npos) return true;
     return false;
   }
   std::string Screen() const {
     std::string all;
-    for (int r = 1; r <= 25; ++r) all += h.Row(r) + "\n";
+    for (int r = 1; r <= 25; ++r) all += h.dev.presented().RowText(r, 1, -1) + "\n";
     return all;
   }
   // An encrypted folder as ZEVA leaves it: the settings say so, the tests
@@ -138,7 +139,7 @@ TEST_F(EncryptionTest, TurningItOnConvertsTheFolderAndLeavesNoPlainCopy) {
   const std::string settings = ReadAll(h.tmp.path() / "NUTZER40.DAT");
   EXPECT_EQ(settings.substr(0, shipped.size()), shipped);
   EXPECT_NE(settings.find("\r\nZEVA-Zusatzdaten 1\r\n", shipped.size() - 2), std::string::npos);
-  EXPECT_TRUE(settings.ends_with("\r\nverschluesselung age\r\n"));
+  EXPECT_TRUE(settings.ends_with("\r\nverschluesselung age\r\nsperre 10\r\n")) << settings;
   EXPECT_EQ(settings.find("Klasse-7b"), std::string::npos);
   // The test opened before is known by its new name.
   EXPECT_EQ(h.z.KeptFile.filename(), "MATHE.seq.age");
@@ -249,12 +250,13 @@ TEST_F(EncryptionTest, TurningItOffConvertsBackToTheVeryBytes) {
   h.Type(kPassword);
   h.Keys({ui::kKeyEnter});
   Dateiverwaltung("v");
+  h.Type("a");
   RunProgram();
   EXPECT_TRUE(ScreenHas("Verschlüsselung ausschalten und alles unverschlüsselt speichern ? (j/n)")) << Screen();
   h.Type(kPassword);
   h.Keys({ui::kKeyEnter});
   Dateiverwaltung("v");
-  h.Type("j");
+  h.Type("aj");
   RunProgram();
   EXPECT_TRUE(ScreenHas("2 Datei(en) wieder unverschlüsselt.")) << Screen();
   EXPECT_EQ(ReadAll(h.tmp.path() / "MATHE.seq"), ReadAll(kClass));
@@ -317,6 +319,63 @@ TEST_F(EncryptionTest, ExportsAskHowTheyAreWritten) {
     }
   }
   TheVault().SetOn(false);
+}
+
+// After the minutes the teacher set without input the screen is covered and
+// the password forgotten: only the right one (not Esc, not F1) gives the
+// screen back as it was; a signal meanwhile still rescues encrypted.
+TEST_F(EncryptionTest, TheIdleLockCoversTheScreenUntilThePasswordComes) {
+  EncryptedFolder({{"A.seq", kClass}});
+  std::string settings = ReadAll(h.tmp.path() / "NUTZER40.DAT");
+  WriteAll(h.tmp.path() / "NUTZER40.DAT", settings + "sperre 5\r\n");
+  const auto toTheGrid = [&] {
+    h.Type(kPassword);
+    h.Keys({ui::kKeyEnter, ui::kKeyLeft, ui::kKeyLeft, ui::kKeyLeft, ui::kKeyEnter, ui::kKeyEnter});
+    h.Keys({ui::kKeyUp, ui::kKeyEnter});  // Eingabe / Punktetabelle
+  };
+  toTheGrid();
+  RunProgram();
+  ASSERT_TRUE(ScreenHas("Müller")) << Screen();
+
+  toTheGrid();
+  h.dev.PushIdle();
+  RunProgram();
+  EXPECT_TRUE(ScreenHas("ZEVA ist gesperrt: die Schülerdaten sind")) << Screen();
+  EXPECT_TRUE(ScreenHas("Kennwort  :"));
+  for (const char* shown : {"Müller", "Klassenarbeit", "Summe"}) EXPECT_FALSE(ScreenHas(shown)) << shown;
+
+  toTheGrid();
+  h.dev.PushIdle();
+  h.Type("falsch-falsch");
+  h.Keys({ui::kKeyEnter, ui::kKeyF1, ui::kKeyEsc});
+  RunProgram();
+  EXPECT_TRUE(ScreenHas("ZEVA ist gesperrt: die Schülerdaten sind")) << Screen();
+  EXPECT_TRUE(ScreenHas("Falsches Kennwort ! Bitte noch einmal.")) << Screen();
+  EXPECT_FALSE(ScreenHas("Müller"));
+
+  toTheGrid();
+  h.dev.PushIdle();
+  h.Type("falsch-falsch");
+  h.Keys({ui::kKeyEnter, ui::kKeyF1});
+  h.Type(kPassword);
+  h.Keys({ui::kKeyEnter});
+  RunProgram();
+  EXPECT_TRUE(ScreenHas("Müller")) << Screen();
+  EXPECT_FALSE(ScreenHas("gesperrt"));
+
+  // A point typed, then the lock, then the end: the rescue is encrypted with
+  // the header kept for it, and there is no plain copy.
+  toTheGrid();
+  h.Type("7");
+  h.Keys({ui::kKeyEnter});
+  h.dev.PushIdle();
+  h.dev.PushSignal(SIGTERM);
+  EXPECT_THROW(RunZeva(h.z), ui::EndSignal);
+  EXPECT_FALSE(fs::exists(h.tmp.path() / files::kRescueName));
+  std::string plain;
+  ASSERT_EQ(AgeDecrypt(ReadAll(h.tmp.path() / (std::string(files::kRescueName) + ".age")), Secret(kPassword), plain),
+            AgeStatus::kOk);
+  EXPECT_EQ(ParseExamFile(plain).TestName, ParseExamFile(ReadAll(kClass)).TestName);
 }
 
 // The real program in a terminal: a signal in the middle of work rescues the

@@ -61,7 +61,13 @@ std::string PasswordStrength(const base::Secret& password) {
 
 std::optional<base::Secret> AskPassword(Zeva& z, base::PasswordReason reason) {
   OpenBox(z, Cp(" Kennwort "), ReasonLine(reason), Cp("Bitte das Kennwort der Schülerdaten eingeben:"));
-  std::optional<base::Secret> typed = Input(z, kRow + 5);
+  std::optional<base::Secret> typed;
+  try {
+    typed = Input(z, kRow + 5);
+  } catch (...) {
+    z.kit.WinClose();
+    throw;
+  }
   z.kit.WinClose();
   return typed;
 }
@@ -122,7 +128,41 @@ base::ExportForm AskExportForm(Zeva& z) {
   return form;
 }
 
-ScopedPasswordBox::ScopedPasswordBox(Zeva& z) {
+void IdleLock(Zeva& z) {
+  base::Vault& vault = base::TheVault();
+  if (!vault.On() || !vault.Unlocked()) return;
+  vault.Lock();
+  ui::Kit& kit = z.kit;
+  ui::Screen& screen = kit.screen();
+  const ui::Screen shown = screen;
+  screen.SetColor(7, 1);
+  screen.Clear();
+  kit.PrintAt(5, 20, Cp("ZEVA ist gesperrt: die Schülerdaten sind"));
+  kit.PrintAt(6, 20, Cp("verschlüsselt und das Kennwort vergessen."));
+  base::PasswordReason reason = base::PasswordReason::kLocked;
+  for (;;) {
+    std::optional<base::Secret> typed;
+    try {
+      typed = AskPassword(z, reason);
+    } catch (const Restart&) {
+      // F1 leads nowhere while locked.
+    }
+    if (typed && vault.TryUnlock(std::move(*typed))) break;
+    if (typed) {
+      kit.Beep();
+      reason = base::PasswordReason::kWrong;
+    }
+  }
+  screen = shown;
+  kit.Present();
+}
+
+void ApplyIdleLock(Zeva& z) {
+  const int minutes = base::TheVault().On() ? z.settings.Extras.LockMinutes : 0;
+  z.kit.SetIdleLock(minutes * 60 * 1000, [&z] { IdleLock(z); });
+}
+
+ScopedPasswordBox::ScopedPasswordBox(Zeva& z) : z_(z) {
   base::TheVault().SetAsker([&z](base::PasswordReason reason) { return AskPassword(z, reason); });
   base::TheVault().SetExportAsker([&z] { return AskExportForm(z); });
 }
@@ -130,7 +170,8 @@ ScopedPasswordBox::ScopedPasswordBox(Zeva& z) {
 ScopedPasswordBox::~ScopedPasswordBox() {
   base::TheVault().SetAsker({});
   base::TheVault().SetExportAsker({});
-  base::TheVault().Lock();
+  base::TheVault().Forget();
+  z_.kit.SetIdleLock(0, {});
 }
 
 }  // namespace zeva::app

@@ -33,6 +33,13 @@ std::optional<base::Secret> AskNewPassword(Zeva& z);
 // (unencrypted), "v" encrypted as an age file, Esc not at all.
 base::ExportForm AskExportForm(Zeva& z);
 
+// The idle lock: the screen covered, the password forgotten and asked again
+// until the right one comes (F1 and Esc do not pass it); then the screen as
+// it was.
+void IdleLock(Zeva& z);
+// Sets the idle lock after the settings' minutes while encryption is on.
+void ApplyIdleLock(Zeva& z);
+
 // While it lives, the vault asks for passwords (and how exports are
 // written) in z's boxes; afterwards it
 // asks nobody and forgets the password.
@@ -42,6 +49,9 @@ class ScopedPasswordBox {
   ~ScopedPasswordBox();
   ScopedPasswordBox(const ScopedPasswordBox&) = delete;
   ScopedPasswordBox& operator=(const ScopedPasswordBox&) = delete;
+
+ private:
+  Zeva& z_;
 };
 
 }  // namespace zeva::app

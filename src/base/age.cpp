@@ -250,19 +250,18 @@ bool Base64RawDecode(std::string_view text, std::string& out) {
 
 bool IsAgeFile(std::string_view bytes) { return bytes.substr(0, 19) == "age-encryption.org/"; }
 
-std::string AgeEncrypt(std::string_view plain, const Secret& password, int workFactor) {
+AgeEnvelope AgePrepare(const Secret& password, int workFactor) {
   StartCryptoLibrary();
-  Secret fileKey = Secret::OfSize(kFileKeySize);
-  gcry_randomize(fileKey.bytes(), fileKey.size(), GCRY_STRONG_RANDOM);
+  AgeEnvelope env;
+  env.fileKey = Secret::OfSize(kFileKeySize);
+  gcry_randomize(env.fileKey.bytes(), env.fileKey.size(), GCRY_STRONG_RANDOM);
   std::string salt(16, '\0');
   gcry_randomize(salt.data(), salt.size(), GCRY_STRONG_RANDOM);
-  std::string nonce(kNonceSize, '\0');
-  gcry_randomize(nonce.data(), nonce.size(), GCRY_STRONG_RANDOM);
 
   std::optional<Secret> wrapKey = ScryptKey(password, salt, workFactor);
   if (!wrapKey) CryptoFailure("scrypt");
   const unsigned char zeroNonce[12] = {};
-  const std::string body = Aead(*wrapKey).Seal(zeroNonce, fileKey.view());
+  const std::string body = Aead(*wrapKey).Seal(zeroNonce, env.fileKey.view());
 
   std::string out(kVersionLine);
   out.append("-> scrypt ").append(Base64Raw(salt)).append(" ").append(std::to_string(workFactor)).append("\n");
@@ -273,12 +272,20 @@ std::string AgeEncrypt(std::string_view plain, const Secret& password, int workF
   }
   out += "---";
   unsigned char mac[kKeySize];
-  const Secret macKey = HkdfSha256(fileKey, "", "header");
+  const Secret macKey = HkdfSha256(env.fileKey, "", "header");
   Hmac(macKey.bytes(), macKey.size(), out, mac);
   out.append(" ").append(Base64Raw(std::string_view(reinterpret_cast<char*>(mac), sizeof mac))).append("\n");
+  env.header = std::move(out);
+  return env;
+}
 
+std::string AgeSealWith(const AgeEnvelope& envelope, std::string_view plain) {
+  StartCryptoLibrary();
+  std::string nonce(kNonceSize, '\0');
+  gcry_randomize(nonce.data(), nonce.size(), GCRY_STRONG_RANDOM);
+  std::string out = envelope.header;
   out += nonce;
-  Aead payload(HkdfSha256(fileKey, nonce, "payload"));
+  Aead payload(HkdfSha256(envelope.fileKey, nonce, "payload"));
   uint64_t counter = 0;
   size_t at = 0;
   do {
@@ -290,6 +297,10 @@ std::string AgeEncrypt(std::string_view plain, const Secret& password, int workF
     at += n;
   } while (at < plain.size());
   return out;
+}
+
+std::string AgeEncrypt(std::string_view plain, const Secret& password, int workFactor) {
+  return AgeSealWith(AgePrepare(password, workFactor), plain);
 }
 
 AgeStatus AgeDecrypt(std::string_view file, const Secret& password, std::string& plain, int maxWorkFactor) {

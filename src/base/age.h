@@ -31,6 +31,18 @@ bool IsAgeFile(std::string_view bytes);
 // and nonce.
 std::string AgeEncrypt(std::string_view plain, const Secret& password, int workFactor = kAgeWorkFactor);
 
+// The header of one file to come, made while the password is known: its
+// file key (in locked memory) and the header's bytes. A file written with it
+// later needs no password; each is used for one file only.
+struct AgeEnvelope {
+  Secret fileKey;
+  std::string header;
+  bool empty() const { return header.empty(); }
+};
+AgeEnvelope AgePrepare(const Secret& password, int workFactor = kAgeWorkFactor);
+// The file for plain under a prepared header (a fresh payload nonce).
+std::string AgeSealWith(const AgeEnvelope& envelope, std::string_view plain);
+
 // What opening an age file found.
 enum class AgeStatus {
   kOk,             // plain holds the content

@@ -38,7 +38,39 @@ Vault& TheVault() {
 
 void Vault::SetOn(bool on) {
   on_ = on;
-  if (!on) password_.Clear();
+  if (!on) Forget();
+}
+
+void Vault::Lock() {
+  if (Unlocked()) {
+    check_ = AgeEncrypt("", password_, workFactor_);
+    rescue_ = AgePrepare(password_, workFactor_);
+  }
+  password_.Clear();
+}
+
+bool Vault::TryUnlock(Secret password) {
+  if (!check_.empty()) {
+    std::string plain;
+    if (AgeDecrypt(check_, password, plain) != AgeStatus::kOk) return false;
+  }
+  password_ = std::move(password);
+  return true;
+}
+
+void Vault::Forget() {
+  password_.Clear();
+  check_.clear();
+  rescue_ = AgeEnvelope{};
+}
+
+std::optional<std::string> Vault::SealForRescue(std::string_view plain) {
+  if (!on_) return std::string(plain);
+  if (Unlocked()) return AgeEncrypt(plain, password_, workFactor_);
+  if (rescue_.empty()) return std::nullopt;
+  std::string sealed = AgeSealWith(rescue_, plain);
+  rescue_ = AgeEnvelope{};  // a file key serves one file
+  return sealed;
 }
 
 void Vault::Unlock(Secret password) {
@@ -212,13 +244,14 @@ int CreateNewDataFile(const std::filesystem::path& path, std::string_view bytes,
   Vault& vault = TheVault();
   if (!vault.On()) return CreateNewFile(path, bytes, mode);
   if (DataFileExists(path)) return EEXIST;
-  std::string sealed;
+  std::optional<std::string> sealed;
   try {
-    sealed = vault.Seal(bytes);
-  } catch (const RuntimeError&) {
-    return EACCES;  // never a plain copy in its place
+    sealed = vault.SealForRescue(bytes);
+  } catch (const std::exception&) {
+    sealed.reset();
   }
-  return CreateNewFile(AgePathOf(path), sealed, mode);
+  if (!sealed) return EACCES;  // never a plain copy in its place
+  return CreateNewFile(AgePathOf(path), *sealed, mode);
 }
 
 std::string AgeStatusWords(AgeStatus status) {

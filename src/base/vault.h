@@ -43,8 +43,14 @@ class Vault {
   void SetOn(bool on);
   // On, with this password (turning it on, or the password asked for).
   void Unlock(Secret password);
-  // Forgets the password; encryption stays as it is (the idle lock).
-  void Lock() { password_.Clear(); }
+  // Forgets the password; encryption stays as it is (the idle lock). What
+  // tells the password again (a sealed empty file) and the header of one
+  // rescue are kept, so that a signal while locked still rescues encrypted.
+  void Lock();
+  // Takes the password back after Lock when it is the one forgotten.
+  bool TryUnlock(Secret password);
+  // Forgets the password and all that was kept of it (the program's end).
+  void Forget();
   void SetAsker(PasswordAsker asker) { asker_ = std::move(asker); }
   void SetExportAsker(ExportAsker asker) { exportAsker_ = std::move(asker); }
   // An export asks while encryption is on (nobody to ask: not written);
@@ -59,6 +65,9 @@ class Vault {
   // plain as it goes to disk: encrypted while encryption is on (the password
   // is asked for when it is not known: declining is run-time error 70).
   std::string Seal(std::string_view plain, SourceLocation where = SourceLocation::current());
+  // For the rescue, which can ask nobody: encrypted with the password, or
+  // while locked with the header kept for it; nothing when neither is there.
+  std::optional<std::string> SealForRescue(std::string_view plain);
   // The content of an age file with the password held, or one asked for; a
   // wrong password, a cut and a damaged file are each their run-time error
   // with its own words. Nothing is lost: the caller has not changed anything.
@@ -80,6 +89,8 @@ class Vault {
   Secret password_;
   PasswordAsker asker_;
   ExportAsker exportAsker_;
+  std::string check_;      // an empty file sealed with the password forgotten
+  AgeEnvelope rescue_;     // the header of one file written while locked
   int workFactor_ = kAgeWorkFactor;
 };
 

@@ -15,6 +15,7 @@ std::string SettingsExtrasBytes(const SettingsExtras& extras) {
   out += PointsKeyLine(extras.PointsLimits) + "\r\n";
   if (const std::string tendency = TendencyLine(extras.Tendency); !tendency.empty()) out += tendency + "\r\n";
   if (extras.Encrypted) out += "verschluesselung age\r\n";
+  if (extras.LockMinutes > 0) out.append("sperre ").append(std::to_string(extras.LockMinutes)).append("\r\n");
   for (const std::string& line : extras.Unknown) out += line + "\r\n";
   return out;
 }
@@ -36,6 +37,9 @@ SettingsExtras ParseSettingsExtras(const std::vector<std::string>& lines, size_t
       extras.Tendency = ParseTendencyWords(words);
     } else if (word == "verschluesselung" && words.size() == 2 && words[1] == "age") {
       extras.Encrypted = true;
+    } else if (word == "sperre" && words.size() == 2 && words[1].size() <= 3 &&
+               words[1].find_first_not_of("0123456789") == std::string_view::npos && !words[1].empty()) {
+      extras.LockMinutes = std::stoi(std::string(words[1]));
     } else {
       extras.Unknown.push_back(line);
     }

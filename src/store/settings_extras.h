@@ -11,6 +11,8 @@
 //                                   two points; the weight in thousandths of a grade)
 //   verschluesselung age           (the folder's test files are encrypted with a password;
 //                                   the password itself is never stored)
+//   sperre 10                      (after 10 minutes without input the screen is covered and
+//                                   the password asked again)
 //
 // Lines of other words are kept and written back. Settings that hold the
 // shipped points model and no tendency rule write no block, so such a file
@@ -32,11 +34,13 @@ struct SettingsExtras {
   PointsKey PointsLimits = kStandardPointsKey;
   TendencyRule Tendency;
   bool Encrypted = false;
+  int LockMinutes = 0;  // 0: no idle lock
   std::vector<std::string> Unknown;
 
   bool Empty() const {
     return PointsModelName == kStandardPointsModelName && PointsLimits == kStandardPointsKey &&
-           Tendency == TendencyRule{} && !Encrypted && Unknown.empty();
+           Tendency == TendencyRule{} && !Encrypted && LockMinutes == 0 &&
+           Unknown.empty();
   }
   bool operator==(const SettingsExtras&) const = default;
 };

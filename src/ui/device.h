@@ -6,6 +6,8 @@
 #include <functional>
 #include <stdexcept>
 #include <utility>
+#include <algorithm>
+#include <optional>
 #include <vector>
 
 #include "ui/layer.h"
@@ -44,6 +46,9 @@ class Device {
   virtual void Present(const Screen& screen) = 0;
   // Waits for the next input event.
   virtual Event WaitEvent() = 0;
+  // The same, but nothing when no input came for ms milliseconds (the idle
+  // lock). A device that cannot tell waits as WaitEvent does.
+  virtual std::optional<Event> WaitEventFor(int /*ms*/) { return WaitEvent(); }
   // The bell.
   virtual void Beep() = 0;
   // Waits ms milliseconds; keys typed meanwhile stay for WaitEvent.
@@ -133,6 +138,7 @@ class HeadlessDevice : public Device {
     for (;;) {
       if (next_ >= script_.size()) throw ScriptEnd{};
       const size_t at = next_++;
+      if (std::find(idles_.begin(), idles_.end(), at) != idles_.end()) continue;
       for (const Stop& stop : stops_) {
         if (stop.at != at) continue;
         if (stop.signal == 0) throw CloseRequest{};
@@ -149,6 +155,14 @@ class HeadlessDevice : public Device {
       if (followsRoom()) return e;
     }
   }
+  // An idle mark of the script is the time without input running out.
+  std::optional<Event> WaitEventFor(int /*ms*/) override {
+    if (next_ < script_.size() && std::find(idles_.begin(), idles_.end(), next_) != idles_.end()) {
+      ++next_;
+      return std::nullopt;
+    }
+    return WaitEvent();
+  }
   Room CurrentRoom() override { return room_; }
   // The room from now on (a script's Resize event changes it later).
   void SetRoom(int rows, int cols) { room_ = Room{rows, cols}; }
@@ -162,6 +176,12 @@ class HeadlessDevice : public Device {
   }
   // At this point of the script the user closes the window.
   void PushClose() { PushStop(0); }
+  // At this point of the script the user leaves the program alone long
+  // enough for the idle lock.
+  void PushIdle() {
+    idles_.push_back(script_.size());
+    script_.push_back(Event{});
+  }
   // At this point of the script the program receives the signal sig.
   void PushSignal(int sig) { PushStop(sig); }
   // At this point of the script the system ends the session: the end hook
@@ -189,6 +209,7 @@ class HeadlessDevice : public Device {
 
   std::vector<Event> script_;
   std::vector<Stop> stops_;
+  std::vector<size_t> idles_;
   size_t next_ = 0;
   int beeps_ = 0;
   int presents_ = 0;

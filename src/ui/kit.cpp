@@ -213,6 +213,17 @@ Event Kit::NextEvent() {
   }
   for (;;) {
     try {
+      while (idleMs_ > 0 && idleHook_ && !inIdleHook_) {
+        if (std::optional<Event> e = device_.WaitEventFor(idleMs_)) return *e;
+        inIdleHook_ = true;
+        try {
+          idleHook_();
+        } catch (...) {
+          inIdleHook_ = false;
+          throw;
+        }
+        inIdleHook_ = false;
+      }
       return device_.WaitEvent();
     } catch (const CloseRequest&) {
       if (!closeQuestion_ || askingClose_) throw;

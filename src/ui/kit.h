@@ -134,6 +134,13 @@ class Kit {
   // calls whenFull, which may say why.
   std::string LineInput(std::string_view prompt = "? ", int lastCol = 0, int maxChars = 0,
                         const std::function<void()>& whenFull = {});
+  // After ms milliseconds without input (0: never) hook runs, inside
+  // whatever wait is on, and the wait goes on afterwards; not again while
+  // the hook itself waits.
+  void SetIdleLock(int ms, std::function<void()> hook) {
+    idleMs_ = ms;
+    idleHook_ = std::move(hook);
+  }
   // A password typed at the cursor: each character shows as "*" and goes
   // straight into locked memory, as the UTF-8 bytes a terminal would have
   // sent for it. Enter ends it; Esc gives nothing. At most up to lastCol.
@@ -243,6 +250,9 @@ class Kit {
   std::optional<Event> pending_;
   std::function<bool()> closeQuestion_;
   bool askingClose_ = false;
+  int idleMs_ = 0;
+  std::function<void()> idleHook_;
+  bool inIdleHook_ = false;
   int menuListRow_ = 0, menuListCol_ = 0, menuListH_ = 0, menuListW_ = 0;
 };
 
