@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "base/age.h"
+#include "base/fileio.h"
 #include "base/vault.h"
 #include "files/exam_file.h"
 #include "harness.h"
@@ -376,6 +377,41 @@ TEST_F(EncryptionTest, TheIdleLockCoversTheScreenUntilThePasswordComes) {
   ASSERT_EQ(AgeDecrypt(ReadAll(h.tmp.path() / (std::string(files::kRescueName) + ".age")), Secret(kPassword), plain),
             AgeStatus::kOk);
   EXPECT_EQ(ParseExamFile(plain).TestName, ParseExamFile(ReadAll(kClass)).TestName);
+}
+
+// "Hinweise / Datenschutzblatt" prints what the approval asks to be
+// described, as the folder has it now: encrypted or not.
+TEST_F(EncryptionTest, TheApprovalSheetSaysWhatIsStoredAndHow) {
+  struct Case {
+    bool encrypted;
+    std::vector<std::string> said;
+  } cases[] = {
+      {true,
+       {"3. Verschlüsselung: eingeschaltet", "Nach 10 Minuten ohne Eingabe", "scrypt mit N = 2^18, r = 8, p = 1",
+        "ChaCha20-Poly1305", "age -d -o NAME.seq NAME.seq.age", "ZEVA sendet keine Daten",
+        std::string("libgcrypt ") + base::CryptoLibraryVersion(), std::string("ZEVA ") + ZEVA_VERSION,
+        "Unterschrift Schulleitung"}},
+      {false, {"3. Verschlüsselung: AUSGESCHALTET", "scrypt mit N = 2^18"}},
+  };
+  for (const Case& c : cases) {
+    Harness x;
+    if (c.encrypted) {
+      EncryptedFolderOf(x, {{"A.seq", kClass}});
+      WriteAll(x.tmp.path() / "NUTZER40.DAT", ReadAll(x.tmp.path() / "NUTZER40.DAT") + "sperre 10\r\n");
+      x.Type(kPassword);
+      x.Keys({ui::kKeyEnter});
+    } else {
+      ShipSettings(x);
+    }
+    x.Keys({ui::kKeyPgDn, ui::kKeyLeft, ui::kKeyDown, ui::kKeyEnter});
+    ASSERT_TRUE(x.Run([&] { RunZeva(x.z); }));
+    ASSERT_EQ(x.printer->jobs().size(), 1u);
+    const std::string sheet = Cp437ToUtf8(x.printer->jobs()[0]);
+    for (const std::string& text : c.said) EXPECT_NE(sheet.find(text), std::string::npos) << text << "\n" << sheet;
+    // Every line fits the page's 80 columns.
+    for (const std::string& line : base::SplitLines(x.printer->jobs()[0])) EXPECT_LE(line.size(), 80u) << line;
+    TheVault().SetOn(false);
+  }
 }
 
 // The real program in a terminal: a signal in the middle of work rescues the

@@ -12,7 +12,7 @@ namespace {
 
 using ui::Cp;
 
-constexpr int kRow = 9, kLeft = 12, kWidth = 56, kHeight = 8;
+constexpr int kRow = 9, kLeft = 12, kWidth = 56, kHeight = 9;
 constexpr int kInputCol = kLeft + 16, kLastCol = kLeft + kWidth - 3;
 
 std::string ReasonLine(base::PasswordReason reason) {

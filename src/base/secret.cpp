@@ -34,6 +34,11 @@ void StartCryptoLibrary() {
   });
 }
 
+const char* CryptoLibraryVersion() {
+  StartCryptoLibrary();
+  return gcry_check_version(nullptr);
+}
+
 Secret::Secret(std::string_view text) {
   Reserve(text.size());
   if (!text.empty()) std::memcpy(data_, text.data(), text.size());

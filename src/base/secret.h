@@ -13,6 +13,8 @@ namespace zeva::base {
 // Starts the cryptographic library once (version check, locked memory); each
 // function that encrypts calls it. Safe to call from any thread.
 void StartCryptoLibrary();
+// The version of the cryptographic library in use ("1.10.1").
+const char* CryptoLibraryVersion();
 
 class Secret {
  public:

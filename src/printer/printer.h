@@ -19,6 +19,9 @@ inline constexpr const char* kPrinterFileName = "ZEVA.PRN";
 struct JobTitle {
   std::string printout;
   std::string test;
+  // A printout that names no pupil (the approval sheet) is written without
+  // the question that encryption asks before a file.
+  bool pupilsData = true;
 };
 
 // A text of the user's data (a name, the school's address) as a printout

@@ -14,7 +14,7 @@
 namespace zeva::printer {
 
 std::string Printer::SendAsked(const PrintJob& job, SourceLocation where) {
-  if (WritesAFile()) {
+  if (WritesAFile() && job.title().pupilsData) {
     switch (TheVault().AskExportForm()) {
       case ExportForm::kNone: return Utf8ToCp437("Nicht gedruckt: keine unverschlüsselte Datei gewünscht");
       case ExportForm::kEncrypted: return SendEncrypted(job.bytes(), job.title(), where);

@@ -13,6 +13,7 @@
 #include "files/table_export.h"
 #include "files/encryption.h"
 #include "files/exam_file.h"
+#include "printing/approval_sheet.h"
 #include "printing/evaluation_printout.h"
 #include "printing/grade_printouts.h"
 #include "scales/scale_screens.h"
@@ -77,6 +78,7 @@ constexpr MenuItem kFiles[] = {
 
 constexpr MenuItem kTips[] = {
     {"^Hinweise", "Hinweise zum Arbeiten mit ZEVA", Tips},
+    {"^Datenschutzblatt", "Blatt für die Schulleitung: was ZEVA speichert und wie es schützt", PrintApprovalSheet},
 };
 
 constexpr MenuItem kQuit[] = {
