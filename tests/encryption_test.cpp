@@ -107,7 +107,7 @@ TEST_F(EncryptionTest, TurningItOnConvertsTheFolderAndLeavesNoPlainCopy) {
   h.Keys({ui::kKeyEnter});
   RunProgram();
   EXPECT_TRUE(ScreenHas("Verschlüsselung ist eingeschaltet (age, scrypt).")) << Screen();
-  EXPECT_TRUE(ScreenHas("2 Datei(en) verschlüsselt, die unverschlüsselten gelöscht.")) << Screen();
+  EXPECT_TRUE(ScreenHas("2 Datei(en) verschlüsselt, unverschlüsselte gelöscht.")) << Screen();
   EXPECT_GE(h.dev.beeps(), 2);
 
   // Only the encrypted files are left, and nothing in the folder names a

@@ -9,7 +9,6 @@
 #include "app/password.h"
 #include "base/age.h"
 #include "base/fileio.h"
-#include "base/numtext.h"
 #include "base/vault.h"
 #include "store/settings.h"
 #include "ui/kit.h"
@@ -78,7 +77,7 @@ void TurnOn(Zeva& z) {
   const int done = vault.EncryptFolder(z.dir);
   FollowKeptFile(z);
   Notice(z, Cp("Verschlüsselung ist eingeschaltet (age, scrypt)."),
-         NumText(done) + Cp(" Datei(en) verschlüsselt, die unverschlüsselten gelöscht."));
+         std::to_string(done) + Cp(" Datei(en) verschlüsselt, unverschlüsselte gelöscht."));
 }
 
 void TurnOff(Zeva& z) {
@@ -89,7 +88,7 @@ void TurnOff(Zeva& z) {
   vault.SetOn(false);
   ApplyIdleLock(z);
   FollowKeptFile(z);
-  Notice(z, Cp("Verschlüsselung ist ausgeschaltet."), NumText(done) + Cp(" Datei(en) wieder unverschlüsselt."));
+  Notice(z, Cp("Verschlüsselung ist ausgeschaltet."), std::to_string(done) + Cp(" Datei(en) wieder unverschlüsselt."));
 }
 
 
