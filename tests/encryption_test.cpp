@@ -127,8 +127,11 @@ TEST_F(EncryptionTest, TurningItOnConvertsTheFolderAndLeavesNoPlainCopy) {
   }
   for (const std::string& name : names) {
     const std::string bytes = ReadAll(h.tmp.path() / name);
-    for (const std::string& w : words)
-      if (w.size() >= 3) EXPECT_EQ(bytes.find(w), std::string::npos) << w << " in " << name;
+    for (const std::string& w : words) {
+      if (w.size() >= 3) {
+        EXPECT_EQ(bytes.find(w), std::string::npos) << w << " in " << name;
+      }
+    }
   }
   // Each opens with the password to the very bytes it had; the settings say
   // the folder is encrypted and hold no password.
@@ -379,7 +382,7 @@ TEST_F(EncryptionTest, TheIdleLockCoversTheScreenUntilThePasswordComes) {
   EXPECT_EQ(ParseExamFile(plain).TestName, ParseExamFile(ReadAll(kClass)).TestName);
 }
 
-// "Hinweise / Datenschutzblatt" prints what the approval asks to be
+// "Dateiverwaltung / Datenschutzblatt" prints what the approval asks to be
 // described, as the folder has it now: encrypted or not.
 TEST_F(EncryptionTest, TheApprovalSheetSaysWhatIsStoredAndHow) {
   struct Case {
@@ -403,7 +406,8 @@ TEST_F(EncryptionTest, TheApprovalSheetSaysWhatIsStoredAndHow) {
     } else {
       ShipSettings(x);
     }
-    x.Keys({ui::kKeyPgDn, ui::kKeyLeft, ui::kKeyDown, ui::kKeyEnter});
+    x.Keys({ui::kKeyLeft, ui::kKeyLeft, ui::kKeyLeft});
+    x.Type("d");
     ASSERT_TRUE(x.Run([&] { RunZeva(x.z); }));
     ASSERT_EQ(x.printer->jobs().size(), 1u);
     const std::string sheet = Cp437ToUtf8(x.printer->jobs()[0]);

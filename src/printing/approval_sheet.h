@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// "Hinweise / Datenschutzblatt": the sheet a teacher hands her school head
+// "Dateiverwaltung / Datenschutzblatt": the sheet a teacher hands her school head
 // for the approval to keep grades on her own computer: what ZEVA stores and
 // where, how it is encrypted (algorithm, key derivation, parameters), how it
 // is deleted, that it sends nothing anywhere, and which version it is. A

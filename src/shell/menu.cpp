@@ -74,11 +74,11 @@ constexpr MenuItem kFiles[] = {
     {"^Tabelle (CSV) ausgeben", "Ausgeben der Klassenarbeit als Tabelle für Tabellenkalkulationen", ExportTable},
     {"^Neue Arbeit", "Neue Klassenarbeit beginnen, auf Wunsch mit denselben Schülern", NewTest},
     {"^Verschlüsselung", "Schülerdaten mit Kennwort verschlüsseln (age) oder entschlüsseln", Encryption},
+    {"^Datenschutzblatt", "Blatt für die Schulleitung: was ZEVA speichert und wie es schützt", PrintApprovalSheet},
 };
 
 constexpr MenuItem kTips[] = {
     {"^Hinweise", "Hinweise zum Arbeiten mit ZEVA", Tips},
-    {"^Datenschutzblatt", "Blatt für die Schulleitung: was ZEVA speichert und wie es schützt", PrintApprovalSheet},
 };
 
 constexpr MenuItem kQuit[] = {
