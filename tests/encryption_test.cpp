@@ -393,14 +393,15 @@ TEST_F(EncryptionTest, TheApprovalSheetSaysWhatIsStoredAndHow) {
        {"3. Verschlüsselung: eingeschaltet", "Nach 10 Minuten ohne Eingabe", "scrypt mit N = 2^18, r = 8, p = 1",
         "ChaCha20-Poly1305", "age -d -o NAME.seq NAME.seq.age", "ZEVA sendet keine Daten",
         std::string("libgcrypt ") + base::CryptoLibraryVersion(), std::string("ZEVA ") + ZEVA_VERSION,
-        "Unterschrift Schulleitung"}},
-      {false, {"3. Verschlüsselung: AUSGESCHALTET", "scrypt mit N = 2^18"}},
+        "Unterschrift Schulleitung", "Frist: NRW: 1 Jahr nach Ende des Kalenderjahres"}},
+      {false, {"3. Verschlüsselung: AUSGESCHALTET", "scrypt mit N = 2^18", "Frist: keine eingestellt"}},
   };
   for (const Case& c : cases) {
     Harness x;
     if (c.encrypted) {
       EncryptedFolderOf(x, {{"A.seq", kClass}});
-      WriteAll(x.tmp.path() / "NUTZER40.DAT", ReadAll(x.tmp.path() / "NUTZER40.DAT") + "sperre 10\r\n");
+      WriteAll(x.tmp.path() / "NUTZER40.DAT",
+               ReadAll(x.tmp.path() / "NUTZER40.DAT") + "sperre 10\r\nloeschfrist nrw\r\n");
       x.Type(kPassword);
       x.Keys({ui::kKeyEnter});
     } else {

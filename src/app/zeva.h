@@ -5,6 +5,7 @@
 // reference.
 #pragma once
 
+#include <ctime>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -43,6 +44,9 @@ struct Zeva {
 
   // The folder in which the settings, test files and printouts live.
   std::filesystem::path dir = ".";
+
+  // The time now: for the deletion periods; tests set a day of their own.
+  std::function<std::time_t()> now = [] { return std::time(nullptr); };
 
   // Called each time the main menu is about to wait for a choice; tests use
   // it to check the state between screens. Empty in the program.

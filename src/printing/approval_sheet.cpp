@@ -8,6 +8,7 @@
 #include "base/path_text.h"
 #include "base/secret.h"
 #include "base/vault.h"
+#include "core/deletion.h"
 #include "ui/kit.h"
 
 namespace zeva::printing {
@@ -66,8 +67,11 @@ printer::PrintJob ApprovalSheetJob(const Zeva& z) {
   line("     unverschlüsselt oder verschlüsselt (.age) geschrieben.");
   job.Line();
   line("  4. Löschung");
-  line("     Die Lehrkraft löscht Testdateien mit Dateiverwaltung / Löschen einer Datei");
-  line("     nach den Fristen ihres Landes; Rettungsdateien nach dem Wiederherstellen.");
+  job.Line(Cp("     Frist: ") + PeriodText(z.settings.Extras.Deletion).substr(0, 66));
+  line("     Jede Arbeit gehört durch ihr Datum zu einem Schuljahr (1.8. bis 31.7.).");
+  line("     Beim Start nennt ZEVA die Test- und Rettungsdateien, deren Frist abgelaufen");
+  line("     ist, und löscht sie nach Rückfrage; einzelne Dateien löscht die Lehrkraft");
+  line("     mit Dateiverwaltung / Löschen einer Datei.");
   job.Line();
   line("  5. Weitergabe");
   line("     ZEVA sendet keine Daten über ein Netzwerk und verbindet sich mit keinem");

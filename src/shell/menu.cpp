@@ -11,6 +11,7 @@
 #include "files/class_list.h"
 #include "files/settings_form.h"
 #include "files/table_export.h"
+#include "files/deletion.h"
 #include "files/encryption.h"
 #include "files/exam_file.h"
 #include "printing/approval_sheet.h"
@@ -75,6 +76,7 @@ constexpr MenuItem kFiles[] = {
     {"^Neue Arbeit", "Neue Klassenarbeit beginnen, auf Wunsch mit denselben Schülern", NewTest},
     {"^Verschlüsselung", "Schülerdaten mit Kennwort verschlüsseln (age) oder entschlüsseln", Encryption},
     {"^Datenschutzblatt", "Blatt für die Schulleitung: was ZEVA speichert und wie es schützt", PrintApprovalSheet},
+    {"^Fristen zum Löschen", "Löschfristen des Landes; beim Start abgelaufene Tests löschen", DeletionPeriods},
 };
 
 constexpr MenuItem kTips[] = {

@@ -13,6 +13,7 @@
 #include "base/error.h"
 #include "base/fileio.h"
 #include "store/settings.h"
+#include "files/deletion.h"
 #include "files/encryption.h"
 #include "files/exam_file.h"
 #include "store/exam_file_format.h"
@@ -300,6 +301,7 @@ void RunZeva(Zeva& z) {
           notice = false;
           SharedFolderNotice(z, folder);
           RescueNotice(z);
+          DeletionNotice(z);
         }
         ShowTitle(z);
       } catch (const Restart&) {

@@ -13,6 +13,7 @@
 //                                   the password itself is never stored)
 //   sperre 10                      (after 10 minutes without input the screen is covered and
 //                                   the password asked again)
+//   loeschfrist nrw                (the deletion period: nrw, hessen or monate 24)
 //
 // Lines of other words are kept and written back. Settings that hold the
 // shipped points model and no tendency rule write no block, so such a file
@@ -23,6 +24,7 @@
 #include <vector>
 
 #include "store/layer.h"
+#include "core/deletion.h"
 #include "core/grading.h"
 
 namespace zeva::store {
@@ -35,11 +37,13 @@ struct SettingsExtras {
   TendencyRule Tendency;
   bool Encrypted = false;
   int LockMinutes = 0;  // 0: no idle lock
+  DeletionPeriod Deletion;
   std::vector<std::string> Unknown;
 
   bool Empty() const {
     return PointsModelName == kStandardPointsModelName && PointsLimits == kStandardPointsKey &&
            Tendency == TendencyRule{} && !Encrypted && LockMinutes == 0 &&
+           Deletion == DeletionPeriod{} &&
            Unknown.empty();
   }
   bool operator==(const SettingsExtras&) const = default;

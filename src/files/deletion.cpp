@@ -1,0 +1,126 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "files/deletion.h"
+
+#include <algorithm>
+#include <ctime>
+
+#include "app/draft.h"
+#include "app/messages.h"
+#include "base/cp437.h"
+#include "base/error.h"
+#include "base/fileio.h"
+#include "base/path_text.h"
+#include "base/vault.h"
+#include "core/deletion.h"
+#include "files/exam_file.h"
+#include "store/exam_file_format.h"
+#include "store/settings.h"
+#include "ui/kit.h"
+
+namespace zeva::files {
+
+using ui::Cp;
+
+namespace {
+
+Day Today(const Zeva& z) {
+  const std::time_t t = z.now();
+  std::tm local{};
+#ifdef _WIN32
+  localtime_s(&local, &t);
+#else
+  localtime_r(&t, &local);
+#endif
+  return Day{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
+}
+
+void SavePeriod(Zeva& z, const DeletionPeriod& period) {
+  std::vector<std::string> told;
+  EditDraft(z.settings, [&](Settings& s) {
+    s.Extras.Deletion = period;
+    told = WriteSettings(s, z.dir);
+    return true;
+  });
+  if (!told.empty()) Notice(z, told);
+}
+
+}  // namespace
+
+std::vector<ExpiredFile> ExpiredFiles(Zeva& z) {
+  std::vector<ExpiredFile> found;
+  const DeletionPeriod& period = z.settings.Extras.Deletion;
+  if (period.rule == DeletionRule::kNone) return found;
+  const Day today = Today(z);
+  std::error_code ec;
+  for (std::filesystem::directory_iterator it(z.dir, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = Utf8OfPath(it->path().filename());
+    std::error_code sec;
+    if (name.empty() || name[0] == '.' || !HoldsPupilsData(it->path()) || !it->is_regular_file(sec)) continue;
+    try {
+      const Exam t = ParseExamFile(ReadFileBytes(it->path(), kMaxExamFileBytes, ""));
+      const std::optional<int> schoolYear = SchoolYearEnd(t.TestDate);
+      if (!schoolYear) continue;
+      const std::optional<Day> until = KeptUntil(period, *schoolYear);
+      if (until && today > *until) found.push_back({it->path(), SchoolYearText(*schoolYear)});
+    } catch (const RuntimeError&) {
+      // Not a test, damaged, or its password not given: not named.
+    }
+  }
+  std::sort(found.begin(), found.end(), [](const ExpiredFile& a, const ExpiredFile& b) { return a.path < b.path; });
+  return found;
+}
+
+void DeletionNotice(Zeva& z) {
+  const std::vector<ExpiredFile> expired = ExpiredFiles(z);
+  if (expired.empty()) return;
+  std::vector<std::string> lines{Cp("Frist: ") + PeriodText(z.settings.Extras.Deletion).substr(0, 44),
+                                 Cp("Die Löschfrist ist abgelaufen für:")};
+  for (size_t i = 0; i < expired.size() && i < 14; ++i)
+    lines.push_back("  " + Utf8ToCp437(Utf8OfPath(expired[i].path.filename())) + " (Schuljahr " +
+                    expired[i].schoolYear + ")");
+  if (expired.size() > 14) lines.push_back("  ... und " + std::to_string(expired.size() - 14) + " weitere");
+  Notice(z, lines);
+  if (Ask(z, Cp("Diese ") + std::to_string(expired.size()) + Cp(" Datei(en) jetzt löschen ? (j/n)")) != Answer::Yes)
+    return;
+  for (const ExpiredFile& f : expired) {
+    std::error_code ec;
+    if (!std::filesystem::remove(f.path, ec) && ec) FailErrno(ec.value(), Cp("Nicht gelöscht"));
+  }
+  Notice(z, std::to_string(expired.size()) + Cp(" Datei(en) gelöscht."), "");
+}
+
+void DeletionPeriods(Zeva& z) {
+  constexpr uint16_t k0 = 0x0B30, k1 = 0x0231, k2 = 0x0332, k3 = 0x0433;
+  ui::Kit& kit = z.kit;
+  kit.WinOpen(5, 8, 9, 64, 0x4F, 2, 2);
+  kit.WinCloseBox();
+  kit.WinTitle(2, Cp(" Fristen zum Löschen der Schülerdaten "), 0x4F);
+  kit.PrintAt(7, 11, Cp("Bisher: ") + PeriodText(z.settings.Extras.Deletion).substr(0, 50));
+  kit.PrintAt(8, 11, Cp("1 = NRW (ein Jahr nach Ende des Kalenderjahres)"));
+  kit.PrintAt(9, 11, Cp("2 = Hessen (ein Jahr nach Ende des Schuljahres)"));
+  kit.PrintAt(10, 11, Cp("3 = eigene Frist in Monaten nach Schuljahresende"));
+  kit.PrintAt(11, 11, Cp("0 = keine Frist      Esc = zurück"));
+  uint16_t key = 0;
+  for (;;) {
+    key = kit.GetKey(-1);
+    if (key == k0 || key == k1 || key == k2 || key == k3 || key == ui::kKeyEsc) break;
+  }
+  kit.WinClose();
+  if (key == k0) SavePeriod(z, {});
+  if (key == k1) SavePeriod(z, {DeletionRule::kNrw, 0});
+  if (key == k2) SavePeriod(z, {DeletionRule::kHessen, 0});
+  if (key != k3) return;
+  kit.Box(14, 14, 7, 50, 0x4F, 2, 2, -1);
+  kit.PrintAt(15, 17, Cp("Wie viele Monate nach dem Schuljahresende ?"));
+  kit.PrintAt(16, 17, Cp("(1 bis 120)"));
+  kit.screen().Locate(17, 17);
+  const std::string typed = kit.LineInput("? ", 22);
+  if (typed.empty() || typed.size() > 3 || typed.find_first_not_of("0123456789") != std::string::npos ||
+      std::stoi(typed) < 1 || std::stoi(typed) > 120) {
+    kit.Beep();
+    return;
+  }
+  SavePeriod(z, {DeletionRule::kMonths, std::stoi(typed)});
+}
+
+}  // namespace zeva::files

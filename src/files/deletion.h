@@ -1,0 +1,33 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Deletion on time: the deletion period of the teacher's Land (settings'
+// block: loeschfrist), set in "Dateiverwaltung / Fristen zum Löschen"; at
+// start the test files (and rescue files) whose school year has passed it
+// are named and deleted when she agrees.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "files/layer.h"
+#include "app/zeva.h"
+
+namespace zeva::files {
+
+// A file past the period: its name and its school year ("2023/24").
+struct ExpiredFile {
+  std::filesystem::path path;
+  std::string schoolYear;
+};
+
+// The test files of z.dir past the period of the settings, by name; none
+// when no period is set. A file that cannot be read is not named.
+std::vector<ExpiredFile> ExpiredFiles(Zeva& z);
+
+// At start: names them and deletes them on "j".
+void DeletionNotice(Zeva& z);
+
+// The menu item: 1 NRW, 2 Hessen, 3 months to set, 0 none.
+void DeletionPeriods(Zeva& z);
+
+}  // namespace zeva::files
