@@ -254,6 +254,7 @@ TEST(FileSafety, AStartRemovesTheTemporaryFilesOfKilledRuns) {
   killedWhileWriting(dir / "noten.csv");
   killedWhileWriting(dir / "NUTZER40.DAT");
   killedWhileWriting(dir / "Auswertung-Mathe-2026-03-12-1405.pdf");
+  killedWhileWriting(dir / "physik9a.seq.age");
   // One that writes now, until the pipe closes; it says when its file is there.
   int pipeFds[2], ready[2];
   ASSERT_EQ(pipe(pipeFds), 0);
@@ -288,7 +289,7 @@ TEST(FileSafety, AStartRemovesTheTemporaryFilesOfKilledRuns) {
     return found;
   };
   const std::set<std::string> before = temporaries();
-  ASSERT_EQ(before.size(), 5u);
+  ASSERT_EQ(before.size(), 6u);
   p.Start();
   const std::set<std::string> after = temporaries();
   ASSERT_EQ(after.size(), 1u);

@@ -191,8 +191,11 @@ void RescueNotice(Zeva& z) {
 }
 
 // The files whose saves leave temporary files of a killed run: tests,
-// tables, PDF printouts and the settings, in any letter case.
+// tables, PDF printouts and the settings, in any letter case, plain or as
+// their encrypted copy (NAME.age).
 bool IsOwnFile(std::string_view name) {
+  if (name.size() > 4 && strcasecmp(std::string(name.substr(name.size() - 4)).c_str(), ".age") == 0)
+    name.remove_suffix(4);
   if (strcasecmp(std::string(name).c_str(), kSettingsFileName) == 0) return true;
   if (name.size() < 5) return false;
   const std::string ext(name.substr(name.size() - 4));
