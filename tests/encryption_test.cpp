@@ -442,5 +442,38 @@ TEST_F(EncryptionTest, ASignalWritesAnEncryptedRescue) {
   EXPECT_EQ(plain.substr(0, 1), "Q");
 }
 
+// Values a form held but had not taken are set aside in words beside the
+// rescue: with encryption on those words are encrypted too, never plain.
+TEST_F(EncryptionTest, TheWordsBesideAnEncryptedRescueAreEncryptedToo) {
+  EncryptedFolder({{"MATHE.seq", kClass}});
+  PtyProgram p(h.tmp.path());
+  ASSERT_TRUE(p.WaitFor("Kennwort")) << p.output();
+  p.Send(std::string(kPassword) + "\r");
+  ASSERT_TRUE(p.WaitFor("Notenblick V 4.0")) << p.output();
+  p.Send("\r");
+  ASSERT_TRUE(p.WaitFor("Name der Arbeit")) << p.output();
+  // A name, then 7 tasks typed into the count, which the form has not taken.
+  size_t seen = p.output().size();
+  p.Send("Q");
+  ASSERT_TRUE(p.WaitFor("Q", seen));
+  for (int field = 0; field < 4; ++field) {
+    p.Send("\r");
+    ASSERT_TRUE(p.WaitForMore()) << p.output();
+  }
+  seen = p.output().size();
+  p.Send("7");
+  ASSERT_TRUE(p.WaitFor("7", seen));
+  p.Signal(SIGTERM);
+  EXPECT_NE(p.WaitExit(60000), -1);
+  const fs::path rescue = h.tmp.path() / (std::string(files::kRescueName) + ".age");
+  ASSERT_TRUE(fs::exists(rescue));
+  EXPECT_FALSE(fs::exists(h.tmp.path() / "RETTUNG.txt")) << "the typed values lie beside it in the clear";
+  const fs::path words = h.tmp.path() / "RETTUNG.txt.age";
+  ASSERT_TRUE(fs::exists(words));
+  std::string plain;
+  ASSERT_EQ(AgeDecrypt(ReadAll(words), Secret(kPassword), plain), AgeStatus::kOk);
+  EXPECT_NE(plain.find("Anzahl Aufgaben  : 7"), std::string::npos) << plain;
+}
+
 }  // namespace
 }  // namespace zeva::testing

@@ -113,6 +113,8 @@ std::vector<std::filesystem::path> Rescues(const std::filesystem::path& dir) {
 
 std::filesystem::path SetAsideFile(const std::filesystem::path& rescue) {
   std::filesystem::path words = rescue;
+  // An encrypted rescue (RETTUNG.seq.age) has its words under the plain name too.
+  if (words.extension() == kAgeSuffix) words.replace_extension();
   return words.replace_extension(".txt");
 }
 
@@ -166,16 +168,28 @@ bool WriteRescue(Zeva& z) noexcept {
         continue;
       }
       try {
+        Vault& vault = TheVault();
+        const std::filesystem::path words = SetAsideFile(path);
         if (!aside.empty()) {
-          WriteFileAtomic(SetAsideFile(path), SetAsideText(path, aside));
+          const std::string text = SetAsideText(path, aside);
+          // Beside an encrypted rescue the words are encrypted too: they
+          // hold names and points as well.
+          if (!vault.On()) {
+            WriteFileAtomic(words, text);
+          } else if (std::optional<std::string> sealed = vault.SealForRescue(text)) {
+            WriteFileAtomic(AgePathOf(words), *sealed);
+          }
         } else {
           // Words that an earlier rescue of this name left, after that rescue
           // was deleted, do not belong to this one.
           std::error_code ec;
-          const std::filesystem::path words = SetAsideFile(path);
           if (std::filesystem::is_regular_file(words, ec) &&
               ReadFileBytes(words, 1 << 20, "").starts_with(kSetAsideHead))
             std::filesystem::remove(words, ec);
+          const std::filesystem::path sealedWords = AgePathOf(words);
+          if (vault.Unlocked() && std::filesystem::is_regular_file(sealedWords, ec) &&
+              vault.Open(ReadFileBytes(sealedWords, 1 << 20, "")).starts_with(kSetAsideHead))
+            std::filesystem::remove(sealedWords, ec);
         }
       } catch (const RuntimeError&) {
         // The test is rescued; the words could not be written or checked.

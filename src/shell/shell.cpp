@@ -12,6 +12,7 @@
 
 #include "base/error.h"
 #include "base/fileio.h"
+#include "base/vault.h"
 #include "store/settings.h"
 #include "files/deletion.h"
 #include "files/encryption.h"
@@ -163,7 +164,7 @@ void RescueNotice(Zeva& z) {
   // values beside it, in words.
   auto words = [](const std::filesystem::path& rescue) {
     std::error_code ec;
-    const std::filesystem::path file = SetAsideFile(rescue);
+    const std::filesystem::path file = DataFileOnDisk(SetAsideFile(rescue));
     return std::filesystem::is_regular_file(file, ec) ? file.filename().string() : std::string();
   };
   if (rescues.size() == 1) {
