@@ -11,6 +11,7 @@
 #   make deb    build the Debian package build-deb/zeva_VERSION_ARCH.deb
 #   make windows  cross-build zeva.exe and zeva-install.exe for 64-bit Windows
 #               (MinGW-w64) and pack them into build-windows/zeva-windows-VERSION.zip
+#               and the installer build-windows/zeva-setup-VERSION.exe
 # make run, make test and make bench first install the Debian packages they
 # need when they are missing (packages.debian, tools/install-packages).
 
@@ -86,7 +87,7 @@ packages-windows:
 # Windows: cross-built with MinGW-w64, statically linked, packed as a zip.
 windows: packages-windows
 	cmake -S . -B build-windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DCMAKE_BUILD_TYPE=Release
-	cmake --build build-windows -j $(JOBS) --target windows-zip
+	cmake --build build-windows -j $(JOBS) --target windows-zip windows-installer
 
 run: packages-build
 	$(MAKE) --no-print-directory build

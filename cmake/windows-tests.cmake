@@ -49,6 +49,7 @@ function(zeva_windows_tests_from_linux)
   # jobs ($(MAKE) shares make's job slots, so -j N stays N in all); other
   # generators give it the machine's cores.
   set(targets zeva_win_tests zeva zeva-install windows-zip)
+  list(APPEND targets windows-installer)  # the installer, which the setup tests run
   if(CMAKE_GENERATOR MATCHES "Makefiles")
     set(build_command $(MAKE) -C ${bin} ${targets})
   else()
@@ -83,7 +84,7 @@ function(zeva_windows_tests_from_linux)
       FAIL_REGULAR_EXPRESSION "PASSED  \\] 0 tests")
   endforeach()
   # The zip make windows packs.
-  set(texts zeva.exe zeva-install.exe NUTZER40.DAT LIESMICH.txt FONT-LICENSE.txt)
+  set(texts zeva.exe zeva-install.exe NUTZER40.DAT LIESMICH.txt FONT-LICENSE.txt zeva.com ANLEITUNG.txt)
   foreach(name LICENSE LICENSE.txt COPYING)
     if(EXISTS ${CMAKE_SOURCE_DIR}/${name})
       list(APPEND texts ${name})

@@ -35,6 +35,11 @@ function(zeva_windows_window)
   set(ZEVA_WINDOW_LIB zeva_window PARENT_SCOPE)
 endfunction()
 
+# The launch reads the command line in UTF-16 (CommandLineToArgvW).
+function(zeva_windows_launch)
+  target_link_libraries(zeva_launch PUBLIC shell32)
+endfunction()
+
 # The tests that need no POSIX system, built for Windows and run under Wine.
 # GoogleTest is built from the sources Debian's libgtest-dev ships.
 include(${CMAKE_CURRENT_LIST_DIR}/windows-tests.cmake)
@@ -44,6 +49,8 @@ function(zeva_windows_tests)
   add_subdirectory(/usr/src/googletest/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
   add_executable(zeva_win_tests ${ZEVA_WINDOWS_TEST_FILES})
   target_link_libraries(zeva_win_tests PRIVATE zeva_shell zeva_launch zeva_installer gtest gtest_main)
+  # The resource tests read the programs' version resources.
+  target_link_libraries(zeva_win_tests PRIVATE version)
   zeva_sees_all(zeva_win_tests)
   target_include_directories(zeva_win_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests)
   target_compile_definitions(zeva_win_tests PRIVATE
@@ -56,6 +63,9 @@ function(zeva_windows_tests)
   add_executable(zeva_resize_window ${CMAKE_SOURCE_DIR}/tests/windows/resize_window.cpp)
   target_link_libraries(zeva_resize_window PRIVATE user32)
   add_dependencies(zeva_win_tests zeva_end_session zeva_resize_window)
+  # The file tests hold a file open in another process with it.
+  add_executable(zeva_hold_file ${CMAKE_SOURCE_DIR}/tests/windows/hold_file.cpp)
+  add_dependencies(zeva_win_tests zeva_hold_file)
 endfunction()
 
 # The zip of the Windows programs: make windows, or the target windows-zip.
@@ -71,10 +81,83 @@ function(zeva_windows_zip)
   add_custom_target(windows-zip
     COMMAND ${CMAKE_COMMAND} -E rm -rf ${stage} ${zip}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${stage}
-    COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:zeva> $<TARGET_FILE:zeva-install>
+    COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:zeva> $<TARGET_FILE:zeva-install> $<TARGET_FILE:zeva-console>
       ${CMAKE_SOURCE_DIR}/dist/NUTZER40.DAT ${CMAKE_SOURCE_DIR}/dist/windows/LIESMICH.txt ${licences} ${stage}
+    COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/docs/ANLEITUNG.md ${stage}/ANLEITUNG.txt
     COMMAND ${CMAKE_COMMAND} -E chdir ${stage} ${CMAKE_COMMAND} -E tar cf ${zip} --format=zip .
     COMMAND ${CMAKE_COMMAND} -E echo "ZEVA for Windows: ${zip}"
-    DEPENDS zeva zeva-install
+    DEPENDS zeva zeva-install zeva-console
     VERBATIM)
+endfunction()
+
+# The installer zeva-setup-VERSION.exe (NSIS, dist/windows/zeva.nsi): make
+# windows, or the target windows-installer.
+function(zeva_windows_installer)
+  find_program(ZEVA_MAKENSIS makensis)
+  if(NOT ZEVA_MAKENSIS)
+    message(FATAL_ERROR "The Windows installer needs makensis: tools/install-packages windows")
+  endif()
+  set(stage ${CMAKE_BINARY_DIR}/setup-stage)
+  set(setup ${CMAKE_BINARY_DIR}/zeva-setup-${ZEVA_WINDOWS_VERSION}.exe)
+  add_custom_command(OUTPUT ${setup}
+    COMMAND ${CMAKE_COMMAND} -E rm -rf ${stage}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${stage}
+    COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:zeva> $<TARGET_FILE:zeva-console>
+      ${CMAKE_SOURCE_DIR}/dist/NUTZER40.DAT ${CMAKE_SOURCE_DIR}/tools/FONT-LICENSE.txt ${ZEVA_RC_ICON} ${stage}
+    COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/LICENSE ${stage}/LICENSE.txt
+    COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/docs/ANLEITUNG.md ${stage}/ANLEITUNG.txt
+    COMMAND ${ZEVA_MAKENSIS} -V2 -INPUTCHARSET UTF8 -DVERSION=${ZEVA_WINDOWS_VERSION} -DSTAGE=${stage}
+      -DOUTFILE=${setup} ${CMAKE_SOURCE_DIR}/dist/windows/zeva.nsi
+    DEPENDS zeva zeva-console ${ZEVA_RC_ICON} ${CMAKE_SOURCE_DIR}/dist/windows/zeva.nsi
+      ${CMAKE_SOURCE_DIR}/docs/ANLEITUNG.md ${CMAKE_SOURCE_DIR}/dist/NUTZER40.DAT ${CMAKE_SOURCE_DIR}/LICENSE
+    COMMENT "The Windows installer ${setup}"
+    VERBATIM)
+  add_custom_target(windows-installer DEPENDS ${setup})
+endfunction()
+
+# The programs as Windows shows them: stripped, with an icon, a manifest and
+# a version resource (dist/windows/zeva.rc.in, zeva.manifest).
+enable_language(RC)
+add_link_options($<$<NOT:$<CONFIG:Debug>>:-s>)
+set(ZEVA_RC_PUBLISHER "ZEVA-Projekt")
+set(ZEVA_RC_LICENCE "GNU GPL Version 3 oder neuer")
+set(ZEVA_RC_ICON ${CMAKE_BINARY_DIR}/icon/zeva.ico)
+find_program(ZEVA_RSVG_CONVERT rsvg-convert)
+find_program(ZEVA_ICOTOOL icotool)
+if(NOT ZEVA_RSVG_CONVERT OR NOT ZEVA_ICOTOOL)
+  message(FATAL_ERROR "The Windows icon needs rsvg-convert and icotool: tools/install-packages windows")
+endif()
+set(ZEVA_ICON_PNGS)
+foreach(size 16 24 32 48 64 256)
+  list(APPEND ZEVA_ICON_PNGS ${CMAKE_BINARY_DIR}/icon/zeva-${size}.png)
+endforeach()
+add_custom_command(OUTPUT ${ZEVA_RC_ICON}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/icon
+  COMMAND ${ZEVA_RSVG_CONVERT} -w 16 -h 16 -o ${CMAKE_BINARY_DIR}/icon/zeva-16.png ${CMAKE_SOURCE_DIR}/dist/zeva.svg
+  COMMAND ${ZEVA_RSVG_CONVERT} -w 24 -h 24 -o ${CMAKE_BINARY_DIR}/icon/zeva-24.png ${CMAKE_SOURCE_DIR}/dist/zeva.svg
+  COMMAND ${ZEVA_RSVG_CONVERT} -w 32 -h 32 -o ${CMAKE_BINARY_DIR}/icon/zeva-32.png ${CMAKE_SOURCE_DIR}/dist/zeva.svg
+  COMMAND ${ZEVA_RSVG_CONVERT} -w 48 -h 48 -o ${CMAKE_BINARY_DIR}/icon/zeva-48.png ${CMAKE_SOURCE_DIR}/dist/zeva.svg
+  COMMAND ${ZEVA_RSVG_CONVERT} -w 64 -h 64 -o ${CMAKE_BINARY_DIR}/icon/zeva-64.png ${CMAKE_SOURCE_DIR}/dist/zeva.svg
+  COMMAND ${ZEVA_RSVG_CONVERT} -w 256 -h 256 -o ${CMAKE_BINARY_DIR}/icon/zeva-256.png ${CMAKE_SOURCE_DIR}/dist/zeva.svg
+  COMMAND ${ZEVA_ICOTOOL} -c -o ${ZEVA_RC_ICON} ${ZEVA_ICON_PNGS}
+  DEPENDS ${CMAKE_SOURCE_DIR}/dist/zeva.svg
+  COMMENT "The Windows icon from dist/zeva.svg"
+  VERBATIM)
+add_custom_target(windows-icon DEPENDS ${ZEVA_RC_ICON})
+
+# zeva_windows_resources(TARGET FILE DESCRIPTION): the icon, the manifest and
+# the version resource of the program FILE (zeva.exe).
+function(zeva_windows_resources target file description)
+  set(ZEVA_RC_FILE ${file})
+  get_filename_component(ZEVA_RC_NAME ${file} NAME_WE)
+  set(ZEVA_RC_DESCRIPTION "${description}")
+  set(ZEVA_RC_VERSION ${PROJECT_VERSION_MAJOR}.${PROJECT_VERSION_MINOR}.${PROJECT_VERSION_PATCH}.0)
+  set(ZEVA_RC_COMMAS ${PROJECT_VERSION_MAJOR},${PROJECT_VERSION_MINOR},${PROJECT_VERSION_PATCH},0)
+  set(dir ${CMAKE_BINARY_DIR}/resources/${file})
+  set(ZEVA_RC_MANIFEST ${dir}/zeva.manifest)
+  configure_file(${CMAKE_SOURCE_DIR}/dist/windows/zeva.manifest ${ZEVA_RC_MANIFEST} @ONLY)
+  configure_file(${CMAKE_SOURCE_DIR}/dist/windows/zeva.rc.in ${dir}/zeva.rc @ONLY)
+  target_sources(${target} PRIVATE ${dir}/zeva.rc)
+  set_source_files_properties(${dir}/zeva.rc PROPERTIES OBJECT_DEPENDS "${ZEVA_RC_ICON};${ZEVA_RC_MANIFEST}")
+  add_dependencies(${target} windows-icon)
 endfunction()

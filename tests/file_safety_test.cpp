@@ -130,6 +130,12 @@ TEST(FileSafety, BadSaveNamesAreError64AndWriteNothing) {
       {"<a>", "Ungültiger Name: < gehört in keinen Dateinamen"},
       {"a|b", "Ungültiger Name: | gehört in keinen Dateinamen"},
       {"a\"b", "Ungültiger Name: \" gehört in keinen Dateinamen"},
+      {"CON", "Ungültiger Name: CON ist unter Windows ein Gerätename"},
+      {"nul", "Ungültiger Name: NUL ist unter Windows ein Gerätename"},
+      {"Prn.alt", "Ungültiger Name: PRN ist unter Windows ein Gerätename"},
+      {"aux  ", "Ungültiger Name: AUX ist unter Windows ein Gerätename"},
+      {"com1", "Ungültiger Name: COM1 ist unter Windows ein Gerätename"},
+      {"LPT9", "Ungültiger Name: LPT9 ist unter Windows ein Gerätename"},
   };
   for (int item : {2, 4}) {  // Abspeichern, Tabelle (CSV) ausgeben
     for (const auto& c : kCases) {
@@ -150,6 +156,25 @@ TEST(FileSafety, BadSaveNamesAreError64AndWriteNothing) {
       EXPECT_EQ(p.Line(8), c.words);
       EXPECT_EQ(Tree(root.path()), before);
     }
+  }
+}
+
+// Names that only begin like a device of Windows are file names like any
+// other, as test file and as table.
+TEST(FileSafety, NamesLikeWindowsDevicesButLongerAreSaved) {
+  for (const char* name : {"Konto", "COM10", "LPTA", "nulltest", "Aux-1", "con_7b"}) {
+    SCOPED_TRACE(name);
+    Program p;
+    p.OpenMathe();
+    p.SaveAs(name);
+    p.Keys({ui::kKeyEnter});  // Weiter
+    ChooseItem(p, 4, 4);
+    p.Type(name);
+    p.Keys({ui::kKeyEnter, ui::kKeyEnter});
+    p.Start();
+    EXPECT_FALSE(p.ErrorBox()) << p.Line(8);
+    EXPECT_TRUE(fs::is_regular_file(p.z.dir / (std::string(name) + ".seq")));
+    EXPECT_TRUE(fs::is_regular_file(p.z.dir / (std::string(name) + ".csv")));
   }
 }
 

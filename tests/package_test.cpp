@@ -67,8 +67,12 @@ TEST(Package, InstallTreeHoldsExactlyZevasFiles) {
       "usr/bin/zeva-desktop",
       "usr/bin/zeva-install",
       "usr/share/applications/zeva.desktop",
+      "usr/share/doc/zeva/ANLEITUNG.md",
       "usr/share/doc/zeva/FONT-LICENSE.txt",
       "usr/share/doc/zeva/LICENSE",
+      "usr/share/doc/zeva/grade-distribution.png",
+      "usr/share/doc/zeva/points-grid.png",
+      "usr/share/doc/zeva/title.png",
       "usr/share/icons/hicolor/scalable/apps/zeva.svg",
       "usr/share/man/man1/zeva-desktop.1",
       "usr/share/man/man1/zeva-install.1",
@@ -78,6 +82,7 @@ TEST(Package, InstallTreeHoldsExactlyZevasFiles) {
   };
   EXPECT_EQ(FilesUnder(root), want);
   EXPECT_EQ(Read(root / "usr/share/doc/zeva/FONT-LICENSE.txt"), Read(kSource / "tools/FONT-LICENSE.txt"));
+  EXPECT_EQ(Read(root / "usr/share/doc/zeva/ANLEITUNG.md"), Read(kSource / "docs/ANLEITUNG.md"));
   EXPECT_TRUE(Has(Read(root / "usr/share/doc/zeva/LICENSE"), "GNU GENERAL PUBLIC LICENSE\n                       Version 3"));
 
   // The manual pages name the folders as installed and carry the version.

@@ -252,9 +252,16 @@ TEST(Shell, TipsPagesGoForwardOnEveryKey) {
   EXPECT_EQ(h2.Row(23, 27, 26), " 2. Allgemeine Hinweise ! ");
   const std::string last2 = "         Vorstellungen gestalten und speichern.";
   EXPECT_EQ(h2.Row(15, 4, static_cast<int>(last2.size())), last2);
+#ifdef _WIN32
+  // Below it, on Windows, the window's keys, the guide and the printer.
+  EXPECT_EQ(h2.Row(17, 4, 66), "      3. Im Fenster von ZEVA gelten F1 und F10 immer; F11 schaltet");
+  EXPECT_EQ(h2.Row(19, 4, 67), "         im Startmenü unter >ZEVA-Anleitung<; gedruckt wird auf dem");
+  EXPECT_EQ(h2.Row(20, 4, 59), "         Standarddrucker von Windows (sonst als PDF-Datei).");
+#else
   // Below it, how to free F1 and F10 in the terminals that take them.
   EXPECT_EQ(h2.Row(17, 4, 67), "      3. Im xfce4-Terminal und im GNOME-Terminal gehören F1 und F10");
   EXPECT_EQ(h2.Row(20, 4, 65), "         abschalten. Im Fenster von ZEVA gelten F1 und F10 immer.");
+#endif
   Harness h3;
   ShipSettings(h3);
   h3.Keys({ui::kKeyPgDn, ui::kKeyLeft, ui::kKeyEnter, ui::kKeyEsc, ui::kKeyEnter});

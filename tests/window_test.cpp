@@ -36,6 +36,9 @@
 #include "ui/png.h"
 #include "ui/render.h"
 #include "xserver.h"
+#ifdef ZEVA_WINDOWS_BIN
+#include "wine_prefix.h"
+#endif
 
 namespace zeva {
 namespace {
@@ -346,7 +349,9 @@ class WindowTest : public ::testing::Test {
     if (printsToFile_) h.z.SetPrinter(std::make_unique<printer::FilePrinter>(h.tmp.path()));
     if (room_) h.dev.SetRoom(room_->rows, room_->cols);
     for (const Event& e : events_) h.dev.Push(e);
-    ASSERT_TRUE(h.Run([&] { RunZeva(h.z); })) << "the headless program ended before its events did";
+    // A program started on a test file works in the file's folder.
+    if (!opened_.empty()) h.z.dir = h.tmp.path() / opened_.parent_path();
+    ASSERT_TRUE(h.Run([&] { RunZeva(h.z, opened_.filename()); })) << "the headless program ended before its events did";
     // A screen that takes the device's room is left at the script's end:
     // what the device showed last is what the window should show.
     out = room_ ? h.dev.presented() : h.kit.screen();
@@ -547,6 +552,7 @@ class WindowTest : public ::testing::Test {
   // The program in the window, and its arguments.
   std::string program_ = ZEVA_BINARY;
   bool printsToFile_ = false;  // the headless program prints to ZEVA.PRN too
+  fs::path opened_;            // the test file the program opens at start, relative to its folder
   std::vector<std::string> programArgs_;
   fs::path out_;  // logs and failure pictures, kept when the test fails
   testing::TempDir work_;  // the program's folder
@@ -955,6 +961,37 @@ TEST_F(WineWindowTest, TheRescueIsWrittenBeforeTheEndOfTheSessionIsAnswered) {
     return c.Start(program_, {prefix_.string(), std::string(ZEVA_WINDOWS_BIN) + "/zeva_end_session.exe"},
                    work_.path(), {{"DISPLAY", xvfb_.display()}}, out_ / "end-session.log");
   });
+}
+
+// Installed by its installer, ZEVA opens a test file given to Windows to
+// open (a double-click in Explorer) through the file type .seq: the window
+// shows the test read in, and the file's folder is the working folder, where
+// "Abspeichern" puts the copy.
+TEST_F(WineWindowTest, ATestFileOpensThroughItsFileTypeInItsFolder) {
+  const testing::WinePrefix prefix(prefix_);
+  ASSERT_TRUE(prefix.Make(out_ / "prefix.log")) << LogOf(out_ / "prefix.log");
+  ASSERT_EQ(prefix.Run({std::string(ZEVA_WINDOWS_BIN) + "/zeva-setup-" ZEVA_VERSION ".exe", "/S"}, out_ / "setup.log"),
+            0)
+      << LogOf(out_ / "setup.log");
+  opened_ = fs::path("Klasse 7b") / "MATHE.SEQ";
+  programArgs_ = {prefix_.string(), "start", "/wait", "/unix", (work_.path() / opened_).string()};
+  ASSERT_NO_FATAL_FAILURE(Start([](const fs::path& dir) {
+    fs::create_directory(dir / "Klasse 7b");
+    SettingsAndTest(dir / "Klasse 7b");
+  }));
+  ASSERT_NO_FATAL_FAILURE(Play({
+      {"Alt+D opens Dateiverwaltung", {Alt('d')}},
+      {"Down to Abspeichern", {Key("Down", ui::kKeyDown)}},
+      {"Enter asks for the name", {Key("Return", ui::kKeyEnter)}},
+      {"a name", {Typed("KOPIE")}},
+      {"Enter saves", {Key("Return", ui::kKeyEnter)}},
+  }));
+  // The copy holds the test of the file opened.
+  std::string copy;
+  ASSERT_EQ(ReadWholeFile(work_.path() / "Klasse 7b" / "KOPIE.seq", copy), 0)
+      << "no KOPIE.seq beside the test opened";
+  EXPECT_EQ(ExamFileBytes(ParseExamFile(copy)), ExamFileBytes(ParseExamFile(ReadFileBytes(kTestFile))));
+  EXPECT_FALSE(fs::exists(work_.path() / "KOPIE.seq"));
 }
 
 TEST_F(WineWindowTest, TheGridOfPointsTakesTheCellsOfALargerWindow) { GridOfPointsInALargerWindow(); }

@@ -67,8 +67,14 @@ std::string ErrnoWords(int err) {
     case ELOOP: words = "Verknüpfungen im Kreis"; break;
     case EMFILE:
     case ENFILE: words = "zu viele offene Dateien"; break;
+#ifdef _WIN32
+    // Windows refuses a file that another program holds open.
+    case EBUSY:
+    case ETXTBSY: words = "Datei wird gerade von einem anderen Programm benutzt"; break;
+#else
     case EBUSY:
     case ETXTBSY: words = "Datei wird gerade benutzt"; break;
+#endif
     case EEXIST: words = "Datei gibt es schon"; break;
     case ENOMEM: words = "zu wenig Speicher"; break;
     case EXDEV: words = "Ziel auf einem anderen Datenträger"; break;

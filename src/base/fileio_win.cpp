@@ -337,6 +337,12 @@ void WriteFileAtomic(const std::filesystem::path& path, std::string_view bytes, 
       Handle probe(CreateFileW(path.c_str(), GENERIC_WRITE, kShareAll, nullptr, OPEN_EXISTING,
                                FILE_ATTRIBUTE_NORMAL, nullptr));
       writable = probe.ok();
+      // Held open by another program (a spreadsheet holds its table so):
+      // said as that, not as write protection, which the teacher would look
+      // for in vain.
+      const DWORD why = writable ? 0 : GetLastError();
+      if (why == ERROR_SHARING_VIOLATION || why == ERROR_LOCK_VIOLATION)
+        Fail(kErrPermissionDenied, ErrnoWords(EBUSY), where);
     }
     if (!writable) Fail(kErrPermissionDenied, Utf8ToCp437("Nicht gespeichert: Datei ist schreibgeschützt"), where);
   }

@@ -283,6 +283,10 @@ void OpenTest(Zeva& z) {
   const std::filesystem::path path = ChosenFile(z, *chosen);
   if (ExamChanged(z) && Ask(z, Cp("Der Test ist nicht gespeichert. Trotzdem einlesen ? (j/n)")) != Answer::Yes)
     return;
+  OpenTestFile(z, path);
+}
+
+void OpenTestFile(Zeva& z, const std::filesystem::path& path) {
   // Read and check everything before the test in memory is touched; a file
   // far larger than any test is not read at all.
   const std::string bytes = ReadFileBytes(path, kMaxExamFileBytes, Cp(kTooLargeWords));

@@ -27,6 +27,9 @@ void SaveTest(Zeva& z);
 // A file that cannot be read or checked completely leaves the test and the
 // active scale as they were.
 void OpenTest(Zeva& z);
+// Reads the test file path as "Einlesen einer Datei" does with the file
+// chosen (a test given on the command line).
+void OpenTestFile(Zeva& z, const std::filesystem::path& path);
 
 // "Löschen einer Datei": deletes the chosen file after asking.
 void DeleteTest(Zeva& z);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "files/file_chooser.h"
 
+#include <cctype>
 
 #include <strings.h>
 
@@ -67,6 +68,16 @@ std::string BadFileName(std::string_view name) {
       return Utf8ToCp437("Ungültiger Name: ") + static_cast<char>(c) + Utf8ToCp437(" gehört in keinen Dateinamen");
   }
   if (name[0] == '.') return Utf8ToCp437("Ungültiger Name: ein Punkt vorn versteckt die Datei");
+  // Windows takes CON, NUL, COM1 … for its devices, with any extension
+  // ("nul.alt.seq") and blanks before it: refused on every system, so that
+  // a file made here can go to a Windows computer.
+  std::string base(name.substr(0, name.find('.')));
+  while (!base.empty() && base.back() == ' ') base.pop_back();
+  for (char& c : base) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  const bool device = base == "CON" || base == "PRN" || base == "AUX" || base == "NUL" ||
+                      (base.size() == 4 && (base.starts_with("COM") || base.starts_with("LPT")) &&
+                       ((base[3] >= '0' && base[3] <= '9') || base[3] == '\xFD'));  // COM², CP437
+  if (device) return Utf8ToCp437("Ungültiger Name: ") + base + Utf8ToCp437(" ist unter Windows ein Gerätename");
   return {};
 }
 

@@ -45,8 +45,9 @@ std::filesystem::path EntryPath(const std::filesystem::path& dir, const std::str
 
 // Why a typed name (CP437) cannot be a file of the working folder: a path
 // separator would leave the folder, a leading point hide the file, a control
-// character or one of : * ? " < > | has no place in a file name. Empty when
-// the name is good. CP437, for the error box.
+// character or one of : * ? " < > | has no place in a file name, and the
+// names of Windows's devices (CON, NUL, COM1 …) are no file names there.
+// Empty when the name is good. CP437, for the error box.
 std::string BadFileName(std::string_view name);
 
 }  // namespace zeva::files

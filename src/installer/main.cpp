@@ -4,6 +4,7 @@
 #include <cstring>
 #include <exception>
 #include <memory>
+#include <string>
 
 #include "base/cp437.h"
 #include "installer/installer.h"
@@ -36,6 +37,7 @@ constexpr const char* kVersion =
 int main(int argc, char** argv) {
   // The options are answered before the screen is taken; the installer
   // itself takes none.
+  zeva::launch::AttachTextOutput();
   bool help = false, version = false;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
@@ -55,6 +57,7 @@ int main(int argc, char** argv) {
     std::fputs(help ? kHelp : kVersion, stdout);
     return 0;
   }
+  zeva::launch::DetachTextOutput();
   std::unique_ptr<zeva::ui::Device> device;
   try {
     const auto medium = zeva::installer::MediumFolder();
@@ -71,7 +74,7 @@ int main(int argc, char** argv) {
     // The terminal went away or the window was closed: nothing left to show.
   } catch (const std::exception& e) {
     device.reset();  // the terminal restored before the message
-    std::fprintf(stderr, "zeva-install: Fehler: %s\n", zeva::base::TerminalText(e.what()).c_str());
+    zeva::launch::TellUser("ZEVA-Installation", "zeva-install: Fehler: " + zeva::base::TerminalText(e.what()));
     return 1;
   }
   return 0;

@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
 
@@ -44,5 +45,13 @@ std::unique_ptr<Device> OpenDevice(const std::string& windowTitle) {
   throw std::runtime_error("kein Terminal an Ein- und Ausgabe (ohne SDL2 gebaut: kein Fenster möglich)");
 #endif
 }
+
+std::vector<std::string> Utf8Arguments(int argc, char** argv) { return {argv + (argc > 0 ? 1 : 0), argv + argc}; }
+
+void AttachTextOutput() {}
+
+void DetachTextOutput() {}
+
+void TellUser(const std::string&, const std::string& text) { std::fprintf(stderr, "%s\n", text.c_str()); }
 
 }  // namespace zeva::launch

@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "launch/layer.h"
 #include "ui/device.h"
@@ -24,5 +25,25 @@ DeviceKind ChooseDevice(bool inputIsTerminal, bool outputIsTerminal);
 // output. Throws std::runtime_error with the reason (in German) when it cannot
 // be opened.
 std::unique_ptr<Device> OpenDevice(const std::string& windowTitle);
+
+// Text on standard output and error (--help, --version, a wrong option, an
+// export): a Windows window program has no console of its own, so one started
+// from cmd or PowerShell writes into that console, as UTF-8; output that is
+// redirected goes where it was sent. Nothing to do elsewhere.
+void AttachTextOutput();
+
+// Before the window opens: the console borrowed by AttachTextOutput is let
+// go, so that the console keeps its prompt and the program its window.
+void DetachTextOutput();
+
+// A message for a program without a terminal to write it to: the window
+// program on Windows shows it in a message box; elsewhere it goes to
+// standard error.
+void TellUser(const std::string& title, const std::string& text);
+
+// The program's arguments (without its name) in UTF-8: on Windows from the
+// command line in UTF-16, whatever the code page, so that a file name with
+// umlauts arrives whole.
+std::vector<std::string> Utf8Arguments(int argc, char** argv);
 
 }  // namespace zeva::launch

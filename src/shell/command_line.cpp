@@ -100,6 +100,10 @@ CommandLine ParseStart(std::span<const char* const> args, const char* printerVar
     } else if (a == kPrinterOption) {
       if (i + 1 == args.size()) return wrong("zeva: --drucker braucht ein Ziel: " + std::string(kTargets));
       target = args[++i];
+    } else if (!a.empty() && a[0] != '-' && line.open.empty()) {
+      line.open = a;  // a test to open (Windows passes a double-clicked file so)
+    } else if (!a.empty() && a[0] != '-') {
+      return wrong("zeva: nur eine Testdatei zum \xC3\x96" "ffnen, nicht auch \xC2\xBB" + std::string(a) + "\xC2\xAB");
     } else {
       return wrong("zeva: unbekannte Option \xC2\xBB" + std::string(a) + "\xC2\xAB (zeva --help zeigt die Optionen)");
     }
@@ -141,10 +145,12 @@ CommandLine ParseCommandLine(std::span<const char* const> args, const char* prin
 std::string HelpText() {
   std::string text = "ZEVA " ZEVA_VERSION ": Auswertung von Klassenarbeiten und Klausuren\n"
                      "\n"
-                     "Aufruf: zeva [--drucker=ZIEL]\n";
+                     "Aufruf: zeva [--drucker=ZIEL] [DATEI.seq]\n";
   for (const Command& c : kCommands) text.append("       zeva ").append(CallOf(c)).append("\n");
   text.append(
-      "ZEVA arbeitet im aktuellen Ordner (Anleitung: man zeva).\n"
+      "ZEVA arbeitet im aktuellen Ordner (Anleitung: man zeva), mit DATEI.seq in deren\n"
+      "Ordner und liest sie gleich ein.\n"
+      "@GUIDE@"
       "\n"
       "  --drucker=ZIEL  wohin die Ausdrucke gehen (sonst aus ZEVA_DRUCKER):\n"
       "                    system       der Standarddrucker des Systems (CUPS)\n"
@@ -169,8 +175,20 @@ std::string HelpText() {
       "cktaste).\n"
       "Im Fenster von ZEVA (ohne Terminal gestartet) gelten F1 und F10 immer.\n");
 #ifdef _WIN32
-  // The system's printing service there is the Windows print spooler.
+  // The system's printing service there is the Windows print spooler; the
+  // guide is beside the program and in the Start menu, and the window's
+  // keys are the window's alone.
   text.replace(text.find("(CUPS)"), 6, "(Windows)");
+  text.replace(text.find(" (Anleitung: man zeva)"), 22, "");
+  text.replace(text.find("@GUIDE@"), 7,
+               "Anleitung: ANLEITUNG.txt im Programmordner, im Startmen\xC3\xBC \xC2\xBBZEVA-Anleitung\xC2\xAB.\n");
+  const size_t keys = text.find("F1 f\xC3\xBChrt zum Titelbild");
+  text.replace(keys, std::string::npos,
+               "F1 f\xC3\xBChrt zum Titelbild, F10 schlie\xC3\x9Ft die Liste des Men\xC3\xBCs, F11 schaltet\n"
+               "auf den ganzen Bildschirm und zur\xC3\xBC" "ck. \xC2\xBBzeva\xC2\xAB in cmd oder PowerShell\n"
+               "startet ZEVA in der Konsole (zeva.com), zeva.exe im eigenen Fenster.\n");
+#else
+  text.replace(text.find("@GUIDE@"), 7, "Anleitung f\xC3\xBCr Lehrkr\xC3\xA4" "fte: " ZEVA_GUIDE "\n");
 #endif
   return text;
 }

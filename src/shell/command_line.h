@@ -42,8 +42,10 @@ std::span<const Command> Commands();
 struct CommandLine {
   enum class Kind { Screen, Help, Version, Command, Wrong };
   Kind kind = Kind::Screen;
-  // Screen: the printer chosen by --drucker or ZEVA_DRUCKER, if any.
+  // Screen: the printer chosen by --drucker or ZEVA_DRUCKER, if any, and
+  // the test file to open at the start (a double-click on it), if any.
   std::optional<printer::PrinterChoice> printer;
+  std::string open;
   // Command: which, and what it was given.
   const Command* command = nullptr;
   CommandRequest request;

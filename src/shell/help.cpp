@@ -52,10 +52,19 @@ constexpr TipsLine kPage2[] = {
     {13, "         gespeicherten Werte übernommen.Die Datei NUTZER40.DAT können"},
     {14, "         Sie jederzeit im Programmpunkt >Anwenderdatei< nach Ihren"},
     {15, "         Vorstellungen gestalten und speichern."},
+#ifdef _WIN32
+    // Windows has no terminal that takes F1 and F10; the guide is in the
+    // Start menu.
+    {17, "      3. Im Fenster von ZEVA gelten F1 und F10 immer; F11 schaltet"},
+    {18, "         auf den ganzen Bildschirm und zurück. Die Anleitung steht"},
+    {19, "         im Startmenü unter >ZEVA-Anleitung<; gedruckt wird auf dem"},
+    {20, "         Standarddrucker von Windows (sonst als PDF-Datei)."},
+#else
     {17, "      3. Im xfce4-Terminal und im GNOME-Terminal gehören F1 und F10"},
     {18, "         zunächst dem Terminal (Hilfe, Menü). Frei werden sie in seinen"},
     {19, "         Einstellungen: dort die Tastenkürzel für Menü und Hilfe"},
     {20, "         abschalten. Im Fenster von ZEVA gelten F1 und F10 immer."},
+#endif
 };
 
 constexpr TipsLine kPage3[] = {

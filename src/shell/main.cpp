@@ -4,10 +4,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <filesystem>
 #include <memory>
 #include <span>
 #include <string>
+#include <vector>
 
+#include "base/cp437.h"
+#include "base/path_text.h"
 #include "files/exam_file.h"
 #include "shell/command_line.h"
 #include "printer/printer_choice.h"
@@ -22,20 +26,41 @@ namespace {
 // A rescue that did not go to the working folder is said once the terminal
 // is restored.
 void TellRescue() {
-  if (!zeva::files::RescueMessage().empty()) zeva::shell::Say(stderr, zeva::files::RescueMessage() + "\n");
+  if (!zeva::files::RescueMessage().empty())
+    zeva::launch::TellUser("ZEVA: Test gerettet", zeva::base::TerminalText(zeva::files::RescueMessage()));
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  zeva::launch::AttachTextOutput();
   // The command line is read before the screen is taken: the help, the
   // commands on saved tests and a wrong option need no screen, and what
-  // they say is plain text in the terminal.
-  const zeva::shell::CommandLine line = zeva::shell::ParseCommandLine(
-      std::span<const char* const>(argv + 1, static_cast<size_t>(argc - 1)), std::getenv("ZEVA_DRUCKER"));
+  // they say is plain text in the terminal. On Windows it is read in UTF-16,
+  // so that a file name with umlauts arrives whole.
+  const std::vector<std::string> args = zeva::launch::Utf8Arguments(argc, argv);
+  std::vector<const char*> argPointers;
+  for (const std::string& a : args) argPointers.push_back(a.c_str());
+  const zeva::shell::CommandLine line = zeva::shell::ParseCommandLine(argPointers, std::getenv("ZEVA_DRUCKER"));
   if (const auto status = zeva::shell::RunWithoutScreen(line, stdout, stderr)) return *status;
   std::unique_ptr<zeva::printer::Printer> printer =
       line.printer ? zeva::printer::MakePrinter(*line.printer, ".") : zeva::printer::MakeDefaultPrinter(".");
+  // A test opened by a double-click (or named on the command line): its
+  // folder is the working folder, where its neighbours are listed and saves
+  // and printouts go.
+  std::filesystem::path open;
+  if (!line.open.empty()) {
+    std::error_code ec;
+    const std::filesystem::path path = std::filesystem::absolute(zeva::base::PathOfUtf8(line.open), ec);
+    if (!ec) std::filesystem::current_path(path.parent_path(), ec);
+    if (ec) {
+      zeva::launch::TellUser("ZEVA",
+                             zeva::base::TerminalText("zeva: der Ordner von " + line.open + " ist nicht zu finden"));
+      return 2;
+    }
+    open = path.filename();
+  }
+  zeva::launch::DetachTextOutput();
   std::unique_ptr<zeva::ui::Device> device;
   try {
     zeva::term::HoldEndSignals(true);  // an unsaved test is rescued first
@@ -43,7 +68,7 @@ int main(int argc, char** argv) {
     zeva::ui::Kit kit(*device);
     zeva::app::Zeva z(kit);
     z.SetPrinter(std::move(printer));
-    zeva::shell::RunZeva(z);
+    zeva::shell::RunZeva(z, open);
   } catch (const zeva::ui::EndSignal& e) {
     // SIGTERM, SIGHUP (or SIGINT in the window), held back until an unsaved
     // test was rescued: the device closed, then the program ends by the
@@ -64,7 +89,7 @@ int main(int argc, char** argv) {
   } catch (const std::exception& e) {
     device.reset();  // the terminal restored before the message
     TellRescue();
-    zeva::shell::Say(stderr, std::string("zeva: ") + e.what() + "\n");
+    zeva::launch::TellUser("ZEVA", zeva::base::TerminalText(std::string("zeva: ") + e.what()));
     return 1;
   }
   device.reset();

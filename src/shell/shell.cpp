@@ -232,7 +232,10 @@ void MainMenu(Zeva& z) {
   }
 }
 
-void RunZeva(Zeva& z) {
+void RunZeva(Zeva& z) { RunZeva(z, {}); }
+
+void RunZeva(Zeva& z, const std::filesystem::path& open) {
+  std::filesystem::path toOpen = open;
   // Held while the program runs, so that a second one in the folder is told.
   const FolderLock folder(z.dir);
   // The vault asks for the password in the program's box; at the end it
@@ -306,6 +309,11 @@ void RunZeva(Zeva& z) {
           SharedFolderNotice(z, folder);
           RescueNotice(z);
           DeletionNotice(z);
+        }
+        if (!toOpen.empty()) {
+          const std::filesystem::path path = std::move(toOpen);
+          toOpen.clear();
+          OpenTestFile(z, path);
         }
         ShowTitle(z);
       } catch (const Restart&) {

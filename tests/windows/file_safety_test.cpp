@@ -228,6 +228,98 @@ TEST(WindowsFileSafety, NewFilesStampsAndTooLargeFiles) {
 
 // The error boxes of file operations say in their second line what failed,
 // in the words of the Linux program.
+// Another process that holds a file open as a spreadsheet does (reading
+// allowed, nothing else) until it is let go or the test ends.
+class HeldFile {
+ public:
+  explicit HeldFile(const fs::path& path) {
+    SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+    HANDLE childIn = nullptr, childOut = nullptr;
+    if (!CreatePipe(&childIn, &in_, &inherit, 0) || !CreatePipe(&out_, &childOut, &inherit, 0)) return;
+    SetHandleInformation(in_, HANDLE_FLAG_INHERIT, 0);
+    SetHandleInformation(out_, HANDLE_FLAG_INHERIT, 0);
+    STARTUPINFOW si{};
+    si.cb = sizeof si;
+    si.dwFlags = STARTF_USESTDHANDLES;
+    si.hStdInput = childIn;
+    si.hStdOutput = childOut;
+    si.hStdError = GetStdHandle(STD_ERROR_HANDLE);
+    std::wstring line = L"\"" + (fs::path(ZEVA_BUILD_DIR) / "zeva_hold_file.exe").wstring() + L"\" \"" +
+                        fs::absolute(path).wstring() + L"\"";
+    PROCESS_INFORMATION pi{};
+    if (CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &si, &pi)) {
+      process_ = pi.hProcess;
+      CloseHandle(pi.hThread);
+    }
+    CloseHandle(childIn);
+    CloseHandle(childOut);
+    // It says so once it holds the file.
+    char buf[16] = {};
+    DWORD n = 0;
+    held_ = process_ && ReadFile(out_, buf, 8, &n, nullptr) && std::string(buf, n) == "gehalten";
+  }
+  ~HeldFile() { LetGo(); }
+  bool held() const { return held_; }
+  // Ends the hold and waits for the process.
+  void LetGo() {
+    if (in_) CloseHandle(in_);
+    in_ = nullptr;
+    if (process_) {
+      WaitForSingleObject(process_, 30000);
+      CloseHandle(process_);
+    }
+    process_ = nullptr;
+    if (out_) CloseHandle(out_);
+    out_ = nullptr;
+  }
+
+ private:
+  HANDLE in_ = nullptr, out_ = nullptr, process_ = nullptr;
+  bool held_ = false;
+};
+
+// A test file or table that another program holds open is not saved, and
+// the box says why in the words of that cause; the file stays as it was.
+TEST(WindowsFileSafety, AFileHeldOpenByAnotherProgramIsSaidSo) {
+  const struct {
+    const char* name;
+    const char* file;
+    std::function<void(Program&)> keys;
+  } kCases[] = {
+      {"the test saved over", "mathe7b.seq",
+       [](Program& p) {
+         p.OpenMathe();
+         p.ChangeTest("X");
+         p.SaveAs("mathe7b");
+         p.Keys({kKeyJa});
+       }},
+      {"the table exported over", "mathe7b.csv",
+       [](Program& p) {
+         p.OpenMathe();
+         ChooseItem(p, 4, 4);
+         p.Type("mathe7b");
+         p.Keys({ui::kKeyEnter, kKeyJa});
+       }},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    Program p;
+    std::ofstream(p.z.dir / c.file, std::ios::binary | std::ios::app) << "";
+    const std::string before = ReadFileBytes(p.z.dir / c.file);
+    {
+      HeldFile holder(p.z.dir / c.file);
+      ASSERT_TRUE(holder.held());
+      c.keys(p);
+      p.Start();
+      ASSERT_TRUE(p.ErrorBox()) << p.Row(5);
+      EXPECT_NE(p.Line(7).find("Nr. 70"), std::string::npos) << p.Line(7);
+      EXPECT_EQ(p.Line(8), "Datei wird gerade von einem anderen Programm benutzt");
+      EXPECT_EQ(Temporaries(p.z.dir, {}), std::set<std::string>{});
+    }
+    EXPECT_EQ(ReadFileBytes(p.z.dir / c.file), before);
+  }
+}
+
 TEST(WindowsFileSafety, ErrorBoxesOfFileOperationsSayWhatFailed) {
   const struct {
     const char* name;

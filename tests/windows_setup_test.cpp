@@ -1,0 +1,217 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The Windows installer zeva-setup-VERSION.exe run silently under Wine into
+// a prefix of the test's own: the files, the Start-menu entry, the entry
+// under "Apps" (the uninstall key), the file type of .seq, an installer run
+// over a ZEVA that still runs, and the uninstaller, which leaves the
+// teacher's tests. And the programs' texts in a Windows console.
+#include <gtest/gtest.h>
+
+#ifdef ZEVA_WINDOWS_BIN
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "every_folder.h"
+#include "base/fileio.h"
+#include "harness.h"
+#include "wine_prefix.h"
+
+namespace zeva {
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kBin = ZEVA_WINDOWS_BIN;
+const std::string kSetup = (kBin / ("zeva-setup-" ZEVA_VERSION ".exe")).string();
+
+std::string Bytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// The names of the files in a folder.
+std::set<std::string> Names(const fs::path& dir) {
+  std::set<std::string> names;
+  std::error_code ec;
+  for (const auto& e : fs::directory_iterator(dir, ec)) names.insert(e.path().filename().string());
+  return names;
+}
+
+// A text in UTF-16 (little-endian), as a shortcut holds its paths.
+std::string Utf16(const std::string& ascii) {
+  std::string out;
+  for (char c : ascii) {
+    out += c;
+    out += '\0';
+  }
+  return out;
+}
+
+bool Holds(const std::string& bytes, const std::string& ascii) {
+  return bytes.find(ascii) != std::string::npos || bytes.find(Utf16(ascii)) != std::string::npos;
+}
+
+class WineSetup : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(fs::exists(kSetup)) << kSetup;
+    ASSERT_TRUE(prefix_.Make(Log("prefix"))) << Bytes(Log("prefix"));
+    user_ = prefix_.User();
+    ASSERT_FALSE(user_.empty());
+    program_ = user_ / "AppData" / "Local" / "Programs" / "ZEVA";
+    menu_ = user_ / "AppData" / "Roaming" / "Microsoft" / "Windows" / "Start Menu" / "Programs";
+    teacher_ = user_ / "Documents" / "ZEVA";
+  }
+  void TearDown() override { prefix_.WaitForAll(Log("end")); }
+
+  fs::path Log(const std::string& name) const { return dir_.path() / (name + ".log"); }
+  int Install() const { return prefix_.Run({kSetup, "/S"}, Log("setup")); }
+  std::string Reg(const std::string& key) const { return prefix_.Registry(key, Log("reg")); }
+
+  testing::TempDir dir_;
+  testing::WinePrefix prefix_{dir_.path() / "prefix"};
+  fs::path user_, program_, menu_, teacher_;
+};
+
+constexpr const char* kUninstallKey = "HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\ZEVA";
+
+// Installed for the user without asking for administrator rights: the
+// programs, the settings, the guide and the licences in the user's program
+// folder, ZEVA and its guide in the Start menu (ZEVA starting in the
+// teacher's folder Dokumente\ZEVA), the entry under "Apps" with version and
+// publisher, and .seq files opening in ZEVA.
+TEST_F(WineSetup, InstallsForTheUserWithStartMenuAppsEntryAndFileType) {
+  ASSERT_EQ(Install(), 0) << Bytes(Log("setup"));
+  EXPECT_EQ(Names(program_), (std::set<std::string>{"ANLEITUNG.txt", "FONT-LICENSE.txt", "LICENSE.txt",
+                                                     "NUTZER40.DAT", "uninstall.exe", "zeva.com", "zeva.exe"}));
+  EXPECT_EQ(Bytes(program_ / "zeva.exe"), Bytes(kBin / "zeva.exe"));
+  EXPECT_EQ(Bytes(program_ / "zeva.com"), Bytes(kBin / "zeva.com"));
+  EXPECT_EQ(Bytes(program_ / "ANLEITUNG.txt"), Bytes(fs::path(ZEVA_SOURCE_DIR) / "docs" / "ANLEITUNG.md"));
+  EXPECT_TRUE(fs::is_directory(teacher_));
+
+  const std::string link = Bytes(menu_ / "ZEVA.lnk");
+  ASSERT_FALSE(link.empty()) << "no Start-menu entry; the menu holds " << ::testing::PrintToString(Names(menu_));
+  EXPECT_TRUE(Holds(link, "\\AppData\\Local\\Programs\\ZEVA\\zeva.exe")) << "the entry starts no zeva.exe";
+  EXPECT_TRUE(Holds(link, "\\Documents\\ZEVA")) << "the entry does not start in the teacher's folder";
+  EXPECT_TRUE(fs::exists(menu_ / "ZEVA-Anleitung.lnk"));
+  EXPECT_FALSE(fs::exists(user_ / "Desktop" / "ZEVA.lnk")) << "a desktop shortcut only when chosen";
+
+  const std::string apps = Reg(kUninstallKey);
+  std::cout << apps;
+  for (const std::string& line : {std::string("DisplayName    REG_SZ    ZEVA\r\n"),
+                                  std::string("DisplayVersion    REG_SZ    " ZEVA_VERSION "\r\n"),
+                                  std::string("Publisher    REG_SZ    ZEVA-Projekt\r\n"),
+                                  std::string("UninstallString    REG_SZ    \"C:\\users\\" +
+                                              user_.filename().string() +
+                                              "\\AppData\\Local\\Programs\\ZEVA\\uninstall.exe\"\r\n"),
+                                  std::string("DisplayIcon    REG_SZ    C:\\users\\" + user_.filename().string() +
+                                              "\\AppData\\Local\\Programs\\ZEVA\\zeva.exe,0\r\n")})
+    EXPECT_NE(apps.find(line), std::string::npos) << line << "\nin\n" << apps;
+  EXPECT_NE(Reg("HKCU\\Software\\Classes\\.seq").find("(Default)    REG_SZ    ZEVA.Testdatei"), std::string::npos)
+      << Reg("HKCU\\Software\\Classes\\.seq");
+  const std::string open = Reg("HKCU\\Software\\Classes\\ZEVA.Testdatei\\shell\\open\\command");
+  std::cout << open;
+  EXPECT_NE(open.find("(Default)    REG_SZ    \"C:\\users\\" + user_.filename().string() +
+                      "\\AppData\\Local\\Programs\\ZEVA\\zeva.exe\" \"%1\""),
+            std::string::npos)
+      << open;
+  // Nothing went to the machine's part of the registry.
+  EXPECT_EQ(Reg("HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\ZEVA"), "");
+}
+
+// The uninstaller removes what was installed, the Start-menu entries, the
+// file type and the entry under "Apps", and leaves the teacher's tests and
+// settings as they are (silently it keeps them; asked, it keeps them unless
+// told otherwise). A .seq file type of another program stays too.
+TEST_F(WineSetup, TheUninstallerRemovesItsFilesAndKeepsTheTeachersTests) {
+  ASSERT_EQ(Install(), 0) << Bytes(Log("setup"));
+  WriteFileAtomic(teacher_ / "MATHE7B.seq", "Mathe 7b\r\n");
+  WriteFileAtomic(teacher_ / "NUTZER40.DAT", "eigene Einstellungen\r\n");
+  ASSERT_EQ(prefix_.Run({(program_ / "uninstall.exe").string(), "/S"}, Log("uninstall")), 0)
+      << Bytes(Log("uninstall"));
+  prefix_.WaitForAll(Log("wait"));
+  EXPECT_FALSE(fs::exists(program_)) << ::testing::PrintToString(Names(program_));
+  EXPECT_FALSE(fs::exists(menu_ / "ZEVA.lnk"));
+  EXPECT_FALSE(fs::exists(menu_ / "ZEVA-Anleitung.lnk"));
+  EXPECT_EQ(Reg(kUninstallKey), "");
+  EXPECT_EQ(Reg("HKCU\\Software\\Classes\\.seq"), "");
+  EXPECT_EQ(Reg("HKCU\\Software\\Classes\\ZEVA.Testdatei"), "");
+  EXPECT_EQ(Bytes(teacher_ / "MATHE7B.seq"), "Mathe 7b\r\n");
+  EXPECT_EQ(Bytes(teacher_ / "NUTZER40.DAT"), "eigene Einstellungen\r\n");
+}
+
+// An installer run while the installed ZEVA runs (its program file held
+// open) says so and, silently, gives up with exit status 2 before it has
+// changed anything; once ZEVA has ended the same run installs.
+TEST_F(WineSetup, AnInstallOverARunningZevaChangesNothing) {
+  ASSERT_EQ(Install(), 0) << Bytes(Log("setup"));
+  fs::remove(program_ / "NUTZER40.DAT");
+  const std::string winPath = "C:\\users\\" + user_.filename().string() + "\\AppData\\Local\\Programs\\ZEVA\\zeva.exe";
+  const fs::path heldLog = Log("held");
+  const std::string command = "ZEVA_WINE_TEMPLATE='" ZEVA_WINE_TEMPLATE "' '" ZEVA_WINE_RUN "' '" +
+                              prefix_.path().string() + "' '" + (kBin / "zeva_hold_file.exe").string() + "' '" +
+                              winPath + "' > '" + heldLog.string() + "' 2>&1";
+  FILE* holder = popen(command.c_str(), "w");
+  ASSERT_NE(holder, nullptr);
+  // The holder says when it holds the file; the wait is a guard against a hang.
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (Bytes(heldLog).find("gehalten") == std::string::npos && std::chrono::steady_clock::now() < end)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  const bool held = Bytes(heldLog).find("gehalten") != std::string::npos;
+  const int status = held ? Install() : -1;
+  pclose(holder);
+  ASSERT_TRUE(held) << Bytes(heldLog);
+  EXPECT_EQ(status, 2) << Bytes(Log("setup"));
+  EXPECT_FALSE(fs::exists(program_ / "NUTZER40.DAT")) << "the installer went on over the running program";
+  ASSERT_EQ(Install(), 0) << Bytes(Log("setup"));
+  EXPECT_TRUE(fs::exists(program_ / "NUTZER40.DAT"));
+}
+
+// zeva.exe (a window program) and zeva.com (the console's) write their help
+// and version into the console they are called from, with the umlauts
+// right, and redirected as UTF-8; the console keeps its code page.
+TEST(WineConsole, HelpAndVersionShowTheirUmlauts) {
+  if (std::system("command -v tmux > /dev/null 2>&1") != 0) GTEST_SKIP() << "no tmux";
+  testing::TempDir dir;
+  const testing::WinePrefix prefix(dir.path() / "prefix");
+  ASSERT_TRUE(prefix.Make(dir.path() / "prefix.log"));
+  const std::string socket = "zeva-console-" + std::to_string(getpid());
+  const std::string tmux = "LC_ALL=C.UTF-8 tmux -u -f /dev/null -L " + socket + " ";
+  // The console of Wine on the pane's terminal, cmd in it calling both programs.
+  const fs::path script = dir.path() / "console.sh";
+  WriteFileAtomic(script, "cd '" + kBin.string() + "'\nZEVA_WINE_TEMPLATE='" ZEVA_WINE_TEMPLATE "' '" ZEVA_WINE_RUN
+                              "' '" + prefix.path().string() +
+                              "' cmd /c 'zeva.exe --version & zeva.com --help & chcp & echo fertig'\nexec sleep 600\n");
+  testing::Shell(tmux + "new-session -d -s wine -x 100 -y 60 'sh " + script.string() + "' 2>&1");
+  std::string shown;
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (shown.find("fertig") == std::string::npos && std::chrono::steady_clock::now() < end) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    shown = testing::Shell(tmux + "capture-pane -p -S -60 -t wine 2>/dev/null");
+  }
+  testing::Shell(tmux + "kill-server 2>/dev/null");
+  ASSERT_NE(shown.find("fertig"), std::string::npos) << shown;
+  for (const char* line : {"Dies ist freie Software: Sie d\u00fcrfen sie \u00e4ndern und weitergeben.",
+                           "F1 f\u00fchrt zum Titelbild, F10 schlie\u00dft die Liste des Men\u00fcs, F11 schaltet",
+                           "startet ZEVA in der Konsole (zeva.com), zeva.exe im eigenen Fenster.",
+                           "Active code page: 437"})
+    EXPECT_NE(shown.find(line), std::string::npos) << line << "\nin\n" << shown;
+  EXPECT_EQ(shown.find("\u00c3"), std::string::npos) << shown;  // "dÃ¼rfen"
+  EXPECT_EQ(shown.find("\u251c"), std::string::npos) << shown;  // "d├╝rfen"
+  // Redirected into a file: the same text in UTF-8.
+  ASSERT_EQ(prefix.Run({(kBin / "zeva.exe").string(), "--version"}, dir.path() / "version.txt"), 0);
+  EXPECT_NE(Bytes(dir.path() / "version.txt").find("Sie d\xC3\xBCrfen sie \xC3\xA4ndern"), std::string::npos)
+      << Bytes(dir.path() / "version.txt");
+}
+
+}  // namespace
+}  // namespace zeva
+
+#endif
