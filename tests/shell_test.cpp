@@ -316,6 +316,44 @@ TEST(Shell, ShiftedKeyDoesNotActForLowercase) {
   EXPECT_EQ(h.dev.remaining(), 0u);
 }
 
+// Started from inside an archive, ZEVA runs in the folder the archive
+// program unpacked it into, which the system empties later: the start says
+// so before anything is saved there. Folders that only look alike are quiet.
+TEST(Shell, AStartInsideAnOpenedArchiveSaysSo) {
+  const struct {
+    const char* folder;
+    bool said;
+  } kCases[] = {
+      {"Temp1_zeva-windows-1.0.0.zip/zeva-windows", true},  // Explorer's "Compressed folders"
+      {"Temp12_ZEVA.ZIP", true},
+      {"7zO4B2C1A3E", true},  // 7-Zip
+      {"Rar$EXa1234.5678", true},  // WinRAR
+      {"Temp1", false},
+      {"Temp_zeva.zip", false},
+      {"Tempo1_zeva.zip", false},
+      {"zeva.zip", false},
+      {"7z", false},
+      {"Arbeiten/2026", false},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.folder);
+    Harness h;
+    h.z.dir = h.tmp.path() / c.folder;
+    std::filesystem::create_directories(h.z.dir);
+    std::filesystem::copy_file(std::filesystem::path(ZEVA_SOURCE_DIR) / "dist" / "NUTZER40.DAT",
+                               h.z.dir / "NUTZER40.DAT");
+    RunProgram(h);
+    if (!c.said) {
+      EXPECT_EQ(h.Row(5).find("ZEVA-Hinweis"), std::string::npos) << h.Row(7);
+      continue;
+    }
+    EXPECT_NE(h.Row(5).find(" ZEVA-Hinweis ! "), std::string::npos) << h.Row(5);
+    EXPECT_EQ(h.Row(7, 13, 52), "ZEVA läuft aus einem geöffneten Archiv (Zip) heraus,");
+    EXPECT_NE(h.Row(9).find(std::filesystem::path(c.folder).filename().string()), std::string::npos) << h.Row(9);
+    EXPECT_EQ(h.Row(12, 13, 52), "extrahieren«) und ZEVA im entpackten Ordner starten.");
+  }
+}
+
 TEST(Messages, WaitKeyGivesTextsAndWaitContinueIgnoresEsc) {
   Harness h;
   h.Keys({0x1E61, ui::kKeyUp});

@@ -331,6 +331,21 @@ TEST(Unsaved, ARescueTheFolderCannotTakeGoesHome) {
     if (homeWritable) {
       EXPECT_EQ(ReadFileBytes(home.path() / kRescueName), ExamFileBytes(p.z.exam));
       EXPECT_NE(RescueMessage().find((home.path() / kRescueName).string()), std::string::npos) << RescueMessage();
+      // The next start, in another folder, names the rescue in the home
+      // folder; a start in the home folder names it as its own.
+      Harness next;
+      ShipSettings(next);
+      ASSERT_TRUE(next.Run([&] { RunZeva(next.z); }));
+      EXPECT_NE(next.Row(5).find(" ZEVA-Hinweis ! "), std::string::npos) << next.Row(5);
+      EXPECT_EQ(next.Row(7, 13, 55), "Im persönlichen Ordner stehen nicht gespeicherte Tests,");
+      EXPECT_EQ(next.Row(9, 13, static_cast<int>(home.path().string().size())), home.path().string());
+      EXPECT_TRUE(next.Row(10, 13).starts_with("RETTUNG.seq  vom ")) << next.Row(10);
+      EXPECT_NE(next.Row(10).find("Uhr, 0 Schüler"), std::string::npos) << next.Row(10);
+      Harness there;
+      there.z.dir = home.path();
+      fs::copy_file(fs::path(ZEVA_SOURCE_DIR) / "dist" / "NUTZER40.DAT", home.path() / "NUTZER40.DAT");
+      ASSERT_TRUE(there.Run([&] { RunZeva(there.z); }));
+      EXPECT_EQ(there.Row(7, 13, 53), "Die Datei RETTUNG.seq enthält den nicht gespeicherten");
     } else {
       EXPECT_NE(RescueMessage().find("nicht retten"), std::string::npos) << RescueMessage();
     }

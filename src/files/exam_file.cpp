@@ -133,6 +133,16 @@ std::string SetAsideText(const std::filesystem::path& rescue, const std::vector<
 
 }  // namespace
 
+std::filesystem::path RescueHome() {
+#ifdef _WIN32
+  const char* home = std::getenv("USERPROFILE");
+#else
+  const char* home = std::getenv("HOME");
+#endif
+  if (!home || !*home) return {};
+  return PathOfUtf8(home);
+}
+
 bool WriteRescue(Zeva& z) noexcept {
   gRescueMessage.clear();
   try {
@@ -142,14 +152,10 @@ bool WriteRescue(Zeva& z) noexcept {
     // The working folder first; where it cannot take the file (read-only,
     // full, every name taken), the home folder.
     std::vector<std::filesystem::path> folders{z.dir};
-#ifdef _WIN32
-    const char* home = std::getenv("USERPROFILE");
-#else
-    const char* home = std::getenv("HOME");
-#endif
-    if (home && *home) {
+    const std::filesystem::path home = RescueHome();
+    if (!home.empty()) {
       std::error_code ec;
-      if (!std::filesystem::equivalent(home, z.dir, ec)) folders.emplace_back(home);
+      if (!std::filesystem::equivalent(home, z.dir, ec)) folders.push_back(home);
     }
     int code = kErrPathAccess;
     for (const std::filesystem::path& folder : folders) {

@@ -86,4 +86,8 @@ std::filesystem::path SetAsideFile(const std::filesystem::path& rescue);
 // empty otherwise. UTF-8.
 const std::string& RescueMessage();
 
+// Where a rescue goes that the working folder cannot take: the user's
+// profile (home) folder; empty when there is none.
+std::filesystem::path RescueHome();
+
 }  // namespace zeva::files

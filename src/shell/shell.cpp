@@ -3,6 +3,7 @@
 
 #include <strings.h>
 
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
@@ -10,9 +11,11 @@
 #include <optional>
 #include <vector>
 
+#include "base/cp437.h"
 #include "base/error.h"
 #include "base/fileio.h"
 #include "base/vault.h"
+#include "base/path_text.h"
 #include "store/settings.h"
 #include "files/deletion.h"
 #include "files/encryption.h"
@@ -204,6 +207,68 @@ bool IsOwnFile(std::string_view name) {
          strcasecmp(ext.c_str(), ".pdf") == 0;
 }
 
+// At start: rescues that the working folder of an earlier run could not
+// take went to the profile folder; they are named there too, with the
+// folder, so that none is forgotten where nobody looks.
+void HomeRescueNotice(Zeva& z) {
+  const std::filesystem::path home = RescueHome();
+  std::error_code ec;
+  if (home.empty() || std::filesystem::equivalent(home, z.dir, ec)) return;
+  const std::vector<std::filesystem::path> rescues = Rescues(home);
+  if (rescues.empty()) return;
+  constexpr size_t kWidth = 54;  // inside the box
+  std::string folder = Utf8ToCp437(Utf8OfPath(home));
+  if (folder.size() > kWidth) folder = "..." + folder.substr(folder.size() - (kWidth - 3));
+  std::vector<std::string> lines{Cp("Im persönlichen Ordner stehen nicht gespeicherte Tests,"),
+                                 Cp("die ZEVA dorthin retten musste:"), folder};
+  for (const std::filesystem::path& rescue : rescues) {
+    std::string line = rescue.filename().string();
+    line.resize(13, ' ');
+    line += WrittenAt(rescue);
+    line += ", " + StudentsIn(rescue);
+    lines.push_back(line.substr(0, kWidth));
+  }
+  lines.push_back(Cp("Zum Öffnen die Datei in den Arbeitsordner kopieren"));
+  lines.push_back(Cp("oder ZEVA in jenem Ordner starten."));
+  Notice(z, lines);
+}
+
+// True for a folder that an archive program unpacked a program into to
+// start it from inside the archive (Explorer: Temp1_NAME.zip, 7-Zip: 7zO…,
+// WinRAR: Rar$EX…), in the temporary folder that is emptied later.
+bool InsideAnOpenedArchive(const std::filesystem::path& dir) {
+  std::error_code ec;
+  std::filesystem::path full = std::filesystem::weakly_canonical(std::filesystem::absolute(dir, ec), ec);
+  if (full.empty()) full = dir;
+  for (const std::filesystem::path& part : full) {
+    std::string name = Utf8OfPath(part);
+    for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    size_t digits = 4;
+    while (digits < name.size() && std::isdigit(static_cast<unsigned char>(name[digits]))) ++digits;
+    if (name.starts_with("temp") && digits > 4 && digits < name.size() && name[digits] == '_' &&
+        name.ends_with(".zip") && name.size() > digits + 5)
+      return true;
+    if ((name.starts_with("7zo") && name.size() > 3) || (name.starts_with("rar$ex") && name.size() > 6)) return true;
+  }
+  return false;
+}
+
+// At start, in such a folder: saved there, a test would be lost.
+void ArchiveNotice(Zeva& z) {
+  if (!InsideAnOpenedArchive(z.dir)) return;
+  constexpr size_t kWidth = 54;  // inside the box
+  std::error_code ec;
+  std::string folder = Utf8ToCp437(Utf8OfPath(std::filesystem::absolute(z.dir, ec)));
+  if (folder.size() > kWidth) folder = "..." + folder.substr(folder.size() - (kWidth - 3));
+  const std::string lines[] = {Cp("ZEVA läuft aus einem geöffneten Archiv (Zip) heraus,"),
+                               Cp("in einem vorläufigen Ordner, den das System löscht:"),
+                               folder,
+                               Cp("Hier gespeicherte Tests gingen dann verloren. Bitte"),
+                               Cp("das Archiv erst entpacken (Rechtsklick, »Alle"),
+                               Cp("extrahieren«) und ZEVA im entpackten Ordner starten.")};
+  Notice(z, lines);
+}
+
 // At start: another program in the same folder is said once.
 void SharedFolderNotice(Zeva& z, const FolderLock& lock) {
   if (!lock.taken()) return;
@@ -306,9 +371,11 @@ void RunZeva(Zeva& z, const std::filesystem::path& open) {
         }
         if (notice) {
           notice = false;
+          ArchiveNotice(z);
           SharedFolderNotice(z, folder);
           RescueNotice(z);
           DeletionNotice(z);
+          HomeRescueNotice(z);
         }
         if (!toOpen.empty()) {
           const std::filesystem::path path = std::move(toOpen);
