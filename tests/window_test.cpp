@@ -963,18 +963,32 @@ TEST_F(WineWindowTest, TheRescueIsWrittenBeforeTheEndOfTheSessionIsAnswered) {
   });
 }
 
-// Installed by its installer, ZEVA opens a test file given to Windows to
-// open (a double-click in Explorer) through the file type .seq: the window
+// Installed by its installer, ZEVA opens a test file the way Explorer opens
+// it on a double-click, by the command of the file type .seq: the window
 // shows the test read in, and the file's folder is the working folder, where
-// "Abspeichern" puts the copy.
+// "Abspeichern" puts the copy. (Wine's shell does not look up the user's own
+// file types, HKCU\Software\Classes, as Windows does; the test reads the
+// command from there and runs it as the shell would.)
 TEST_F(WineWindowTest, ATestFileOpensThroughItsFileTypeInItsFolder) {
   const testing::WinePrefix prefix(prefix_);
   ASSERT_TRUE(prefix.Make(out_ / "prefix.log")) << LogOf(out_ / "prefix.log");
   ASSERT_EQ(prefix.Run({std::string(ZEVA_WINDOWS_BIN) + "/zeva-setup-" ZEVA_VERSION ".exe", "/S"}, out_ / "setup.log"),
             0)
       << LogOf(out_ / "setup.log");
+  const std::string type = prefix.Registry("HKCU\\Software\\Classes\\.seq", out_ / "reg");
+  ASSERT_NE(type.find("REG_SZ    ZEVA.Testdatei"), std::string::npos) << type;
+  const std::string command =
+      prefix.Registry("HKCU\\Software\\Classes\\ZEVA.Testdatei\\shell\\open\\command", out_ / "reg");
+  const size_t from = command.find("REG_SZ    \"");
+  ASSERT_NE(from, std::string::npos) << command;
+  const size_t to = command.find('"', from + 11);
+  ASSERT_NE(to, std::string::npos) << command;
+  ASSERT_EQ(command.substr(to, 6), "\" \"%1\"") << command;
+  prefix.End(out_ / "end.log");  // the window's program on the test's display
   opened_ = fs::path("Klasse 7b") / "MATHE.SEQ";
-  programArgs_ = {prefix_.string(), "start", "/wait", "/unix", (work_.path() / opened_).string()};
+  std::string file = "Z:" + (work_.path() / opened_).string();
+  std::replace(file.begin(), file.end(), '/', '\\');
+  programArgs_ = {prefix_.string(), command.substr(from + 11, to - from - 11), file};
   ASSERT_NO_FATAL_FAILURE(Start([](const fs::path& dir) {
     fs::create_directory(dir / "Klasse 7b");
     SettingsAndTest(dir / "Klasse 7b");

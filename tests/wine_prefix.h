@@ -50,6 +50,12 @@ class WinePrefix {
     return RunProgram({"/bin/sh", "-c", "exec wineserver -w"}, Environment(), log);
   }
 
+  // Ends the prefix's server and its programs: the next program starts a
+  // new one, with the display it is given.
+  int End(const std::filesystem::path& log) const {
+    return RunProgram({"/bin/sh", "-c", "exec wineserver -k"}, Environment(), log);
+  }
+
   // What `reg query KEY` prints, or an empty text when the key is not there.
   std::string Registry(const std::string& key, const std::filesystem::path& log) const {
     const std::filesystem::path out = log.string() + ".reg";

@@ -380,7 +380,7 @@ void RunZeva(Zeva& z, const std::filesystem::path& open) {
         if (!toOpen.empty()) {
           const std::filesystem::path path = std::move(toOpen);
           toOpen.clear();
-          OpenTestFile(z, path);
+          OpenTestFile(z, z.dir / path);
         }
         ShowTitle(z);
       } catch (const Restart&) {

@@ -13,7 +13,8 @@ inline constexpr const char* kMakerLine = "   Neufassung für heutige Terminals,
 // Runs the program: start-up, then the title screen again and again until
 // "Beenden". Run-time errors end in the error box, F1 in the title screen.
 void RunZeva(Zeva& z);
-// The same, with the test file open read at start, after the notices.
+// The same, with the test file open (in the working folder, or a full path)
+// read at start, after the notices.
 void RunZeva(Zeva& z, const std::filesystem::path& open);
 
 // Reads the settings file and makes scale model 1 the active scale.
