@@ -12,6 +12,7 @@
 #   make windows  cross-build zeva.exe and zeva-install.exe for 64-bit Windows
 #               (MinGW-w64) and pack them into build-windows/zeva-windows-VERSION.zip
 #               and the installer build-windows/zeva-setup-VERSION.exe
+#   make windows-signed  the same in build-windows-signed/, signed (tools/sign-windows)
 # make run, make test and make bench first install the Debian packages they
 # need when they are missing (packages.debian, tools/install-packages).
 
@@ -26,7 +27,7 @@ export ZEVA_REQUIRE_WINDOW
 
 .PHONY: all build run test bench shots clean fuzz fuzz-build fuzz-smoke install packages-build packages-test packages-bench
 .PHONY: uninstall deb packages-deb release-check terminal-check
-.PHONY: windows packages-windows
+.PHONY: windows packages-windows windows-signed
 
 all: build
 
@@ -88,6 +89,12 @@ packages-windows:
 windows: packages-windows
 	cmake -S . -B build-windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DCMAKE_BUILD_TYPE=Release
 	cmake --build build-windows -j $(JOBS) --target windows-zip windows-installer
+
+# The same, signed with the maintainer's certificate (tools/sign-windows):
+#   ZEVA_SIGN_CERT=zeva.p12 ZEVA_SIGN_PASSWORD_FILE=~/.zeva-sign-pass make windows-signed
+windows-signed: packages-windows
+	cmake -S . -B build-windows-signed -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DCMAKE_BUILD_TYPE=Release -DZEVA_SIGN=ON
+	cmake --build build-windows-signed -j $(JOBS) --target windows-zip windows-installer
 
 run: packages-build
 	$(MAKE) --no-print-directory build
@@ -159,4 +166,5 @@ shots: build
 	tools/make_shots.sh
 
 clean:
-	rm -rf build build-test build-bench build-fuzz build-deb build-release-check build-windows build-test-windows build-terminal
+	rm -rf build build-test build-bench build-fuzz build-deb build-release-check build-windows build-test-windows build-terminal \
+	  build-windows-signed

@@ -98,6 +98,10 @@ function(zeva_windows_installer)
     message(FATAL_ERROR "The Windows installer needs makensis: tools/install-packages windows")
   endif()
   set(stage ${CMAKE_BINARY_DIR}/setup-stage)
+  set(ZEVA_NSIS_SIGN)
+  if(ZEVA_SIGN)
+    set(ZEVA_NSIS_SIGN -DSIGN=${CMAKE_SOURCE_DIR}/tools/sign-windows)
+  endif()
   set(setup ${CMAKE_BINARY_DIR}/zeva-setup-${ZEVA_WINDOWS_VERSION}.exe)
   add_custom_command(OUTPUT ${setup}
     COMMAND ${CMAKE_COMMAND} -E rm -rf ${stage}
@@ -107,7 +111,7 @@ function(zeva_windows_installer)
     COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/LICENSE ${stage}/LICENSE.txt
     COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/docs/ANLEITUNG.md ${stage}/ANLEITUNG.txt
     COMMAND ${ZEVA_MAKENSIS} -V2 -INPUTCHARSET UTF8 -DVERSION=${ZEVA_WINDOWS_VERSION} -DSTAGE=${stage}
-      -DOUTFILE=${setup} ${CMAKE_SOURCE_DIR}/dist/windows/zeva.nsi
+      -DOUTFILE=${setup} ${ZEVA_NSIS_SIGN} ${CMAKE_SOURCE_DIR}/dist/windows/zeva.nsi
     DEPENDS zeva zeva-console ${ZEVA_RC_ICON} ${CMAKE_SOURCE_DIR}/dist/windows/zeva.nsi
       ${CMAKE_SOURCE_DIR}/docs/ANLEITUNG.md ${CMAKE_SOURCE_DIR}/dist/NUTZER40.DAT ${CMAKE_SOURCE_DIR}/LICENSE
     COMMENT "The Windows installer ${setup}"
@@ -145,6 +149,20 @@ add_custom_command(OUTPUT ${ZEVA_RC_ICON}
   VERBATIM)
 add_custom_target(windows-icon DEPENDS ${ZEVA_RC_ICON})
 
+# ZEVA_SIGN (make windows-signed): every program, the uninstaller and the
+# installer are signed as they are made, with tools/sign-windows and the
+# certificate its variables name.
+option(ZEVA_SIGN "Sign the Windows programs and the installer (tools/sign-windows)" OFF)
+if(ZEVA_SIGN)
+  find_program(ZEVA_OSSLSIGNCODE osslsigncode)
+  if(NOT ZEVA_OSSLSIGNCODE)
+    message(FATAL_ERROR "Signing needs osslsigncode: tools/install-packages windows")
+  endif()
+  if("$ENV{ZEVA_SIGN_CERT}" STREQUAL "")
+    message(FATAL_ERROR "ZEVA_SIGN_CERT names no certificate (see tools/sign-windows)")
+  endif()
+endif()
+
 # zeva_windows_resources(TARGET FILE DESCRIPTION): the icon, the manifest and
 # the version resource of the program FILE (zeva.exe).
 function(zeva_windows_resources target file description)
@@ -160,4 +178,9 @@ function(zeva_windows_resources target file description)
   target_sources(${target} PRIVATE ${dir}/zeva.rc)
   set_source_files_properties(${dir}/zeva.rc PROPERTIES OBJECT_DEPENDS "${ZEVA_RC_ICON};${ZEVA_RC_MANIFEST}")
   add_dependencies(${target} windows-icon)
+  if(ZEVA_SIGN)
+    add_custom_command(TARGET ${target} POST_BUILD
+      COMMAND ${CMAKE_SOURCE_DIR}/tools/sign-windows $<TARGET_FILE:${target}>
+      VERBATIM)
+  endif()
 endfunction()

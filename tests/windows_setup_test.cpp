@@ -211,6 +211,80 @@ TEST(WineConsole, HelpAndVersionShowTheirUmlauts) {
       << Bytes(dir.path() / "version.txt");
 }
 
+// Signing as the maintainer does it (make windows-signed: tools/sign-windows),
+// here with a certificate made for the test: the programs and the installer
+// (its uninstaller signed inside it) carry signatures that verify against
+// that certificate, a signed program still runs, and a wrong password signs
+// nothing and leaves the file as it was.
+TEST(WindowsSigning, ProgramsAndInstallerSignedWithATestCertificateVerify) {
+  testing::TempDir dir;
+  const fs::path d = dir.path();
+  const std::vector<std::string> env = {"PATH=/usr/bin:/bin", "HOME=" + d.string()};
+  const auto run = [&](const std::vector<std::string>& argv, const std::string& log,
+                       const std::vector<std::string>& more = {}) {
+    std::vector<std::string> all = env;
+    all.insert(all.end(), more.begin(), more.end());
+    return testing::RunProgram(argv, all, d / (log + ".log"));
+  };
+  WriteFileAtomic(d / "pass.txt", "geheim 7b");
+  WriteFileAtomic(d / "wrong.txt", "falsch");
+  ASSERT_EQ(run({"/usr/bin/openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", (d / "key.pem").string(),
+                 "-out", (d / "cert.pem").string(), "-days", "2", "-subj", "/CN=ZEVA-Test/O=ZEVA-Projekt", "-addext",
+                 "extendedKeyUsage=codeSigning"},
+                "req"),
+            0)
+      << Bytes(d / "req.log");
+  ASSERT_EQ(run({"/usr/bin/openssl", "pkcs12", "-export", "-inkey", (d / "key.pem").string(), "-in",
+                 (d / "cert.pem").string(), "-out", (d / "zeva.p12").string(), "-passout",
+                 "file:" + (d / "pass.txt").string()},
+                "p12"),
+            0)
+      << Bytes(d / "p12.log");
+  const std::vector<std::string> sign = {"ZEVA_SIGN_CERT=" + (d / "zeva.p12").string(),
+                                         "ZEVA_SIGN_PASSWORD_FILE=" + (d / "pass.txt").string()};
+  const std::string tool = std::string(ZEVA_SOURCE_DIR) + "/tools/sign-windows";
+  const auto verify = [&](const fs::path& file) {
+    return run({"/usr/bin/osslsigncode", "verify", "-CAfile", (d / "cert.pem").string(), "-in", file.string()},
+               "verify-" + file.filename().string());
+  };
+
+  for (const char* name : {"zeva.exe", "zeva.com"}) fs::copy_file(kBin / name, d / name);
+  EXPECT_NE(verify(d / "zeva.exe"), 0) << "unsigned, yet verified";
+  // A wrong password: nothing signed, nothing changed.
+  EXPECT_NE(run({tool, (d / "zeva.exe").string()}, "wrong",
+                {"ZEVA_SIGN_CERT=" + (d / "zeva.p12").string(), "ZEVA_SIGN_PASSWORD_FILE=" + (d / "wrong.txt").string()}),
+            0);
+  EXPECT_EQ(Bytes(d / "zeva.exe"), Bytes(kBin / "zeva.exe"));
+  EXPECT_EQ(Names(d).count("zeva.exe.signed"), 0u);
+
+  ASSERT_EQ(run({tool, (d / "zeva.exe").string(), (d / "zeva.com").string()}, "sign", sign), 0)
+      << Bytes(d / "sign.log");
+  for (const char* name : {"zeva.exe", "zeva.com"}) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(verify(d / name), 0) << Bytes(d / ("verify-" + std::string(name) + ".log"));
+    EXPECT_NE(Bytes(d / ("verify-" + std::string(name) + ".log")).find("Signature verification: ok"),
+              std::string::npos);
+    EXPECT_NE(Bytes(d / ("verify-" + std::string(name) + ".log")).find("ZEVA-Test"), std::string::npos);
+  }
+  // The installer, signed by makensis as it is written.
+  ASSERT_EQ(run({"/usr/bin/makensis", "-V2", "-INPUTCHARSET", "UTF8", "-DVERSION=" ZEVA_VERSION,
+                 "-DSTAGE=" + (kBin / "setup-stage").string(), "-DOUTFILE=" + (d / "setup.exe").string(),
+                 "-DSIGN=" + tool, std::string(ZEVA_SOURCE_DIR) + "/dist/windows/zeva.nsi"},
+                "makensis", sign),
+            0)
+      << Bytes(d / "makensis.log");
+  EXPECT_EQ(verify(d / "setup.exe"), 0) << Bytes(d / "verify-setup.exe.log");
+  // Signed twice while it was made: the uninstaller inside it, then itself.
+  const std::string made = Bytes(d / "makensis.log");
+  size_t signings = 0;
+  for (size_t at = made.find("signed "); at != std::string::npos; at = made.find("signed ", at + 1)) ++signings;
+  EXPECT_EQ(signings, 2u) << made;
+  // Signed, the program runs as before.
+  const testing::WinePrefix prefix(d / "prefix");
+  ASSERT_EQ(prefix.Run({(d / "zeva.exe").string(), "--version"}, d / "version.txt"), 0) << Bytes(d / "version.txt");
+  EXPECT_NE(Bytes(d / "version.txt").find("zeva " ZEVA_VERSION), std::string::npos);
+}
+
 }  // namespace
 }  // namespace zeva
 

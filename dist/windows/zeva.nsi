@@ -1,6 +1,6 @@
 ; SPDX-License-Identifier: GPL-3.0-or-later
 ; The Windows installer of ZEVA (made by makensis from cmake/windows.cmake):
-;   makensis -INPUTCHARSET UTF8 -DVERSION=1.0.0 -DSTAGE=FOLDER -DOUTFILE=SETUP.exe zeva.nsi
+;   makensis -INPUTCHARSET UTF8 -DVERSION=1.0.0 -DSTAGE=FOLDER -DOUTFILE=SETUP.exe [-DSIGN=tools/sign-windows] zeva.nsi
 ; STAGE holds zeva.exe, zeva.com, NUTZER40.DAT, zeva.ico, ANLEITUNG.txt,
 ; LICENSE.txt and FONT-LICENSE.txt. It installs for the user alone, without
 ; administrator rights, into %LOCALAPPDATA%\Programs\ZEVA; the teacher's
@@ -12,6 +12,13 @@ Target amd64-unicode
 SetCompressor /SOLID lzma
 RequestExecutionLevel user
 ManifestDPIAware true
+
+; make windows-signed: the uninstaller and the installer signed as they are
+; written (SIGN is tools/sign-windows).
+!ifdef SIGN
+  !uninstfinalize '"${SIGN}" "%1"'
+  !finalize '"${SIGN}" "%1"'
+!endif
 
 !include "MUI2.nsh"
 !include "LogicLib.nsh"
