@@ -230,6 +230,15 @@ CopyOutcome CopyMedium(const fs::path& medium, const fs::path& target) {
     out.error = Cp("Fehler: Zielverzeichnis kann nicht angelegt werden: ") + Reason(ec);
     return out;
   }
+  // A ZEVA that still runs from the target keeps its program file: nothing
+  // is copied, rather than a new installer beside the old program.
+  for (const fs::path& from : files) {
+    if (HeldByAProgram(target / from.filename())) {
+      out.error = Cp("Fehler: ") + NameOf(from) + Cp(" im Zielverzeichnis läuft noch: bitte ZEVA beenden");
+      out.error2 = Cp("und die Installation wiederholen (es wurde nichts kopiert).");
+      return out;
+    }
+  }
   for (const fs::path& from : files) {
     // The teacher's own settings stay: an existing NUTZER40.DAT, in any
     // letter case, is not replaced by the shipped one.
@@ -299,13 +308,14 @@ uint16_t AwaitGoAhead(ui::Kit& kit) {
   }
 }
 
-void Install(ui::Kit& kit, const std::string& targetDir, const fs::path& medium, const std::string& home) {
+bool Install(ui::Kit& kit, const std::string& targetDir, const fs::path& medium, const std::string& home) {
   ui::Screen& s = kit.screen();
   s.Clear();
   kit.Reset();  // the buttons are gone with the screen
   Console out(s);
   const fs::path target = TargetPath(targetDir, home);
   std::error_code ec;
+  bool ok = true;
   if (target.empty()) {
     out.Line(Cp("Kein Zielverzeichnis angegeben: es wurde nichts kopiert."));
   } else if (fs::equivalent(medium, target, ec)) {
@@ -316,20 +326,23 @@ void Install(ui::Kit& kit, const std::string& targetDir, const fs::path& medium,
     for (const std::string& name : copy.kept)
       out.Line(name + Cp(" ist schon vorhanden und bleibt erhalten (eigene Einstellungen)"));
     if (!copy.error.empty()) out.Line(copy.error);
+    if (!copy.error2.empty()) out.Line(copy.error2);
     out.Line(std::to_string(copy.files.size()) + Cp(" Datei(en) kopiert"));
+    ok = copy.error.empty();
   }
   out.Line("");
   out.Line(Cp("Weiter mit einer beliebigen Taste ..."));
   IgnoringF1([&] { return kit.GetKey(-1); });
+  return ok;
 }
 
-void RunInstaller(ui::Kit& kit, const fs::path& medium, const std::string& home) {
+bool RunInstaller(ui::Kit& kit, const fs::path& medium, const std::string& home) {
   Installer in;
   Welcome(kit, in, home);
   AskTargetDir(kit, in);
   ShowExplanation(kit, in.TargetDir);
-  if (AwaitGoAhead(kit) == kKeyCancel) return;
-  Install(kit, in.TargetDir, medium, home);
+  if (AwaitGoAhead(kit) == kKeyCancel) return true;
+  return Install(kit, in.TargetDir, medium, home);
 }
 
 }  // namespace zeva::installer

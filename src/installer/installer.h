@@ -34,6 +34,11 @@ std::string HomeFolder();
 // The folder that holds the running program: the installation medium.
 std::filesystem::path MediumFolder();
 
+// True when another program holds file so that it cannot be replaced: on
+// Windows a ZEVA that runs from it (or any program holding it open);
+// elsewhere a running program's file can be replaced, and this is false.
+bool HeldByAProgram(const std::filesystem::path& file);
+
 // The starting target: the folder "zevaprog" in the home folder, written out
 // in full (CP437). A home whose name CP437 cannot show is written "~".
 std::string DefaultTargetDir(const std::string& home);
@@ -49,6 +54,7 @@ struct CopyOutcome {
   std::vector<std::string> files;
   std::vector<std::string> kept;  // settings files in target that stayed as they were
   std::string error;
+  std::string error2;  // a second line of the error, or empty
 };
 
 // The files the installer copies from the folder it runs from, sorted by
@@ -88,11 +94,13 @@ void ShowExplanation(ui::Kit& kit, const std::string& targetDir);
 // Waits for "i" or "a" (or a click on their buttons); every other key is ignored.
 uint16_t AwaitGoAhead(ui::Kit& kit);
 // Clears the screen, copies the medium into the typed target, shows one line
-// per copied file, any error and the count, and waits for a key.
-void Install(ui::Kit& kit, const std::string& targetDir, const std::filesystem::path& medium,
+// per copied file, any error and the count, and waits for a key. False when
+// something was not copied.
+bool Install(ui::Kit& kit, const std::string& targetDir, const std::filesystem::path& medium,
              const std::string& home);
 
-// The whole installer, from the welcome line to its end.
-void RunInstaller(ui::Kit& kit, const std::filesystem::path& medium, const std::string& home);
+// The whole installer, from the welcome line to its end; false when the
+// copy failed (the program's exit status 1).
+bool RunInstaller(ui::Kit& kit, const std::filesystem::path& medium, const std::string& home);
 
 }  // namespace zeva::installer

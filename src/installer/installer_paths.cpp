@@ -17,4 +17,6 @@ std::string HomeFolder() {
 
 std::filesystem::path MediumFolder() { return std::filesystem::read_symlink("/proc/self/exe").parent_path(); }
 
+bool HeldByAProgram(const std::filesystem::path&) { return false; }
+
 }  // namespace zeva::installer

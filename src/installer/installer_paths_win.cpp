@@ -27,4 +27,17 @@ std::filesystem::path MediumFolder() {
   return std::filesystem::path(path).parent_path();
 }
 
+bool HeldByAProgram(const std::filesystem::path& file) {
+  // A running program's file, or one another program holds open without
+  // sharing it, opens for no writing whatever this one shares.
+  HANDLE h = CreateFileW(file.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h != INVALID_HANDLE_VALUE) {
+    CloseHandle(h);
+    return false;
+  }
+  const DWORD why = GetLastError();
+  return why == ERROR_SHARING_VIOLATION || why == ERROR_LOCK_VIOLATION;
+}
+
 }  // namespace zeva::installer

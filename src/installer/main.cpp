@@ -64,7 +64,7 @@ int main(int argc, char** argv) {
     const auto home = zeva::installer::HomeFolder();
     device = zeva::launch::OpenDevice("ZEVA-Installation");
     zeva::ui::Kit kit(*device);
-    zeva::installer::RunInstaller(kit, medium, home);
+    if (!zeva::installer::RunInstaller(kit, medium, home)) return 1;
   } catch (const zeva::ui::EndSignal& e) {
     // SIGTERM, SIGHUP or SIGINT in the window: the window closed, then the
     // program ends by the signal as it does in the terminal.

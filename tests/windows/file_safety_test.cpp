@@ -20,6 +20,7 @@
 #include "base/error.h"
 #include "base/fileio.h"
 #include "harness.h"
+#include "windows/held_file.h"
 #include "menu_path.h"
 #include "shell/shell.h"
 #include "store/exam_file_format.h"
@@ -228,56 +229,6 @@ TEST(WindowsFileSafety, NewFilesStampsAndTooLargeFiles) {
 
 // The error boxes of file operations say in their second line what failed,
 // in the words of the Linux program.
-// Another process that holds a file open as a spreadsheet does (reading
-// allowed, nothing else) until it is let go or the test ends.
-class HeldFile {
- public:
-  explicit HeldFile(const fs::path& path) {
-    SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
-    HANDLE childIn = nullptr, childOut = nullptr;
-    if (!CreatePipe(&childIn, &in_, &inherit, 0) || !CreatePipe(&out_, &childOut, &inherit, 0)) return;
-    SetHandleInformation(in_, HANDLE_FLAG_INHERIT, 0);
-    SetHandleInformation(out_, HANDLE_FLAG_INHERIT, 0);
-    STARTUPINFOW si{};
-    si.cb = sizeof si;
-    si.dwFlags = STARTF_USESTDHANDLES;
-    si.hStdInput = childIn;
-    si.hStdOutput = childOut;
-    si.hStdError = GetStdHandle(STD_ERROR_HANDLE);
-    std::wstring line = L"\"" + (fs::path(ZEVA_BUILD_DIR) / "zeva_hold_file.exe").wstring() + L"\" \"" +
-                        fs::absolute(path).wstring() + L"\"";
-    PROCESS_INFORMATION pi{};
-    if (CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &si, &pi)) {
-      process_ = pi.hProcess;
-      CloseHandle(pi.hThread);
-    }
-    CloseHandle(childIn);
-    CloseHandle(childOut);
-    // It says so once it holds the file.
-    char buf[16] = {};
-    DWORD n = 0;
-    held_ = process_ && ReadFile(out_, buf, 8, &n, nullptr) && std::string(buf, n) == "gehalten";
-  }
-  ~HeldFile() { LetGo(); }
-  bool held() const { return held_; }
-  // Ends the hold and waits for the process.
-  void LetGo() {
-    if (in_) CloseHandle(in_);
-    in_ = nullptr;
-    if (process_) {
-      WaitForSingleObject(process_, 30000);
-      CloseHandle(process_);
-    }
-    process_ = nullptr;
-    if (out_) CloseHandle(out_);
-    out_ = nullptr;
-  }
-
- private:
-  HANDLE in_ = nullptr, out_ = nullptr, process_ = nullptr;
-  bool held_ = false;
-};
-
 // A test file or table that another program holds open is not saved, and
 // the box says why in the words of that cause; the file stays as it was.
 TEST(WindowsFileSafety, AFileHeldOpenByAnotherProgramIsSaidSo) {
@@ -307,7 +258,7 @@ TEST(WindowsFileSafety, AFileHeldOpenByAnotherProgramIsSaidSo) {
     std::ofstream(p.z.dir / c.file, std::ios::binary | std::ios::app) << "";
     const std::string before = ReadFileBytes(p.z.dir / c.file);
     {
-      HeldFile holder(p.z.dir / c.file);
+      testing::HeldFile holder(p.z.dir / c.file);
       ASSERT_TRUE(holder.held());
       c.keys(p);
       p.Start();

@@ -9,6 +9,7 @@
 #include "base/fileio.h"
 #include "base/path_text.h"
 #include "harness.h"
+#include "windows/held_file.h"
 #include "installer/installer.h"
 #include "ui/kit.h"
 
@@ -82,6 +83,51 @@ TEST(WindowsInstaller, InstallsIntoZevaprogInTheProfileAndKeepsOwnSettings) {
   EXPECT_EQ(ReadFileBytes(target / "NUTZER40.DAT"), "Eigene Schule\r\n");
   EXPECT_EQ(ReadFileBytes(target / "zeva.exe"), "neu");
   EXPECT_EQ(std::distance(fs::directory_iterator(target), fs::directory_iterator()), 2) << "a temporary file stayed";
+}
+
+// Over a ZEVA that still runs from the target (its program file held), the
+// installer copies nothing, says why and what to do, and fails; once it has
+// ended, the same install copies.
+TEST(WindowsInstaller, ARunningZevaInTheTargetIsSaidAndNothingIsCopied) {
+  namespace fs = std::filesystem;
+  testing::TempDir tmp;
+  const fs::path medium = tmp.path() / "medium";
+  const fs::path target = tmp.path() / "zevaprog";
+  fs::create_directories(medium);
+  fs::create_directories(target);
+  WriteFileAtomic(medium / "zeva.exe", "neu");
+  WriteFileAtomic(medium / "zeva-install.exe", "neu");
+  WriteFileAtomic(medium / "NUTZER40.DAT", "Schule\r\n");
+  WriteFileAtomic(target / "zeva.exe", "alt");
+  auto install = [&](ui::Kit& kit) {
+    bool ok = true;
+    try {
+      ok = installer::Install(kit, Utf8OfPath(target), medium, Utf8OfPath(tmp.path()));
+    } catch (const ui::ScriptEnd&) {
+    }
+    return ok;
+  };
+  {
+    testing::HeldFile running(target / "zeva.exe");
+    ASSERT_TRUE(running.held());
+    ui::HeadlessDevice dev;
+    dev.PushKeys({ui::kKeyEnter});
+    ui::Kit kit(dev);
+    EXPECT_FALSE(install(kit));
+    std::string shown;
+    for (int r = 1; r <= 25; ++r) shown += kit.screen().RowText(r, 1, 80) + "\n";
+    EXPECT_NE(shown.find("Fehler: zeva.exe im Zielverzeichnis läuft noch: bitte ZEVA beenden"), std::string::npos)
+        << shown;
+    EXPECT_NE(shown.find("0 Datei(en) kopiert"), std::string::npos) << shown;
+    EXPECT_EQ(ReadFileBytes(target / "zeva.exe"), "alt");
+    EXPECT_FALSE(fs::exists(target / "zeva-install.exe")) << "a new installer beside the old program";
+  }
+  ui::HeadlessDevice dev;
+  dev.PushKeys({ui::kKeyEnter});
+  ui::Kit kit(dev);
+  EXPECT_TRUE(install(kit));
+  EXPECT_EQ(ReadFileBytes(target / "zeva.exe"), "neu");
+  EXPECT_EQ(ReadFileBytes(target / "zeva-install.exe"), "neu");
 }
 
 }  // namespace
