@@ -77,6 +77,36 @@ TEST(PrinterChoice, OptionsAndVariable) {
   EXPECT_EQ(shell::ParseCommandLine(help, "falsch").kind, shell::CommandLine::Kind::Help);
 }
 
+// A start may name one test file to open (as Windows does for a
+// double-click on it), beside the printer; a second one is refused.
+TEST(CommandLine, AStartTakesOneTestFileToOpen) {
+  using Kind = shell::CommandLine::Kind;
+  const struct {
+    std::vector<const char*> args;
+    Kind kind;
+    std::string open;
+  } kCases[] = {
+      {{"MATHE.SEQ"}, Kind::Screen, "MATHE.SEQ"},
+      {{"C:\\Klassen\\7b\\Prüfung.seq", "--drucker=pdf"}, Kind::Screen, "C:\\Klassen\\7b\\Prüfung.seq"},
+      {{"--drucker", "pdf", "Klasse 7b/a.seq"}, Kind::Screen, "Klasse 7b/a.seq"},
+      {{"a.seq", "b.seq"}, Kind::Wrong, ""},
+      {{"--help", "a.seq"}, Kind::Help, "a.seq"},
+      {{}, Kind::Screen, ""},
+  };
+  for (const auto& c : kCases) {
+    std::string what;
+    for (const char* a : c.args) what.append(a).append(" ");
+    SCOPED_TRACE(what);
+    const shell::CommandLine line = shell::ParseCommandLine(c.args, nullptr);
+    EXPECT_EQ(line.kind, c.kind);
+    if (c.kind == Kind::Wrong) {
+      EXPECT_EQ(line.error, "zeva: nur eine Testdatei zum Öffnen, nicht auch »b.seq«");
+      continue;
+    }
+    EXPECT_EQ(line.open, c.open);
+  }
+}
+
 // A command option makes the whole line that command's: its test file and
 // -o once each, in any order, and nothing else; the first word after the
 // option is the test file whatever it looks like.
