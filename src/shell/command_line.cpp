@@ -148,8 +148,8 @@ std::string HelpText() {
                      "Aufruf: zeva [--drucker=ZIEL] [DATEI.seq]\n";
   for (const Command& c : kCommands) text.append("       zeva ").append(CallOf(c)).append("\n");
   text.append(
-      "ZEVA arbeitet im aktuellen Ordner (Anleitung: man zeva), mit DATEI.seq in deren\n"
-      "Ordner und liest sie gleich ein.\n"
+      "ZEVA arbeitet im aktuellen Ordner (Anleitung: man zeva); mit DATEI.seq liest es\n"
+      "diese Datei gleich ein und arbeitet in ihrem Ordner.\n"
       "@GUIDE@"
       "\n"
       "  --drucker=ZIEL  wohin die Ausdrucke gehen (sonst aus ZEVA_DRUCKER):\n"

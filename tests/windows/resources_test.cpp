@@ -106,5 +106,31 @@ TEST(WindowsPrograms, DetailsManifestIconSubsystemAndNoSymbols) {
   }
 }
 
+// The installer's Details: the product, its version, the publisher and the
+// licence, as the programs have them.
+TEST(WindowsPrograms, TheInstallersDetails) {
+  const fs::path path = fs::path(ZEVA_BUILD_DIR) / ("zeva-setup-" ZEVA_VERSION ".exe");
+  const DWORD size = GetFileVersionInfoSizeW(path.c_str(), nullptr);
+  ASSERT_GT(size, 0u) << "no version resource in " << path.string();
+  std::vector<char> info(size);
+  ASSERT_TRUE(GetFileVersionInfoW(path.c_str(), 0, size, info.data()));
+  const struct {
+    const char* name;
+    const char* expected;
+  } kFields[] = {
+      {"ProductName", "ZEVA"},
+      {"ProductVersion", ZEVA_VERSION},
+      {"FileVersion", ZEVA_VERSION},
+      {"FileDescription", "ZEVA " ZEVA_VERSION " - Installation"},
+      {"CompanyName", "ZEVA-Projekt"},
+      {"LegalCopyright", "GNU GPL Version 3 oder neuer"},
+  };
+  for (const auto& f : kFields) {
+    const std::string value = VersionString(info, f.name);
+    EXPECT_EQ(value, f.expected) << f.name;
+    std::cout << path.filename().string() << " " << f.name << ": " << value << "\n";
+  }
+}
+
 }  // namespace
 }  // namespace zeva
