@@ -305,6 +305,19 @@ TEST(WindowsFileSafety, ErrorBoxesOfFileOperationsSayWhatFailed) {
          p.Keys({kKeyJa});
        },
        "Nr. 70", "Nicht gespeichert: Datei ist schreibgeschützt"},
+      // Saved, it would go to the device, not into a file.
+      {"a device's name",
+       [](Program& p) {
+         p.OpenMathe();
+         p.SaveAs("nul");
+       },
+       "Nr. 64", "Ungültiger Name: NUL ist unter Windows ein Gerätename"},
+      {"a device's name with an extension",
+       [](Program& p) {
+         p.OpenMathe();
+         p.SaveAs("COM3.alt");
+       },
+       "Nr. 64", "Ungültiger Name: COM3 ist unter Windows ein Gerätename"},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.name);
