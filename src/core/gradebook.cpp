@@ -79,7 +79,7 @@ std::optional<Fraction> DecimalGrade(const std::string& text) {
 }
 
 std::string Refusal(const std::string& text, const BookRule& rule) {
-  const std::string shown = text.size() > 12 ? text.substr(0, 12) : text;
+  const std::string shown = Utf8ToCp437(text.size() > 12 ? text.substr(0, 12) : text);
   if (rule.Scale == BookScale::Notenpunkte)
     return "\"" + shown + "\" ist keine Note: 0 bis 15 Punkte, 2+, 2- oder 2 !";
   return "\"" + shown + "\" ist keine Note: 1 bis 6, 2+, 2-, 1,5 oder 12 P. !";
@@ -367,7 +367,7 @@ std::string CategoryWords(const GradeBook& book) {
   std::string words;
   for (const Category& c : book.Categories) {
     if (!words.empty()) words += ", ";
-    words += c.Name + " ";
+    words += Utf8ToCp437(c.Name) + " ";
     if (few || total == 0) {
       words += Utf8ToCp437("Gewicht ") + std::to_string(c.Weight);
       if (c.FewUpTo > 0)
@@ -417,7 +417,7 @@ namespace {
 
 Category CategoryOf(const char* utf8, int weight, int fewWeight = 0, int fewUpTo = 0) {
   Category c;
-  c.Name = Utf8ToCp437(utf8);
+  c.Name = utf8;
   c.Weight = weight;
   c.FewWeight = fewWeight;
   c.FewUpTo = fewUpTo;

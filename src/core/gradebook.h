@@ -2,7 +2,9 @@
 // The grade book (Notenbuch) of one class, subject and school year: its
 // students, the marks of two half-years in categories with weights, the rule
 // that makes a proposal for each report grade, and the teacher's own grades.
-// Pure values; every mean is an exact fraction.
+// Pure values; every mean is an exact fraction. Its texts are UTF-8, as in
+// its file, so that no name is lost to the screen's character set; the
+// functions that give words for a screen or a printout give CP437.
 #pragma once
 
 #include <array>
@@ -61,7 +63,7 @@ struct Category {
 struct BookStudent {
   std::string Id;          // this grade book's identity of the student
   std::string ExternalId;  // the school administration's id, when known
-  std::string LastName;    // CP437, as in the test
+  std::string LastName;
   std::string FirstName;
   bool Left = false;       // left the class: her marks stay, shown as left
   std::string LeftOn;      // the date she left, as typed
@@ -111,6 +113,7 @@ struct GradeBook {
   std::string Teacher;
   int CurrentHalf = 1;
   BookRule Rule;
+  std::string RuleExtra;  // fields of the rule this program does not know
   // The grades allowed for a report grade (the school's catalogue); empty:
   // the grades of the scale ("1".."6", or "0".."15").
   std::vector<std::string> Allowed;

@@ -1,0 +1,106 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The grade book's file: what it holds reads back the same, members another
+// tool wrote are kept where they stood, umlauts stay UTF-8, and a damaged
+// file is refused with its reason.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "every_folder.h"
+#include "base/error.h"
+#include "core/gradebook.h"
+#include "store/gradebook_format.h"
+
+namespace zeva {
+namespace {
+
+// A file as another tool might write it: members ZEVA does not know in the
+// book, the rule, a category, a student, a mark and an entry.
+const char* const kWithUnknown = R"({
+  "format": "zeva-notenbuch", "version": 1,
+  "klasse": "7b", "fach": "Mathematik", "schuljahr": "2026/27", "lehrkraft": "Frau Jäger",
+  "halbjahr": 2,
+  "regel": {"skala": "noten", "tendenz": "0,25", "rundung": "schlechter", "jahr": "halbjahre",
+            "halbjahresgewichte": [1, 2], "konferenz": "12.06."},
+  "notenkatalog": ["1", "2", "3", "4", "5", "6", "AT"],
+  "bereiche": [{"name": "Klassenarbeiten", "gewicht": 1, "farbe": "rot"},
+               {"name": "Große Leistungsnachweise", "gewicht": 2, "gewichtBeiWenigen": 1, "wenigeBis": 2}],
+  "schueler": [{"id": "s1", "externeId": "4711", "nachname": "Özdemir", "vorname": "Ümran",
+                "zeugnisnoten": ["2", ""], "geburtsdatum": "01.02.2014"},
+               {"id": "s2", "nachname": "Łukasiewicz", "vorname": "Jan", "abgegangen": true,
+                "abgangAm": "31.01.2027"}],
+  "noten": [{"id": "m1", "titel": "KA 1", "datum": "12.10.2026", "bereich": 0, "halbjahr": 1,
+             "gewicht": 2, "quelle": {"datei": "KA1.seq", "test": "Brüche"},
+             "eintraege": {"s1": {"note": "2-", "bemerkung": "gut", "geprüft": true},
+                           "s2": {"note": "", "fehlt": true}},
+             "raum": "A12"}],
+  "zuletzt": {"von": "anderes Werkzeug"}
+})";
+
+TEST(GradeBookFile, WhatIsReadIsWrittenBackWithTheUnknownMembers) {
+  const GradeBook b = ParseGradeBook(kWithUnknown);
+  EXPECT_EQ(b.Teacher, "Frau Jäger");
+  EXPECT_EQ(b.CurrentHalf, 2);
+  EXPECT_EQ(b.Rule.Tendency, TendencyCount::Quarter);
+  EXPECT_EQ(b.Rule.Rounding, HalfRounding::Worse);
+  EXPECT_EQ(b.Rule.HalfWeight[1], 2);
+  EXPECT_EQ(b.Allowed.back(), "AT");
+  ASSERT_EQ(b.Categories.size(), 2u);
+  EXPECT_EQ(b.Categories[1].FewUpTo, 2);
+  ASSERT_EQ(b.Students.size(), 2u);
+  EXPECT_EQ(b.Students[0].ExternalId, "4711");
+  EXPECT_EQ(b.Students[0].LastName, "Özdemir");
+  EXPECT_EQ(b.Students[1].LastName, "Łukasiewicz");  // beyond CP437, kept
+  EXPECT_TRUE(b.Students[1].Left);
+  EXPECT_EQ(b.Students[0].ReportGrade[0], "2");
+  ASSERT_EQ(b.Marks.size(), 1u);
+  EXPECT_EQ(b.Marks[0].Weight, 2);
+  EXPECT_EQ(b.Marks[0].Source.TestName, "Brüche");
+  EXPECT_EQ(b.Marks[0].Entries.at("s1").Note, "gut");
+  EXPECT_TRUE(b.Marks[0].Entries.at("s2").Absent);
+
+  const std::string written = GradeBookBytes(b);
+  for (const char* kept : {"\"konferenz\": \"12.06.\"", "\"farbe\": \"rot\"", "\"geburtsdatum\": \"01.02.2014\"",
+                           "\"geprüft\": true", "\"raum\": \"A12\"", "\"von\": \"anderes Werkzeug\""})
+    EXPECT_NE(written.find(kept), std::string::npos) << kept;
+  const GradeBook again = ParseGradeBook(written);
+  EXPECT_EQ(again, b);
+  EXPECT_EQ(GradeBookBytes(again), written);
+  EXPECT_EQ(written.rfind("{\n\t\"format\": \"zeva-notenbuch\",\n\t\"version\": 1,\n", 0), 0u);
+}
+
+TEST(GradeBookFile, ADamagedFileIsRefusedWithItsReason) {
+  struct Case {
+    const char* bytes;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"", "kein JSON"},
+      {"{\"format\": \"zeva-notenbuch\",", "kein JSON"},
+      {"[1, 2]", "keine Notenbuch-Datei"},
+      {"{\"format\": \"anders\", \"version\": 1}", "keine Notenbuch-Datei"},
+      {"{\"format\": \"zeva-notenbuch\", \"version\": 2}", "neuer als dieses Programm"},
+      {"{\"format\": \"zeva-notenbuch\", \"version\": 1, \"klasse\": 7}", "klasse ist kein Text"},
+      {"{\"format\": \"zeva-notenbuch\", \"version\": 1, \"halbjahr\": 3}", "halbjahr 3"},
+      {"{\"format\": \"zeva-notenbuch\", \"version\": 1, \"regel\": {\"tendenz\": \"0,4\"}}", "tendenz"},
+      {"{\"format\": \"zeva-notenbuch\", \"version\": 1, \"schueler\": [{\"id\": \"a\"}, {\"id\": \"a\"}]}",
+       "zweimal"},
+      {"{\"format\": \"zeva-notenbuch\", \"version\": 1, \"bereiche\": [{\"name\": \"A\"}],"
+       " \"noten\": [{\"bereich\": 1}]}",
+       "bereich 1"},
+      {"{\"format\": \"zeva-notenbuch\", \"version\": 1, \"noten\": [{\"titel\": \"x\"}]}", "ohne Bereiche"},
+      {"{\"format\": \"zeva-notenbuch\", \"version\": 1, \"bereiche\": [{\"gewicht\": -1}]}", "gewicht -1"},
+  };
+  for (const Case& c : cases) {
+    try {
+      ParseGradeBook(c.bytes);
+      ADD_FAILURE() << c.bytes;
+    } catch (const RuntimeError& e) {
+      EXPECT_EQ(e.code(), kErrTypeMismatch) << c.bytes;
+      EXPECT_NE(e.detail().find(c.reason), std::string::npos) << c.bytes << " -> " << e.detail();
+    }
+  }
+}
+
+}  // namespace
+}  // namespace zeva
