@@ -13,7 +13,9 @@
 
 #include "app/layer.h"
 #include "store/settings.h"
+#include "base/fileio.h"
 #include "core/exam.h"
+#include "core/gradebook.h"
 #include "printer/printer.h"
 #include "ui/kit.h"
 
@@ -81,6 +83,14 @@ struct Zeva {
   std::string KeptExam;
   // The file that test was opened from or saved to; empty before.
   std::filesystem::path KeptFile;
+
+  // The grade book open in the program, none while BookFile is empty. It is
+  // written to BookFile after every change taken; KeptBook holds its bytes
+  // as last written or read, BookStamp the file as it was then.
+  GradeBook book;
+  std::filesystem::path BookFile;
+  std::string KeptBook;
+  base::FileStamp BookStamp;
 
  private:
   std::unique_ptr<printer::Printer> printer_ = std::make_unique<printer::FilePrinter>(".");

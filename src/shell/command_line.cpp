@@ -4,6 +4,7 @@
 #include <array>
 
 #include "base/cp437.h"
+#include "shell/book_list_command.h"
 #include "shell/export_command.h"
 
 namespace zeva::shell {
@@ -15,7 +16,7 @@ constexpr const char* kTargets = "system, system:NAME, pdf oder datei";
 
 // The commands on saved tests. A new one is a row here and a function that
 // runs it; the parser, the usage line and zeva --help follow from the row.
-constexpr std::array<Command, 2> kCommands = {{
+constexpr std::array<Command, 3> kCommands = {{
     {"--export", "DATEI.seq", "AUS.csv", 1,
      "                  schreibt die Ergebnisse der Testdatei als Tabelle (CSV) nach\n"
      "                  AUS.csv (ersetzt sie) oder, ohne -o, nach DATEI.csv (nur wenn\n"
@@ -27,6 +28,11 @@ constexpr std::array<Command, 2> kCommands = {{
      "ckmeldungen an die Sch\xC3\xBCler als PDF nach\n"
      "                  AUS.pdf oder, ohne -o, nach DATEI.pdf (wie bei --export)\n",
      RunSlips},
+    {"--notenliste", "BUCH.notenbuch", "AUS.pdf|AUS.csv", 1,
+     "                  schreibt die Notenliste des Notenbuchs f\xC3\xBCr die Konferenz als PDF\n"
+     "                  oder CSV (nach der Endung von AUS) oder, ohne -o, nach BUCH.pdf\n"
+     "                  (wie bei --export)\n",
+     RunBookList},
 }};
 
 // "--export DATEI.seq [-o AUS.csv]"; "DATEI.seq ..." where it takes more.

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The program's command line, read in one place: the options of a start
 // with the screen (--drucker, --help, --version) and the commands that work
-// on a saved test without one (--export, --rueckmeldung). Each command is one
+// on a saved test or grade book without one (--export, --rueckmeldung,
+// --notenliste). Each command is one
 // row of a table (its option, what it takes, its help, what runs it), from
 // which the parser, the usage lines and zeva --help are made.
 #pragma once

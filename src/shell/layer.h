@@ -6,10 +6,12 @@
 #include "scales/layer.h"
 #include "evaluation/layer.h"
 #include "files/layer.h"
+#include "gradebook/layer.h"
 
 namespace zeva::shell {
 using namespace zeva::entry;
 using namespace zeva::scales;
 using namespace zeva::evaluation;
 using namespace zeva::files;
+using namespace zeva::gradebook;
 }  // namespace zeva::shell

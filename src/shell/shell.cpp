@@ -20,6 +20,8 @@
 #include "files/deletion.h"
 #include "files/encryption.h"
 #include "files/exam_file.h"
+#include "gradebook/book_file.h"
+#include "gradebook/book_screen.h"
 #include "store/exam_file_format.h"
 #include "shell/help.h"
 #include "shell/menu.h"
@@ -27,6 +29,7 @@
 #include "app/messages.h"
 #include "app/password.h"
 #include "ui/graphics.h"
+#include "ui/keys.h"
 #include "ui/kit.h"
 
 namespace zeva::shell {
@@ -65,6 +68,7 @@ void ShowTitle(Zeva& z) {
   kit.screen().Clear();
   DrawTitleBox(z);
   DrawLoadedTest(z);
+  DrawOpenBook(z);
   DrawPrintNote(z);
   BuildMenu(z);
   MainMenu(z);
@@ -86,6 +90,11 @@ void PutCentred(Zeva& z, int row, const std::string& line) {
 void DrawLoadedTest(Zeva& z) {
   // Which test is in memory and whether it is saved, below the title box.
   PutCentred(z, 22, LoadedTestLine(z));
+}
+
+void DrawOpenBook(Zeva& z) {
+  // Which grade book is open, or the key that opens one, under the title box.
+  PutCentred(z, 21, OpenBookLine(z));
 }
 
 void DrawPrintNote(Zeva& z) {
@@ -118,6 +127,7 @@ void BuildMenu(Zeva& z) {
   m.listSetting = 10;
   m.extraColor1 = 0x2E;
   m.extraColor2 = 0x2F;
+  m.endKey = ui::kKeyF2;  // the grade book, in one step
   kit.MenuRow = 1;
   kit.MenuInit("Zeva");
   for (const MenuTitle& t : MenuTitles()) {
@@ -283,6 +293,10 @@ void MainMenu(Zeva& z) {
   for (;;) {
     if (z.onMainMenu) z.onMainMenu(z);
     kit.MenuRun();
+    if (kit.LastKey() == ui::kKeyF2) {
+      GradeBookScreen(z);
+      return;
+    }
     const int k = kit.LastKeyChar();
     if (k == 13) {
       RunMenuItem(z, kit.MenuTitle, kit.MenuItem[1]);
@@ -315,6 +329,7 @@ void RunZeva(Zeva& z, const std::filesystem::path& open) {
     if (rescued) return;
     rescued = true;
     WriteRescue(z);
+    RescueBook(z);
   };
   // Where the system ends the program without waiting for it to unwind (the
   // end of a Windows session), the device has the rescue made at once, with

@@ -52,6 +52,9 @@ struct MenuConfig {
   int lastRow = 24;
   int lastCol = 80;
   int listSetting = 10;
+  // A key that ends MenuRun as Esc and F10 do (0: none), for a screen the
+  // caller reaches in one step.
+  uint16_t endKey = 0;
   int extraColor1 = 0x2E;
   int extraColor2 = 0x2F;
 };

@@ -149,7 +149,7 @@ void Kit::MenuRun() {
       uint16_t key = e.key;
       if (key == kKeyF1) throw Restart{};
       if (key == kKeyEnter) { if (nItems > 0) { finish(key); return; } continue; }
-      if (key == kKeyEsc || key == kKeyF10) { finish(key); return; }
+      if (key == kKeyEsc || key == kKeyF10 || (menu.endKey != 0 && key == menu.endKey)) { finish(key); return; }
       if (key == kKeyLeft || key == kKeyShiftTab) { switchTo(MenuTitle - 1); continue; }
       if (key == kKeyRight || key == kKeyTab) { switchTo(MenuTitle + 1); continue; }
       if (key == kKeyPgUp) { switchTo(1); continue; }

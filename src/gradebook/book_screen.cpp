@@ -1,0 +1,605 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "gradebook/book_screen.h"
+
+#include <algorithm>
+#include <cctype>
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "app/messages.h"
+#include "app/pick_list.h"
+#include "base/cp437.h"
+#include "base/error.h"
+#include "core/results.h"
+#include "files/file_chooser.h"
+#include "gradebook/book_file.h"
+#include "gradebook/conference_list.h"
+#include "store/gradebook_format.h"
+#include "ui/graphics.h"
+#include "ui/keys.h"
+#include "ui/kit.h"
+
+namespace zeva::gradebook {
+
+using ui::Cp;
+
+namespace {
+
+constexpr int kFirstRow = 4;   // the first student's row
+constexpr int kRows = 16;      // students shown at once
+constexpr int kMessageRow = 22;
+constexpr int kKeysRow = 24;
+constexpr int kColour = 0x1F;
+constexpr int kHighlight = 0x71;
+constexpr int kRefused = 0x1E;
+
+std::string Fit(std::string text, size_t width) {
+  if (text.size() > width) text.resize(width);
+  text.resize(width, ' ');
+  return text;
+}
+
+std::string Right(const std::string& text, size_t width) {
+  if (text.size() >= width) return text.substr(0, width);
+  return std::string(width - text.size(), ' ') + text;
+}
+
+void Row(Zeva& z, int row, const std::string& text, int attr) {
+  ui::Screen& s = z.kit.screen();
+  const std::string line = Fit(text, 80);
+  for (int c = 0; c < 80; ++c) s.Put(row, c + 1, static_cast<uint8_t>(line[static_cast<size_t>(c)]), static_cast<uint8_t>(attr));
+}
+
+// A line typed at row after prompt (CP437 in and out).
+std::string Input(Zeva& z, int row, const std::string& prompt) {
+  Row(z, row, "", kColour);
+  z.kit.screen().SetColor(15, 1);
+  z.kit.screen().Locate(row, 2);
+  return z.kit.LineInput(prompt, 78);
+}
+
+void Say(Zeva& z, const std::string& text, int attr = kRefused) { Row(z, kMessageRow, " " + text, attr); }
+
+// A whole number typed at row; fallback for an empty line, nothing for
+// what is no number in lo..hi (said on the message row).
+std::optional<int> NumberInput(Zeva& z, int row, const std::string& prompt, int fallback, int lo, int hi) {
+  const std::string text = Input(z, row, prompt);
+  if (text.empty()) return fallback;
+  if (text.size() > 4 || !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }) ||
+      std::stoi(text) < lo || std::stoi(text) > hi) {
+    z.kit.Beep();
+    Say(z, "\"" + text + "\" ist keine Zahl von " + std::to_string(lo) + " bis " + std::to_string(hi) + " - nichts übernommen !");
+    return std::nullopt;
+  }
+  return std::stoi(text);
+}
+
+std::string HalfWords(const GradeBook& b) { return std::to_string(b.CurrentHalf) + ". Halbjahr"; }
+
+// One column of the students to type into: what a cell shows, how a typed
+// text is taken ("" when taken, else the refusal, CP437), and the absence.
+struct Column {
+  std::string title;
+  std::function<std::string(int)> shown;
+  std::function<std::string(int, const std::string&)> take;
+  std::function<void(int)> absent;  // empty: the column has none
+};
+
+void DrawColumn(Zeva& z, const Column& col, int current, int top, const std::string& typed) {
+  const GradeBook& b = z.book;
+  Row(z, 1, " Notenbuch " + Utf8ToCp437(BookTitle(b)) + " - " + HalfWords(b) + " - " + col.title, 0x70);
+  Row(z, 3, "Nr  " + Fit("Name", 30) + "Eintrag", kColour);
+  for (int i = 0; i < kRows; ++i) {
+    const int s = top + i;
+    if (s >= static_cast<int>(b.Students.size())) {
+      Row(z, kFirstRow + i, "", kColour);
+      continue;
+    }
+    const BookStudent& st = b.Students[static_cast<size_t>(s)];
+    std::string cell = s == current && !typed.empty() ? typed : col.shown(s);
+    Row(z, kFirstRow + i,
+        Right(std::to_string(s + 1), 2) + "  " + Fit(Utf8ToCp437(StudentName(st)) + (st.Left ? " (abgegangen)" : ""), 30) +
+            cell,
+        s == current ? kHighlight : kColour);
+  }
+  Row(z, kKeysRow,
+      (col.absent ? std::string(" Wert + Enter  f fehlt/entschuldigt  Entf leert  ") : std::string(" Wert + Enter  Entf leert  ")) +
+          "\x18\x19" + Cp(" Schüler  Esc fertig"),
+      0x70);
+  z.kit.Present();
+}
+
+// Runs the column: each value taken goes into the book at once and the book
+// is written, so Esc, F1 and the end of the program keep every taken cell.
+void EnterColumn(Zeva& z, const Column& col) {
+  ui::Kit& kit = z.kit;
+  const int n = static_cast<int>(z.book.Students.size());
+  if (n == 0) Refuse(z, Cp("Das Notenbuch hat noch keine Schüler !"));
+  int current = 0, top = 0;
+  std::string typed;
+  Row(z, kMessageRow, "", kColour);
+  for (;;) {
+    if (current < top) top = current;
+    if (current >= top + kRows) top = current - kRows + 1;
+    DrawColumn(z, col, current, top, typed);
+    const uint16_t key = kit.ReadKey();
+    const uint8_t ch = ui::KeyChar(key);
+    if (key == ui::kKeyEsc) {
+      if (typed.empty()) return;
+      typed.clear();
+      continue;
+    }
+    if (key == ui::kKeyUp || key == ui::kKeyDown) {
+      if (!typed.empty()) {
+        kit.Beep();
+        Say(z, Cp("Erst den Wert mit Enter übernehmen oder mit Esc verwerfen !"));
+        continue;
+      }
+      current = std::clamp(current + (key == ui::kKeyUp ? -1 : 1), 0, n - 1);
+      continue;
+    }
+    if (key == ui::kKeyDel || (key == ui::kKeyBackspace && typed.empty())) {
+      col.take(current, "");
+      WriteBook(z);
+      continue;
+    }
+    if (key == ui::kKeyBackspace) {
+      typed.pop_back();
+      continue;
+    }
+    if (key == ui::kKeyEnter) {
+      if (typed.empty()) {
+        current = std::min(current + 1, n - 1);
+        continue;
+      }
+      const std::string why = col.take(current, typed);
+      if (!why.empty()) {
+        kit.Beep();
+        Say(z, why + Cp(" - nichts übernommen"));
+        continue;
+      }
+      typed.clear();
+      Row(z, kMessageRow, "", kColour);
+      WriteBook(z);
+      current = std::min(current + 1, n - 1);
+      continue;
+    }
+    if ((ch == 'f' || ch == 'F') && typed.empty() && col.absent) {
+      col.absent(current);
+      WriteBook(z);
+      current = std::min(current + 1, n - 1);
+      continue;
+    }
+    if (ch >= 0x20 && ch != 0x7F) {
+      if (typed.size() >= 10) {
+        kit.Beep();
+        continue;
+      }
+      typed += static_cast<char>(ch);
+    }
+  }
+}
+
+// The column of one mark.
+void EnterMark(Zeva& z, int m) {
+  Column col;
+  const Mark& mark = z.book.Marks[static_cast<size_t>(m)];
+  col.title = Utf8ToCp437(mark.Title);
+  col.shown = [&z, m](int s) {
+    const Mark& mk = z.book.Marks[static_cast<size_t>(m)];
+    const auto it = mk.Entries.find(z.book.Students[static_cast<size_t>(s)].Id);
+    if (it == mk.Entries.end()) return std::string();
+    return it->second.Absent ? std::string("fehlt") : Utf8ToCp437(it->second.Value);
+  };
+  col.take = [&z, m](int s, const std::string& typed) {
+    Mark& mk = z.book.Marks[static_cast<size_t>(m)];
+    const std::string id = z.book.Students[static_cast<size_t>(s)].Id;
+    if (typed.empty()) {
+      mk.Entries.erase(id);
+      return std::string();
+    }
+    std::string why;
+    const std::string text = Cp437ToUtf8(typed);
+    if (!ReadMark(text, z.book.Rule, &why)) return why;
+    MarkEntry& e = mk.Entries[id];
+    e.Value = MarkText(text);
+    e.Absent = false;
+    return std::string();
+  };
+  col.absent = [&z, m](int s) {
+    Mark& mk = z.book.Marks[static_cast<size_t>(m)];
+    MarkEntry& e = mk.Entries[z.book.Students[static_cast<size_t>(s)].Id];
+    e.Absent = !e.Absent;
+  };
+  EnterColumn(z, col);
+}
+
+// The teacher's report grades of the current period.
+void EnterReportGrades(Zeva& z) {
+  Column col;
+  const size_t slot = z.book.CurrentHalf == 2 ? 1 : 0;
+  col.title = slot == 0 ? "Zeugnisnote 1. Halbjahr" : "Zeugnisnote Schuljahr";
+  col.shown = [&z, slot](int s) { return Utf8ToCp437(z.book.Students[static_cast<size_t>(s)].ReportGrade[slot]); };
+  col.take = [&z, slot](int s, const std::string& typed) {
+    const std::string text = Cp437ToUtf8(typed);
+    if (!text.empty() && !AllowedGrade(z.book, text))
+      return "\"" + typed + Cp("\" ist keine Zeugnisnote dieses Notenbuchs !");
+    z.book.Students[static_cast<size_t>(s)].ReportGrade[slot] = text;
+    return std::string();
+  };
+  EnterColumn(z, col);
+}
+
+// Which category: the list of the book's; nothing on Esc.
+std::optional<int> ChooseCategory(Zeva& z, const std::string& title) {
+  std::vector<std::string> list;
+  for (const Category& c : z.book.Categories) list.push_back(Utf8ToCp437(c.Name));
+  if (list.empty()) Refuse(z, Cp("Das Notenbuch hat keine Bereiche: erst eine Regel wählen (R) !"));
+  const int chosen = PickFromList(z, 6, 20, title, list, 40);
+  if (chosen <= 0) return std::nullopt;
+  return chosen - 1;
+}
+
+void NewMark(Zeva& z) {
+  const std::optional<int> cat = ChooseCategory(z, " Bereich der neuen Note ");
+  if (!cat) return;
+  Row(z, kMessageRow, "", kColour);
+  std::string title = Input(z, 20, "Bezeichnung (z.B. mündlich, Test, Referat) ? ");
+  if (title.empty()) title = Utf8ToCp437("mündlich");
+  const std::string date = Input(z, 21, "Datum ? ");
+  const std::optional<int> weight = NumberInput(z, 22, "Gewicht im Bereich (Enter: 1) ? ", 1, 0, 100);
+  if (!weight) {
+    WaitKey(z);
+    return;
+  }
+  Mark m;
+  m.Id = NewMarkId(z.book);
+  m.Title = Cp437ToUtf8(title);
+  m.Date = Cp437ToUtf8(date);
+  m.CategoryIndex = *cat;
+  m.Half = z.book.CurrentHalf;
+  m.Weight = *weight;
+  z.book.Marks.push_back(m);
+  WriteBook(z);
+  EnterMark(z, static_cast<int>(z.book.Marks.size()) - 1);
+}
+
+// A mark chosen from the current half-year's, to type into again.
+void ChangeMark(Zeva& z) {
+  std::vector<std::string> list;
+  std::vector<int> index;
+  for (size_t m = 0; m < z.book.Marks.size(); ++m) {
+    const Mark& mk = z.book.Marks[m];
+    if (mk.Half != z.book.CurrentHalf) continue;
+    list.push_back(Fit(Utf8ToCp437(mk.Title), 16) + " " + Fit(Utf8ToCp437(mk.Date), 10) + " " +
+                   Utf8ToCp437(z.book.Categories[static_cast<size_t>(mk.CategoryIndex)].Name));
+    index.push_back(static_cast<int>(m));
+  }
+  if (list.empty()) Refuse(z, Cp("In diesem Halbjahr gibt es noch keine Noten !"));
+  const int chosen = PickFromList(z, 5, 10, Cp(" Welche Note ändern ? "), list, 60);
+  if (chosen > 0) EnterMark(z, index[static_cast<size_t>(chosen - 1)]);
+}
+
+std::string Lower(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
+// The book's student of the test's student s, by name; -1 when none.
+int MatchStudent(const GradeBook& b, const Exam& t, int s) {
+  const std::string last = Lower(Cp437ToUtf8(t.LastName[s])), first = Lower(Cp437ToUtf8(t.FirstName[s]));
+  for (size_t i = 0; i < b.Students.size(); ++i)
+    if (Lower(b.Students[i].LastName) == last && Lower(b.Students[i].FirstName) == first) return static_cast<int>(i);
+  return -1;
+}
+
+void TakeOverScreen(Zeva& z) {
+  if (z.exam.StudentCount <= 0 || z.exam.TotalPoints <= 0)
+    Refuse(z, Cp("Im Speicher ist kein ausgewerteter Test: erst eine Arbeit einlesen !"));
+  const std::optional<int> cat = ChooseCategory(z, Cp(" Bereich der Arbeit ") + z.exam.TestName + " ");
+  if (!cat) return;
+  Row(z, kMessageRow, "", kColour);
+  const std::optional<int> weight = NumberInput(z, 21, "Gewicht der Arbeit im Bereich (Enter: 1, doppelt: 2) ? ", 1, 0, 100);
+  if (!weight) {
+    WaitKey(z);
+    return;
+  }
+  TakeOverTest(z, *cat, *weight);
+}
+
+// Cycles through the values of a rule setting.
+template <typename E>
+E Next(E value, int count) {
+  return static_cast<E>((static_cast<int>(value) + 1) % count);
+}
+
+void RuleScreen(Zeva& z) {
+  for (;;) {
+    GradeBook& b = z.book;
+    std::vector<std::string> list;
+    for (const CategoryPreset& p : CategoryPresets()) list.push_back("Vorlage: " + p.Name);
+    list.push_back("Gewichte der Bereiche eingeben");
+    list.push_back(Cp("Neuer Bereich"));
+    list.push_back("Skala: " + std::string(b.Rule.Scale == BookScale::Grades ? "Noten 1 bis 6" : "Notenpunkte 0 bis 15"));
+    list.push_back(TendencyWords(b.Rule.Tendency));
+    list.push_back(Utf8ToCp437("Mittel ") + RoundingWords(b.Rule.Rounding));
+    list.push_back(YearWords(b.Rule));
+    Row(z, 20, "", kColour);
+    int line = 20;
+    for (const std::string& w : RuleInWords(b, 78)) Row(z, line++, " " + w, kColour);
+    const int chosen = PickFromList(z, 3, 8, " Regel des Notenbuchs ", list, 64);
+    if (chosen <= 0) return;
+    const int presets = static_cast<int>(CategoryPresets().size());
+    if (chosen <= presets) {
+      const CategoryPreset& p = CategoryPresets()[static_cast<size_t>(chosen - 1)];
+      int used = 0;
+      for (const Mark& m : b.Marks) used = std::max(used, m.CategoryIndex + 1);
+      if (used > static_cast<int>(p.Categories.size())) {
+        z.kit.Beep();
+        Notice(z, Cp("Die Vorlage hat weniger Bereiche, als Noten schon nutzen:"), Cp("nichts geändert."));
+        continue;
+      }
+      b.Categories = p.Categories;
+      b.Rule.Scale = p.Scale;
+    } else if (chosen == presets + 1) {
+      for (Category& c : b.Categories) {
+        const std::optional<int> w = NumberInput(z, 22, "Gewicht von " + Utf8ToCp437(c.Name) + " (Enter: " + std::to_string(c.Weight) + ") ? ", c.Weight, 0, 100);
+        if (!w) {
+          WaitKey(z);
+          break;
+        }
+        c.Weight = *w;
+        c.FewUpTo = 0;
+        c.FewWeight = 0;
+      }
+    } else if (chosen == presets + 2) {
+      const std::string name = Input(z, 22, "Name des neuen Bereichs ? ");
+      if (!name.empty()) {
+        Category c;
+        c.Name = Cp437ToUtf8(name);
+        b.Categories.push_back(c);
+      }
+    } else if (chosen == presets + 3) {
+      b.Rule.Scale = Next(b.Rule.Scale, 2);
+    } else if (chosen == presets + 4) {
+      b.Rule.Tendency = Next(b.Rule.Tendency, 4);
+    } else if (chosen == presets + 5) {
+      b.Rule.Rounding = Next(b.Rule.Rounding, 3);
+    } else {
+      // 1:1, 1:2, then every mark of the year.
+      if (b.Rule.Year == YearRule::AllMarks) {
+        b.Rule.Year = YearRule::Halves;
+        b.Rule.HalfWeight = {1, 1};
+      } else if (b.Rule.HalfWeight == std::array<int, 2>{1, 1}) {
+        b.Rule.HalfWeight = {1, 2};
+      } else {
+        b.Rule.Year = YearRule::AllMarks;
+      }
+    }
+    WriteBook(z);
+  }
+}
+
+void NewStudentScreen(Zeva& z) {
+  const std::string name = Input(z, 21, "Neuer Schüler (Nachname, Vorname) ? ");
+  if (name.empty()) return;
+  BookStudent s;
+  s.Id = NewStudentId(z.book);
+  const size_t comma = name.find(',');
+  s.LastName = Cp437ToUtf8(name.substr(0, comma));
+  if (comma != std::string::npos) {
+    std::string first = name.substr(comma + 1);
+    while (!first.empty() && first[0] == ' ') first.erase(0, 1);
+    s.FirstName = Cp437ToUtf8(first);
+  }
+  s.JoinedOn = Cp437ToUtf8(Input(z, 22, "Seit wann in der Klasse (Datum) ? "));
+  z.book.Students.push_back(s);
+  WriteBook(z);
+}
+
+void DrawOverview(Zeva& z, const BookResults& r, int current, int top) {
+  const GradeBook& b = z.book;
+  const Period period = ReportPeriod(b);
+  Row(z, 1, " Notenbuch " + Utf8ToCp437(BookTitle(b)) + " - " + HalfWords(b) +
+                (b.Teacher.empty() ? "" : " - " + Utf8ToCp437(b.Teacher)), 0x70);
+  const size_t cats = std::min<size_t>(b.Categories.size(), 3);
+  std::string head = "Nr  " + Fit("Name", 24);
+  for (size_t c = 0; c < cats; ++c) head += Right(Fit(Utf8ToCp437(b.Categories[c].Name), 6), 7);
+  head += Right("Mittel", 7) + "  " + Fit(period == Period::Year ? "Jahr" : "Vorschlag", 10) + "Note";
+  Row(z, 3, head, kColour);
+  for (int i = 0; i < kRows; ++i) {
+    const int s = top + i;
+    if (s >= r.StudentCount()) {
+      Row(z, kFirstRow + i, "", kColour);
+      continue;
+    }
+    const BookStudent& st = b.Students[static_cast<size_t>(s)];
+    const StudentPeriod& sp = r.Of(s, period);
+    std::string line = Right(std::to_string(s + 1), 2) + "  " + Fit(Utf8ToCp437(StudentName(st)) + (st.Left ? " (abg.)" : ""), 24);
+    for (size_t c = 0; c < cats; ++c) line += Right(sp.CategoryMean[c] ? sp.CategoryMean[c]->Decimal(2) : "-", 7);
+    line += Right(sp.Result.Any ? sp.Result.Mean.Decimal(2) : "-", 7) + "  " + Fit(sp.Result.Text, 10) +
+            Fit(Utf8ToCp437(r.TeacherGrade(s, period)), 4);
+    if (r.Differs(s, period)) line += "\x11 weicht ab";
+    Row(z, kFirstRow + i, line, s == current ? kHighlight : kColour);
+  }
+  Row(z, 20, "", kColour);
+  Row(z, 21, "", kColour);
+  int row = 20;
+  for (const std::string& w : RuleInWords(b, 78)) {
+    if (row > 21) break;
+    Row(z, row++, " " + w, kColour);
+  }
+  Row(z, 23, Cp(" N neue Note  V Note ändern  T Test übernehmen  Z Zeugnisnote  R Regel"), 0x70);
+  Row(z, kKeysRow, Cp(" H Halbjahr  S neuer Schüler  A abgegangen  D Drucken  C CSV  Esc Ende"), 0x70);
+  z.kit.Present();
+}
+
+void Overview(Zeva& z) {
+  ui::Kit& kit = z.kit;
+  int current = 0, top = 0;
+  Row(z, kMessageRow, "", kColour);
+  for (;;) {
+    const BookResults r(z.book);
+    const int n = r.StudentCount();
+    current = std::clamp(current, 0, std::max(0, n - 1));
+    if (current < top) top = current;
+    if (current >= top + kRows) top = current - kRows + 1;
+    ui::TextMode(kit.screen());
+    kit.screen().SetColor(15, 1);
+    kit.screen().Clear();
+    DrawOverview(z, r, current, top);
+    const uint16_t key = kit.ReadKey();
+    const int ch = std::toupper(ui::KeyChar(key));
+    if (key == ui::kKeyEsc) return;
+    if (key == ui::kKeyUp) current = std::max(0, current - 1);
+    else if (key == ui::kKeyDown) current = std::min(std::max(0, n - 1), current + 1);
+    else if (key == ui::kKeyPgUp) current = std::max(0, current - kRows);
+    else if (key == ui::kKeyPgDn) current = std::min(std::max(0, n - 1), current + kRows);
+    else if (ch == 'N') NewMark(z);
+    else if (ch == 'V') ChangeMark(z);
+    else if (ch == 'T') TakeOverScreen(z);
+    else if (ch == 'Z') EnterReportGrades(z);
+    else if (ch == 'R') RuleScreen(z);
+    else if (ch == 'S') NewStudentScreen(z);
+    else if (ch == 'H') {
+      z.book.CurrentHalf = z.book.CurrentHalf == 1 ? 2 : 1;
+      WriteBook(z);
+    } else if (ch == 'A' && n > 0) {
+      BookStudent& st = z.book.Students[static_cast<size_t>(current)];
+      const std::string q = st.Left ? Cp(" wieder in der Klasse ? (j/n)") : Cp(" hat die Klasse verlassen ? (j/n)");
+      if (Ask(z, Utf8ToCp437(StudentName(st)) + q) == Answer::Yes) {
+        st.Left = !st.Left;
+        WriteBook(z);
+      }
+    } else if (ch == 'D') {
+      z.printer().Print(ConferenceListJob(z.book, r));
+      Notice(z, "Notenliste gedruckt:", z.printer().TakeNote());
+    } else if (ch == 'C') {
+      const std::filesystem::path out = z.BookFile.parent_path() / (z.BookFile.stem().string() + ".csv");
+      WriteFileAtomic(out, ConferenceListCsv(z.book, r));
+      Notice(z, Cp("Notenliste als Tabelle geschrieben:"), out.filename().string());
+    }
+  }
+}
+
+void NewBook(Zeva& z) {
+  ui::Kit& kit = z.kit;
+  ui::TextMode(kit.screen());
+  kit.screen().SetColor(15, 1);
+  kit.screen().Clear();
+  Row(z, 1, " Neues Notenbuch", 0x70);
+  GradeBook b;
+  b.ClassName = Cp437ToUtf8(Input(z, 4, "Klasse (z.B. 7b) ? "));
+  b.Subject = Cp437ToUtf8(Input(z, 6, "Fach ? "));
+  b.SchoolYear = Cp437ToUtf8(Input(z, 8, "Schuljahr (z.B. 2026/27) ? "));
+  b.Teacher = Cp437ToUtf8(Input(z, 10, "Lehrkraft ? "));
+  if (b.ClassName.empty() && b.Subject.empty()) return;
+  std::vector<std::string> list;
+  for (const CategoryPreset& p : CategoryPresets()) list.push_back(p.Name);
+  const int chosen = PickFromList(z, 12, 8, Cp(" Bereiche und Gewichte "), list, 64);
+  if (chosen <= 0) return;
+  const CategoryPreset& p = CategoryPresets()[static_cast<size_t>(chosen - 1)];
+  b.Categories = p.Categories;
+  b.Rule.Scale = p.Scale;
+  if (z.exam.StudentCount > 0 &&
+      Ask(z, "Die " + std::to_string(z.exam.StudentCount) + Cp(" Schüler des Tests übernehmen ? (j/n)")) == Answer::Yes) {
+    for (int s = 1; s <= z.exam.StudentCount; ++s) {
+      BookStudent st;
+      st.Id = NewStudentId(b);
+      st.LastName = Cp437ToUtf8(z.exam.LastName[s]);
+      st.FirstName = Cp437ToUtf8(z.exam.FirstName[s]);
+      b.Students.push_back(st);
+    }
+  }
+  const std::string name = BookFileName(b);
+  const std::filesystem::path path = EntryPath(z.dir, name);
+  if (std::filesystem::exists(path)) Refuse(z, "Die Datei " + Utf8ToCp437(name) + " gibt es schon !", Cp("Mit F2 öffnen."));
+  z.book = std::move(b);
+  z.BookFile = path;
+  z.KeptBook.clear();
+  z.BookStamp = FileStamp();
+  WriteBook(z);
+}
+
+}  // namespace
+
+int TakeOverTest(Zeva& z, int category, int weight) {
+  const Exam& t = z.exam;
+  const Results r(t);
+  GradeBook& b = z.book;
+  const std::string file = z.KeptFile.empty() ? std::string() : z.KeptFile.filename().string();
+  Mark mark;
+  mark.Title = Cp437ToUtf8(t.TestName.empty() ? "Arbeit" : t.TestName);
+  mark.Date = Cp437ToUtf8(t.TestDate);
+  mark.CategoryIndex = category;
+  mark.Half = b.CurrentHalf;
+  mark.Weight = weight;
+  mark.Source = {file, Cp437ToUtf8(t.TestName)};
+  // The same test taken before: its grades are offered again.
+  int again = -1;
+  for (size_t m = 0; m < b.Marks.size(); ++m)
+    if (!mark.Source.File.empty() && b.Marks[m].Source == mark.Source) again = static_cast<int>(m);
+  if (again >= 0) {
+    if (Ask(z, Cp("Diese Arbeit steht schon im Notenbuch. Noten neu übernehmen ? (j/n)")) != Answer::Yes) return 0;
+    mark.Id = b.Marks[static_cast<size_t>(again)].Id;
+  } else {
+    mark.Id = NewMarkId(b);
+  }
+  int taken = 0;
+  std::vector<std::string> notTaken;
+  for (int s = 1; s <= t.StudentCount; ++s) {
+    int i = MatchStudent(b, t, s);
+    if (i < 0) {
+      const std::string name = t.LastName[s] + ", " + t.FirstName[s];
+      if (Ask(z, name + Cp(" steht nicht im Notenbuch. Aufnehmen ? (j/n)")) != Answer::Yes) {
+        notTaken.push_back(name);
+        continue;
+      }
+      BookStudent st;
+      st.Id = NewStudentId(b);
+      st.LastName = Cp437ToUtf8(t.LastName[s]);
+      st.FirstName = Cp437ToUtf8(t.FirstName[s]);
+      st.JoinedOn = Cp437ToUtf8(t.TestDate);
+      b.Students.push_back(st);
+      i = static_cast<int>(b.Students.size()) - 1;
+    }
+    MarkEntry e;
+    if (t.Mark[s] == StudentMark::Absent) {
+      e.Absent = true;
+    } else if (t.Mark[s] == StudentMark::Unmarked) {
+      continue;
+    } else {
+      e.Value = t.Grading == GradingSystem::Points ? std::to_string(r.Notenpunkte(s)) + " P." : Cp437ToUtf8(r.GradeText(s));
+      ++taken;
+    }
+    mark.Entries[b.Students[static_cast<size_t>(i)].Id] = e;
+  }
+  if (again >= 0) b.Marks[static_cast<size_t>(again)] = mark;
+  else b.Marks.push_back(mark);
+  WriteBook(z);
+  std::vector<std::string> lines{std::to_string(taken) + Cp(" Noten übernommen (") + z.exam.TestName + ")."};
+  if (!notTaken.empty()) {
+    lines.push_back(Cp("Nicht übernommen:"));
+    for (const std::string& n : notTaken) lines.push_back("  " + n);
+  }
+  Notice(z, lines);
+  return taken;
+}
+
+void GradeBookScreen(Zeva& z) {
+  if (z.BookFile.empty()) {
+    const std::string_view ext[] = {store::kGradeBookExtension};
+    std::vector<std::string> list{"Neues Notenbuch"};
+    for (const std::string& e : GatherFiles(z.dir, ext))
+      if (!IsFolderEntry(e)) list.push_back(e);
+    const int chosen = PickFromList(z, 6, 20, Cp(" Notenbuch öffnen "), list, 40);
+    if (chosen <= 0) return;
+    if (chosen == 1) NewBook(z);
+    else OpenBook(z, EntryPath(z.dir, list[static_cast<size_t>(chosen - 1)]));
+    if (z.BookFile.empty()) return;
+  }
+  Overview(z);
+}
+
+}  // namespace zeva::gradebook

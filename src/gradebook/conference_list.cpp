@@ -1,0 +1,129 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "gradebook/conference_list.h"
+
+#include "base/cp437.h"
+#include "store/csv_export.h"
+#include "ui/kit.h"
+
+namespace zeva::gradebook {
+
+using ui::Cp;
+
+namespace {
+
+std::string Fit(std::string text, size_t width) {
+  if (text.size() > width) text.resize(width);
+  text.resize(width, ' ');
+  return text;
+}
+
+std::string Right(const std::string& text, size_t width) {
+  if (text.size() >= width) return text.substr(0, width);
+  return std::string(width - text.size(), ' ') + text;
+}
+
+std::string MeanText(const std::optional<Fraction>& mean) { return mean ? mean->Decimal(2) : "-"; }
+
+std::string PeriodWords(Period p) {
+  switch (p) {
+    case Period::FirstHalf: return "1. Halbjahr";
+    case Period::SecondHalf: return "2. Halbjahr";
+    default: return "Schuljahr";
+  }
+}
+
+// A grade as its text ("2", "2/3", "11 P. (2)").
+std::string GradeField(const std::string& utf8) { return store::CsvText(utf8); }
+
+}  // namespace
+
+Period ReportPeriod(const GradeBook& book) { return book.CurrentHalf == 2 ? Period::Year : Period::FirstHalf; }
+
+std::string StudentName(const BookStudent& s) {
+  if (s.FirstName.empty()) return s.LastName;
+  return s.LastName + ", " + s.FirstName;
+}
+
+printer::PrintJob ConferenceListJob(const GradeBook& book, const BookResults& r) {
+  const Period period = ReportPeriod(book);
+  printer::PrintJob job({"Notenliste", Utf8ToCp437(BookTitle(book))});
+  job.Line("Notenliste  " + Utf8ToCp437(BookTitle(book)) + "  " + PeriodWords(period));
+  if (!book.Teacher.empty()) job.Line("Lehrkraft: " + Utf8ToCp437(book.Teacher));
+  for (const std::string& line : RuleInWords(book, 78)) job.Line(line);
+  job.Line();
+  const size_t cats = std::min<size_t>(book.Categories.size(), 4);
+  std::string head = "Nr  " + Fit("Name", 26);
+  for (size_t c = 0; c < cats; ++c) head += Right(Fit(Utf8ToCp437(book.Categories[c].Name), 7), 8);
+  head += Right("Mittel", 8) + "  " + Fit("Vorschlag", 10) + "Note";
+  job.Line(head);
+  job.Line(std::string(std::min<size_t>(head.size() + 2, 80), '-'));
+  bool anyDiffers = false;
+  for (int s = 0; s < r.StudentCount(); ++s) {
+    const BookStudent& st = book.Students[static_cast<size_t>(s)];
+    const StudentPeriod& sp = r.Of(s, period);
+    std::string line = Right(std::to_string(s + 1), 2) + "  " + Fit(Utf8ToCp437(StudentName(st)) + (st.Left ? " (abg.)" : ""), 26);
+    for (size_t c = 0; c < cats; ++c) line += Right(MeanText(sp.CategoryMean[c]), 8);
+    line += Right(sp.Result.Any ? sp.Result.Mean.Decimal(2) : "-", 8) + "  " + Fit(sp.Result.Text, 10);
+    line += Utf8ToCp437(r.TeacherGrade(s, period));
+    if (r.Differs(s, period)) {
+      line += "  *";
+      anyDiffers = true;
+    }
+    job.Line(line);
+  }
+  job.Line();
+  if (anyDiffers) job.Line(Cp("* Die Note der Lehrkraft weicht vom Vorschlag ab."));
+  // What the proposals leave out, named.
+  for (int s = 0; s < r.StudentCount(); ++s) {
+    const StudentPeriod& sp = r.Of(s, period);
+    std::string missed;
+    for (int m : sp.AbsentMarks) missed += (missed.empty() ? "" : ", ") + Utf8ToCp437(book.Marks[static_cast<size_t>(m)].Title);
+    std::string without;
+    for (int c : sp.LeftOutCategories)
+      without += (without.empty() ? "" : ", ") + Utf8ToCp437(book.Categories[static_cast<size_t>(c)].Name);
+    if (missed.empty() && without.empty()) continue;
+    std::string line = Utf8ToCp437(StudentName(book.Students[static_cast<size_t>(s)])) + ":";
+    if (!missed.empty()) line += " fehlte bei " + missed + ";";
+    if (!without.empty()) line += " ohne Noten in " + without;
+    job.Line(line.size() > 80 ? line.substr(0, 80) : line);
+  }
+  job.Append("\f");
+  return job;
+}
+
+std::string ConferenceListCsv(const GradeBook& book, const BookResults& r) {
+  const Period period = ReportPeriod(book);
+  std::string out = "\xEF\xBB\xBF";
+  auto row = [&](const std::vector<std::string>& fields) {
+    for (size_t i = 0; i < fields.size(); ++i) out += (i ? ";" : "") + fields[i];
+    out += "\r\n";
+  };
+  row({"Klasse", store::CsvText(book.ClassName)});
+  row({"Fach", store::CsvText(book.Subject)});
+  row({"Schuljahr", store::CsvText(book.SchoolYear)});
+  row({"Lehrkraft", store::CsvText(book.Teacher)});
+  row({"Zeitraum", PeriodWords(period)});
+  std::string words;
+  for (const std::string& line : RuleInWords(book, 1000)) words += line;
+  row({"Regel", store::CsvText(Cp437ToUtf8(words))});
+  out += "\r\n";
+  std::vector<std::string> head = {"Nr", "Nachname", "Vorname"};
+  for (const Category& c : book.Categories) head.push_back(store::CsvText(c.Name));
+  for (const char* h : {"Mittel", "Vorschlag", "Note der Lehrkraft", "weicht ab", "abgegangen"}) head.push_back(h);
+  row(head);
+  for (int s = 0; s < r.StudentCount(); ++s) {
+    const BookStudent& st = book.Students[static_cast<size_t>(s)];
+    const StudentPeriod& sp = r.Of(s, period);
+    std::vector<std::string> f = {std::to_string(s + 1), store::CsvText(st.LastName), store::CsvText(st.FirstName)};
+    for (size_t c = 0; c < book.Categories.size(); ++c) f.push_back(sp.CategoryMean[c] ? sp.CategoryMean[c]->Decimal(2) : "");
+    f.push_back(sp.Result.Any ? sp.Result.Mean.Decimal(2) : "");
+    f.push_back(GradeField(sp.Result.Any ? sp.Result.Text : ""));
+    f.push_back(GradeField(r.TeacherGrade(s, period)));
+    f.push_back(r.Differs(s, period) ? "ja" : "");
+    f.push_back(st.Left ? "ja" : "");
+    row(f);
+  }
+  return out;
+}
+
+}  // namespace zeva::gradebook
