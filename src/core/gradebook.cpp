@@ -394,7 +394,8 @@ std::vector<std::string> RuleInWords(const GradeBook& book, int width) {
     while (!part.empty()) {
       const size_t room = line.empty() ? static_cast<size_t>(width) : static_cast<size_t>(width) - line.size() - 1;
       if (part.size() <= room) {
-        line += (line.empty() ? "" : " ") + part;
+        if (!line.empty()) line.append(" ");
+        line.append(part);
         part.clear();
         break;
       }
@@ -403,7 +404,8 @@ std::vector<std::string> RuleInWords(const GradeBook& book, int width) {
         if (!line.empty()) { lines.push_back(line); line.clear(); continue; }
         cut = room;
       }
-      line += (line.empty() ? "" : " ") + part.substr(0, cut);
+      if (!line.empty()) line.append(" ");
+      line.append(part, 0, cut);
       lines.push_back(line);
       line.clear();
       part = Trim(part.substr(cut));
