@@ -111,7 +111,7 @@ TEST(GradeBookScreens, ATestAndOralMarksFromTheTitleScreen) {
   // The title screen names the open book.
   h.Keys({ui::kKeyEsc});
   ASSERT_TRUE(h.Run([&] { RunZeva(h.z); }));
-  EXPECT_NE(h.Row(21).find("F2: Notenbuch 7b Mathematik 2026/27"), std::string::npos) << h.Row(21);
+  EXPECT_NE(h.Row(24).find("F2: Notenbuch 7b Mathematik 2026/27"), std::string::npos) << h.Row(24);
 
   // The conference list from the command line.
   const fs::path csv = h.tmp.path() / "liste.csv";

@@ -94,7 +94,7 @@ void DrawLoadedTest(Zeva& z) {
 
 void DrawOpenBook(Zeva& z) {
   // Which grade book is open, or the key that opens one, under the title box.
-  PutCentred(z, 21, OpenBookLine(z));
+  PutCentred(z, 24, OpenBookLine(z));
 }
 
 void DrawPrintNote(Zeva& z) {

@@ -33,7 +33,7 @@ void DrawPrintNote(Zeva& z);
 // Which test is in memory ("Test: NAME.seq" or "neuer Test") and whether it
 // is unsaved, on the line below the title box.
 void DrawLoadedTest(Zeva& z);
-// The open grade book (or the key F2 that opens one), in row 21.
+// The open grade book (or the key F2 that opens one), in row 24.
 void DrawOpenBook(Zeva& z);
 
 void BuildMenu(Zeva& z);
