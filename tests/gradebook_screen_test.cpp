@@ -121,8 +121,8 @@ TEST(GradeBookScreens, ATestAndOralMarksFromTheTitleScreen) {
   EXPECT_EQ(RunExportCommand(args, devnull, devnull), 0);
   std::fclose(devnull);
   const std::string table = FileText(csv);
-  EXPECT_NE(table.find("1;Müller;Anna;5,00;2,33;3,67;4;3;ja;\r\n"), std::string::npos) << table;
-  EXPECT_NE(table.find("2;Weiß;Jörg;1,00;;1,00;1;;;\r\n"), std::string::npos) << table;
+  EXPECT_NE(table.find("1;Müller;Anna;5,00;2,33;3,67;\"=\"\"4\"\"\";\"=\"\"3\"\"\";ja;\r\n"), std::string::npos) << table;
+  EXPECT_NE(table.find("2;Weiß;Jörg;1,00;;1,00;\"=\"\"1\"\"\";;;\r\n"), std::string::npos) << table;
 }
 
 TEST(GradeBookScreens, TheCommandRefusesWhatItCannotRead) {

@@ -68,6 +68,9 @@ struct BookStudent {
   bool Left = false;       // left the class: her marks stay, shown as left
   std::string LeftOn;      // the date she left, as typed
   std::string JoinedOn;    // the date she joined later, as typed
+  // The identities her tests gave her ("kennung" of a test file, 16 hex
+  // digits): a test's student is found again by these before the name.
+  std::vector<std::string> TestIds;
   // The teacher's report grade of the first half-year and of the year (the
   // second half-year's report), "" while none is given.
   std::array<std::string, 2> ReportGrade;

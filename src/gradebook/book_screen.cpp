@@ -19,6 +19,10 @@
 #include "ui/graphics.h"
 #include "ui/keys.h"
 #include "ui/kit.h"
+#include "base/fileio.h"
+#include "files/exam_file.h"
+#include "store/exam_file_format.h"
+#include "store/settings.h"
 
 namespace zeva::gradebook {
 
@@ -181,38 +185,230 @@ void EnterColumn(Zeva& z, const Column& col) {
   }
 }
 
-// The column of one mark.
-void EnterMark(Zeva& z, int m) {
-  Column col;
-  const Mark& mark = z.book.Marks[static_cast<size_t>(m)];
-  col.title = Utf8ToCp437(mark.Title);
-  col.shown = [&z, m](int s) {
-    const Mark& mk = z.book.Marks[static_cast<size_t>(m)];
-    const auto it = mk.Entries.find(z.book.Students[static_cast<size_t>(s)].Id);
-    if (it == mk.Entries.end()) return std::string();
-    return it->second.Absent ? std::string("fehlt") : Utf8ToCp437(it->second.Value);
-  };
-  col.take = [&z, m](int s, const std::string& typed) {
-    Mark& mk = z.book.Marks[static_cast<size_t>(m)];
-    const std::string id = z.book.Students[static_cast<size_t>(s)].Id;
-    if (typed.empty()) {
-      mk.Entries.erase(id);
-      return std::string();
+// Takes what was typed into the cell of mark m and student s ("" empties
+// it): "" when taken, else why not (CP437).
+std::string TakeMark(Zeva& z, int m, int s, const std::string& typed) {
+  Mark& mk = z.book.Marks[static_cast<size_t>(m)];
+  const std::string id = z.book.Students[static_cast<size_t>(s)].Id;
+  if (typed.empty()) {
+    // The note stays with an emptied cell.
+    const auto it = mk.Entries.find(id);
+    if (it == mk.Entries.end()) return {};
+    if (it->second.Note.empty() && it->second.Extra.empty()) mk.Entries.erase(it);
+    else it->second.Value.clear(), it->second.Absent = false;
+    return {};
+  }
+  std::string why;
+  const std::string text = Cp437ToUtf8(typed);
+  if (!ReadMark(text, z.book.Rule, &why)) return why;
+  MarkEntry& e = mk.Entries[id];
+  e.Value = MarkText(text);
+  e.Absent = false;
+  return {};
+}
+
+// The grid of students x marks of the current half-year: a cell per mark
+// and student, typed as in a spreadsheet (the value, then Enter or an
+// arrow), f for absent, Entf to empty, F3 a note. Every cell taken is in
+// the file at once.
+constexpr int kGridHead = 3;       // the marks' titles; their dates below
+constexpr int kGridFirst = 5;      // the first student's row
+constexpr int kGridRows = 15;      // students shown at once
+constexpr int kGridInfo = 21;      // the current cell: mark, category, weight, note
+constexpr int kGridName = 20;      // "Nr" and the name
+constexpr int kCell = 6;
+constexpr int kGridCols = (80 - kGridName) / kCell;
+
+std::vector<int> MarksOfHalf(const GradeBook& b) {
+  std::vector<int> list;
+  for (size_t m = 0; m < b.Marks.size(); ++m)
+    if (b.Marks[m].Half == b.CurrentHalf) list.push_back(static_cast<int>(m));
+  return list;
+}
+
+const MarkEntry* EntryOf(const GradeBook& b, int m, int s) {
+  const Mark& mk = b.Marks[static_cast<size_t>(m)];
+  const auto it = mk.Entries.find(b.Students[static_cast<size_t>(s)].Id);
+  return it == mk.Entries.end() ? nullptr : &it->second;
+}
+
+void DrawGrid(Zeva& z, const std::vector<int>& marks, int row, int col, int top, int left, const std::string& typed) {
+  const GradeBook& b = z.book;
+  Row(z, 1, " Notenbuch " + Utf8ToCp437(BookTitle(b)) + " - " + HalfWords(b) + " - Notentabelle", 0x70);
+  std::string titles = Fit("Nr Name", kGridName), dates = Fit("", kGridName);
+  for (int c = left; c < std::min<int>(left + kGridCols, static_cast<int>(marks.size())); ++c) {
+    const Mark& mk = b.Marks[static_cast<size_t>(marks[static_cast<size_t>(c)])];
+    titles += Fit(Utf8ToCp437(mk.Title), kCell - 1) + " ";
+    dates += Fit(Utf8ToCp437(mk.Date.substr(0, 6)), kCell - 1) + " ";
+  }
+  if (left > 0) titles[kGridName - 2] = '\x11';
+  if (left + kGridCols < static_cast<int>(marks.size())) titles += '\x10';
+  Row(z, kGridHead, titles, kColour);
+  Row(z, kGridHead + 1, dates, kColour);
+  for (int i = 0; i < kGridRows; ++i) {
+    const int s = top + i;
+    const int screenRow = kGridFirst + i;
+    if (s >= static_cast<int>(b.Students.size())) {
+      Row(z, screenRow, "", kColour);
+      continue;
     }
-    std::string why;
-    const std::string text = Cp437ToUtf8(typed);
-    if (!ReadMark(text, z.book.Rule, &why)) return why;
-    MarkEntry& e = mk.Entries[id];
-    e.Value = MarkText(text);
-    e.Absent = false;
-    return std::string();
-  };
-  col.absent = [&z, m](int s) {
-    Mark& mk = z.book.Marks[static_cast<size_t>(m)];
-    MarkEntry& e = mk.Entries[z.book.Students[static_cast<size_t>(s)].Id];
-    e.Absent = !e.Absent;
-  };
-  EnterColumn(z, col);
+    const BookStudent& st = b.Students[static_cast<size_t>(s)];
+    Row(z, screenRow,
+        Right(std::to_string(s + 1), 2) + " " + Fit(Utf8ToCp437(StudentName(st)), st.Left ? 10 : kGridName - 3) +
+            (st.Left ? Fit(" (abg.)", 7) : ""),
+        kColour);
+    for (int c = left; c < std::min<int>(left + kGridCols, static_cast<int>(marks.size())); ++c) {
+      const MarkEntry* e = EntryOf(b, marks[static_cast<size_t>(c)], s);
+      const bool here = s == row && c == col;
+      std::string cell = here && !typed.empty() ? typed
+                         : e == nullptr         ? std::string()
+                         : e->Absent            ? std::string("fehlt")
+                                                : Utf8ToCp437(e->Value);
+      cell = Right(cell, kCell - 1) + (e != nullptr && !e->Note.empty() ? "*" : " ");
+      const int x = kGridName + (c - left) * kCell;
+      for (int k = 0; k < kCell; ++k)
+        z.kit.screen().Put(screenRow, x + k + 1, static_cast<uint8_t>(cell[static_cast<size_t>(k)]),
+                           static_cast<uint8_t>(here ? kHighlight : kColour));
+    }
+  }
+  std::string info;
+  if (!marks.empty() && !b.Students.empty()) {
+    const Mark& mk = b.Marks[static_cast<size_t>(marks[static_cast<size_t>(col)])];
+    info = " " + Utf8ToCp437(mk.Title) + ", " + Utf8ToCp437(mk.Date) + ", " +
+           Utf8ToCp437(b.Categories[static_cast<size_t>(mk.CategoryIndex)].Name) + ", Gewicht " + std::to_string(mk.Weight);
+    if (const MarkEntry* e = EntryOf(b, marks[static_cast<size_t>(col)], row); e != nullptr && !e->Note.empty())
+      info += " - Notiz: " + Utf8ToCp437(e->Note);
+  } else if (marks.empty()) {
+    info = Cp(" Noch keine Note in diesem Halbjahr: Einfg legt eine an.");
+  }
+  Row(z, kGridInfo, info, kColour);
+  Row(z, 23, Cp(" Wert + Enter/Pfeil  f fehlt/entschuldigt  Entf leert  F3 Notiz  Einfg neue Note"), 0x70);
+  Row(z, kKeysRow, Cp(" \x18\x19\x1B\x1A Zelle  Bild\x18\x19 Seite  Esc fertig"), 0x70);
+  z.kit.Present();
+}
+
+void NewMarkColumn(Zeva& z);
+
+// Runs the grid, starting at mark m (an index into the book's marks; -1:
+// the first of the half-year).
+void MarkGrid(Zeva& z, int m) {
+  ui::Kit& kit = z.kit;
+  if (z.book.Students.empty()) Refuse(z, Cp("Das Notenbuch hat noch keine Schüler !"));
+  std::vector<int> marks = MarksOfHalf(z.book);
+  int row = 0, col = 0, top = 0, left = 0;
+  if (const auto it = std::ranges::find(marks, m); it != marks.end()) col = static_cast<int>(it - marks.begin());
+  std::string typed;
+  ui::TextMode(kit.screen());
+  kit.screen().SetColor(15, 1);
+  kit.screen().Clear();
+  Row(z, kMessageRow, "", kColour);
+  for (;;) {
+    const int n = static_cast<int>(z.book.Students.size());
+    const int cols = static_cast<int>(marks.size());
+    row = std::clamp(row, 0, n - 1);
+    col = std::clamp(col, 0, std::max(0, cols - 1));
+    if (row < top) top = row;
+    if (row >= top + kGridRows) top = row - kGridRows + 1;
+    if (col < left) left = col;
+    if (col >= left + kGridCols) left = col - kGridCols + 1;
+    DrawGrid(z, marks, row, col, top, left, typed);
+    const uint16_t key = kit.ReadKey();
+    const uint8_t ch = ui::KeyChar(key);
+    const bool move = key == ui::kKeyEnter || key == ui::kKeyUp || key == ui::kKeyDown || key == ui::kKeyLeft ||
+                      key == ui::kKeyRight || key == ui::kKeyTab || key == ui::kKeyPgUp || key == ui::kKeyPgDn;
+    if (key == ui::kKeyEsc) {
+      if (typed.empty()) return;
+      typed.clear();
+      Row(z, kMessageRow, "", kColour);
+      continue;
+    }
+    if (key == ui::kKeyIns) {
+      if (!typed.empty()) {
+        kit.Beep();
+        Say(z, Cp("Erst den Wert mit Enter übernehmen oder mit Esc verwerfen !"));
+        continue;
+      }
+      NewMarkColumn(z);
+      ui::TextMode(kit.screen());
+      kit.screen().SetColor(15, 1);
+      kit.screen().Clear();
+      const std::vector<int> now = MarksOfHalf(z.book);
+      if (now.size() > marks.size()) col = static_cast<int>(now.size()) - 1, row = 0;
+      marks = now;
+      continue;
+    }
+    if (cols == 0) {
+      if (key != ui::kKeyUp && key != ui::kKeyDown) kit.Beep();
+      continue;
+    }
+    const int mark = marks[static_cast<size_t>(col)];
+    if (move) {
+      if (!typed.empty()) {
+        const std::string why = TakeMark(z, mark, row, typed);
+        if (!why.empty()) {
+          kit.Beep();
+          Say(z, why + Cp(" - nichts übernommen"));
+          continue;
+        }
+        typed.clear();
+        Row(z, kMessageRow, "", kColour);
+        WriteBook(z);
+      }
+      if (key == ui::kKeyEnter || key == ui::kKeyDown) ++row;
+      else if (key == ui::kKeyUp) --row;
+      else if (key == ui::kKeyLeft) --col;
+      else if (key == ui::kKeyRight || key == ui::kKeyTab) ++col;
+      else if (key == ui::kKeyPgUp) row -= kGridRows;
+      else row += kGridRows;
+      continue;
+    }
+    if (key == ui::kKeyDel || (key == ui::kKeyBackspace && typed.empty())) {
+      typed.clear();
+      TakeMark(z, mark, row, "");
+      Row(z, kMessageRow, "", kColour);
+      WriteBook(z);
+      continue;
+    }
+    if (key == ui::kKeyBackspace) {
+      typed.pop_back();
+      continue;
+    }
+    if (key == ui::kKeyF3) {
+      if (!typed.empty()) {
+        kit.Beep();
+        Say(z, Cp("Erst den Wert mit Enter übernehmen oder mit Esc verwerfen !"));
+        continue;
+      }
+      const std::string name = Utf8ToCp437(StudentName(z.book.Students[static_cast<size_t>(row)]));
+      const std::string note = Input(z, kGridInfo, "Notiz zu " + name + " (Enter ohne Text: keine) ? ");
+      Mark& mk = z.book.Marks[static_cast<size_t>(mark)];
+      const std::string id = z.book.Students[static_cast<size_t>(row)].Id;
+      if (!note.empty()) {
+        mk.Entries[id].Note = Cp437ToUtf8(note);
+      } else if (const auto it = mk.Entries.find(id); it != mk.Entries.end()) {
+        it->second.Note.clear();
+        if (it->second.Value.empty() && !it->second.Absent && it->second.Extra.empty()) mk.Entries.erase(it);
+      }
+      WriteBook(z);
+      continue;
+    }
+    if ((ch == 'f' || ch == 'F') && typed.empty()) {
+      MarkEntry& e = z.book.Marks[static_cast<size_t>(mark)].Entries[z.book.Students[static_cast<size_t>(row)].Id];
+      e.Absent = !e.Absent;
+      if (e.Absent) e.Value.clear();
+      Row(z, kMessageRow, "", kColour);
+      WriteBook(z);
+      ++row;
+      continue;
+    }
+    if (ch >= 0x20 && ch != 0x7F) {
+      if (typed.size() >= static_cast<size_t>(kCell - 1)) {
+        kit.Beep();
+        continue;
+      }
+      typed += static_cast<char>(ch);
+    }
+  }
 }
 
 // The teacher's report grades of the current period.
@@ -241,7 +437,9 @@ std::optional<int> ChooseCategory(Zeva& z, const std::string& title) {
   return chosen - 1;
 }
 
-void NewMark(Zeva& z) {
+// Asks for a new mark's category, title, date and weight and adds it to
+// the current half-year; nothing on Esc or a refused weight.
+void NewMarkColumn(Zeva& z) {
   const std::optional<int> cat = ChooseCategory(z, " Bereich der neuen Note ");
   if (!cat) return;
   Row(z, kMessageRow, "", kColour);
@@ -253,6 +451,9 @@ void NewMark(Zeva& z) {
     WaitKey(z);
     return;
   }
+  Row(z, 20, "", kColour);
+  Row(z, 21, "", kColour);
+  Row(z, 22, "", kColour);
   Mark m;
   m.Id = NewMarkId(z.book);
   m.Title = Cp437ToUtf8(title);
@@ -262,7 +463,12 @@ void NewMark(Zeva& z) {
   m.Weight = *weight;
   z.book.Marks.push_back(m);
   WriteBook(z);
-  EnterMark(z, static_cast<int>(z.book.Marks.size()) - 1);
+}
+
+void NewMark(Zeva& z) {
+  const size_t before = z.book.Marks.size();
+  NewMarkColumn(z);
+  if (z.book.Marks.size() > before) MarkGrid(z, static_cast<int>(z.book.Marks.size()) - 1);
 }
 
 // A mark chosen from the current half-year's, to type into again.
@@ -278,7 +484,7 @@ void ChangeMark(Zeva& z) {
   }
   if (list.empty()) Refuse(z, Cp("In diesem Halbjahr gibt es noch keine Noten !"));
   const int chosen = PickFromList(z, 5, 10, Cp(" Welche Note ändern ? "), list, 60);
-  if (chosen > 0) EnterMark(z, index[static_cast<size_t>(chosen - 1)]);
+  if (chosen > 0) MarkGrid(z, index[static_cast<size_t>(chosen - 1)]);
 }
 
 std::string Lower(std::string s) {
@@ -286,12 +492,43 @@ std::string Lower(std::string s) {
   return s;
 }
 
-// The book's student of the test's student s, by name; -1 when none.
-int MatchStudent(const GradeBook& b, const Exam& t, int s) {
+// A test's identity of a student as the book keeps it: 16 hex digits.
+std::string IdText(StudentId id) {
+  static const char* kHex = "0123456789abcdef";
+  std::string text(16, '0');
+  for (int i = 15; i >= 0; --i, id >>= 4) text[static_cast<size_t>(i)] = kHex[id & 15];
+  return text;
+}
+
+// The book's student of the test's student s, by identity first, then by
+// name among those not yet taken; -1 when none.
+int MatchStudent(const GradeBook& b, const Exam& t, int s, const std::vector<bool>& taken) {
+  if (t.Id[s] != 0) {
+    const std::string id = IdText(t.Id[s]);
+    for (size_t i = 0; i < b.Students.size(); ++i)
+      if (!taken[i] && std::ranges::find(b.Students[i].TestIds, id) != b.Students[i].TestIds.end())
+        return static_cast<int>(i);
+  }
   const std::string last = Lower(Cp437ToUtf8(t.LastName[s])), first = Lower(Cp437ToUtf8(t.FirstName[s]));
   for (size_t i = 0; i < b.Students.size(); ++i)
-    if (Lower(b.Students[i].LastName) == last && Lower(b.Students[i].FirstName) == first) return static_cast<int>(i);
+    if (!taken[i] && Lower(b.Students[i].LastName) == last && Lower(b.Students[i].FirstName) == first)
+      return static_cast<int>(i);
   return -1;
+}
+
+// Asks who the test's student named is in the book: a new student, one of
+// those not yet matched, or nobody (not taken). The book's index, -1 for a
+// new one, -2 for none.
+int AskWhoItIs(Zeva& z, const std::string& name, const std::vector<bool>& taken) {
+  std::vector<std::string> list{Cp("Neu ins Notenbuch aufnehmen"), Cp("Nicht übernehmen")};
+  std::vector<int> index{-1, -2};
+  for (size_t i = 0; i < z.book.Students.size(); ++i) {
+    if (taken[i]) continue;
+    list.push_back(Cp("ist ") + Utf8ToCp437(StudentName(z.book.Students[i])));
+    index.push_back(static_cast<int>(i));
+  }
+  const int chosen = PickFromList(z, 3, 14, " " + name + Cp(" - nicht im Notenbuch "), list, 50);
+  return chosen <= 0 ? -2 : index[static_cast<size_t>(chosen - 1)];
 }
 
 void TakeOverScreen(Zeva& z) {
@@ -430,8 +667,8 @@ void DrawOverview(Zeva& z, const BookResults& r, int current, int top) {
     if (row > 21) break;
     Row(z, row++, " " + w, kColour);
   }
-  Row(z, 23, Cp(" N neue Note  V Note ändern  T Test übernehmen  Z Zeugnisnote  R Regel"), 0x70);
-  Row(z, kKeysRow, Cp(" H Halbjahr  S neuer Schüler  A abgegangen  D Drucken  C CSV  Esc Ende"), 0x70);
+  Row(z, 23, Cp(" G Tabelle  N neue Note  V Note wählen  T Test übernehmen  Z Zeugnisnote  R Regel"), 0x70);
+  Row(z, kKeysRow, Cp(" H Halbjahr  S Zugang  A Abgang  B Schülerblatt  D Notenliste  C CSV  Esc Ende"), 0x70);
   z.kit.Present();
 }
 
@@ -457,6 +694,11 @@ void Overview(Zeva& z) {
     else if (key == ui::kKeyPgUp) current = std::max(0, current - kRows);
     else if (key == ui::kKeyPgDn) current = std::min(std::max(0, n - 1), current + kRows);
     else if (ch == 'N') NewMark(z);
+    else if (ch == 'G') MarkGrid(z, -1);
+    else if (ch == 'B' && n > 0) {
+      z.printer().Print(StudentSheetJob(z.book, r, current));
+      Notice(z, Cp("Schülerblatt gedruckt:"), z.printer().TakeNote());
+    }
     else if (ch == 'V') ChangeMark(z);
     else if (ch == 'T') TakeOverScreen(z);
     else if (ch == 'Z') EnterReportGrades(z);
@@ -504,11 +746,13 @@ void NewBook(Zeva& z) {
   b.Rule.Scale = p.Scale;
   if (z.exam.StudentCount > 0 &&
       Ask(z, "Die " + std::to_string(z.exam.StudentCount) + Cp(" Schüler des Tests übernehmen ? (j/n)")) == Answer::Yes) {
+    IdentifyStudents(z.exam);
     for (int s = 1; s <= z.exam.StudentCount; ++s) {
       BookStudent st;
       st.Id = NewStudentId(b);
       st.LastName = Cp437ToUtf8(z.exam.LastName[s]);
       st.FirstName = Cp437ToUtf8(z.exam.FirstName[s]);
+      st.TestIds.push_back(IdText(z.exam.Id[s]));
       b.Students.push_back(st);
     }
   }
@@ -524,67 +768,156 @@ void NewBook(Zeva& z) {
 
 }  // namespace
 
-int TakeOverTest(Zeva& z, int category, int weight) {
-  const Exam& t = z.exam;
+namespace {
+
+// The grade a test gives student s as a book entry: absent, or the grade in
+// the test's own system; nothing for a student without points yet.
+std::optional<MarkEntry> TestEntry(const Exam& t, const Results& r, int s) {
+  MarkEntry e;
+  if (t.Mark[s] == StudentMark::Absent) e.Absent = true;
+  else if (t.Mark[s] == StudentMark::Unmarked) return std::nullopt;
+  else e.Value = t.Grading == GradingSystem::Points ? std::to_string(r.Notenpunkte(s)) + " P." : Cp437ToUtf8(r.GradeText(s));
+  return e;
+}
+
+// Takes test t's grades into the book as a mark of the category and weight
+// (again: the index of the mark it replaces, -1 for a new one), matching its
+// students by identity, then by name, asking for the rest. identify gives
+// the test's students identities first (the test in memory, saved with
+// them; a test only read from its file is matched as it is). The number of
+// grades taken.
+int TakeOver(Zeva& z, Exam& t, const std::string& file, int category, int weight, int again, bool identify) {
   const Results r(t);
   GradeBook& b = z.book;
-  const std::string file = z.KeptFile.empty() ? std::string() : z.KeptFile.filename().string();
   Mark mark;
   mark.Title = Cp437ToUtf8(t.TestName.empty() ? "Arbeit" : t.TestName);
   mark.Date = Cp437ToUtf8(t.TestDate);
   mark.CategoryIndex = category;
-  mark.Half = b.CurrentHalf;
+  mark.Half = again >= 0 ? b.Marks[static_cast<size_t>(again)].Half : b.CurrentHalf;
   mark.Weight = weight;
   mark.Source = {file, Cp437ToUtf8(t.TestName)};
-  // The same test taken before: its grades are offered again.
-  int again = -1;
-  for (size_t m = 0; m < b.Marks.size(); ++m)
-    if (!mark.Source.File.empty() && b.Marks[m].Source == mark.Source) again = static_cast<int>(m);
-  if (again >= 0) {
-    if (Ask(z, Cp("Diese Arbeit steht schon im Notenbuch. Noten neu übernehmen ? (j/n)")) != Answer::Yes) return 0;
-    mark.Id = b.Marks[static_cast<size_t>(again)].Id;
-  } else {
-    mark.Id = NewMarkId(b);
-  }
+  mark.Id = again >= 0 ? b.Marks[static_cast<size_t>(again)].Id : NewMarkId(b);
   int taken = 0;
   std::vector<std::string> notTaken;
+  // The identities let the next test of these children find them again.
+  if (identify) IdentifyStudents(t);
+  // Matched by identity or name first, so that a question offers only the
+  // book's students no test student is already known as.
+  std::vector<int> match(static_cast<size_t>(t.StudentCount) + 1, -1);
+  std::vector<bool> used(b.Students.size(), false);
   for (int s = 1; s <= t.StudentCount; ++s) {
-    int i = MatchStudent(b, t, s);
+    match[static_cast<size_t>(s)] = MatchStudent(b, t, s, used);
+    if (match[static_cast<size_t>(s)] >= 0) used[static_cast<size_t>(match[static_cast<size_t>(s)])] = true;
+  }
+  for (int s = 1; s <= t.StudentCount; ++s) {
+    int i = match[static_cast<size_t>(s)];
     if (i < 0) {
       const std::string name = t.LastName[s] + ", " + t.FirstName[s];
-      if (Ask(z, name + Cp(" steht nicht im Notenbuch. Aufnehmen ? (j/n)")) != Answer::Yes) {
+      i = AskWhoItIs(z, name, used);
+      if (i == -2) {
         notTaken.push_back(name);
         continue;
       }
-      BookStudent st;
-      st.Id = NewStudentId(b);
-      st.LastName = Cp437ToUtf8(t.LastName[s]);
-      st.FirstName = Cp437ToUtf8(t.FirstName[s]);
-      st.JoinedOn = Cp437ToUtf8(t.TestDate);
-      b.Students.push_back(st);
-      i = static_cast<int>(b.Students.size()) - 1;
+      if (i == -1) {
+        BookStudent st;
+        st.Id = NewStudentId(b);
+        st.LastName = Cp437ToUtf8(t.LastName[s]);
+        st.FirstName = Cp437ToUtf8(t.FirstName[s]);
+        st.JoinedOn = Cp437ToUtf8(t.TestDate);
+        b.Students.push_back(st);
+        used.push_back(true);
+        i = static_cast<int>(b.Students.size()) - 1;
+      }
+      used[static_cast<size_t>(i)] = true;
     }
-    MarkEntry e;
-    if (t.Mark[s] == StudentMark::Absent) {
-      e.Absent = true;
-    } else if (t.Mark[s] == StudentMark::Unmarked) {
-      continue;
-    } else {
-      e.Value = t.Grading == GradingSystem::Points ? std::to_string(r.Notenpunkte(s)) + " P." : Cp437ToUtf8(r.GradeText(s));
-      ++taken;
-    }
-    mark.Entries[b.Students[static_cast<size_t>(i)].Id] = e;
+    std::vector<std::string>& ids = b.Students[static_cast<size_t>(i)].TestIds;
+    if (t.Id[s] != 0 && std::ranges::find(ids, IdText(t.Id[s])) == ids.end()) ids.push_back(IdText(t.Id[s]));
+    const std::optional<MarkEntry> e = TestEntry(t, r, s);
+    if (!e) continue;
+    if (!e->Absent) ++taken;
+    mark.Entries[b.Students[static_cast<size_t>(i)].Id] = *e;
+  }
+  if (again >= 0) {
+    // The notes written about the test's grades stay.
+    for (const auto& [id, old] : b.Marks[static_cast<size_t>(again)].Entries)
+      if (!old.Note.empty()) mark.Entries[id].Note = old.Note;
+    mark.Extra = b.Marks[static_cast<size_t>(again)].Extra;
   }
   if (again >= 0) b.Marks[static_cast<size_t>(again)] = mark;
   else b.Marks.push_back(mark);
   WriteBook(z);
-  std::vector<std::string> lines{std::to_string(taken) + Cp(" Noten übernommen (") + z.exam.TestName + ")."};
+  std::vector<std::string> lines{std::to_string(taken) + Cp(" Noten übernommen (") + t.TestName + ")."};
   if (!notTaken.empty()) {
     lines.push_back(Cp("Nicht übernommen:"));
     for (const std::string& n : notTaken) lines.push_back("  " + n);
   }
   Notice(z, lines);
   return taken;
+}
+
+// The book's student a test's student s is, without asking: by identity,
+// then by name; -1 when none.
+int KnownStudent(const GradeBook& b, const Exam& t, int s) {
+  return MatchStudent(b, t, s, std::vector<bool>(b.Students.size(), false));
+}
+
+// Whether test t now gives other grades than mark m holds (a grade, an
+// absence, a student more or fewer).
+bool TestChanged(const GradeBook& b, const Exam& t, const Mark& m) {
+  const Results r(t);
+  std::map<std::string, MarkEntry> now;
+  for (int s = 1; s <= t.StudentCount; ++s) {
+    const std::optional<MarkEntry> e = TestEntry(t, r, s);
+    if (!e) continue;
+    const int i = KnownStudent(b, t, s);
+    if (i < 0) return true;
+    now[b.Students[static_cast<size_t>(i)].Id] = *e;
+  }
+  for (const auto& [id, e] : m.Entries) {
+    const auto it = now.find(id);
+    const bool had = e.Absent || !e.Value.empty();
+    if (!had && it == now.end()) continue;
+    if (it == now.end() || it->second.Absent != e.Absent || it->second.Value != e.Value) return true;
+  }
+  for (const auto& [id, e] : now)
+    if (!m.Entries.contains(id)) return true;
+  return false;
+}
+
+}  // namespace
+
+int TakeOverTest(Zeva& z, int category, int weight) {
+  const std::string file = z.KeptFile.empty() ? std::string() : z.KeptFile.filename().string();
+  const MarkSource source{file, Cp437ToUtf8(z.exam.TestName)};
+  // The same test taken before: its grades are offered again.
+  int again = -1;
+  for (size_t m = 0; m < z.book.Marks.size(); ++m)
+    if (!file.empty() && z.book.Marks[m].Source == source) again = static_cast<int>(m);
+  if (again >= 0 &&
+      Ask(z, Cp("Diese Arbeit steht schon im Notenbuch. Noten neu übernehmen ? (j/n)")) != Answer::Yes)
+    return 0;
+  return TakeOver(z, z.exam, file, category, weight, again, true);
+}
+
+void OfferChangedTests(Zeva& z) {
+  const std::filesystem::path dir = z.BookFile.empty() ? z.dir : z.BookFile.parent_path();
+  for (size_t m = 0; m < z.book.Marks.size(); ++m) {
+    const Mark mark = z.book.Marks[m];
+    if (mark.Source.File.empty()) continue;
+    Exam t;
+    try {
+      const std::string found = FindCaseInsensitive(dir, mark.Source.File);
+      if (found.empty()) continue;  // the test is gone: its grades stay as taken
+      t = ParseExamFile(ReadFileBytes(dir / found, kMaxExamFileBytes, ""));
+    } catch (const RuntimeError&) {
+      continue;
+    }
+    if (!TestChanged(z.book, t, mark)) continue;
+    if (Ask(z, Utf8ToCp437(mark.Title) + " (" + Utf8ToCp437(mark.Source.File) +
+                   Cp(") hat sich geändert. Noten neu übernehmen ? (j/n)")) != Answer::Yes)
+      continue;
+    TakeOver(z, t, mark.Source.File, mark.CategoryIndex, mark.Weight, static_cast<int>(m), false);
+  }
 }
 
 void GradeBookScreen(Zeva& z) {
@@ -599,6 +932,7 @@ void GradeBookScreen(Zeva& z) {
     else OpenBook(z, EntryPath(z.dir, list[static_cast<size_t>(chosen - 1)]));
     if (z.BookFile.empty()) return;
   }
+  OfferChangedTests(z);
   Overview(z);
 }
 

@@ -32,8 +32,19 @@ std::string PeriodWords(Period p) {
   }
 }
 
-// A grade as its text ("2", "2/3", "11 P. (2)").
-std::string GradeField(const std::string& utf8) { return store::CsvText(utf8); }
+// A grade as a text field: a spreadsheet reads a plain "3" as a number and,
+// in some languages, "2/3" as a date, so a grade is written as a formula of
+// its text (="3"), which LibreOffice and other spreadsheets show as the text.
+// A quote in it is doubled for the formula and again for the field.
+std::string GradeField(const std::string& utf8) {
+  if (utf8.empty()) return {};
+  std::string formula = "=\"";
+  for (char c : utf8) formula += c == '"' ? std::string("\"\"") : std::string(1, c);
+  formula += "\"";
+  std::string field = "\"";
+  for (char c : formula) field += c == '"' ? std::string("\"\"") : std::string(1, c);
+  return field + "\"";
+}
 
 }  // namespace
 
@@ -87,6 +98,53 @@ printer::PrintJob ConferenceListJob(const GradeBook& book, const BookResults& r)
     if (!without.empty()) line += " ohne Noten in " + without;
     job.Line(line.size() > 80 ? line.substr(0, 80) : line);
   }
+  job.Append("\f");
+  return job;
+}
+
+printer::PrintJob StudentSheetJob(const GradeBook& book, const BookResults& r, int student) {
+  const BookStudent& st = book.Students[static_cast<size_t>(student)];
+  const std::string name = Utf8ToCp437(StudentName(st));
+  printer::PrintJob job({Cp("Schülerblatt"), name});
+  job.Line(Cp("Schülerblatt  ") + name + "  " + Utf8ToCp437(BookTitle(book)));
+  if (!book.Teacher.empty()) job.Line("Lehrkraft: " + Utf8ToCp437(book.Teacher));
+  if (!st.JoinedOn.empty()) job.Line("In der Klasse seit " + Utf8ToCp437(st.JoinedOn));
+  if (st.Left) job.Line("Hat die Klasse verlassen" + (st.LeftOn.empty() ? std::string() : " am " + Utf8ToCp437(st.LeftOn)));
+  for (const std::string& line : RuleInWords(book, 78)) job.Line(line);
+  const Period last = ReportPeriod(book);
+  for (int half = 1; half <= 2; ++half) {
+    const Period period = half == 1 ? Period::FirstHalf : Period::SecondHalf;
+    if (half == 2 && last != Period::Year) break;
+    const StudentPeriod& sp = r.Of(student, period);
+    job.Line();
+    job.Line(PeriodWords(period));
+    job.Line(std::string(11, '-'));
+    for (size_t c = 0; c < book.Categories.size(); ++c) {
+      job.Line(Utf8ToCp437(book.Categories[c].Name) + " (Gewicht " + std::to_string(book.Categories[c].Weight) +
+               "): Mittel " + MeanText(sp.CategoryMean[c]));
+      for (size_t m = 0; m < book.Marks.size(); ++m) {
+        const Mark& mk = book.Marks[m];
+        if (mk.Half != half || mk.CategoryIndex != static_cast<int>(c)) continue;
+        const auto it = mk.Entries.find(st.Id);
+        std::string value = it == mk.Entries.end() ? "-" : it->second.Absent ? "fehlt" : Utf8ToCp437(it->second.Value);
+        if (value.empty()) value = "-";
+        std::string line = "  " + Fit(Utf8ToCp437(mk.Date), 11) + Fit(Utf8ToCp437(mk.Title), 22) +
+                           Fit(mk.Weight == 1 ? std::string() : "x" + std::to_string(mk.Weight), 5) + Fit(value, 10);
+        if (it != mk.Entries.end() && !it->second.Note.empty()) line += Utf8ToCp437(it->second.Note);
+        job.Line(line.size() > 80 ? line.substr(0, 80) : line);
+      }
+    }
+    job.Line(Fit("Mittel " + PeriodWords(period) + ":", 28) + (sp.Result.Any ? sp.Result.Mean.Decimal(2) : "-") +
+             "   Vorschlag: " + sp.Result.Text);
+  }
+  const StudentPeriod& end = r.Of(student, last);
+  job.Line();
+  if (last == Period::Year)
+    job.Line(Fit("Mittel Schuljahr:", 28) + (end.Result.Any ? end.Result.Mean.Decimal(2) : "-") +
+             "   Vorschlag: " + end.Result.Text);
+  const std::string teacher = Utf8ToCp437(r.TeacherGrade(student, last));
+  job.Line("Zeugnisnote " + PeriodWords(last) + ": " + (teacher.empty() ? std::string("noch keine") : teacher) +
+           (r.Differs(student, last) ? Cp("  * weicht vom Vorschlag ab") : std::string()));
   job.Append("\f");
   return job;
 }

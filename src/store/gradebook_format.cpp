@@ -155,6 +155,7 @@ std::string GradeBookBytes(const GradeBook& b) {
     if (s.Left) j["abgegangen"] = true;
     if (!s.LeftOn.empty()) j["abgangAm"] = s.LeftOn;
     if (!s.JoinedOn.empty()) j["zugangAm"] = s.JoinedOn;
+    if (!s.TestIds.empty()) j["testKennungen"] = s.TestIds;
     j["zeugnisnoten"] = Json::array({s.ReportGrade[0], s.ReportGrade[1]});
     PutExtra(j, s.Extra);
     students.push_back(j);
@@ -246,10 +247,11 @@ GradeBook ParseGradeBook(std::string_view bytes) {
     s.Left = Flag(j, "abgegangen");
     s.LeftOn = Text(j, "abgangAm");
     s.JoinedOn = Text(j, "zugangAm");
+    s.TestIds = Texts(ArrayAt(j, "testKennungen"), "testKennungen");
     const std::vector<std::string> grades = Texts(ArrayAt(j, "zeugnisnoten"), "zeugnisnoten");
     if (grades.size() > 2) Damaged("mehr als zwei Zeugnisnoten");
     for (size_t h = 0; h < grades.size(); ++h) s.ReportGrade[h] = grades[h];
-    s.Extra = ExtraOf(j, {"id", "externeId", "nachname", "vorname", "abgegangen", "abgangAm", "zugangAm", "zeugnisnoten"});
+    s.Extra = ExtraOf(j, {"id", "externeId", "nachname", "vorname", "abgegangen", "abgangAm", "zugangAm", "zeugnisnoten", "testKennungen"});
     b.Students.push_back(s);
   }
   for (const Json& j : ArrayAt(o, "noten")) {
