@@ -93,6 +93,10 @@ struct MarkEntry {
 struct MarkSource {
   std::string File;      // the file name of the test
   std::string TestName;  // the test's name as it stood in it
+  // What the test gave when its grades were taken, one text per student
+  // ("Müller, Anna: 2-", "Weiß, Jörg: fehlt"): the test read again gives
+  // other texts when it was changed since.
+  std::vector<std::string> Taken;
   bool operator==(const MarkSource&) const = default;
 };
 

@@ -780,6 +780,18 @@ std::optional<MarkEntry> TestEntry(const Exam& t, const Results& r, int s) {
   return e;
 }
 
+// What test t gives each student, as a mark keeps it to notice a change.
+std::vector<std::string> TestState(const Exam& t) {
+  const Results r(t);
+  std::vector<std::string> state;
+  for (int s = 1; s <= t.StudentCount; ++s) {
+    const std::optional<MarkEntry> e = TestEntry(t, r, s);
+    state.push_back(Cp437ToUtf8(t.LastName[s] + ", " + t.FirstName[s]) + ": " +
+                    (!e ? std::string("-") : e->Absent ? std::string("fehlt") : e->Value));
+  }
+  return state;
+}
+
 // Takes test t's grades into the book as a mark of the category and weight
 // (again: the index of the mark it replaces, -1 for a new one), matching its
 // students by identity, then by name, asking for the rest. identify gives
@@ -795,7 +807,7 @@ int TakeOver(Zeva& z, Exam& t, const std::string& file, int category, int weight
   mark.CategoryIndex = category;
   mark.Half = again >= 0 ? b.Marks[static_cast<size_t>(again)].Half : b.CurrentHalf;
   mark.Weight = weight;
-  mark.Source = {file, Cp437ToUtf8(t.TestName)};
+  mark.Source = {file, Cp437ToUtf8(t.TestName), TestState(t)};
   mark.Id = again >= 0 ? b.Marks[static_cast<size_t>(again)].Id : NewMarkId(b);
   int taken = 0;
   std::vector<std::string> notTaken;
@@ -855,44 +867,16 @@ int TakeOver(Zeva& z, Exam& t, const std::string& file, int category, int weight
   return taken;
 }
 
-// The book's student a test's student s is, without asking: by identity,
-// then by name; -1 when none.
-int KnownStudent(const GradeBook& b, const Exam& t, int s) {
-  return MatchStudent(b, t, s, std::vector<bool>(b.Students.size(), false));
-}
-
-// Whether test t now gives other grades than mark m holds (a grade, an
-// absence, a student more or fewer).
-bool TestChanged(const GradeBook& b, const Exam& t, const Mark& m) {
-  const Results r(t);
-  std::map<std::string, MarkEntry> now;
-  for (int s = 1; s <= t.StudentCount; ++s) {
-    const std::optional<MarkEntry> e = TestEntry(t, r, s);
-    if (!e) continue;
-    const int i = KnownStudent(b, t, s);
-    if (i < 0) return true;
-    now[b.Students[static_cast<size_t>(i)].Id] = *e;
-  }
-  for (const auto& [id, e] : m.Entries) {
-    const auto it = now.find(id);
-    const bool had = e.Absent || !e.Value.empty();
-    if (!had && it == now.end()) continue;
-    if (it == now.end() || it->second.Absent != e.Absent || it->second.Value != e.Value) return true;
-  }
-  for (const auto& [id, e] : now)
-    if (!m.Entries.contains(id)) return true;
-  return false;
-}
-
 }  // namespace
 
 int TakeOverTest(Zeva& z, int category, int weight) {
   const std::string file = z.KeptFile.empty() ? std::string() : z.KeptFile.filename().string();
-  const MarkSource source{file, Cp437ToUtf8(z.exam.TestName)};
+  const std::string name = Cp437ToUtf8(z.exam.TestName);
   // The same test taken before: its grades are offered again.
   int again = -1;
   for (size_t m = 0; m < z.book.Marks.size(); ++m)
-    if (!file.empty() && z.book.Marks[m].Source == source) again = static_cast<int>(m);
+    if (!file.empty() && z.book.Marks[m].Source.File == file && z.book.Marks[m].Source.TestName == name)
+      again = static_cast<int>(m);
   if (again >= 0 &&
       Ask(z, Cp("Diese Arbeit steht schon im Notenbuch. Noten neu übernehmen ? (j/n)")) != Answer::Yes)
     return 0;
@@ -912,7 +896,8 @@ void OfferChangedTests(Zeva& z) {
     } catch (const RuntimeError&) {
       continue;
     }
-    if (!TestChanged(z.book, t, mark)) continue;
+    // A mark taken before its state was kept is not compared.
+    if (mark.Source.Taken.empty() || TestState(t) == mark.Source.Taken) continue;
     if (Ask(z, Utf8ToCp437(mark.Title) + " (" + Utf8ToCp437(mark.Source.File) +
                    Cp(") hat sich geändert. Noten neu übernehmen ? (j/n)")) != Answer::Yes)
       continue;

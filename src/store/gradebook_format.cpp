@@ -170,8 +170,10 @@ std::string GradeBookBytes(const GradeBook& b) {
     j["bereich"] = m.CategoryIndex;
     j["halbjahr"] = m.Half;
     j["gewicht"] = m.Weight;
-    if (!m.Source.File.empty() || !m.Source.TestName.empty())
+    if (!m.Source.File.empty() || !m.Source.TestName.empty()) {
       j["quelle"] = Json::object({{"datei", m.Source.File}, {"test", m.Source.TestName}});
+      if (!m.Source.Taken.empty()) j["quelle"]["stand"] = m.Source.Taken;
+    }
     Json entries = Json::object();
     for (const auto& [id, e] : m.Entries) {
       Json je = Json::object();
@@ -267,6 +269,7 @@ GradeBook ParseGradeBook(std::string_view bytes) {
     const Json& source = ObjectAt(j, "quelle", "eine Note");
     m.Source.File = Text(source, "datei");
     m.Source.TestName = Text(source, "test");
+    m.Source.Taken = Texts(ArrayAt(source, "stand"), "stand");
     const Json& entries = ObjectAt(j, "eintraege", "eine Note");
     for (auto it = entries.begin(); it != entries.end(); ++it) {
       const Json& je = it.value();

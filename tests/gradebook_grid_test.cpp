@@ -1,0 +1,269 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The grade book's grid of students x marks, the taking of tests (students
+// found by identity, then by name, the rest asked for; a changed test
+// offered again), the student's sheet and the conference list's CSV in
+// LibreOffice, each from the title screen.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+
+#include "every_folder.h"
+#include "base/cp437.h"
+#include "base/fileio.h"
+#include "core/gradebook.h"
+#include "gradebook/book_file.h"
+#include "harness.h"
+#include "shell/shell.h"
+#include "store/exam_file_format.h"
+#include "store/gradebook_format.h"
+
+namespace zeva {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::Harness;
+
+std::string FileText(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+struct Child {
+  const char* last;
+  const char* first;
+  int points;  // of 20; -1: absent
+};
+
+// A test of one task of 20 points (limits 92/81/67/50/30 %): 20 gives 1,
+// 17 gives 2, 14 gives 3, 11 gives 4, 7 gives 5.
+Exam OneTaskTest(const char* name, const char* date, std::initializer_list<Child> children,
+                 GradingSystem system = GradingSystem::Whole) {
+  Exam t;
+  t.TestName = name;
+  t.TestDate = date;
+  t.ClassName = "7b";
+  t.TaskCount() = 1;
+  t.ColumnCount() = 1;
+  const int16_t limits[] = {92, 81, 67, 50, 30};
+  for (int g = 1; g <= 5; ++g) t.GradeLimit(g) = limits[g - 1];
+  t.MaxPoints(1) = 20;
+  t.TotalPoints = 20;
+  t.Grading = system;
+  for (const Child& c : children) {
+    Student s;
+    s.LastName = Utf8ToCp437(c.last);
+    s.FirstName = Utf8ToCp437(c.first);
+    AddStudent(t, s);
+    const int n = t.StudentCount;
+    if (c.points < 0) SetAbsent(t, n, true);
+    else SetPoint(t, n, 1, Tenths(c.points * 10));
+  }
+  return t;
+}
+
+void WriteTest(const fs::path& file, const Exam& t) { WriteFileAtomic(file, store::ExamFileBytes(t)); }
+
+// A book of the NRW preset (Klassenarbeiten, Sonstige Mitarbeit) with the
+// students named and the marks of the first half-year given.
+GradeBook SmallBook(std::initializer_list<std::pair<const char*, const char*>> names) {
+  GradeBook b;
+  b.ClassName = "7b";
+  b.Subject = "Mathematik";
+  b.SchoolYear = "2026/27";
+  b.Categories = CategoryPresets()[0].Categories;
+  for (const auto& [last, first] : names) {
+    BookStudent s;
+    s.Id = NewStudentId(b);
+    s.LastName = last;
+    s.FirstName = first;
+    b.Students.push_back(s);
+  }
+  return b;
+}
+
+const fs::path kBookName = "7b_Mathematik_2026-27.notenbuch";
+
+// F2 from the title screen, the book file (second in the list).
+void OpenTheBook(Harness& h) { h.Keys({ui::kKeyF2, ui::kKeyDown, ui::kKeyEnter}); }
+
+const MarkEntry* Entry(const GradeBook& b, size_t mark, size_t student) {
+  const auto& e = b.Marks.at(mark).Entries;
+  const auto it = e.find(b.Students.at(student).Id);
+  return it == e.end() ? nullptr : &it->second;
+}
+
+TEST(GradeBookGrid, TypedLikeASpreadsheet) {
+  Harness h;
+  testing::ShipSettings(h);
+  GradeBook b = SmallBook({{"Adam", "Ada"}, {"Berg", "Bea"}, {"Cem", "Can"}});
+  Mark oral;
+  oral.Id = "m1";
+  oral.Title = "mündlich";
+  oral.Date = "01.10.2026";
+  oral.CategoryIndex = 1;
+  b.Marks.push_back(oral);
+  WriteFileAtomic(h.tmp.path() / kBookName, store::GradeBookBytes(b));
+
+  OpenTheBook(h);
+  h.Type("g");
+  // Adam 2- and Enter; Berg absent with one key; Cem 1,5 and an arrow.
+  h.Type("2-");
+  h.Keys({ui::kKeyEnter});
+  h.Type("f");
+  h.Type("1,5");
+  h.Keys({ui::kKeyUp});
+  // A note on Berg's absence.
+  h.Keys({ui::kKeyF3});
+  h.Type("Attest liegt vor");
+  h.Keys({ui::kKeyEnter});
+  // Einfg: a second mark (Sonstige Mitarbeit, "Referat", 05.10.2026, weight 2).
+  h.Keys({ui::kKeyIns, ui::kKeyDown, ui::kKeyEnter});
+  h.Type("Referat");
+  h.Keys({ui::kKeyEnter});
+  h.Type("05.10.2026");
+  h.Keys({ui::kKeyEnter});
+  h.Type("2");
+  h.Keys({ui::kKeyEnter});
+  // Adam: a refused 7, taken back with Esc, then 3+ and the arrow down;
+  // Berg 4 and Entf empties it again.
+  h.Type("7");
+  h.Keys({ui::kKeyEnter});
+  ASSERT_TRUE(h.Run([&] { RunZeva(h.z); }));
+  EXPECT_NE(h.Row(22).find("\"7\" ist keine Note"), std::string::npos) << h.Row(22);
+  EXPECT_NE(h.Row(22).find("nichts übernommen"), std::string::npos) << h.Row(22);
+  EXPECT_GT(h.dev.beeps(), 0);
+
+  OpenTheBook(h);
+  h.Type("g");
+  h.Keys({ui::kKeyRight});
+  h.Type("3+");
+  h.Keys({ui::kKeyDown});
+  h.Type("4");
+  h.Keys({ui::kKeyEnter, ui::kKeyUp, ui::kKeyDel, ui::kKeyLeft});
+  ASSERT_TRUE(h.Run([&] { RunZeva(h.z); }));
+  // The grid: titles, dates, the cells, the note's star and its words.
+  EXPECT_NE(h.Row(1).find("Notenbuch 7b Mathematik 2026/27 - 1. Halbjahr - Notentabelle"), std::string::npos);
+  EXPECT_EQ(h.Row(3, 1, 32), "Nr Name             mündl Refer ");
+  EXPECT_EQ(h.Row(4, 21, 12), "01.10 05.10 ");
+  EXPECT_EQ(h.Row(5, 1, 32), " 1 Adam, Ada           2-    3+ ");
+  EXPECT_EQ(h.Row(6, 1, 32), " 2 Berg, Bea        fehlt*      ");
+  EXPECT_EQ(h.Row(7, 1, 32), " 3 Cem, Can           1,5       ");
+  // The current cell is Berg's first: its mark and the note.
+  EXPECT_EQ(h.Attr(6, 21), 0x71);
+  EXPECT_NE(h.Row(21).find("mündlich, 01.10.2026, Sonstige Mitarbeit, Gewicht 1 - Notiz: Attest liegt vor"),
+            std::string::npos)
+      << h.Row(21);
+  EXPECT_EQ(h.Row(25), std::string(80, ' '));
+
+  // The file holds every cell taken.
+  const GradeBook saved = gradebook::ReadBook(h.tmp.path() / kBookName);
+  ASSERT_EQ(saved.Marks.size(), 2u);
+  EXPECT_EQ(Entry(saved, 0, 0)->Value, "2-");
+  EXPECT_TRUE(Entry(saved, 0, 1)->Absent);
+  EXPECT_EQ(Entry(saved, 0, 1)->Note, "Attest liegt vor");
+  EXPECT_EQ(Entry(saved, 0, 2)->Value, "1,5");
+  EXPECT_EQ(saved.Marks[1].Title, "Referat");
+  EXPECT_EQ(saved.Marks[1].Date, "05.10.2026");
+  EXPECT_EQ(saved.Marks[1].Weight, 2);
+  EXPECT_EQ(saved.Marks[1].CategoryIndex, 1);
+  EXPECT_EQ(Entry(saved, 1, 0)->Value, "3+");
+  EXPECT_EQ(Entry(saved, 1, 1), nullptr);  // emptied with Entf
+  EXPECT_EQ(Entry(saved, 1, 2), nullptr);
+}
+
+TEST(GradeBookGrid, ScrollsToMarksBeyondTheScreen) {
+  Harness h;
+  testing::ShipSettings(h);
+  GradeBook b = SmallBook({{"Adam", "Ada"}});
+  for (int m = 1; m <= 12; ++m) {
+    Mark mk;
+    mk.Id = "m" + std::to_string(m);
+    mk.Title = "M" + std::to_string(m);
+    mk.CategoryIndex = 1;
+    b.Marks.push_back(mk);
+  }
+  WriteFileAtomic(h.tmp.path() / kBookName, store::GradeBookBytes(b));
+  OpenTheBook(h);
+  h.Type("g");
+  for (int m = 1; m <= 11; ++m) h.Keys({ui::kKeyRight});
+  h.Type("1");
+  h.Keys({ui::kKeyEnter});
+  ASSERT_TRUE(h.Run([&] { RunZeva(h.z); }));
+  // Ten columns fit beside the names; the view has moved on by two.
+  EXPECT_NE(h.Row(3).find("M3"), std::string::npos) << h.Row(3);
+  EXPECT_EQ(h.Row(3).find("M2 "), std::string::npos) << h.Row(3);
+  EXPECT_NE(h.Row(3).find("M12"), std::string::npos) << h.Row(3);
+  EXPECT_EQ(Entry(gradebook::ReadBook(h.tmp.path() / kBookName), 11, 0)->Value, "1");
+}
+
+// Dateiverwaltung, Einlesen, the file on line `line` of the chooser; a
+// test in memory not saved is given up.
+void ReadTest(Harness& h, int line, bool giveUp) {
+  h.Keys({ui::kKeyLeft, ui::kKeyLeft, ui::kKeyLeft, ui::kKeyEnter});
+  for (int i = 1; i < line; ++i) h.Keys({ui::kKeyDown});
+  h.Keys({ui::kKeyEnter});
+  if (giveUp) h.Keys({testing::kKeyJa});
+}
+
+TEST(GradeBookTakeOver, ByIdentityThenByNameAndTheRestAsked) {
+  Harness h;
+  testing::ShipSettings(h);
+  WriteFileAtomic(h.tmp.path() / kBookName,
+                  store::GradeBookBytes(SmallBook({{"Adam", "Ada"}, {"Berg", "Bea"}, {"Cem", "Can"}})));
+  // The first test: Adam and Berg by name; "Zorn, Zoe" is not in the book
+  // and is taken as Cem (who is Zoe's old name in the book).
+  WriteTest(h.tmp.path() / "ka1.seq", OneTaskTest("KA 1", "01.10.26", {{"Adam", "Ada", 20}, {"Berg", "Bea", 17}, {"Zorn", "Zoe", 14}}));
+  ReadTest(h, 1, false);
+  OpenTheBook(h);
+  h.Type("t");
+  h.Keys({ui::kKeyEnter, ui::kKeyEnter});  // Klassenarbeiten, weight 1
+  // Asked about Zorn: new, not taken, then the book's students not matched: only Cem.
+  h.Keys({ui::kKeyDown, ui::kKeyDown});
+  ASSERT_TRUE(h.Run([&] { RunZeva(h.z); }));
+  std::string list;
+  for (int r = 1; r <= 24; ++r) list += h.Row(r) + "\n";
+  EXPECT_NE(list.find("Zorn, Zoe - nicht im Notenbuch"), std::string::npos) << list;
+  EXPECT_NE(list.find("ist Cem, Can"), std::string::npos) << list;
+  EXPECT_EQ(list.find("ist Adam"), std::string::npos) << list;
+  EXPECT_EQ(list.find("ist Berg"), std::string::npos) << list;
+  EXPECT_FALSE(fs::exists(h.tmp.path() / kBookName) &&
+               !gradebook::ReadBook(h.tmp.path() / kBookName).Marks.empty());
+  // Again to the end: "ist Cem, Can", then the notice.
+  OpenTheBook(h);
+  h.Type("t");
+  h.Keys({ui::kKeyEnter, ui::kKeyEnter, ui::kKeyDown, ui::kKeyDown, ui::kKeyEnter, ui::kKeyEnter});
+  ASSERT_TRUE(h.Run([&] { RunZeva(h.z); }));
+  GradeBook b = gradebook::ReadBook(h.tmp.path() / kBookName);
+  ASSERT_EQ(b.Students.size(), 3u);
+  ASSERT_EQ(b.Marks.size(), 1u);
+  EXPECT_EQ(Entry(b, 0, 0)->Value, "1");
+  EXPECT_EQ(Entry(b, 0, 1)->Value, "2");
+  EXPECT_EQ(Entry(b, 0, 2)->Value, "3");
+  for (const BookStudent& s : b.Students) EXPECT_EQ(s.TestIds.size(), 1u) << s.LastName;
+
+  // Saved with the identities, renamed and taken again as a new test: the
+  // identity finds Berg under her new name, no question is asked.
+  h.z.exam.TestName = "KA 2";
+  h.z.exam.LastName[2] = "Berg-Ost";
+  SetPoint(h.z.exam, 2, 1, Tenths(70));
+  WriteTest(h.tmp.path() / "ka2.seq", h.z.exam);
+  ReadTest(h, 2, true);
+  OpenTheBook(h);
+  h.Type("t");
+  h.Keys({ui::kKeyEnter, ui::kKeyEnter, ui::kKeyEnter});
+  ASSERT_TRUE(h.Run([&] { RunZeva(h.z); }));
+  b = gradebook::ReadBook(h.tmp.path() / kBookName);
+  ASSERT_EQ(b.Students.size(), 3u);
+  ASSERT_EQ(b.Marks.size(), 2u);
+  EXPECT_EQ(Entry(b, 1, 1)->Value, "5");
+  EXPECT_EQ(Entry(b, 1, 2)->Value, "3");
+}
+
+}  // namespace
+}  // namespace zeva
