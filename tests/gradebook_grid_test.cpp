@@ -26,6 +26,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::Harness;
+using Texts = std::pair<std::string, std::string>;
 
 std::string FileText(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);
@@ -263,6 +264,206 @@ TEST(GradeBookTakeOver, ByIdentityThenByNameAndTheRestAsked) {
   ASSERT_EQ(b.Marks.size(), 2u);
   EXPECT_EQ(Entry(b, 1, 1)->Value, "5");
   EXPECT_EQ(Entry(b, 1, 2)->Value, "3");
+}
+
+TEST(GradeBookTakeOver, AChangedTestIsOfferedAgain) {
+  Harness h;
+  testing::ShipSettings(h);
+  WriteFileAtomic(h.tmp.path() / kBookName, store::GradeBookBytes(SmallBook({{"Adam", "Ada"}, {"Berg", "Bea"}})));
+  const fs::path test = h.tmp.path() / "ka1.seq";
+  WriteTest(test, OneTaskTest("KA 1", "01.10.26", {{"Adam", "Ada", 20}, {"Berg", "Bea", 17}}));
+  ReadTest(h, 1, false);
+  OpenTheBook(h);
+  h.Type("t");
+  h.Keys({ui::kKeyEnter, ui::kKeyEnter, ui::kKeyEnter});
+  // A note on Berg's grade in the grid.
+  h.Type("g");
+  h.Keys({ui::kKeyDown, ui::kKeyF3});
+  h.Type("Nachschrift");
+  h.Keys({ui::kKeyEnter, ui::kKeyEsc, ui::kKeyEsc});
+  ASSERT_TRUE(h.Run([&] { RunZeva(h.z); }));
+  auto grades = [&] {
+    const GradeBook b = gradebook::ReadBook(h.tmp.path() / kBookName);
+    return std::pair(Entry(b, 0, 0)->Value, Entry(b, 0, 1)->Value);
+  };
+  EXPECT_EQ(grades(), Texts("1", "2"));
+
+  // Unchanged: the book opens without a question.
+  h.Keys({ui::kKeyF2});
+  ASSERT_TRUE(h.Run([&] { RunZeva(h.z); }));
+  EXPECT_NE(h.Row(1).find("Notenbuch 7b Mathematik"), std::string::npos) << h.Row(1);
+
+  // Berg's points changed in the file (a later correction) and Adam absent.
+  WriteTest(test, OneTaskTest("KA 1", "01.10.26", {{"Adam", "Ada", -1}, {"Berg", "Bea", 11}}));
+  struct Case {
+    uint16_t answer;
+    Texts grades;
+  };
+  for (const Case& c : {Case{testing::kKeyNein, {"1", "2"}}, Case{testing::kKeyJa, {"", "4"}}}) {
+    h.Keys({ui::kKeyF2, c.answer, ui::kKeyEnter});
+    ASSERT_TRUE(h.Run([&] { RunZeva(h.z); }));
+    EXPECT_EQ(grades(), c.grades);
+  }
+  const GradeBook b = gradebook::ReadBook(h.tmp.path() / kBookName);
+  EXPECT_TRUE(Entry(b, 0, 0)->Absent);
+  EXPECT_EQ(Entry(b, 0, 1)->Note, "Nachschrift");
+  ASSERT_EQ(b.Marks.size(), 1u);
+
+  // The test file gone: the grades stay as taken, nothing is asked.
+  fs::remove(test);
+  h.Keys({ui::kKeyF2});
+  ASSERT_TRUE(h.Run([&] { RunZeva(h.z); }));
+  EXPECT_NE(h.Row(1).find("Notenbuch 7b Mathematik"), std::string::npos) << h.Row(1);
+  EXPECT_EQ(grades(), Texts("", "4"));
+}
+
+// Adam in two half-years: a test counting double and an oral mark with a
+// note in the first, a test in the second; the teacher's grade differs.
+GradeBook SheetBook() {
+  GradeBook b = SmallBook({{"Adam", "Ada"}, {"Berg", "Bea"}});
+  b.Teacher = "Frau Jäger";
+  b.CurrentHalf = 2;
+  b.Students[1].Left = true;
+  b.Students[1].LeftOn = "31.01.2027";
+  b.Students[0].ReportGrade[1] = "3";
+  auto add = [&](const char* title, const char* date, int category, int half, int weight,
+                 std::vector<std::pair<std::string, MarkEntry>> entries) {
+    Mark m;
+    m.Id = NewMarkId(b);
+    m.Title = title;
+    m.Date = date;
+    m.CategoryIndex = category;
+    m.Half = half;
+    m.Weight = weight;
+    for (auto& [id, e] : entries) m.Entries[id] = e;
+    b.Marks.push_back(m);
+  };
+  add("KA 1", "01.10.2026", 0, 1, 2, {{"s1", {"2-", false, "", ""}}, {"s2", {"4", false, "", ""}}});
+  add("mündlich", "05.10.2026", 1, 1, 1, {{"s1", {"1", false, "sehr gut vorbereitet", ""}}, {"s2", {"", true, "", ""}}});
+  add("KA 2", "10.03.2027", 0, 2, 1, {{"s1", {"3", false, "", ""}}});
+  return b;
+}
+
+TEST(GradeBookSheet, EveryMarkWithItsDateTheMeansAndTheTeachersGrade) {
+  Harness h;
+  testing::ShipSettings(h);
+  WriteFileAtomic(h.tmp.path() / kBookName, store::GradeBookBytes(SheetBook()));
+  OpenTheBook(h);
+  h.Type("b");
+  h.Keys({ui::kKeyEnter, ui::kKeyDown});
+  h.Type("b");
+  h.Keys({ui::kKeyEnter});
+  ASSERT_TRUE(h.Run([&] { RunZeva(h.z); }));
+  ASSERT_EQ(h.printer->jobs().size(), 2u);
+  // The printouts' lines, each ended by "\n" in UTF-8.
+  auto text = [](const std::string& job) {
+    std::string out, line;
+    for (char c : job) {
+      if (c == '\r') continue;
+      if (c != '\n') {
+        line += c;
+        continue;
+      }
+      out += Cp437ToUtf8(line) + "\n";
+      line.clear();
+    }
+    return out + Cp437ToUtf8(line);
+  };
+  const std::string adam = text(h.printer->jobs()[0]), berg = text(h.printer->jobs()[1]);
+  // First half-year: Klassenarbeiten 2- = 2 1/3, Sonstige Mitarbeit 1; 50:50
+  // gives 1 2/3 -> 2. Second: only KA 2 (3), Sonstige Mitarbeit left out.
+  // The year, halves 1:1: (1 2/3 + 3) / 2 = 2 1/3 -> 2; the teacher gave 3.
+  for (const char* line : {"Schülerblatt  Adam, Ada  7b Mathematik 2026/27",
+                           "Lehrkraft: Frau Jäger",
+                           "1. Halbjahr",
+                           "Klassenarbeiten (Gewicht 1): Mittel 2,33",
+                           "  01.10.2026 KA 1                  x2   2-",
+                           "Sonstige Mitarbeit (Gewicht 1): Mittel 1,00",
+                           "  05.10.2026 mündlich                   1         sehr gut vorbereitet",
+                           "Mittel 1. Halbjahr:         1,67   Vorschlag: 2",
+                           "2. Halbjahr",
+                           "  10.03.2027 KA 2                       3",
+                           "Sonstige Mitarbeit (Gewicht 1): Mittel -",
+                           "Mittel 2. Halbjahr:         3,00   Vorschlag: 3",
+                           "Mittel Schuljahr:           2,33   Vorschlag: 2",
+                           "Zeugnisnote Schuljahr: 3  * weicht vom Vorschlag ab"})
+    EXPECT_NE(adam.find(std::string(line) + "\n"), std::string::npos) << line << "\n" << adam;
+  for (const char* line : {"Schülerblatt  Berg, Bea", "Hat die Klasse verlassen am 31.01.2027",
+                           "  05.10.2026 mündlich                   fehlt\n", "Zeugnisnote Schuljahr: noch keine"})
+    EXPECT_NE(berg.find(line), std::string::npos) << line << "\n" << berg;
+  EXPECT_EQ(berg.find("weicht"), std::string::npos) << berg;
+}
+
+// The fields of a LibreOffice flat spreadsheet's cells, row by row: the
+// type ("float", "string") and the text shown.
+std::vector<std::vector<std::pair<std::string, std::string>>> SpreadsheetCells(const std::string& fods) {
+  std::vector<std::vector<std::pair<std::string, std::string>>> rows;
+  const std::regex row("<table:table-row[^>]*>([\\s\\S]*?)</table:table-row>");
+  const std::regex cell("<table:table-cell([^>]*?)(/>|>([\\s\\S]*?)</table:table-cell>)");
+  const std::regex type("office:value-type=\"([a-z]+)\"");
+  const std::regex repeated("table:number-columns-repeated=\"([0-9]+)\"");
+  const std::regex text("<text:p>([^<]*)</text:p>");
+  const std::regex value("office:value=\"([^\"]*)\"");
+  for (auto r = std::sregex_iterator(fods.begin(), fods.end(), row); r != std::sregex_iterator(); ++r) {
+    const std::string inner = (*r)[1];
+    std::vector<std::pair<std::string, std::string>> cells;
+    for (auto c = std::sregex_iterator(inner.begin(), inner.end(), cell); c != std::sregex_iterator(); ++c) {
+      const std::string attrs = (*c)[1], body = (*c)[3];
+      std::smatch m;
+      const std::string t = std::regex_search(attrs, m, type) ? m[1].str() : "";
+      // A number by its value, a text as shown.
+      const std::string shown = std::regex_search(attrs, m, value)  ? m[1].str()
+                                : std::regex_search(body, m, text) ? m[1].str()
+                                                                   : "";
+      const int times = std::regex_search(attrs, m, repeated) ? std::stoi(m[1]) : 1;
+      for (int i = 0; i < std::min(times, 20); ++i) cells.emplace_back(t, shown);
+    }
+    rows.push_back(cells);
+  }
+  return rows;
+}
+
+TEST(GradeBookCsv, LibreOfficeReadsTheGradesAsTextAndTheMeansAsNumbers) {
+  if (std::system("command -v soffice >/dev/null 2>&1") != 0) {
+    if (testing::WindowRequired()) FAIL() << "soffice is missing (libreoffice-calc-nogui)";
+    GTEST_SKIP() << "soffice is missing (libreoffice-calc-nogui)";
+  }
+  Harness h;
+  testing::ShipSettings(h);
+  WriteFileAtomic(h.tmp.path() / kBookName, store::GradeBookBytes(SheetBook()));
+  OpenTheBook(h);
+  h.Type("c");
+  h.Keys({ui::kKeyEnter});
+  ASSERT_TRUE(h.Run([&] { RunZeva(h.z); }));
+  const fs::path csv = h.tmp.path() / "7b_Mathematik_2026-27.csv";
+  ASSERT_TRUE(fs::exists(csv));
+  // As a German LibreOffice opens it: ";" between fields, UTF-8, German numbers.
+  const std::string command = "cd '" + h.tmp.path().string() + "' && HOME='" + h.tmp.path().string() +
+                              "' soffice -env:UserInstallation=file://" + h.tmp.path().string() +
+                              "/lo --headless --infilter='CSV:59,34,76,1,,1031' --convert-to fods '" +
+                              csv.filename().string() + "' >/dev/null 2>&1";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  const auto rows = SpreadsheetCells(FileText(h.tmp.path() / "7b_Mathematik_2026-27.fods"));
+  // The heading row, then the two students.
+  size_t head = 0;
+  while (head < rows.size() && (rows[head].empty() || rows[head][0].second != "Nr")) ++head;
+  ASSERT_LT(head + 2, rows.size());
+  const auto& title = rows[head];
+  auto column = [&](const std::string& name) {
+    for (size_t i = 0; i < title.size(); ++i)
+      if (title[i].second == name) return i;
+    ADD_FAILURE() << name;
+    return size_t{0};
+  };
+  const auto& adam = rows[head + 1];
+  EXPECT_EQ(adam[column("Nachname")], Texts("string", "Adam"));
+  // The year's mean (1 2/3 + 3) / 2 = 2,33; the year's Klassenarbeiten
+  // (2 1/3 twice and 3) / 3 = 2,56; written with two decimals.
+  EXPECT_EQ(adam[column("Mittel")], Texts("float", "2.33"));
+  EXPECT_EQ(adam[column("Klassenarbeiten")], Texts("float", "2.56"));
+  EXPECT_EQ(adam[column("Vorschlag")], Texts("string", "2"));
+  EXPECT_EQ(adam[column("Note der Lehrkraft")], Texts("string", "3"));
+  EXPECT_EQ(adam[column("weicht ab")], Texts("string", "ja"));
 }
 
 }  // namespace

@@ -131,7 +131,9 @@ printer::PrintJob StudentSheetJob(const GradeBook& book, const BookResults& r, i
         std::string line = "  " + Fit(Utf8ToCp437(mk.Date), 11) + Fit(Utf8ToCp437(mk.Title), 22) +
                            Fit(mk.Weight == 1 ? std::string() : "x" + std::to_string(mk.Weight), 5) + Fit(value, 10);
         if (it != mk.Entries.end() && !it->second.Note.empty()) line += Utf8ToCp437(it->second.Note);
-        job.Line(line.size() > 80 ? line.substr(0, 80) : line);
+        if (line.size() > 80) line.resize(80);
+        while (line.back() == ' ') line.pop_back();
+        job.Line(line);
       }
     }
     job.Line(Fit("Mittel " + PeriodWords(period) + ":", 28) + (sp.Result.Any ? sp.Result.Mean.Decimal(2) : "-") +
