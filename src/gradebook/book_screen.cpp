@@ -283,7 +283,7 @@ void DrawGrid(Zeva& z, const std::vector<int>& marks, int row, int col, int top,
   }
   Row(z, kGridInfo, info, kColour);
   Row(z, 23, Cp(" Wert + Enter/Pfeil  f fehlt/entschuldigt  Entf leert  F3 Notiz  Einfg neue Note"), 0x70);
-  Row(z, kKeysRow, Cp(" \x18\x19\x1B\x1A Zelle  Bild\x18\x19 Seite  Esc fertig"), 0x70);
+  Row(z, kKeysRow, " \x18\x19\x1B\x1A Zelle  Bild\x18\x19 Seite  Esc fertig", 0x70);
   z.kit.Present();
 }
 
@@ -667,7 +667,7 @@ void DrawOverview(Zeva& z, const BookResults& r, int current, int top) {
     if (row > 21) break;
     Row(z, row++, " " + w, kColour);
   }
-  Row(z, 23, Cp(" G Tabelle  N neue Note  V Note wählen  T Test übernehmen  Z Zeugnisnote  R Regel"), 0x70);
+  Row(z, 23, Cp(" G Tabelle  N neue Note  V Note wählen  T Test übernehmen  Z Zeugnis  R Regel"), 0x70);
   Row(z, kKeysRow, Cp(" H Halbjahr  S Zugang  A Abgang  B Schülerblatt  D Notenliste  C CSV  Esc Ende"), 0x70);
   z.kit.Present();
 }

@@ -14,10 +14,13 @@
 //                  "gewichtBeiWenigen": 1, "wenigeBis": 2}],  (the last two optional)
 //    "schueler": [{"id": "s1", "externeId": "", "nachname": ..., "vorname": ...,
 //                  "abgegangen": false, "abgangAm": "", "zugangAm": "",
-//                  "zeugnisnoten": ["", ""]}],   (first half-year, year)
+//                  "zeugnisnoten": ["", ""],    (first half-year, year)
+//                  "testKennungen": ["0123456789abcdef"]}],  (optional: the identities
+//                                     her tests gave her, "kennung" of a test file)
 //    "noten": [{"id": "m1", "titel": ..., "datum": ..., "bereich": 0,
 //               "halbjahr": 1, "gewicht": 1,
-//               "quelle": {"datei": ..., "test": ...},   (only for a test's grades)
+//               "quelle": {"datei": ..., "test": ...,    (only for a test's grades)
+//                          "stand": ["Müller, Anna: 2-", ...]},  (what the test gave)
 //               "eintraege": {"s1": {"note": "2-", "fehlt": false, "bemerkung": ""}}}]}
 //
 // Members this program does not know are kept, in their order, and written
