@@ -69,6 +69,31 @@ TEST(GradeBookFile, WhatIsReadIsWrittenBackWithTheUnknownMembers) {
   EXPECT_EQ(written.rfind("{\n\t\"format\": \"zeva-notenbuch\",\n\t\"version\": 1,\n", 0), 0u);
 }
 
+TEST(GradeBookFile, TheIdentitiesAndATestsStateAreKept) {
+  GradeBook b;
+  b.Categories = CategoryPresets()[0].Categories;
+  BookStudent s;
+  s.Id = "s1";
+  s.LastName = "Müller";
+  s.TestIds = {"00000000000000ff", "0123456789abcdef"};
+  b.Students.push_back(s);
+  Mark m;
+  m.Id = "m1";
+  m.Source = {"ka1.seq", "KA 1", {"Müller, Anna: 2-", "Weiß, Jörg: fehlt"}};
+  b.Marks.push_back(m);
+  const std::string bytes = GradeBookBytes(b);
+  EXPECT_NE(bytes.find("\"testKennungen\""), std::string::npos) << bytes;
+  EXPECT_NE(bytes.find("\"stand\""), std::string::npos) << bytes;
+  EXPECT_EQ(ParseGradeBook(bytes), b);
+  // A book without them writes neither member.
+  b.Students[0].TestIds.clear();
+  b.Marks[0].Source.Taken.clear();
+  const std::string plain = GradeBookBytes(b);
+  EXPECT_EQ(plain.find("testKennungen"), std::string::npos) << plain;
+  EXPECT_EQ(plain.find("stand"), std::string::npos) << plain;
+  EXPECT_EQ(ParseGradeBook(plain), b);
+}
+
 TEST(GradeBookFile, ADamagedFileIsRefusedWithItsReason) {
   struct Case {
     const char* bytes;
@@ -90,6 +115,11 @@ TEST(GradeBookFile, ADamagedFileIsRefusedWithItsReason) {
        "bereich 1"},
       {"{\"format\": \"zeva-notenbuch\", \"version\": 1, \"noten\": [{\"titel\": \"x\"}]}", "ohne Bereiche"},
       {"{\"format\": \"zeva-notenbuch\", \"version\": 1, \"bereiche\": [{\"gewicht\": -1}]}", "gewicht -1"},
+      {"{\"format\": \"zeva-notenbuch\", \"version\": 1, \"schueler\": [{\"id\": \"a\", \"testKennungen\": [1]}]}",
+       "testKennungen"},
+      {"{\"format\": \"zeva-notenbuch\", \"version\": 1, \"bereiche\": [{\"name\": \"A\"}],"
+       " \"noten\": [{\"bereich\": 0, \"quelle\": {\"datei\": \"a.seq\", \"stand\": \"x\"}}]}",
+       "stand"},
   };
   for (const Case& c : cases) {
     try {
