@@ -126,10 +126,14 @@ printer::PrintJob StudentSheetJob(const GradeBook& book, const BookResults& r, i
         const Mark& mk = book.Marks[m];
         if (mk.Half != half || mk.CategoryIndex != static_cast<int>(c)) continue;
         const auto it = mk.Entries.find(st.Id);
-        std::string value = it == mk.Entries.end() ? "-" : it->second.Absent ? "fehlt" : Utf8ToCp437(it->second.Value);
-        if (value.empty()) value = "-";
-        std::string line = "  " + Fit(Utf8ToCp437(mk.Date), 11) + Fit(Utf8ToCp437(mk.Title), 22) +
-                           Fit(mk.Weight == 1 ? std::string() : "x" + std::to_string(mk.Weight), 5) + Fit(value, 10);
+        std::string value("-");
+        if (it != mk.Entries.end() && it->second.Absent) value.assign("fehlt");
+        else if (it != mk.Entries.end() && !it->second.Value.empty()) value.assign(Utf8ToCp437(it->second.Value));
+        std::string weight;
+        if (mk.Weight != 1) weight.append("x").append(std::to_string(mk.Weight));
+        std::string line("  ");
+        line.append(Fit(Utf8ToCp437(mk.Date), 11)).append(Fit(Utf8ToCp437(mk.Title), 22)).append(Fit(weight, 5));
+        line.append(Fit(value, 10));
         if (it != mk.Entries.end() && !it->second.Note.empty()) line += Utf8ToCp437(it->second.Note);
         if (line.size() > 80) line.resize(80);
         while (line.back() == ' ') line.pop_back();
