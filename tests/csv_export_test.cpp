@@ -38,6 +38,7 @@ using testing::RunZevaCommand;
 
 const fs::path kClass24 = fs::path(ZEVA_SOURCE_DIR) / "tests" / "fixtures" / "class_24.seq";
 const fs::path kThree = fs::path(ZEVA_SOURCE_DIR) / "tests" / "fixtures" / "three_columns.seq";
+const fs::path kShipped = fs::path(ZEVA_SOURCE_DIR) / "dist" / "NUTZER40.DAT";
 
 std::vector<std::string> Entries(const fs::path& dir) {
   std::vector<std::string> names;
@@ -474,6 +475,88 @@ TEST(CsvExportCommand, WritesOnlyARegularFileOrANewName) {
   }
 }
 
+// -o never names a test file, the settings file or a file of the other
+// command's kind: such a slip is refused with status 1 before anything is
+// written, and the file there stays as it was.
+TEST(CsvExportCommand, RefusesAnOutputThatIsATestTheSettingsOrTheOtherKind) {
+  const struct {
+    std::vector<std::string> args;
+    const char* said;
+  } kCases[] = {
+      {{"--export", "7a.seq", "-o", "7b.seq"}, "zeva: 7b.seq: ist der Name einer Testdatei (.seq), nichts geschrieben\n"},
+      {{"--export", "7a.seq", "-o", "neu.SEQ"}, "zeva: neu.SEQ: ist der Name einer Testdatei (.seq), nichts geschrieben\n"},
+      {{"--rueckmeldung", "7a.seq", "-o", "7b.seq"},
+       "zeva: 7b.seq: ist der Name einer Testdatei (.seq), nichts geschrieben\n"},
+      {{"--export", "7a.seq", "-o", "NUTZER40.DAT"},
+       "zeva: NUTZER40.DAT: ist die Einstellungsdatei von ZEVA, nichts geschrieben\n"},
+      {{"--rueckmeldung", "7a.seq", "-o", "./nutzer40.dat"},
+       "zeva: ./nutzer40.dat: ist die Einstellungsdatei von ZEVA, nichts geschrieben\n"},
+      {{"--rueckmeldung", "7a.seq", "-o", "r.csv"},
+       "zeva: r.csv: ist der Name einer Tabelle (CSV), --rueckmeldung schreibt ein PDF, nichts geschrieben\n"},
+      {{"--export", "7a.seq", "-o", "r.PDF"},
+       "zeva: r.PDF: ist der Name einer PDF-Datei, --export schreibt eine Tabelle (CSV), nichts geschrieben\n"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.args[0] + " -o " + c.args[3]);
+    testing::TempDir dir;
+    const fs::path d = dir.path();
+    fs::copy_file(kThree, d / "7a.seq");
+    fs::copy_file(kThree, d / "7b.seq");
+    fs::copy_file(kShipped, d / "NUTZER40.DAT");
+    std::ofstream(d / "r.csv", std::ios::binary) << "alte Tabelle\r\n";
+    const testing::ProgramRun run = RunZevaCommand(d, c.args);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, c.said);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(ReadFileBytes(d / "7b.seq"), ReadFileBytes(kThree));
+    EXPECT_EQ(ReadFileBytes(d / "NUTZER40.DAT"), ReadFileBytes(kShipped));
+    EXPECT_EQ(ReadFileBytes(d / "r.csv"), "alte Tabelle\r\n");
+    EXPECT_EQ(Entries(d), (std::vector<std::string>{"7a.seq", "7b.seq", "NUTZER40.DAT", "r.csv"}));
+  }
+}
+
+// A command line that goes wrong says what is wrong: a test file that was
+// read and is damaged names its fault as the screen does, an option that
+// does not belong to a command is named, a settings file the slips cannot
+// read is said while the slips are written.
+TEST(CsvExportCommand, SaysWhatIsWrong) {
+  const std::string reversed = ReadFileBytes(kThree) +
+                               "ZEVA-Zusatzdaten 1\r\nnotensystem punkte\r\n"
+                               "notenpunkte 20 27 33 40 45 50 55 60 65 70 75 80 85 90 95\r\n";
+  std::string damagedSettings = ReadFileBytes(kShipped);
+  damagedSettings.replace(damagedSettings.find("\r\n 81 \r\n"), 8, "\r\nabc\r\n");
+  const struct {
+    const char* name;
+    std::vector<std::string> args;
+    const char* settings;  // NUTZER40.DAT's bytes, or none there
+    int status;
+    const char* said;
+  } kCases[] = {
+      {"a reversed Notenpunkte key", {"--export", "np_rev.seq"}, nullptr, 1,
+       "zeva: np_rev.seq: beschädigt (Fehler 13): Notenpunkte: 14 P. ab 27 % nicht unter 15 P. ab 20 %\n"},
+      {"a printer for a command", {"--drucker=foo", "--export", "t.seq"}, nullptr, 2,
+       "zeva: --drucker gilt nur beim Start mit dem Bildschirm, nicht mit --export\n"},
+      {"two commands", {"--export", "t.seq", "--rueckmeldung", "t.seq"}, nullptr, 2,
+       "zeva: --export und --rueckmeldung gehen nicht in einem Aufruf, bitte nacheinander\n"},
+      {"slips beside damaged settings", {"--rueckmeldung", "t.seq"}, "damaged", 0,
+       "zeva: NUTZER40.DAT ist beschädigt (Fehler 13), der Schulname ist daraus genommen\n"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    testing::TempDir dir;
+    const fs::path d = dir.path();
+    fs::copy_file(kThree, d / "t.seq");
+    std::ofstream(d / "np_rev.seq", std::ios::binary) << reversed;
+    if (c.settings) std::ofstream(d / "NUTZER40.DAT", std::ios::binary) << damagedSettings;
+    const testing::ProgramRun run = RunZevaCommand(d, c.args);
+    EXPECT_EQ(run.status, c.status);
+    EXPECT_EQ(run.err, c.said);
+    EXPECT_EQ(fs::exists(d / "t.pdf"), c.status == 0);
+    EXPECT_FALSE(fs::exists(d / "t.csv"));
+    EXPECT_FALSE(fs::exists(d / "np_rev.csv"));
+  }
+}
+
 // What the commands print reaches the terminal as the screens show it: a
 // control character of a file name or an option as its glyph (ESC as an
 // arrow, BEL as a dot), a byte of no UTF-8 as its CP437 letter; no control
@@ -572,6 +655,46 @@ TEST(CsvExportMenu, AsksBeforeReplacingAndKeepsTheOldFileOnFailure) {
     if (c.answer && !c.replaced && !c.diskFull) { EXPECT_EQ(h.Row(1, 1, 4), "Zeva") << "back at the menu"; }
     if (c.diskFull) { EXPECT_NE(h.Row(7, 1, 80).find("Fehler Nr. 61"), std::string::npos) << h.Row(7); }
     EXPECT_EQ(Entries(h.tmp.path()), (std::vector<std::string>{"NUTZER40.DAT", "mathe.csv", "t.seq"}));
+  }
+}
+
+// The name's line takes the characters whose whole name, ".csv" included,
+// the box shows with a blank margin: one more beeps and says why, and the
+// file is written under the name as taken.
+TEST(CsvExportMenu, TheNameTakesWhatTheBoxShows) {
+  const struct {
+    const char* typed;
+    const char* file;
+    int beeps;
+  } kCases[] = {
+      {"klasse7b-mathe-2027", "klasse7b-mathe-2027.csv", 0},
+      {"klasse7b-mathematik-2027-nachschrift", "klasse7b-mathematik.csv", 17},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.typed);
+    Harness h;
+    testing::ShipSettings(h);
+    fs::copy_file(kThree, h.tmp.path() / "t.seq");
+    OpenFirstTestFile(h);
+    ChooseExport(h);
+    h.Type(c.typed);
+    ASSERT_TRUE(h.Run([&] { RunZeva(h.z); }));
+    EXPECT_EQ(h.dev.beeps(), c.beeps);
+    if (c.beeps > 0) { EXPECT_EQ(h.Row(17, 17, 41), "Dateiname darf max.19 Zeichen lang sein !"); }
+    Harness done;
+    testing::ShipSettings(done);
+    fs::copy_file(kThree, done.tmp.path() / "t.seq");
+    OpenFirstTestFile(done);
+    ChooseExport(done);
+    done.Type(c.typed);
+    done.Keys({ui::kKeyEnter});
+    ASSERT_TRUE(done.Run([&] { RunZeva(done.z); }));
+    const std::string whole = std::string("Vollständiger Name : ") + c.file;
+    EXPECT_EQ(done.Row(18, 17, 44), whole);
+    // The frame keeps a blank column on either side of the text.
+    EXPECT_EQ(done.Row(18, 61, 2), "  ");
+    EXPECT_EQ(done.Row(17, 17, 46), std::string(46, ' '));
+    EXPECT_TRUE(fs::exists(done.tmp.path() / c.file));
   }
 }
 

@@ -19,6 +19,7 @@
 #include "menu_path.h"
 #include "pdf_text.h"
 #include "print_paths.h"
+#include "printer/pdf_page.h"
 #include "shell/export_command.h"
 #include "printing/grade_printouts.h"
 #include "printing/result_slip.h"
@@ -413,6 +414,41 @@ TEST(GradingSystems, EveryPrintedLineFitsTheLine) {
           EXPECT_EQ(count, 1u) << border << "\n" << cover;
         }
     }
+  }
+}
+
+// In ZEVA.PRN the slips end their last sheet: the class list printed next
+// starts on a sheet of its own, with an odd number of slips (the last sheet
+// half full) and an even one alike.
+TEST(ResultSlips, TheNextPrintoutInTheFileStartsOnASheetOfItsOwn) {
+  for (const int students : {3, 4}) {
+    SCOPED_TRACE(students);
+    Harness h;
+    ShipSettings(h);
+    h.z.SetPrinter(std::make_unique<printer::FilePrinter>(h.tmp.path()));
+    testing::EnterBasicData(h, "Mathe", {"10", "10"});
+    for (int k = 0; k < students; ++k) testing::EnterStudent(h, std::string(1, static_cast<char>('A' + k)) + "na", {"5", "7"});
+    h.Keys({AltKey('a')});
+    h.Type("r");
+    h.Type("Physik");
+    h.Keys({ui::kKeyEnter});
+    h.Keys({AltKey('a')});
+    h.Type("k");
+    ASSERT_TRUE(h.Run([&] { RunZeva(h.z); }));
+    const std::vector<printer::Page> pages = printer::LayOut(ReadFileBytes(h.tmp.path() / "ZEVA.PRN"));
+    size_t slipPages = 0, listPages = 0;
+    for (const printer::Page& page : pages) {
+      bool slip = false, list = false;
+      for (const std::string& line : page) {
+        slip = slip || line.starts_with("Name: ");
+        list = list || line.find("Klassenliste mit Noten") != std::string::npos;
+      }
+      EXPECT_FALSE(slip && list) << Joined(page);
+      slipPages += slip ? 1 : 0;
+      listPages += list ? 1 : 0;
+    }
+    EXPECT_EQ(slipPages, static_cast<size_t>((students + 1) / 2));
+    EXPECT_EQ(listPages, 1u);
   }
 }
 

@@ -118,19 +118,24 @@ TEST(CommandLine, ACommandTakesItsFileAndOutputOnly) {
     const char* command;  // the command run, or whose usage is said
     std::vector<std::string> tests;
     std::optional<std::string> output;
+    const char* said = nullptr;  // a Wrong line's message other than the usage line
   } kCases[] = {
       {{"--export", "t.seq"}, Kind::Command, "--export", {"t.seq"}, std::nullopt},
       {{"-o", "a.csv", "--export", "t.seq"}, Kind::Command, "--export", {"t.seq"}, "a.csv"},
       {{"--rueckmeldung", "-x.seq", "-o", "s.pdf"}, Kind::Command, "--rueckmeldung", {"-x.seq"}, "s.pdf"},
       {{"--export"}, Kind::Wrong, "--export", {}, std::nullopt},
       {{"--export", "a.seq", "b.seq"}, Kind::Wrong, "--export", {}, std::nullopt},
-      {{"--export", "a.seq", "--rueckmeldung", "b.seq"}, Kind::Wrong, "--export", {}, std::nullopt},
+      {{"--export", "a.seq", "--rueckmeldung", "b.seq"}, Kind::Wrong, "--export", {}, std::nullopt,
+       "zeva: --export und --rueckmeldung gehen nicht in einem Aufruf, bitte nacheinander"},
       {{"--export", "a.seq", "-o"}, Kind::Wrong, "--export", {}, std::nullopt},
       {{"--export", "a.seq", "-o", ""}, Kind::Wrong, "--export", {}, std::nullopt},
       {{"--export", ""}, Kind::Wrong, "--export", {}, std::nullopt},
       {{"--export", "a.seq", "-o", "x", "-o", "y"}, Kind::Wrong, "--export", {}, std::nullopt},
       {{"--help", "--rueckmeldung", "a.seq"}, Kind::Wrong, "--rueckmeldung", {}, std::nullopt},
-      {{"--rueckmeldung", "a.seq", "--drucker=pdf"}, Kind::Wrong, "--rueckmeldung", {}, std::nullopt},
+      {{"--rueckmeldung", "a.seq", "--drucker=pdf"}, Kind::Wrong, "--rueckmeldung", {}, std::nullopt,
+       "zeva: --drucker gilt nur beim Start mit dem Bildschirm, nicht mit --rueckmeldung"},
+      {{"--drucker", "pdf", "--export", "a.seq"}, Kind::Wrong, "--export", {}, std::nullopt,
+       "zeva: --drucker gilt nur beim Start mit dem Bildschirm, nicht mit --export"},
       {{"--version"}, Kind::Version, nullptr, {}, std::nullopt},
       {{}, Kind::Screen, nullptr, {}, std::nullopt},
   };
@@ -146,7 +151,9 @@ TEST(CommandLine, ACommandTakesItsFileAndOutputOnly) {
     }
     ASSERT_NE(line.command, nullptr);
     EXPECT_EQ(line.command->option, c.command);
-    if (c.kind == Kind::Wrong) {
+    if (c.kind == Kind::Wrong && c.said) {
+      EXPECT_EQ(line.error, c.said);
+    } else if (c.kind == Kind::Wrong) {
       EXPECT_EQ(line.error, shell::UsageLine(*line.command));
       EXPECT_EQ(line.error.rfind(std::string("zeva: Aufruf: zeva ") + c.command + " DATEI.seq [-o AUS.", 0), 0u)
           << line.error;

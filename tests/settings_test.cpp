@@ -83,14 +83,14 @@ TEST(Settings, FoundAndWrittenBackUnderItsOwnName) {
   for (const char* name : {"nutzer40.dat", "Nutzer40.Dat", "NUTZER40.DAT"}) {
     TempDir dir;
     std::string content = Lines({"Schule", "", "", "M1", "M2", "M3", " 90", "80", "  70 ", " 1", " 2", " 3", " 4",
-                                 " 5", " 6", " 7", " 8", " 9", "10", "11", "abc", "extra"});
+                                 " 5", " 6", " 7", " 8", " 9", "10", "11", " 12 ", "extra"});
     WriteBytes(dir.path() / name, content);
     Settings s;
     ReadSettings(s, dir.path());
     EXPECT_EQ(s.FileName, name);
     EXPECT_EQ(s.ModelLimit[1][1], 90);
     EXPECT_EQ(s.ModelLimit[3][1], 70);
-    EXPECT_EQ(s.ModelLimit[3][5], 0);  // a text that is no number reads as 0
+    EXPECT_EQ(s.ModelLimit[3][5], 12);
     s.SchoolName = "Neu";
     WriteSettings(s, dir.path());
     int files = 0;
@@ -263,9 +263,20 @@ TEST(SettingsAtStart, ADamagedFileKeepsItsUnreadLinesWhenTheSchoolDataAreSaved) 
   std::vector<std::string> overflow = whole;
   overflow[11] = " 99999 ";
   const std::vector<std::string> cut(whole.begin(), whole.begin() + 10);
+  // Line 10 (model 1, grade 2) holding no number, or more than one.
+  auto limitLine = [&](const char* text) {
+    std::vector<std::string> lines = whole;
+    lines[9] = text;
+    return lines;
+  };
   const Case cases[] = {
       {"a limit beyond 16 bits", overflow, kErrOverflow},
       {"ends after ten lines", cut, kErrInputPastEnd},
+      {"a limit of letters", limitLine("abc"), kErrTypeMismatch},
+      {"an empty limit line", limitLine(""), kErrTypeMismatch},
+      {"a limit in hexadecimal", limitLine("0x51"), kErrTypeMismatch},
+      {"a limit with a letter after it", limitLine("81x"), kErrTypeMismatch},
+      {"a limit with a blank inside", limitLine("8 1"), kErrTypeMismatch},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -288,12 +299,15 @@ TEST(SettingsAtStart, ADamagedFileKeepsItsUnreadLinesWhenTheSchoolDataAreSaved) 
     WriteBytes(show.tmp.path() / "NUTZER40.DAT", bytes);
     ASSERT_TRUE(show.Run([&] { RunZeva(show.z); }));
     EXPECT_NE(show.Row(7).find("Fehler Nr." + NumText(c.code) + " in Z."), std::string::npos) << show.Row(7);
+    if (c.code == kErrTypeMismatch) {
+      EXPECT_NE(show.Row(8).find("NUTZER40.DAT ist beschädigt"), std::string::npos) << show.Row(8);
+    }
   }
 }
 
 TEST(Settings, AnUnreadValueChangedSinceIsWrittenAndNothingIsMadeUp) {
   std::vector<std::string> lines = SplitLines(ReadFileBytes(kShipped));
-  lines[11] = "99999 Punkte";
+  lines[11] = " 99999 ";
   std::string bytes;
   for (const std::string& l : lines) bytes += l + "\r\n";
   Settings s;

@@ -666,19 +666,35 @@ TEST(Students, PointsAboveTheMaximumAreRefused) {
   EXPECT_NE(h.Row(7).find("Aufgabe  1: 85 "), std::string::npos) << h.Row(7);
   EXPECT_EQ(h.z.exam.StudentCount, 0);
 
-  Harness f;
-  testing::ShipSettings(f);
-  testing::EnterBasicData(f, "Arbeit", {"8", "10"}, 5);
-  testing::EnterStudent(f, "Anna", {"85", "5", "0"}, false);
-  f.Keys({ui::kKeyEnter, ui::kKeyEnter, ui::kKeyEnter});  // the message, the names
-  for (const char* p : {"7,5", "5", "0"}) {
-    f.Type(p);
-    f.Keys({ui::kKeyEnter});
+  // The form comes back on the refused field: what is typed after the
+  // message corrects that value, the names stay as they were.
+  const struct {
+    const char* what;
+    std::vector<std::string> points;
+    const char* correction;
+    int enters;  // from the refused field to the end of the form
+    const char* sum;
+  } kCorrections[] = {
+      {"task 1", {"85", "5", "0"}, "7,5", 3, " Punktsumme : 12.5 "},
+      {"task 2", {"8", "10,1", "0"}, "9", 2, " Punktsumme : 17 "},
+      {"the bonus task", {"8", "10", "6"}, "4", 1, " Punktsumme : 22 "},
+  };
+  for (const auto& c : kCorrections) {
+    SCOPED_TRACE(c.what);
+    Harness f;
+    testing::ShipSettings(f);
+    testing::EnterBasicData(f, "Arbeit", {"8", "10"}, 5);
+    testing::EnterStudent(f, "Anna", c.points, false);
+    f.Keys({ui::kKeyEnter});  // the message
+    f.Type(c.correction);
+    for (int i = 0; i < c.enters; ++i) f.Keys({ui::kKeyEnter});
+    ASSERT_TRUE(f.Run([&] { RunZeva(f.z); }));
+    EXPECT_EQ(f.dev.beeps(), 1);
+    ASSERT_EQ(f.z.exam.StudentCount, 1);
+    EXPECT_EQ(f.z.exam.FirstName[1], "Anna");
+    EXPECT_EQ(f.z.exam.LastName[1], "X");
+    EXPECT_EQ(f.Row(7, 37, static_cast<int>(std::string(c.sum).size())), c.sum);
   }
-  ASSERT_TRUE(f.Run([&] { RunZeva(f.z); }));
-  EXPECT_EQ(f.dev.beeps(), 1);
-  EXPECT_EQ(f.z.exam.StudentCount, 1);
-  EXPECT_EQ(f.Row(7, 37, 19), " Punktsumme : 12.5 ");
 
   // The change of a stored student follows the same rule.
   Harness g;

@@ -179,4 +179,28 @@ double Val(std::string_view text) {
   return value;
 }
 
+bool IsNumberLine(std::string_view line) {
+  auto blank = [](char c) { return c == ' ' || c == '\t'; };
+  auto digit = [](char c) { return c >= '0' && c <= '9'; };
+  size_t i = 0, end = line.size();
+  while (i < end && blank(line[i])) ++i;
+  while (end > i && blank(line[end - 1])) --end;
+  if (i < end && (line[i] == '+' || line[i] == '-')) ++i;
+  size_t digits = 0;
+  while (i < end && digit(line[i])) ++i, ++digits;
+  if (i < end && line[i] == '.') {
+    ++i;
+    while (i < end && digit(line[i])) ++i, ++digits;
+  }
+  if (digits == 0) return false;
+  if (i < end && (line[i] == 'E' || line[i] == 'e' || line[i] == 'D' || line[i] == 'd')) {
+    ++i;
+    if (i < end && (line[i] == '+' || line[i] == '-')) ++i;
+    size_t exponent = 0;
+    while (i < end && digit(line[i])) ++i, ++exponent;
+    if (exponent == 0) return false;
+  }
+  return i == end;
+}
+
 }  // namespace zeva::base

@@ -51,4 +51,10 @@ int16_t ToInt16(double x);
 // a number gives 0.
 double Val(std::string_view text);
 
+// Whether a line holds one number text as the program writes it, blanks
+// around it allowed: a sign, digits with or without a point (at least one
+// digit), and an exponent with E or D. A line that must hold a number and
+// holds anything else makes its file damaged.
+bool IsNumberLine(std::string_view line);
+
 }  // namespace zeva::base

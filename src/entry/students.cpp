@@ -157,11 +157,12 @@ void TakeOnEnd(Exam& draft, int s, const PointTexts& texts, bool newEntry) {
 // discards the slot.
 void EnterStudent(Zeva& z, Exam& draft, int s, const std::string& caption, bool newEntry) {
   PointTexts texts = FieldTexts(draft, s);
+  int refused = 0;  // the column refused last: the form comes back on it
   for (;;) {
-    FillOnEnd([&] { TakeOnEnd(draft, s, texts, newEntry); }, [&] { StudentForm(z, draft, s, caption, texts); });
+    FillOnEnd([&] { TakeOnEnd(draft, s, texts, newEntry); }, [&] { StudentForm(z, draft, s, caption, texts, refused); });
     if (newEntry && draft.FirstName[s].empty()) return;
     Bounded<Tenths, 0, 20> points;
-    int refused = 0;
+    refused = 0;
     for (int c = 1; c <= draft.ColumnCount() && refused == 0; ++c) {
       points[c] = TenthsOf(Val(texts[c]));
       if (!WithinMaximum(draft, c, points[c])) refused = c;
@@ -298,7 +299,8 @@ void ChangeStudent(Zeva& z) {
   WaitAndCloseCheck(z);
 }
 
-void StudentForm(Zeva& z, Exam& t, int s, const std::string& caption, Bounded<std::string, 0, kMaxColumns>& texts) {
+void StudentForm(Zeva& z, Exam& t, int s, const std::string& caption, Bounded<std::string, 0, kMaxColumns>& texts,
+                 int startColumn) {
   ui::Kit& kit = z.kit;
   if (z.studentForm.row == 0) z.studentForm.row = 2;
   kit.FieldViewMax = 30;
@@ -311,6 +313,8 @@ void StudentForm(Zeva& z, Exam& t, int s, const std::string& caption, Bounded<st
     kit.DlgMask(c + 4, 2, "Aufgabe " + NumText(c) + ":", c + 4, 14, 'N', 5, 1, texts[c]);
     kit.PrintAt(c + 6, 28, "P. [ von" + NumText(PointValue(t.MaxTenths(c))) + " P. ]");
   }
+  // The names are positions 1 and 2, task column c is c + 2.
+  if (startColumn > 0) kit.DlgStartAt(startColumn + 2);
   RunForm(z);
 }
 

@@ -16,8 +16,11 @@ void NewStudent(Zeva& z);
 void ChangeStudent(Zeva& z);
 
 // The form for student s of t with the caption as its title: the names in
-// t, the points as the texts of their fields, by task column.
-void StudentForm(Zeva& z, Exam& t, int s, const std::string& caption, Bounded<std::string, 0, kMaxColumns>& texts);
+// t, the points as the texts of their fields, by task column. With a
+// startColumn the form begins on that column's field (a value refused there
+// is corrected at once), else on the first name.
+void StudentForm(Zeva& z, Exam& t, int s, const std::string& caption, Bounded<std::string, 0, kMaxColumns>& texts,
+                 int startColumn = 0);
 
 // The message that refuses points above the maximum of task column t.
 std::string TooManyPointsText(const Exam& test, int t);

@@ -23,6 +23,12 @@ namespace {
 // The name is typed inside the box, whose interior ends in column 62.
 constexpr int kNameInputLastCol = 62;
 constexpr int kBoxWidth = 46;  // the box's inner columns from 17 on
+// A line of text keeps the two blank columns on the right that it has on
+// the left, so the longest name is the one whose whole name, ".csv"
+// included, fits that line.
+constexpr int kLineWidth = kBoxWidth - 2;
+constexpr const char* kWholeName = "Vollständiger Name : ";
+constexpr size_t kMaxNameLength = kLineWidth - 21 - 4;  // the label (21 columns) and ".csv"
 
 }  // namespace
 
@@ -32,12 +38,17 @@ void ExportTable(Zeva& z) {
   kit.Box(14, 14, 7, 50, 0x4F, 2, 2, -1);
   kit.PrintAt(15, 17, "Name der Tabellendatei (ohne Endung .csv) ?");
   kit.screen().Locate(16, 17);
-  std::string name = kit.LineInput("? ", kNameInputLastCol);
+  // The line takes no more than the box can show, and says so when a
+  // character more is typed.
+  const std::string full = "Dateiname darf max." + std::to_string(kMaxNameLength) + " Zeichen lang sein !";
+  std::string name = kit.LineInput("? ", kNameInputLastCol, static_cast<int>(kMaxNameLength),
+                                   [&] { kit.PrintAt(17, 17, full); });
+  kit.PrintAt(17, 17, std::string(static_cast<size_t>(kBoxWidth), ' '));  // a refusal said while typing is over
   // A name that would leave the folder, hide the file or hold what no file
   // name holds is refused before anything is written (".csv" alone too).
   const std::string bad = BadFileName(name);
   name += ".csv";
-  kit.PrintAt(18, 17, (Cp("Vollständiger Name : ") + name).substr(0, kBoxWidth));
+  kit.PrintAt(18, 17, (Cp(kWholeName) + name).substr(0, kLineWidth));
   if (!bad.empty()) Fail(kErrBadFileName, bad);
 
   const std::filesystem::path path = EntryPath(z.dir, name);

@@ -180,6 +180,9 @@ std::string SlipsJobBytes(const std::vector<SlipData>& slips) {
     for (const std::string& line : lines) job += line + "\r\n";
     if (i % 2 == 0 && i + 1 < slips.size()) job += std::string(30, '-') + " hier abschneiden " + std::string(32, '-') + "\r\n";
   }
+  // The last sheet goes out too: the next printout begins on a sheet of
+  // its own, not below the last slip.
+  if (!slips.empty()) job += "\f";
   return job;
 }
 

@@ -50,7 +50,7 @@ std::vector<std::string> SlipLines(const SlipData& slip);
 
 // The bytes of a print job with the slips, two to a sheet in the given
 // order: lines ended by CR LF, a cut line between the two slips of a sheet,
-// a form feed between sheets.
+// a form feed after each sheet, the last one included.
 std::string SlipsJobBytes(const std::vector<SlipData>& slips);
 
 }  // namespace zeva::printing

@@ -74,6 +74,16 @@ CommandLine ParseCommand(std::span<const char* const> args, const Command& comma
     } else if (a == "-o" && !line.request.output) {
       if (i + 1 >= args.size()) return wrong();
       line.request.output = args[++i];
+    } else if (const Command* other = CommandOf(a); other && other != &command) {
+      line.kind = CommandLine::Kind::Wrong;
+      line.error = "zeva: " + std::string(command.option) + " und " + std::string(other->option) +
+                   " gehen nicht in einem Aufruf, bitte nacheinander";
+      return line;
+    } else if (a == kPrinterOption || a.starts_with(std::string(kPrinterOption) + "=")) {
+      line.kind = CommandLine::Kind::Wrong;
+      line.error = "zeva: " + std::string(kPrinterOption) + " gilt nur beim Start mit dem Bildschirm, nicht mit " +
+                   std::string(command.option);
+      return line;
     } else {
       return wrong();
     }

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/export_command.h"
 
+#include <strings.h>
+
+#include <cctype>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -9,6 +12,7 @@
 #include "base/cp437.h"
 #include "base/error.h"
 #include "base/fileio.h"
+#include "base/path_text.h"
 #include "core/readiness.h"
 #include "core/results.h"
 #include "files/exam_file.h"
@@ -25,16 +29,26 @@ namespace fs = std::filesystem;
 namespace {
 
 // The school's name for the slips: from the settings file beside the test,
-// else in the working folder; none when neither can be read.
-std::string SchoolName(const fs::path& test) {
+// else in the working folder; none when neither can be read. A settings
+// file that is there and cannot be read is said on err: the slips go out
+// without the school's name, or with the name a damaged file gave.
+std::string SchoolName(const fs::path& test, std::FILE* err) {
   for (const fs::path& dir : {test.parent_path().empty() ? fs::path(".") : test.parent_path(), fs::path(".")}) {
     const std::string found = FindCaseInsensitive(dir, kSettingsFileName);
     if (found.empty()) continue;
+    Settings s;
     try {
-      Settings s;
       ParseSettings(ReadFileBytes(dir / found, kMaxSettingsFileBytes, ""), s);
       return s.SchoolName;
-    } catch (const RuntimeError&) {
+    } catch (const RuntimeError& e) {
+      const std::string file = TerminalText(dir == fs::path(".") ? found : Utf8OfPath(dir / PathOfUtf8(found)));
+      const std::string code = "(Fehler " + std::to_string(e.code()) + ")";
+      if (s.ValuesRead >= 1) {
+        Say(err, "zeva: " + file + " ist beschädigt " + code + ", der Schulname ist daraus genommen\n");
+        return s.SchoolName;
+      }
+      Say(err, "zeva: " + file + " ist nicht lesbar " + code + ", Rückmeldungen ohne Schulnamen\n");
+      return {};
     }
   }
   return {};
@@ -46,12 +60,48 @@ std::string ReadFailure(int code) {
     case kErrFileNotFound: return "Datei nicht gefunden";
     case kErrOutOfMemory: return "zu groß für eine Testdatei (über 1 MB), nicht gelesen";
     case kErrPermissionDenied: return "keine Leseberechtigung";
+    default: return "nicht lesbar (Fehler " + std::to_string(code) + ")";
+  }
+}
+
+// The fault of a test file that was read but does not hold a valid test,
+// named as the screen's error box names it where it says more than the
+// number.
+std::string DamageOf(const RuntimeError& e) {
+  switch (e.code()) {
     case kErrInputPastEnd:
     case kErrSubscript:
     case kErrOverflow:
-    case kErrDivisionByZero: return "keine gültige Testdatei (Fehler " + std::to_string(code) + ")";
-    default: return "nicht lesbar (Fehler " + std::to_string(code) + ")";
+    case kErrDivisionByZero: return "keine gültige Testdatei (Fehler " + std::to_string(e.code()) + ")";
+    default: break;
   }
+  std::string why = "beschädigt (Fehler " + std::to_string(e.code()) + ")";
+  if (!e.detail().empty()) why.append(": ").append(TerminalText(Cp437ToUtf8(e.detail())));
+  return why;
+}
+
+// Why an output name given with -o is refused before anything is read: a
+// test file, the settings file or a file of the other command's kind would
+// be replaced by what the name does not promise. Empty when it may be written.
+std::string RefusedOutput(const std::string& output, bool slips) {
+  // The last part of the name, as text (a folder ends at / or, on Windows, \\).
+#ifdef _WIN32
+  const size_t slash = output.find_last_of("/\\");
+#else
+  const size_t slash = output.find_last_of('/');
+#endif
+  const std::string name = slash == std::string::npos ? output : output.substr(slash + 1);
+  const size_t dot = name.find_last_of('.');
+  std::string extension = dot == std::string::npos || dot == 0 ? std::string() : name.substr(dot);
+  for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (extension == ".seq") return "ist der Name einer Testdatei (.seq), nichts geschrieben";
+  if (strcasecmp(name.c_str(), kSettingsFileName) == 0)
+    return "ist die Einstellungsdatei von ZEVA, nichts geschrieben";
+  if (!slips && extension == ".pdf")
+    return "ist der Name einer PDF-Datei, --export schreibt eine Tabelle (CSV), nichts geschrieben";
+  if (slips && extension == ".csv")
+    return "ist der Name einer Tabelle (CSV), --rueckmeldung schreibt ein PDF, nichts geschrieben";
+  return {};
 }
 
 // The failure of writing the output in words.
@@ -99,11 +149,17 @@ int Run(const CommandRequest& request, bool slips, std::FILE* out, std::FILE* er
   if (fs::exists(there) && !fs::is_regular_file(there))
     return Fails(err, output, "ist keine gew\xC3\xB6hnliche Datei, nichts geschrieben");
 
-  Exam test;
+  std::string bytes;
   try {
-    test = ParseExamFile(ReadFileBytes(input, kMaxExamFileBytes, ""));
+    bytes = ReadFileBytes(input, kMaxExamFileBytes, "");
   } catch (const RuntimeError& e) {
     return Fails(err, input, ReadFailure(e.code()));
+  }
+  Exam test;
+  try {
+    test = ParseExamFile(bytes);
+  } catch (const RuntimeError& e) {
+    return Fails(err, input, DamageOf(e));
   }
   // As in the program: a table needs the basic data, the slips a student who wrote.
   switch (WhatIsMissing(test, slips ? Need::Evaluation : Need::Table)) {
@@ -114,16 +170,16 @@ int Run(const CommandRequest& request, bool slips, std::FILE* out, std::FILE* er
   }
 
   if (fs::equivalent(input, output, ec)) return Fails(err, output, "ist die Testdatei selbst");
+  if (const std::string refused = RefusedOutput(output, slips); !refused.empty()) return Fails(err, output, refused);
   if (!named && fs::exists(fs::symlink_status(output, ec)))
     return Fails(err, output, "gibt es schon (mit -o " + TerminalText(output) + " wird sie ersetzt)");
 
   std::string made = std::to_string(test.StudentCount) + " Schüler";
   try {
-    std::string bytes;
     if (slips) {
       const Results results(test);
       made = SlipsMade(results);
-      const printer::PrintJob job = SlipsJob(test, results, SchoolName(input));
+      const printer::PrintJob job = SlipsJob(test, results, SchoolName(input, err));
       bytes = printer::RenderPdf(job.bytes(), job.title());
     } else {
       bytes = CsvExportBytes(test);

@@ -15,33 +15,6 @@ namespace {
 
 constexpr int kMaxFileStudents = 40;
 
-// A number text as the program writes it, blanks around it allowed: a sign,
-// digits with or without a point (at least one digit), and an exponent
-// with E or D.
-bool IsNumberLine(std::string_view line) {
-  auto blank = [](char c) { return c == ' ' || c == '\t'; };
-  auto digit = [](char c) { return c >= '0' && c <= '9'; };
-  size_t i = 0, end = line.size();
-  while (i < end && blank(line[i])) ++i;
-  while (end > i && blank(line[end - 1])) --end;
-  if (i < end && (line[i] == '+' || line[i] == '-')) ++i;
-  size_t digits = 0;
-  while (i < end && digit(line[i])) ++i, ++digits;
-  if (i < end && line[i] == '.') {
-    ++i;
-    while (i < end && digit(line[i])) ++i, ++digits;
-  }
-  if (digits == 0) return false;
-  if (i < end && (line[i] == 'E' || line[i] == 'e' || line[i] == 'D' || line[i] == 'd')) {
-    ++i;
-    if (i < end && (line[i] == '+' || line[i] == '-')) ++i;
-    size_t exponent = 0;
-    while (i < end && digit(line[i])) ++i, ++exponent;
-    if (exponent == 0) return false;
-  }
-  return i == end;
-}
-
 // The values of a file, one a line, in order.
 class LineReader {
  public:

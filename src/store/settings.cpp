@@ -91,7 +91,11 @@ void ParseSettings(std::string_view bytes, Settings& s) {
   for (int m = 1; m <= 3; ++m) text(s.ModelName[m]);
   for (int g = 1; g <= 5; ++g)
     for (int m = 1; m <= 3; ++m) {
-      s.ModelLimit[m][g] = ToInt16(Val(line()));
+      // A limit line that holds anything but a number makes the file
+      // damaged: it is neither taken as 0 nor written back as 0.
+      const std::string& limit = line();
+      if (!IsNumberLine(limit)) Fail(kErrTypeMismatch);
+      s.ModelLimit[m][g] = ToInt16(Val(limit));
       ++s.ValuesRead;
     }
   text(s.ExtraLine);

@@ -161,6 +161,10 @@ class Kit {
   void DlgButton(int row, int col, std::string_view caption);
   void DlgList(int labelRow, int labelCol, std::string_view label, int row, int col, int width,
                std::span<const std::string> entries, int& selection);
+  // The input position (1 = the first added) the dialog begun last starts
+  // on when it first runs, instead of its first: a form that comes back
+  // after a refused value starts on that value.
+  void DlgStartAt(int position);
   int DlgRun();
   void DlgEnd();
 

@@ -383,6 +383,10 @@ int Kit::FieldIndexAt(int row, int col) const {
   return -1;
 }
 
+void Kit::DlgStartAt(int position) {
+  if (dlg_) dlg_->start = position - 1;
+}
+
 int Kit::DlgRun() {
   if (!dlg_ || dlg_->fields.empty()) {
     // A dialog without input positions only waits for Enter or Esc.
@@ -395,8 +399,8 @@ int Kit::DlgRun() {
   const int n = static_cast<int>(d.fields.size());
   if (!d.started) {
     d.started = true;
-    d.current = 0;
-    EnterField(d.fields[0]);
+    d.current = std::clamp(d.start, 0, n - 1);
+    EnterField(d.fields[static_cast<size_t>(d.current)]);
   }
   auto moveTo = [&](int index) {
     d.current = ((index % n) + n) % n;

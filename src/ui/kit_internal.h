@@ -128,6 +128,7 @@ struct Kit::Dialog {
   bool framed;
   std::vector<Field> fields;
   int current = 0;  // index into fields
+  int start = 0;    // the field the first run begins on (index)
   bool started = false;
   int depth = 0;
 };
