@@ -532,8 +532,7 @@ TEST(CsvExportCommand, SaysWhatIsWrong) {
     int status;
     const char* said;
   } kCases[] = {
-      {"a reversed Notenpunkte key", {"--export", "np_rev.seq"}, nullptr, 1,
-       "zeva: np_rev.seq: beschädigt (Fehler 13): Notenpunkte: 14 P. ab 27 % nicht unter 15 P. ab 20 %\n"},
+      {"a points line of letters", {"--export", "kaputt.seq"}, nullptr, 1, "zeva: kaputt.seq: beschädigt (Fehler 13)\n"},
       {"a printer for a command", {"--drucker=foo", "--export", "t.seq"}, nullptr, 2,
        "zeva: --drucker gilt nur beim Start mit dem Bildschirm, nicht mit --export\n"},
       {"two commands", {"--export", "t.seq", "--rueckmeldung", "t.seq"}, nullptr, 2,
@@ -547,14 +546,28 @@ TEST(CsvExportCommand, SaysWhatIsWrong) {
     const fs::path d = dir.path();
     fs::copy_file(kThree, d / "t.seq");
     std::ofstream(d / "np_rev.seq", std::ios::binary) << reversed;
+    std::string letters = ReadFileBytes(kThree);
+    letters.replace(letters.find("\r\n 7.5 \r\n"), 9, "\r\nsieben\r\n");
+    std::ofstream(d / "kaputt.seq", std::ios::binary) << letters;
     if (c.settings) std::ofstream(d / "NUTZER40.DAT", std::ios::binary) << damagedSettings;
     const testing::ProgramRun run = RunZevaCommand(d, c.args);
     EXPECT_EQ(run.status, c.status);
     EXPECT_EQ(run.err, c.said);
     EXPECT_EQ(fs::exists(d / "t.pdf"), c.status == 0);
     EXPECT_FALSE(fs::exists(d / "t.csv"));
-    EXPECT_FALSE(fs::exists(d / "np_rev.csv"));
+    EXPECT_FALSE(fs::exists(d / "kaputt.csv"));
   }
+  // A key the screen sets aside when it opens the file: the table is
+  // written, and the line and its fault are named as the screen names them.
+  testing::TempDir dir;
+  std::ofstream(dir.path() / "np_rev.seq", std::ios::binary) << reversed;
+  const testing::ProgramRun run = RunZevaCommand(dir.path(), {"--export", "np_rev.seq"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.err.rfind("zeva: np_rev.seq, Zeile ", 0), 0u) << run.err;
+  EXPECT_NE(run.err.find(": nicht lesbar, beiseite gelassen; es gilt der Standardschlüssel der Notenpunkte\n"),
+            std::string::npos)
+      << run.err;
+  EXPECT_TRUE(fs::exists(dir.path() / "np_rev.csv"));
 }
 
 // What the commands print reaches the terminal as the screens show it: a

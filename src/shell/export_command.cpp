@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <vector>
 
 #include "base/cp437.h"
 #include "base/error.h"
@@ -156,10 +157,19 @@ int Run(const CommandRequest& request, bool slips, std::FILE* out, std::FILE* er
     return Fails(err, input, ReadFailure(e.code()));
   }
   Exam test;
+  std::vector<FileNote> notes;
   try {
-    test = ParseExamFile(bytes);
+    test = ParseExamFile(bytes, &notes);
   } catch (const RuntimeError& e) {
     return Fails(err, input, DamageOf(e));
+  }
+  // What the screen says when it opens the file (a line set aside, a value
+  // no form takes) is said here too, one line each.
+  for (const FileNote& note : notes) {
+    std::string words = note.words;
+    for (size_t at = words.find('\n'); at != std::string::npos; at = words.find('\n', at)) words.replace(at, 1, "; ");
+    Say(err, "zeva: " + TerminalText(input) + ", Zeile " + std::to_string(note.line) + ": " +
+                 TerminalText(Cp437ToUtf8(words)) + "\n");
   }
   // As in the program: a table needs the basic data, the slips a student who wrote.
   switch (WhatIsMissing(test, slips ? Need::Evaluation : Need::Table)) {
