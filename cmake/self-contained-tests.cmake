@@ -6,6 +6,6 @@
 set(ZEVA_SELF_CONTAINED_TEST_FILES
   analysis basic_data bounded class_list cover_sheet cp437 evaluation evaluation_printout grade kit
   numtext odd_input page_layout render results scale_printout scale_screens shell student_lists students
-  grading exam_extras settings_extras collation result_slip grade_file_format age_format deletion)
+  grading exam_extras settings_extras collation result_slip grade_file_format age_format deletion point_text)
 list(TRANSFORM ZEVA_SELF_CONTAINED_TEST_FILES PREPEND ${CMAKE_SOURCE_DIR}/tests/)
 list(TRANSFORM ZEVA_SELF_CONTAINED_TEST_FILES APPEND _test.cpp)

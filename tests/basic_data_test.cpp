@@ -866,10 +866,10 @@ TEST(BonusMaximum, WithADecimalFromTheFormToTheFile) {
     const char* printed; // the printout's task line
   };
   const Case cases[] = {
-      {"2,5", 25, " 2.5", "Auf die Zusatzaufgabe gibt es 2.5 P.!", "2,6", " Zusatzaufgabe: höchstens 2.5 Punkte ! ",
+      {"2,5", 25, " 2.5", "Auf die Zusatzaufgabe gibt es 2.5 P.!", "2,6", " Zusatzaufgabe: höchstens 2,5 Punkte ! ",
        " Punktsumme : 20.5 ", "ZEVA-Zusatzdaten 1\r\nmaximum 3 2.5\r\n", ";erreichbare Punkte;;10;8;2,5;18\r\n",
        "von           10     8   2,5", "Aufgabe  3 : 2.5  von  2.5  P.="},
-      {".5", 5, " .5 ", "Auf die Zusatzaufgabe gibt es .5 P.!", "0,6", " Zusatzaufgabe: höchstens .5 Punkte ! ",
+      {".5", 5, " .5 ", "Auf die Zusatzaufgabe gibt es .5 P.!", "0,6", " Zusatzaufgabe: höchstens 0,5 Punkte ! ",
        " Punktsumme : 18.5 ", "ZEVA-Zusatzdaten 1\r\nmaximum 3 0.5\r\n", ";erreichbare Punkte;;10;8;0,5;18\r\n",
        "von           10     8   0,5", "Aufgabe  3 : .5  von  .5  P.="},
       {"3", 30, " 3  ", "Auf die Zusatzaufgabe gibt es 3 P.!", "3,1", " Zusatzaufgabe: höchstens 3 Punkte ! ",

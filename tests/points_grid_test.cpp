@@ -489,19 +489,6 @@ TEST(PointsGrid, AClickInALargerGridChoosesItsCell) {
   }
 }
 
-TEST(PointsGrid, CellTexts) {
-  struct Case {
-    const char* text;
-    int tenths;  // -1: refused
-  };
-  const Case cases[] = {{"12", 120}, {"12,5", 125}, {"12.5", 125}, {",5", 5}, {"0", 0}, {"3,", 30},
-                        {"", -1},    {",", -1},     {"1,25", -1},  {"1,2,", -1}, {"12345", 123450}, {"123456789", -1}};
-  for (const Case& c : cases) {
-    const std::optional<int> got = CellTenths(c.text);
-    EXPECT_EQ(got.value_or(-1), c.tenths) << c.text;
-  }
-}
-
 }  // namespace
 }  // namespace zeva
 

@@ -185,14 +185,4 @@ void IdentifyStudents(Exam& test);
 // The student of that identity, 0 when the test has none such.
 int FindStudent(const Exam& test, StudentId id);
 
-// A number of points in tenths as the screens show it: "12", "12.5"; a
-// negative value from a file as "-0.5".
-inline std::string PointsText(int64_t tenths) {
-  const int64_t size = tenths < 0 ? -tenths : tenths;
-  std::string text = tenths < 0 ? "-" : "";
-  text += std::to_string(size / 10);
-  if (size % 10 != 0) text.append(".").append(std::to_string(size % 10));
-  return text;
-}
-
 }  // namespace zeva::core

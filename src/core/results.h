@@ -78,6 +78,7 @@ class Results {
   double TaskSum(int t) const { return PointValue(taskSum_[t]); }
   int64_t TaskTenths(int t) const { return taskSum_[t]; }
   double TaskMaxTotal(int t) const { return PointValue(taskMaxTotal_[t]); }
+  int64_t TaskMaxTenths(int t) const { return taskMaxTotal_[t]; }
   double TaskShare(int t) const;
   // Run-time error 11 when a task's maximum total is 0: read before any
   // per-task value is shown, so a screen fails before it draws a row.
@@ -86,6 +87,7 @@ class Results {
   double GivenTotal() const { return PointValue(givenTotal_); }
   int64_t GivenTenths() const { return givenTotal_; }
   double MaxTotal() const { return PointValue(maxTotal_); }
+  int64_t MaxTotalTenths() const { return maxTotal_; }
   double GivenShare() const;
 
   // The groups g = 1, 3, 5: the group of a student, the count, the sum of

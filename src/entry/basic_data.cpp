@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/point_text.h"
 #include "base/error.h"
 #include "base/numtext.h"
 #include "app/draft.h"
@@ -24,7 +25,7 @@ constexpr uint16_t kKeyAccept = 0x1E61;  // "a" or the button "Alles O.K."
 constexpr uint16_t kKeyRedo = 0x0A39;    // "9" or the button "Fehler b.Eingabe"
 
 // A maximum as a number text: " 12" or " 12.5".
-std::string MaxText(const Exam& test, int t) { return NumText(PointValue(test.MaxTenths(t))); }
+std::string MaxText(const Exam& test, int t) { return TenthsText(test.MaxTenths(t), kScreenStyle); }
 
 // The numeric value of a field's text as a 16-bit integer.
 int16_t FieldValue(const std::string& text) { return ToInt16(Val(text)); }
@@ -37,7 +38,9 @@ struct CountTexts {
 
 // The bonus points as typed, in tenths: the bonus maximum takes one decimal
 // as the tasks' maxima do.
-int32_t BonusTenthsOf(const std::string& text) { return std::max(TenthsOf(Val(text)).count(), int32_t{0}); }
+int32_t BonusTenthsOf(const std::string& text) {
+  return std::max(ReadPoints(text).value_or(Tenths(0)).count(), int32_t{0});
+}
 
 void BasicDataForm(Zeva& z, Exam& test, CountTexts& texts) {
   ui::Kit& kit = z.kit;
@@ -88,13 +91,13 @@ void EnterMaxPoints(Zeva& z, Exam& test, const Exam& before) {
     FillOnEnd(
         [&] {
           for (int t = 1; t <= test.TaskCount(); ++t)
-            test.SetMaxTenths(t, std::clamp(TenthsOf(Val(fields[t])).count(), 0, kMostMaxTenths + 9));
+            test.SetMaxTenths(t, std::clamp(ReadPoints(fields[t]).value_or(Tenths(0)).count(), 0, kMostMaxTenths + 9));
         },
         [&] { MaxPointsForm(z, test, before, fields); });
     bool refused = false;
     for (int t = 1; t <= test.TaskCount(); ++t) {
       // A maximum takes one decimal, as the points do.
-      const int32_t tenths = TenthsOf(Val(fields[t])).count();
+      const int32_t tenths = ReadPoints(fields[t]).value_or(Tenths(0)).count();
       test.SetMaxTenths(t, std::clamp(tenths, 0, kMostMaxTenths + 9));
       if (tenths < 1) {
         z.kit.Beep();
@@ -133,11 +136,11 @@ bool CheckBox(Zeva& z, Exam& test, int32_t bonusTenths) {
   }
   std::string bonusLine = "Es gibt keine Zusatzaufgabe !";
   if (test.BonusPoints() > 0) {
-    bonusLine = "Auf die Zusatzaufgabe gibt es" + NumText(PointValue(bonusTenths)) + " P.!";
+    bonusLine = "Auf die Zusatzaufgabe gibt es" + TenthsText(bonusTenths, kScreenStyle) + " P.!";
     test.SetMaxTenths(n + 1, bonusTenths);
   }
   kit.PrintAt(13, 37, bonusLine);
-  kit.PrintAt(14, 37, "Gesamtpunktsumme :" + NumText(PointValue(test.TotalTenths())) + " Punkte");
+  kit.PrintAt(14, 37, "Gesamtpunktsumme :" + TenthsText(test.TotalTenths(), kScreenStyle) + " Punkte");
   kit.Button(20, 22, "Alles O.K.      ", kKeyAccept);
   kit.Button(23, 22, "Fehler b.Eingabe", kKeyRedo);
   for (;;) {
@@ -252,8 +255,8 @@ std::vector<std::string> PointsAboveText(const Exam& draft, const PointsAbove& a
   const std::string who =
       std::to_string(above.students) + (above.students == 1 ? Cp(" Schüler hat") : Cp(" Schüler haben"));
   std::vector<std::string> lines = {
-      " " + task + ": " + who + " mehr als" + NumText(PointValue(draft.MaxTenths(c))) + " Punkte ! ",
-      Cp(" Höchste Punktzahl:") + NumText(PointValue(above.highest)) + " ! "};
+      " " + task + ": " + who + " mehr als" + TenthsText(draft.MaxTenths(c), kScreenStyle) + " Punkte ! ",
+      Cp(" Höchste Punktzahl:") + TenthsText(above.highest, kScreenStyle) + " ! "};
   if (above.absent > 0)
     lines.push_back(" (" + std::to_string(above.absent) + (above.absent == 1 ? " davon fehlt) " : " davon fehlen) "));
   return lines;
@@ -275,7 +278,7 @@ void BasicData(Zeva& z) {
     for (;;) {
       if (draft.TotalPoints > 0) {
         texts.tasks = NumText(draft.TaskCount());
-        texts.bonus = NumText(PointValue(draft.BonusTenths()));
+        texts.bonus = TenthsText(draft.BonusTenths(), kScreenStyle);
         if (draft.BonusPoints() > 0) draft.ColumnCount() = static_cast<int16_t>(draft.TaskCount() + 1);
       }
       z.kit.screen().SetColor(15, 1);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/numtext.h"
+#include "core/point_text.h"
 #include "core/results.h"
 #include "entry/students.h"
 #include "app/messages.h"
@@ -50,15 +51,8 @@ constexpr uint8_t kCurrent = 0x2F;
 constexpr uint8_t kTyping = 0x4F;
 constexpr uint8_t kMessage = 0x1E;
 
-// Points with the German decimal comma: "12", "12,5"; a negative value from
-// a file as "-0,5".
-std::string CommaText(int64_t tenths) {
-  const int64_t size = tenths < 0 ? -tenths : tenths;
-  std::string text = tenths < 0 ? "-" : "";
-  text += std::to_string(size / 10);
-  if (size % 10 != 0) text.append(",").append(std::to_string(size % 10));
-  return text;
-}
+// Points as the grid writes them: "12" or "12,5".
+std::string CommaText(int64_t tenths) { return TenthsText(tenths, kGridStyle); }
 
 std::string RightAligned(std::string text, size_t width) {
   if (text.size() >= width) return text.substr(0, width);
@@ -370,16 +364,11 @@ class Grid {
       typing_ = false;
       return true;
     }
-    const std::optional<int> tenths = CellTenths(typed_);
-    if (!tenths) return Refuse(Cp(" Punkte: eine Zahl mit höchstens einer Nachkommastelle ! "));
-    // The one rule of the student form; the first point entered marks the
-    // student.
-    if (!SetPoint(t_, student_, column_, Tenths(*tenths))) {
-      // The student form's message, with the decimal comma the grid asks for.
-      const std::string task =
-          column_ > t_.TaskCount() ? std::string("Zusatzaufgabe") : "Aufgabe " + std::to_string(column_);
-      return Refuse(" " + task + Cp(": höchstens ") + CommaText(t_.MaxTenths(column_)) + " Punkte ! ");
-    }
+    const std::optional<Tenths> tenths = ReadPoints(typed_);
+    if (!tenths) return Refuse(NotAPointMessage());
+    // The one rule of the student form, and its message; the first point
+    // entered marks the student.
+    if (!SetPoint(t_, student_, column_, *tenths)) return Refuse(AboveMaximumMessage(t_, column_));
     typing_ = refused_ = false;
     typed_.clear();
     message_.clear();
@@ -486,42 +475,12 @@ class Grid {
         attr);
   }
 
-  static std::string SumText(const Results& r, int st) {
-    return CommaText(static_cast<int64_t>(Round(10 * r.PointSum(st), 0)));
-  }
+  static std::string SumText(const Results& r, int st) { return CommaText(r.PointTenths(st)); }
   // One decimal, half up on the exact fraction, as on the slips.
-  static std::string ShareText(const Results& r, int st) {
-    const int64_t share = r.ShareTenthsOfPercent(st);
-    std::string text = std::to_string(share / 10);
-    if (share % 10 != 0) text.append(",").append(std::to_string(share % 10));
-    return text + "%";
-  }
+  static std::string ShareText(const Results& r, int st) { return CommaText(r.ShareTenthsOfPercent(st)) + "%"; }
 };
 
 }  // namespace
-
-std::optional<int> CellTenths(std::string_view text) {
-  int whole = 0, digits = 0, tenth = 0, decimals = 0;
-  bool point = false;
-  for (char c : text) {
-    if (c == ',' || c == '.') {
-      if (point) return std::nullopt;
-      point = true;
-    } else if (c >= '0' && c <= '9') {
-      if (point) {
-        if (++decimals > 1) return std::nullopt;
-        tenth = c - '0';
-      } else {
-        if (++digits > 8) return std::nullopt;
-        whole = whole * 10 + (c - '0');
-      }
-    } else {
-      return std::nullopt;
-    }
-  }
-  if (digits == 0 && decimals == 0) return std::nullopt;
-  return whole * 10 + tenth;
-}
 
 void PointsGrid(Zeva& z) {
   if (!z.exam.HasBasicData()) Refuse(z, Cp("Bitte erst die Grundgrößen eingeben !"));

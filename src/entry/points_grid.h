@@ -2,8 +2,6 @@
 // "Punktetabelle": the points of every student in one grid.
 #pragma once
 
-#include <optional>
-#include <string_view>
 
 #include "entry/layer.h"
 #include "app/zeva.h"
@@ -18,9 +16,5 @@ namespace zeva::entry {
 // "f" marks the student absent (and back). Each cell is taken into the test
 // at once, so Esc and F1 keep every taken cell.
 void PointsGrid(Zeva& z);
-
-// A typed cell: digits with at most one decimal after a comma or a point,
-// in tenths; nothing for any other text and for more than eight whole digits.
-std::optional<int> CellTenths(std::string_view text);
 
 }  // namespace zeva::entry

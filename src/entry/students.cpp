@@ -3,10 +3,12 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "base/cp437.h"
+#include "core/point_text.h"
 #include "base/numtext.h"
 #include "core/results.h"
 #include "app/draft.h"
@@ -45,7 +47,7 @@ const std::string& ChangeCheckCaption() {
 
 // The text of a point field: the number text, with ".0" after a whole number.
 std::string PointFieldText(Tenths points) {
-  std::string text = NumText(points.value());
+  std::string text = TenthsText(points.count(), kScreenStyle);
   if (points.count() % 10 == 0) text += ".0";
   return text;
 }
@@ -93,14 +95,15 @@ void DrawCheck(Zeva& z, const Exam& t, int s, const std::string& caption, bool c
   // A student who did not write has no points to show: a dash, not a 0.
   for (int c = 1; c <= t.ColumnCount(); ++c) {
     PrintLine(z, c + 6, 10,
-              PrintText(c) + ".Aufgabe :" + (t.Wrote(s) ? PrintText(t.Points[s][c].value()) + "Punkte " : " -"));
+              PrintText(c) + ".Aufgabe :" +
+                  (t.Wrote(s) ? TenthsText(t.Points[s][c].count(), kScreenStyle) + " Punkte " : " -"));
   }
   const Results results(t);
   if (!results.Wrote(s)) {
     PrintLine(z, 7, 37, std::string(" ") + MarkWord(t.Mark[s]) + " ");
     return;
   }
-  PrintLine(z, 7, 37, " Punktsumme :" + PrintText(results.PointSum(s)) + " ");
+  PrintLine(z, 7, 37, " Punktsumme :" + TenthsText(results.PointTenths(s), kScreenStyle) + "  ");
   PrintLine(z, 8, 37, " Punkteanteil:" + PrintText(Round(results.Share(s), 2)) + "% ");
   const int grade = results.Grade(s);
   std::string line = Cp(" vorläufige Note : ") + results.GradeLongText(s);
@@ -136,12 +139,16 @@ void TakeOnEnd(Exam& draft, int s, const PointTexts& texts, bool newEntry) {
   PointTexts taken = texts;  // a refused value counts as a field left as it was
   std::string refused;
   for (int c = 1; c <= draft.ColumnCount(); ++c) {
-    points[c] = TenthsOf(Val(texts[c]));
-    if (WithinMaximum(draft, c, points[c])) continue;
+    // An empty field is no point entered; a text that is no number (which
+    // the form would refuse too) is set aside as one above the maximum is.
+    const std::optional<Tenths> read = ReadPoints(texts[c]);
+    points[c] = read.value_or(Tenths(0));
+    if ((read || texts[c].find_first_not_of(' ') == std::string::npos) && WithinMaximum(draft, c, points[c])) continue;
     taken[c] = draft.Wrote(s) ? PointFieldText(draft.Points[s][c]) : std::string();
     const std::string task = c > draft.TaskCount() ? std::string("Zusatzaufgabe") : "Aufgabe " + std::to_string(c);
-    refused += task + ": " + Cp437ToUtf8(texts[c]) + " eingegeben, höchstens " + PointsText(draft.MaxTenths(c)) +
-               " Punkte\n";
+    const std::string why =
+        read ? "höchstens " + TenthsText(draft.MaxTenths(c), kSetAsideStyle) + " Punkte" : std::string("keine Zahl");
+    refused += task + ": " + Cp437ToUtf8(texts[c]) + " eingegeben, " + why + "\n";
     points[c] = draft.Wrote(s) ? draft.Points[s][c] : Tenths();
   }
   TakePoints(draft, s, taken, points);
@@ -163,25 +170,29 @@ void EnterStudent(Zeva& z, Exam& draft, int s, const std::string& caption, bool 
     if (newEntry && draft.FirstName[s].empty()) return;
     Bounded<Tenths, 0, 20> points;
     refused = 0;
+    std::string refusal;
     for (int c = 1; c <= draft.ColumnCount() && refused == 0; ++c) {
-      points[c] = TenthsOf(Val(texts[c]));
-      if (!WithinMaximum(draft, c, points[c])) refused = c;
+      // An empty field is no point entered.
+      const std::optional<Tenths> read = ReadPoints(texts[c]);
+      points[c] = read.value_or(Tenths(0));
+      if (!read && texts[c].find_first_not_of(' ') != std::string::npos) {
+        refused = c;
+        refusal = NotAPointMessage();
+      } else if (!WithinMaximum(draft, c, points[c])) {
+        refused = c;
+        refusal = AboveMaximumMessage(draft, c);
+      }
     }
     if (refused == 0) {
       TakePoints(draft, s, texts, points);
       return;
     }
     z.kit.Beep();
-    Notice(z, TooManyPointsText(draft, refused), "");
+    Notice(z, refusal, "");
   }
 }
 
 }  // namespace
-
-std::string TooManyPointsText(const Exam& t, int column) {
-  const std::string task = column > t.TaskCount() ? std::string("Zusatzaufgabe") : "Aufgabe" + NumText(column);
-  return " " + task + Cp(": höchstens") + NumText(PointValue(t.MaxTenths(column))) + " Punkte ! ";
-}
 
 void NewStudent(Zeva& z) {
   ui::Kit& kit = z.kit;
@@ -258,7 +269,7 @@ void ChangeStudent(Zeva& z) {
   if (!t.Wrote(s)) PrintLine(z, 7, 15, std::string("(") + MarkWord(t.Mark[s]) + ")");
   else
     for (int c = 1; c <= t.ColumnCount(); ++c)
-      PrintLine(z, c + 6, 15, "Nr.:" + PrintText(c) + " :" + PrintText(t.Points[s][c].value()) + "P.");
+      PrintLine(z, c + 6, 15, "Nr.:" + PrintText(c) + " :" + TenthsText(t.Points[s][c].count(), kScreenStyle) + " P.");
   kit.Button(23, 2, Cp("zum Hauptmenü   "), kKeyBackToMenu);
   kit.Button(23, 22, Cp("Verändern       "), kKeyChange);
   kit.Button(23, 42, AbsentCaption(t, s), kKeyAbsent);
@@ -311,7 +322,7 @@ void StudentForm(Zeva& z, Exam& t, int s, const std::string& caption, Bounded<st
   kit.DlgText(3, 2, "Nachname :", 3, 14, 20, t.LastName[s]);
   for (int c = 1; c <= t.ColumnCount(); ++c) {
     kit.DlgMask(c + 4, 2, "Aufgabe " + NumText(c) + ":", c + 4, 14, 'N', 5, 1, texts[c]);
-    kit.PrintAt(c + 6, 28, "P. [ von" + NumText(PointValue(t.MaxTenths(c))) + " P. ]");
+    kit.PrintAt(c + 6, 28, "P. [ von" + TenthsText(t.MaxTenths(c), kScreenStyle) + " P. ]");
   }
   // The names are positions 1 and 2, task column c is c + 2.
   if (startColumn > 0) kit.DlgStartAt(startColumn + 2);
@@ -336,7 +347,8 @@ void DeleteStudent(Zeva& z, int k) {
     const int row = left ? i + 3 : i - 15;
     PrintLine(z, row, left ? 5 : 37, PrintText(i) + " " + t.FirstName[i].substr(0, 1) + "." + t.LastName[i].substr(0, 6));
     PrintLine(z, row, left ? 18 : 51,
-              results.Wrote(i) ? std::string(":") + PrintText(results.PointSum(i)) + "P." : std::string(": ") + MarkWord(t.Mark[i]));
+              results.Wrote(i) ? std::string(":") + TenthsText(results.PointTenths(i), kScreenStyle) + " P."
+                               : std::string(": ") + MarkWord(t.Mark[i]));
   }
   kit.GetKey(-1);
   kit.WinClose();

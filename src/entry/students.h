@@ -22,8 +22,6 @@ void ChangeStudent(Zeva& z);
 void StudentForm(Zeva& z, Exam& t, int s, const std::string& caption, Bounded<std::string, 0, kMaxColumns>& texts,
                  int startColumn = 0);
 
-// The message that refuses points above the maximum of task column t.
-std::string TooManyPointsText(const Exam& test, int t);
 
 // Removes student k and shows the remaining students.
 void DeleteStudent(Zeva& z, int k);

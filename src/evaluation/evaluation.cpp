@@ -7,6 +7,7 @@
 
 #include "base/error.h"
 #include "base/numtext.h"
+#include "core/point_text.h"
 #include "app/graphics_routines.h"
 #include "evaluation/task_chart.h"
 #include "core/grade.h"
@@ -218,7 +219,8 @@ void TaskStatistics(Zeva& z, const Results& r) {
   ui::GraphicsColor(s, 1, 14);
   for (int t = 1; t <= columns; ++t) {
     Put(s, t + 5, 5, "Aufgabe " + PrintText(t) + ":");
-    const std::string points = PrintText(r.TaskSum(t)) + " von " + PrintText(r.TaskMaxTotal(t));
+    const std::string points =
+        TenthsText(r.TaskTenths(t), kScreenStyle) + "  von " + TenthsText(r.TaskMaxTenths(t), kScreenStyle) + " ";
     Put(s, t + 5, 18, points);
     // The share stands at column 34; after a long sum or maximum it starts
     // on the blank behind the maximum instead of covering its digits.
@@ -226,11 +228,12 @@ void TaskStatistics(Zeva& z, const Results& r) {
   }
 
   const double given = r.GivenShare();
-  Put(s, 22, 19, "Gesamtpunktsumme : " + PrintText(r.GivenTotal()) + " = " + PrintText(Round(given, 2)) + "% ");
+  Put(s, 22, 19,
+      "Gesamtpunktsumme : " + TenthsText(r.GivenTenths(), kScreenStyle) + "  = " + PrintText(Round(given, 2)) + "% ");
   Put(s, 23, 19,
       "Max. Punktsumme  : " + PrintText(r.WriterCount()) + Cp("Schüler x ") +
-          PrintText(r.TotalValue()) + "P.= insg." + PrintText(r.MaxTotal()) +
-          "P.");
+          TenthsText(r.TotalTenths(), kScreenStyle) + " P.= insg." + TenthsText(r.MaxTotalTenths(), kScreenStyle) +
+          " P.");
 
   TaskChart(s, bars);
   DrawPie(s, "vergebene Punkte", given);

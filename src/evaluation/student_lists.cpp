@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/numtext.h"
+#include "core/point_text.h"
 #include "core/collation.h"
 #include "app/messages.h"
 #include "ui/kit.h"
@@ -37,7 +38,7 @@ void PointsLine(Zeva& z, int n, const std::string& left, const std::string& righ
 // The sum of a student who wrote; "fehlt" or "ohne P." (no points yet) for
 // the others, short enough for either column of a list.
 std::string SumWord(const Exam& t, const Results& r, int s) {
-  if (r.Wrote(s)) return NumText(r.PointSum(s)) + " P.";
+  if (r.Wrote(s)) return TenthsText(r.PointTenths(s), kScreenStyle) + " P.";
   return t.Mark[s] == StudentMark::Absent ? " fehlt" : " ohne P.";
 }
 
@@ -134,7 +135,8 @@ void DrawCard(Zeva& z, const Results& r) {
   } else {
   const double percent = Round(r.Share(s), 2);
   PrintAtCursor(z, 12, 19,
-                "Punkte   :" + PrintText(r.PointSum(s)) + "von" + PrintText(r.TotalValue()) + " =" +
+                "Punkte   :" + TenthsText(r.PointTenths(s), kScreenStyle) + " von" +
+                    TenthsText(r.TotalTenths(), kScreenStyle) + "  =" +
                     PrintText(percent) + "%");
   const int grade = r.Grade(s);
   if (grade == 6) z.kit.Beep();

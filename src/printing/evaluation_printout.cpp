@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "base/numtext.h"
+#include "core/point_text.h"
 #include "printing/cover_sheet.h"
 #include "app/messages.h"
 #include "printer/pdf_page.h"
@@ -137,7 +138,7 @@ printer::PrintJob EvaluationJob(const Exam& test, const Results& r, const std::s
       const int st = ranking[static_cast<size_t>(k - 1)];
       job.Append("     Note" + PrintText(k) + ":" + count + "\t");
       job.Line(PrintText(k) + ". " + Printable(test.FirstName[st]) + " " + Printable(test.LastName[st]) + " :" +
-               PrintText(r.PointSum(st)) + "P.");
+               TenthsText(r.PointTenths(st), kPrintoutStyle) + " P.");
     } else {
       job.Line("     Note " + std::to_string(k) + " :" + count);
     }
@@ -169,13 +170,14 @@ printer::PrintJob EvaluationJob(const Exam& test, const Results& r, const std::s
   for (int t = 1; t <= test.ColumnCount(); ++t) {
     // The share in tenths of a percent, rounded half up.
     const double share = Int(100 * static_cast<double>(r.TaskTenths(t)) / r.TaskMaxTotal(t) + 0.5) / 10;
-    job.Append("     Aufgabe " + PrintText(t) + ":" + PrintText(r.TaskSum(t)) + " von " +
-               PrintText(r.TaskMaxTotal(t)) + " P.=\t");
+    job.Append("     Aufgabe " + PrintText(t) + ":" + TenthsText(r.TaskTenths(t), kPrintoutStyle) + "  von " +
+               TenthsText(r.TaskMaxTenths(t), kPrintoutStyle) + "  P.=\t");
     job.Line(PrintText(share) + "%");
   }
   job.Line();
   const double total = 1000 * static_cast<double>(r.GivenTenths()) / r.MaxTotal();
-  job.Line("     Gesamtpunktsumme :" + PrintText(r.GivenTotal()) + " = " + PrintText(Int(total + 0.5) / 100) + "% ");
+  job.Line("     Gesamtpunktsumme :" + TenthsText(r.GivenTenths(), kPrintoutStyle) + "  = " +
+           PrintText(Int(total + 0.5) / 100) + "% ");
   return job;
 }
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <string>
 
+#include "core/point_text.h"
 #include "base/numtext.h"
 #include "core/grade.h"
 #include "core/grading.h"
@@ -147,10 +148,10 @@ printer::PrintJob ClassListJob(const Exam& test, const Results& r) {
       continue;
     }
     const int64_t sumTenths = r.PointTenths(s);
-    std::string sum = CommaTenths(static_cast<int>(sumTenths));
+    std::string sum = TenthsText(sumTenths, kClassListStyle);
     sum.insert(0, 6 - std::min<size_t>(6, sum.size()), ' ');
     const int64_t share = r.ShareTenthsOfPercent(s);
-    std::string shareText = CommaTenths(static_cast<int>(share)) + " %";
+    std::string shareText = TenthsText(share, kClassListStyle) + " %";
     shareText.insert(0, 9 - std::min<size_t>(9, shareText.size()), ' ');
     job.Line("    " + number + " " + name + "  " + sum + " " + shareText + "  " +
              (points ? std::string(r.Notenpunkte(s) < 10 ? " " : "") + r.GradeText(s) + " (Note " +

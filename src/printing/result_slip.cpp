@@ -5,19 +5,9 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace zeva::printing {
+#include "core/point_text.h"
 
-std::string CommaTenths(int tenths) {
-  const bool negative = tenths < 0;
-  const int magnitude = negative ? -tenths : tenths;
-  std::string text = negative ? "-" : "";
-  text += std::to_string(magnitude / 10);
-  if (magnitude % 10 != 0) {
-    text += ',';
-    text += std::to_string(magnitude % 10);
-  }
-  return text;
-}
+namespace zeva::printing {
 
 namespace {
 
@@ -58,9 +48,7 @@ std::string ShareText(int64_t sumTenths, int64_t totalTenths) {
   const bool negative = sumTenths < 0;
   const int64_t sum = negative ? -sumTenths : sumTenths;
   const int64_t tenthsOfPercent = (2000 * sum + totalTenths) / (2 * totalTenths);
-  std::string text = negative ? "-" : "";
-  text += CommaTenths(static_cast<int>(tenthsOfPercent));
-  return text;
+  return (negative ? "-" : "") + TenthsText(tenthsOfPercent, kSlipStyle);
 }
 
 }  // namespace
@@ -84,8 +72,8 @@ std::vector<std::string> SlipLines(const SlipData& s) {
   size_t widest = 0;
   for (const SlipData::Column& c : s.Columns) {
     heads.push_back(c.Head);
-    points.push_back(CommaTenths(c.PointsTenths));
-    maxima.push_back(CommaTenths(c.MaxTenths));
+    points.push_back(TenthsText(c.PointsTenths, kSlipStyle));
+    maxima.push_back(TenthsText(c.MaxTenths, kSlipStyle));
     widest = std::max({widest, heads.back().size(), points.back().size(), maxima.back().size()});
   }
   // The table in one block of rows where its cells fit the line, with
@@ -116,7 +104,8 @@ std::vector<std::string> SlipLines(const SlipData& s) {
     if (heads.empty()) break;
   }
   out.push_back("");
-  out.push_back(Fit("Gesamt: " + CommaTenths(s.SumTenths) + " von " + CommaTenths(s.TotalTenths) + " Punkten = " +
+  out.push_back(Fit("Gesamt: " + TenthsText(s.SumTenths, kSlipStyle) + " von " + TenthsText(s.TotalTenths, kSlipStyle) +
+                    " Punkten = " +
                     ShareText(s.SumTenths, s.TotalTenths) + " %      Note: " + s.GradeText));
   // Points of the bonus task count beyond the total, so the share can pass
   // 100 %: the slip says why.
@@ -147,7 +136,7 @@ std::vector<std::string> SlipLines(const SlipData& s) {
   std::string limits = "Punktgrenzen:";
   std::vector<std::string> limitLines;
   for (const auto& [label, tenths] : s.Limits) {
-    const std::string item = " " + label + " ab " + CommaTenths(tenths) + ";";
+    const std::string item = " " + label + " ab " + TenthsText(tenths, kSlipStyle) + ";";
     if (limits.size() + item.size() > kWidth) {
       limitLines.push_back(limits);
       limits = std::string(13, ' ');

@@ -41,9 +41,6 @@ struct SlipData {
 
 inline constexpr int kSlipLines = 32;
 
-// "12,5", "12", "0,5": a value in tenths with the German decimal comma.
-std::string CommaTenths(int tenths);
-
 // The lines of one slip (CP437, without line ends): 30 at the most, each
 // at most 80 columns. The share is shown rounded half up to one decimal.
 std::vector<std::string> SlipLines(const SlipData& slip);

@@ -7,6 +7,7 @@
 
 #include "base/cp437.h"
 #include "base/numtext.h"
+#include "core/point_text.h"
 #include "core/results.h"
 
 namespace zeva::store {
@@ -121,8 +122,8 @@ std::string CsvExportBytes(const Exam& t) {
   rows.Add(head);
 
   std::vector<std::string> max = {"", "erreichbare Punkte", ""};
-  for (int c = 1; c <= columns; ++c) max.push_back(CsvNumber(PointValue(t.MaxTenths(c))));
-  max.push_back(CsvNumber(r.TotalValue()));
+  for (int c = 1; c <= columns; ++c) max.push_back(TenthsText(t.MaxTenths(c), kCsvStyle));
+  max.push_back(TenthsText(r.TotalTenths(), kCsvStyle));
   rows.Add(max);
 
   for (int s = 1; s <= students; ++s) {
@@ -135,8 +136,8 @@ std::string CsvExportBytes(const Exam& t) {
       rows.Add(row);
       continue;
     }
-    for (int c = 1; c <= columns; ++c) row.push_back(CsvNumber(t.Points[s][c].value()));
-    row.push_back(CsvNumber(r.PointSum(s)));
+    for (int c = 1; c <= columns; ++c) row.push_back(TenthsText(t.Points[s][c].count(), kCsvStyle));
+    row.push_back(TenthsText(r.PointTenths(s), kCsvStyle));
     row.push_back(CsvNumber(Round(r.Share(s), 2)));
     if (system == GradingSystem::Points) row.push_back(r.GradeText(s));
     // A grade with a tendency is a text ("2-", "1+", and so "2" beside
@@ -150,10 +151,10 @@ std::string CsvExportBytes(const Exam& t) {
   std::vector<std::string> sums = {"", "Punktsumme", ""};
   std::vector<std::string> shares = {"", "Anteil in %", ""};
   for (int c = 1; c <= columns; ++c) {
-    sums.push_back(CsvNumber(r.TaskSum(c)));
+    sums.push_back(TenthsText(r.TaskTenths(c), kCsvStyle));
     shares.push_back(r.TaskMaxTotal(c) > 0 ? CsvNumber(Round(r.TaskShare(c), 2)) : "");
   }
-  sums.push_back(CsvNumber(r.GivenTotal()));
+  sums.push_back(TenthsText(r.GivenTenths(), kCsvStyle));
   shares.push_back(r.MaxTotal() > 0 ? CsvNumber(Round(r.GivenShare(), 2)) : "");
   rows.Add(sums);
   rows.Add(shares);

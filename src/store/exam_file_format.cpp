@@ -6,6 +6,7 @@
 #include "base/cp437.h"
 #include "base/error.h"
 #include "base/fileio.h"
+#include "core/point_text.h"
 #include "base/numtext.h"
 #include "store/exam_extras.h"
 
@@ -77,11 +78,7 @@ std::string ExamFileBytes(const Exam& t) {
   };
   auto integer = [&](int16_t value) { text(PrintText(static_cast<int>(value))); };
   auto point = [&](Tenths value) {
-    // The exponent form of a file carries the letter E.
-    std::string number = PrintText(value.value());
-    for (char& ch : number)
-      if (ch == 'D') ch = 'E';
-    text(number);
+    text(TenthsText(value.count(), kFileStyle) + " ");
   };
 
   text(t.TestName);
