@@ -9,7 +9,6 @@
 #include "printing/cover_sheet.h"
 #include "app/messages.h"
 #include "printer/pdf_page.h"
-#include "ui/keys.h"
 #include "ui/kit.h"
 
 namespace zeva::printing {
@@ -24,50 +23,6 @@ constexpr int kBarCellMs = 16;
 // The names are typed inside their box, up to its column 73; a longer text
 // scrolls there.
 constexpr int kNamesLastCol = 73;
-
-// Reads the names of the absent students after the prompt: up to
-// kAbsentNamesMax characters, Backspace takes the last one back, Enter ends;
-// leading blanks are dropped. Where the text is longer than the room in the
-// box, its end is shown, with a "\xAE" in the first cell for the part
-// scrolled out. F1 leads to the title screen as everywhere.
-std::string ReadAbsentNames(ui::Kit& kit, std::string text) {
-  ui::Screen& s = kit.screen();
-  s.Print("? ");
-  const int row = s.cursorRow, col = s.cursorCol;
-  const size_t room = static_cast<size_t>(std::max(2, kNamesLastCol - col + 1));
-  if (text.size() > kAbsentNamesMax) text.resize(kAbsentNamesMax);
-  s.cursorVisible = true;
-  for (;;) {
-    // One cell stays free for the cursor behind the text.
-    const bool scrolled = text.size() >= room;
-    const size_t from = scrolled ? text.size() - (room - 2) : 0;
-    std::string shown;
-    if (scrolled) shown.push_back('\xAE');
-    shown.append(text, from);
-    const size_t cursor = shown.size();
-    shown.resize(room, ' ');
-    for (size_t i = 0; i < room; ++i)
-      s.Put(row, col + static_cast<int>(i), static_cast<uint8_t>(shown[i]), s.color);
-    s.Locate(row, col + static_cast<int>(cursor));
-    const uint16_t key = kit.ReadKey();
-    if (key == ui::kKeyEnter) break;
-    if (key == ui::kKeyBackspace) {
-      if (!text.empty()) text.pop_back();
-      continue;
-    }
-    const uint8_t ch = ui::KeyChar(key);
-    if (ch < 0x20 || ch == 0x7F) continue;
-    if (text.size() >= kAbsentNamesMax) {
-      kit.Beep();
-      continue;
-    }
-    text.push_back(static_cast<char>(ch));
-  }
-  s.cursorVisible = false;
-  s.Locate(row < ui::Screen::kRows ? row + 1 : row, 1);
-  const size_t first = text.find_first_not_of(' ');
-  return first == std::string::npos ? std::string() : text.substr(first);
-}
 
 }  // namespace
 
@@ -205,7 +160,10 @@ void PrintEvaluation(Zeva& z, const Results& results) {
   // to it. A comma is kept like any character.
   std::string marked = NamesOf(z.exam, results.Absent());
   if (!marked.empty()) marked += "; ";
-  std::string absent = ReadAbsentNames(kit, marked);
+  ui::Kit::LineOptions names;
+  names.scrollTo = kAbsentNamesMax;
+  names.text = marked;
+  std::string absent = kit.LineInput("? ", kNamesLastCol, names);
   while (!absent.empty() && (absent.back() == ' ' || absent.back() == ';')) absent.pop_back();
   if (absent.empty()) absent = "keine";
 

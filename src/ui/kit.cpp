@@ -313,48 +313,59 @@ uint16_t Kit::ReadKey() {
   }
 }
 
-std::string Kit::LineInput(std::string_view prompt, int lastCol, int maxChars, const std::function<void()>& whenFull) {
+std::string Kit::LineInput(std::string_view prompt, int lastCol, LineOptions options) {
   screen_.Print(prompt);
   const int row = screen_.cursorRow, col = screen_.cursorCol;
   // The input stays on its row (and inside the box it is asked in).
   const int end = (lastCol > 0 && lastCol < Screen::kCols) ? lastCol : Screen::kCols - 1;
-  const int room = std::max(0, end - col + 1);
-  std::string text;
+  // A text longer than its room scrolls: its end is shown, one cell free
+  // for the cursor behind it, a "\xAE" in the first cell for the part
+  // scrolled out. Without a longer limit the room is the limit.
+  const bool scrolls = options.scrollTo > 0;
+  const size_t room = static_cast<size_t>(std::max(scrolls ? 2 : 0, end - col + 1));
+  const size_t most = scrolls ? options.scrollTo : room;
+  std::string text = std::move(options.text);
+  if (text.size() > most) text.resize(most);
+  // The cells written so far: a scrolling input owns its whole room from
+  // the start, a plain one the cells its text has reached.
+  size_t drawn = scrolls ? room : 0;
   screen_.cursorVisible = true;
   for (;;) {
-    screen_.Locate(row, col + static_cast<int>(text.size()));
-    Present();
-    Event e = NextEvent();
-    if (e.kind != Event::Kind::Key) continue;
-    uint16_t key = TakeKey(e.key);
+    const bool scrolled = scrolls && text.size() >= room;
+    std::string shown;
+    if (scrolled) shown.push_back('\xAE');
+    shown.append(text, scrolled ? text.size() - (room - 2) : 0);
+    const size_t cursor = shown.size();
+    drawn = std::max(drawn, shown.size());
+    shown.resize(drawn, ' ');
+    for (size_t i = 0; i < drawn; ++i)
+      screen_.Put(row, col + static_cast<int>(i), static_cast<uint8_t>(shown[i]), screen_.color);
+    screen_.Locate(row, col + static_cast<int>(cursor));
+    const uint16_t key = ReadKey();
     if (key == kKeyEnter) break;
     if (key == kKeyBackspace) {
-      if (!text.empty()) {
-        text.pop_back();
-        screen_.Put(row, col + static_cast<int>(text.size()), ' ', screen_.color);
-      }
+      if (!text.empty()) text.pop_back();
       continue;
     }
-    uint8_t ch = KeyChar(key);
+    const uint8_t ch = KeyChar(key);
     if (ch < 0x20 || ch == 0x7F) continue;
-    if (static_cast<int>(text.size()) >= room) {
+    if (text.size() >= most) {
       Beep();
       continue;
     }
     // Leading blanks are dropped, so they do not count.
     const size_t first = text.find_first_not_of(' ');
     const int kept = first == std::string::npos ? 0 : static_cast<int>(text.size() - first);
-    if (maxChars > 0 && kept + (kept > 0 || ch != ' ' ? 1 : 0) > maxChars) {
+    if (options.maxChars > 0 && kept + (kept > 0 || ch != ' ' ? 1 : 0) > options.maxChars) {
       Beep();
-      if (whenFull) whenFull();
+      if (options.whenFull) options.whenFull();
       continue;
     }
-    screen_.Put(row, col + static_cast<int>(text.size()), ch, screen_.color);
     text.push_back(static_cast<char>(ch));
   }
   screen_.cursorVisible = false;
   screen_.Locate(row < Screen::kRows ? row + 1 : row, 1);
-  size_t first = text.find_first_not_of(' ');
+  const size_t first = text.find_first_not_of(' ');
   return first == std::string::npos ? std::string() : text.substr(first);
 }
 

@@ -128,15 +128,27 @@ class Kit {
   // leads to the title screen as everywhere.
   uint16_t ReadKey();
 
-  // The screen's plain line input at the cursor: shows prompt, echoes what
-  // is typed in the current colour, ends with Enter. Leading blanks are
-  // dropped from the result. The mouse is not read; F1 leads to the title
-  // screen as everywhere. At most lastCol - the input's first column + 1
-  // characters are taken (0: up to the end of the row), and with maxChars
-  // at most that many after the leading blanks: a character more beeps and
-  // calls whenFull, which may say why.
+  // The screen's line input at the cursor: shows prompt, then the text it
+  // starts with (which the user may go on with), echoes what is typed in the
+  // current colour, Backspace takes the last character back, Enter ends.
+  // Leading blanks are dropped from the result. The mouse is not read; F1
+  // leads to the title screen as everywhere. The input stays between the
+  // cursor and lastCol (0: the end of the row) and takes as many characters
+  // as fit there, or up to scrollTo and scrolls inside its room.
+  struct LineOptions {
+    // At most that many characters after the leading blanks (0: no limit
+    // but the room): a character more beeps and calls whenFull, which may
+    // say why.
+    int maxChars = 0;
+    std::function<void()> whenFull;
+    size_t scrollTo = 0;
+    std::string text;
+  };
+  std::string LineInput(std::string_view prompt, int lastCol, LineOptions options);
   std::string LineInput(std::string_view prompt = "? ", int lastCol = 0, int maxChars = 0,
-                        const std::function<void()>& whenFull = {});
+                        const std::function<void()>& whenFull = {}) {
+    return LineInput(prompt, lastCol, LineOptions{maxChars, whenFull, 0, {}});
+  }
   // After ms milliseconds without input (0: never) hook runs, inside
   // whatever wait is on, and the wait goes on afterwards; not again while
   // the hook itself waits.
