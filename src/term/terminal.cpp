@@ -23,19 +23,6 @@ namespace zeva::term {
 
 namespace {
 
-// Alternate screen, auto-wrap off (so the bottom-right cell never scrolls),
-// cursor hidden, mouse press/drag reports in SGR form, Esc before a key typed
-// with Meta (Alt+d as Esc d, not as "ä"), screen cleared.
-constexpr std::string_view kSetup =
-    "\x1b[?1049h\x1b[?7l\x1b[?25l\x1b[?1000h\x1b[?1002h\x1b[?1006h\x1b[?1036h\x1b[0m\x1b[2J";
-
-// The set-up undone in reverse: Meta as before, mouse off, colours reset,
-// kitty pictures deleted (where the terminal draws them), the screen cleared
-// (where there is no alternate screen, as in GNU screen, the program's picture
-// would stay), auto-wrap and cursor back on, main screen back.
-constexpr char kRestoreStart[] = "\x1b[?1036l\x1b[?1006l\x1b[?1002l\x1b[?1000l\x1b[0m";
-constexpr char kRestoreEnd[] = "\x1b[2J\x1b[H\x1b[?7h\x1b[?25h\x1b[?1049l";
-
 // ---- What the signal handlers use --------------------------------------
 // Set before the handlers are installed and reset after they are removed, so
 // a handler only ever reads finished values. Handlers allocate nothing and
@@ -75,11 +62,11 @@ void WriteFully(int fd, const char* data, size_t len) {
 }
 
 void WriteRestore(int fd, bool kitty, bool kittyKeys, bool lineDrawing) {
-  WriteFully(fd, kRestoreStart, sizeof kRestoreStart - 1);
+  WriteFully(fd, kRestoreStart.data(), kRestoreStart.size());
   if (kitty) WriteFully(fd, kKittyDelete.data(), kKittyDelete.size());
   if (kittyKeys) WriteFully(fd, kKittyKeysOff.data(), kKittyKeysOff.size());
   if (lineDrawing) WriteFully(fd, kLineDrawingOff.data(), kLineDrawingOff.size());
-  WriteFully(fd, kRestoreEnd, sizeof kRestoreEnd - 1);
+  WriteFully(fd, kRestoreEnd.data(), kRestoreEnd.size());
 }
 
 void RestoreFromSignal() {
@@ -272,12 +259,8 @@ void TerminalDevice::Close() {
   DropProbe();
   open_ = false;
   GiveBackRows();
-  std::string restore = kRestoreStart;
-  if (writer_.pictureMode() == PictureMode::Kitty) restore += kKittyDelete;
-  if (kittyKeys_) restore += kKittyKeysOff;
-  if (writer_.charset() == Charset::Latin1 || writer_.charset() == Charset::Latin9) restore += kLineDrawingOff;
-  restore += kRestoreEnd;
-  Write(restore);
+  Write(RestoreText(writer_.pictureMode() == PictureMode::Kitty, kittyKeys_,
+                    writer_.charset() == Charset::Latin1 || writer_.charset() == Charset::Latin9));
   if (haveTermios_) tcsetattr(in_, TCSANOW, &original_);
 
   RemoveHandlers();

@@ -14,6 +14,15 @@
 
 namespace zeva::term {
 
+std::string RestoreText(bool kittyPictures, bool kittyKeys, bool lineDrawing) {
+  std::string restore(kRestoreStart);
+  if (kittyPictures) restore += kKittyDelete;
+  if (kittyKeys) restore += kKittyKeysOff;
+  if (lineDrawing) restore += kLineDrawingOff;
+  restore += kRestoreEnd;
+  return restore;
+}
+
 std::string SizeRequest(int rows, int cols) {
   return "\x1b[8;" + std::to_string(rows) + ";" + std::to_string(cols) + "t";
 }

@@ -23,12 +23,6 @@ namespace zeva::term {
 
 namespace {
 
-// The same set-up and restore as in a terminal on Linux.
-constexpr std::string_view kSetup =
-    "\x1b[?1049h\x1b[?7l\x1b[?25l\x1b[?1000h\x1b[?1002h\x1b[?1006h\x1b[?1036h\x1b[0m\x1b[2J";
-constexpr char kRestoreStart[] = "\x1b[?1036l\x1b[?1006l\x1b[?1002l\x1b[?1000l\x1b[0m";
-constexpr char kRestoreEnd[] = "\x1b[2J\x1b[H\x1b[?7h\x1b[?25h\x1b[?1049l";
-
 // What the control handler, on a thread of its own, needs to restore the
 // console.
 HANDLE gIn = INVALID_HANDLE_VALUE;
@@ -217,11 +211,8 @@ void TerminalDevice::Close() {
   DropProbe();
   open_ = false;
   GiveBackRows();
-  std::string restore = kRestoreStart;
-  if (writer_.pictureMode() == PictureMode::Kitty) restore += kKittyDelete;
-  if (kittyKeys_) restore += kKittyKeysOff;
-  restore += kRestoreEnd;
-  Write(restore);
+  Write(RestoreText(writer_.pictureMode() == PictureMode::Kitty, kittyKeys_,
+                    writer_.charset() == Charset::Latin1 || writer_.charset() == Charset::Latin9));
   SetConsoleMode(gIn, originalIn_);
   SetConsoleMode(gOut, originalOut_);
   SetConsoleCP(originalInCp_);
