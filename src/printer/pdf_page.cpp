@@ -13,12 +13,6 @@ namespace zeva::printer {
 
 namespace {
 
-// A4 in points, and the type area.
-constexpr double kPageWidth = 595.2756;
-constexpr double kPageHeight = 841.8898;
-constexpr double kLeftMargin = 56.6929;  // 2 cm
-constexpr double kLineHeight = 12.0;     // 6 lines per inch
-constexpr double kTopMargin = (kPageHeight - kLinesPerPage * kLineHeight) / 2;
 constexpr const char* kFontFamily = "DejaVu Sans Mono";
 
 // The font face, found once through fontconfig; null when it is missing.
@@ -77,7 +71,7 @@ std::string RenderPdf(std::string_view cp437, const JobTitle& title, SourceLocat
   cairo_font_extents_t fe;
   c.cairo_font_extents(cr, &fe);
   c.cairo_set_source_rgb(cr, 0, 0, 0);
-  const double column = (kPageWidth - 2 * kLeftMargin) / kColumns;
+  const double column = kColumnWidth;
   for (const Page& page : pages) {
     for (size_t i = 0; i < page.size(); ++i) {
       const double baseline = kTopMargin + static_cast<double>(i) * kLineHeight + fe.ascent;

@@ -17,6 +17,16 @@ inline constexpr int kColumns = 80;
 inline constexpr int kLinesPerPage = 64;
 inline constexpr int kTabWidth = 8;
 
+// The sheet that both PDF writers lay the lines on: A4 portrait in points,
+// 80 columns between margins of 2 cm, 6 lines per inch, the 64 lines in the
+// middle of its height.
+inline constexpr double kPageWidth = 595.2756;
+inline constexpr double kPageHeight = 841.8898;
+inline constexpr double kLeftMargin = 56.6929;  // 2 cm
+inline constexpr double kLineHeight = 12.0;     // 6 lines per inch
+inline constexpr double kTopMargin = (kPageHeight - kLinesPerPage * kLineHeight) / 2;
+inline constexpr double kColumnWidth = (kPageWidth - 2 * kLeftMargin) / kColumns;
+
 // One sheet: its lines as UTF-8, trailing blanks dropped.
 using Page = std::vector<std::string>;
 

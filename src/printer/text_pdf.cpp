@@ -11,13 +11,8 @@ namespace zeva::printer {
 
 namespace {
 
-constexpr double kPageWidth = 595.2756;
-constexpr double kPageHeight = 841.8898;
-constexpr double kLeftMargin = 56.6929;  // 2 cm
-constexpr double kLineHeight = 12.0;     // 6 lines per inch
-constexpr double kTopMargin = (kPageHeight - kLinesPerPage * kLineHeight) / 2;
 // Courier advances 600/1000 of its size: 80 columns fill the type area.
-constexpr double kFontSize = (kPageWidth - 2 * kLeftMargin) / kColumns / 0.6;
+constexpr double kFontSize = kColumnWidth / 0.6;
 constexpr double kAscent = 0.629 * kFontSize;
 
 // A character of a page line (Unicode) in the PDF's WinAnsi encoding.
