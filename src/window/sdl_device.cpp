@@ -115,8 +115,6 @@ constexpr int kBeepMs = 250;
 constexpr int kSampleRate = 22050;
 constexpr int kAudioCheckMs = 100;  // how soon after a tone the sound is let go
 
-uint16_t ScanOnly(uint8_t ch) { return static_cast<uint16_t>(KeyScan(KeyOfChar(ch)) << 8); }
-
 bool IsLetterKey(int32_t sym) { return sym >= SDLK_a && sym <= SDLK_z; }
 
 std::runtime_error SdlError(const char* what) { return std::runtime_error(std::string(what) + ": " + gSdl->SDL_GetError()); }
@@ -174,15 +172,9 @@ std::optional<uint16_t> KeyOfSdlKey(int32_t sym, uint16_t mod) {
   if (!IsLetterKey(sym)) return std::nullopt;
   const auto letter = static_cast<uint8_t>(sym);
   if (ctrl && alt) return std::nullopt;  // no key of ours, as in the terminal
-  if (alt) return ScanOnly(letter);      // Alt+letter: the scan code alone
-  if (ctrl) {
-    // The control character a terminal sends for Ctrl with this letter.
-    const auto c = static_cast<uint8_t>(letter - 'a' + 1);
-    if (c == 0x08) return kKeyBackspace;
-    if (c == 0x09) return kKeyTab;
-    if (c == 0x0A || c == 0x0D) return kKeyEnter;
-    return static_cast<uint16_t>(ScanOnly(letter) | c);
-  }
+  if (alt) return KeyOfAltLetter(letter);
+  // The control character a terminal sends for Ctrl with this letter.
+  if (ctrl) return KeyOfCtrlLetter(letter);
   return std::nullopt;
 }
 
@@ -209,13 +201,8 @@ std::vector<uint16_t> KeysOfText(std::string_view utf8, int& refused) {
       continue;
     }
     utf8.remove_prefix(step.length);
-    const std::optional<uint8_t> ch = UnicodeToCp437(step.cp);
-    // The glyphs of the control codes are not typed characters.
-    if (!ch || *ch < 0x20 || *ch == 0x7F) {
-      ++refused;
-    } else {
-      keys.push_back(KeyOfChar(*ch));
-    }
+    if (const std::optional<uint16_t> key = KeyOfTyped(step.cp)) keys.push_back(*key);
+    else ++refused;
   }
   return keys;
 }
@@ -344,7 +331,7 @@ void SdlDevice::Open() {
   closed_ = false;
   closeRequested_ = false;
   events_.clear();
-  dragging_ = false;
+  mouse_.Lose();
 }
 
 void SdlDevice::Close() {
@@ -456,10 +443,7 @@ void SdlDevice::Take(const void* sdlEvent) {
         // As in the terminal: the function keys and the cursor block with Alt
         // are the plain keys; Enter, Tab, Esc and Backspace with Alt nothing.
         const std::optional<uint16_t> code = KeyOfSdlKey(sym, mod);
-        if (code && *code != kKeyEnter && *code != kKeyTab && *code != kKeyShiftTab && *code != kKeyEsc &&
-            *code != kKeyBackspace) {
-          events_.push_back(Event::Key(*code));
-        }
+        if (code && !NothingWithAlt(*code)) events_.push_back(Event::Key(*code));
         break;
       }
       if (std::optional<uint16_t> code = KeyOfSdlKey(sym, mod)) {
@@ -476,38 +460,16 @@ void SdlDevice::Take(const void* sdlEvent) {
     }
     case SDL_MOUSEBUTTONDOWN: {
       if (e.button.button != SDL_BUTTON_LEFT) break;
-      int row = 0, col = 0;
-      if (!CellOfFramePixel(wanted_, e.button.x, e.button.y, row, col)) break;
-      dragging_ = true;
-      dragRow_ = row;
-      dragCol_ = col;
-      events_.push_back(Event::Down(row, col));
+      if (const std::optional<Event> down = mouse_.Press(wanted_, e.button.x, e.button.y)) events_.push_back(*down);
       break;
     }
     case SDL_MOUSEMOTION:
-    case SDL_MOUSEBUTTONUP: {
-      if (!dragging_) break;
-      const bool up = e.type == SDL_MOUSEBUTTONUP;
-      if (up && e.button.button != SDL_BUTTON_LEFT) break;
-      // Beyond the picture the position holds at its edge.
-      const bool graphics = wanted_.mode == Screen::Mode::Graphics;
-      const int top = graphics ? 0 : TextTopOf(wanted_);
-      const int bottom = graphics ? kFrameHeight - 1 : top + wanted_.rows() * 16 - 1;
-      const int right = graphics ? kFrameWidth - 1 : wanted_.cols() * 8 - 1;
-      const int x = std::clamp(up ? e.button.x : e.motion.x, 0, right);
-      const int y = std::clamp(up ? e.button.y : e.motion.y, top, bottom);
-      int row = 0, col = 0;
-      CellOfFramePixel(wanted_, x, y, row, col);
-      if (up) {
-        dragging_ = false;
-        events_.push_back(Event::Up(row, col));
-      } else if (row != dragRow_ || col != dragCol_) {
-        dragRow_ = row;
-        dragCol_ = col;
-        events_.push_back(Event::Drag(row, col));
-      }
+      if (const std::optional<Event> drag = mouse_.Move(wanted_, e.motion.x, e.motion.y)) events_.push_back(*drag);
       break;
-    }
+    case SDL_MOUSEBUTTONUP:
+      if (e.button.button != SDL_BUTTON_LEFT) break;
+      if (const std::optional<Event> up = mouse_.Release(wanted_, e.button.x, e.button.y)) events_.push_back(*up);
+      break;
     default:
       break;
   }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "window/layer.h"
+#include "window/window_input.h"
 #include "ui/device.h"
 #include "ui/render.h"
 #include "ui/screen.h"
@@ -93,9 +94,7 @@ class SdlDevice : public Device {
   Picture frame_;
 
   std::deque<Event> events_;
-  bool dragging_ = false;
-  int dragRow_ = 0;
-  int dragCol_ = 0;
+  FrameMouse mouse_;
 };
 
 }  // namespace zeva::window

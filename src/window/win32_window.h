@@ -10,6 +10,7 @@
 #include <string>
 
 #include "window/layer.h"
+#include "window/window_input.h"
 #include "ui/device.h"
 #include "ui/render.h"
 #include "ui/screen.h"
@@ -81,9 +82,7 @@ class Win32Window : public Device {
   Picture frame_;
 
   std::deque<Event> events_;
-  bool dragging_ = false;
-  int dragRow_ = 0;
-  int dragCol_ = 0;
+  FrameMouse mouse_;
   uint16_t highSurrogate_ = 0;
 };
 

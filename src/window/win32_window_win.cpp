@@ -18,8 +18,6 @@ namespace {
 
 constexpr wchar_t kClassName[] = L"ZevaWindow";
 
-uint16_t ScanOnly(uint8_t ch) { return static_cast<uint16_t>(KeyScan(KeyOfChar(ch)) << 8); }
-
 LRESULT CALLBACK WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   if (msg == WM_NCCREATE) {
     auto* create = reinterpret_cast<CREATESTRUCTW*>(lParam);
@@ -116,14 +114,8 @@ std::optional<uint16_t> KeyOfVirtualKey(unsigned vk, bool shift, bool ctrl, bool
   if (vk < 'A' || vk > 'Z') return std::nullopt;
   const auto letter = static_cast<uint8_t>(vk - 'A' + 'a');
   if (ctrl && alt) return std::nullopt;  // AltGr: its character comes as typed text
-  if (alt) return ScanOnly(letter);      // Alt+letter: the scan code alone
-  if (ctrl) {
-    const auto c = static_cast<uint8_t>(letter - 'a' + 1);
-    if (c == 0x08) return kKeyBackspace;
-    if (c == 0x09) return kKeyTab;
-    if (c == 0x0A || c == 0x0D) return kKeyEnter;
-    return static_cast<uint16_t>(ScanOnly(letter) | c);
-  }
+  if (alt) return KeyOfAltLetter(letter);
+  if (ctrl) return KeyOfCtrlLetter(letter);
   return std::nullopt;
 }
 
@@ -170,7 +162,7 @@ void Win32Window::Open() {
   closed_ = false;
   closeRequested_ = false;
   events_.clear();
-  dragging_ = false;
+  mouse_.Lose();
   dirty_ = true;
   ShowWindow(hwnd, SW_SHOWNORMAL);
   SetForegroundWindow(hwnd);
@@ -265,33 +257,17 @@ void Win32Window::Mouse(unsigned msg, int px, int py) {
   auto floorDiv = [](int a, int b) { return a >= 0 ? a / b : -((-a + b - 1) / b); };
   int x = floorDiv(px - ox, s);
   int y = floorDiv(py - oy, s);
-  int row = 0, col = 0;
+  std::optional<Event> e;
   if (msg == WM_LBUTTONDOWN) {
-    if (!CellOfFramePixel(wanted_, x, y, row, col)) return;
-    SetCapture(hwnd);
-    dragging_ = true;
-    dragRow_ = row;
-    dragCol_ = col;
-    events_.push_back(Event::Down(row, col));
-    return;
+    e = mouse_.Press(wanted_, x, y);
+    if (e) SetCapture(hwnd);
+  } else if (msg == WM_LBUTTONUP) {
+    e = mouse_.Release(wanted_, x, y);
+    if (e) ReleaseCapture();
+  } else {
+    e = mouse_.Move(wanted_, x, y);
   }
-  if (!dragging_) return;
-  // Beyond the picture the position holds at its edge.
-  const bool graphics = wanted_.mode == Screen::Mode::Graphics;
-  const int top = graphics ? 0 : TextTopOf(wanted_);
-  const int bottom = graphics ? kFrameHeight - 1 : top + wanted_.rows() * 16 - 1;
-  x = std::clamp(x, 0, graphics ? kFrameWidth - 1 : wanted_.cols() * 8 - 1);
-  y = std::clamp(y, top, bottom);
-  CellOfFramePixel(wanted_, x, y, row, col);
-  if (msg == WM_LBUTTONUP) {
-    ReleaseCapture();
-    dragging_ = false;
-    events_.push_back(Event::Up(row, col));
-  } else if (row != dragRow_ || col != dragCol_) {
-    dragRow_ = row;
-    dragCol_ = col;
-    events_.push_back(Event::Drag(row, col));
-  }
+  if (e) events_.push_back(*e);
 }
 
 void Win32Window::ToggleFullScreen() {
@@ -377,10 +353,7 @@ intptr_t Win32Window::Handle(unsigned msg, uintptr_t wParam, intptr_t lParam) {
       // Right Alt is AltGr where the layout has one: Windows reports it as
       // Ctrl and Alt, and the character comes as WM_CHAR.
       if (std::optional<uint16_t> code = KeyOfVirtualKey(static_cast<unsigned>(wParam), shift, ctrl, alt, extended)) {
-        // As in the terminal: Enter, Tab, Esc and Backspace with Alt are nothing.
-        const bool altPlain = alt && !ctrl && (*code == kKeyEnter || *code == kKeyTab || *code == kKeyShiftTab ||
-                                               *code == kKeyEsc || *code == kKeyBackspace);
-        if (!altPlain) events_.push_back(Event::Key(*code));
+        if (!(alt && !ctrl && NothingWithAlt(*code))) events_.push_back(Event::Key(*code));
       }
       return 0;  // F10 and Alt do not open a window menu
     }
@@ -400,12 +373,8 @@ intptr_t Win32Window::Handle(unsigned msg, uintptr_t wParam, intptr_t lParam) {
       highSurrogate_ = 0;
       // Control characters came as keys already (Enter, Tab, Ctrl+letter).
       if (cp < 0x20 || cp == 0x7F) return 0;
-      const std::optional<uint8_t> ch = UnicodeToCp437(cp);
-      if (!ch || *ch < 0x20 || *ch == 0x7F) {
-        Beep();
-      } else {
-        events_.push_back(Event::Key(KeyOfChar(*ch)));
-      }
+      if (const std::optional<uint16_t> key = KeyOfTyped(cp)) events_.push_back(Event::Key(*key));
+      else Beep();
       return 0;
     }
     case WM_LBUTTONDOWN:
@@ -414,7 +383,7 @@ intptr_t Win32Window::Handle(unsigned msg, uintptr_t wParam, intptr_t lParam) {
       Mouse(msg, GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
       return 0;
     case WM_CAPTURECHANGED:
-      dragging_ = false;
+      mouse_.Lose();
       return 0;
     default:
       return -1;
