@@ -4,6 +4,7 @@
 #include <string>
 
 #include "base/numtext.h"
+#include "core/point_text.h"
 #include "ui/kit.h"
 
 namespace zeva::printing {
@@ -28,10 +29,10 @@ std::vector<std::string> ScaleLimitLines(const Exam& test, const Results& r) {
       const auto [plus, whole] = r.TendencyBorders(g);
       const int64_t low = r.BandLowTenths(g);
       std::string line = "     Note " + std::to_string(g) + ":";
-      if (plus >= 0) line.append("  ").append(std::to_string(g)).append("+ ab ").append(PrintText(plus / 10.0)).append("P. ");
+      if (plus >= 0) line.append("  ").append(std::to_string(g)).append("+ ab ").append(TenthsText(plus, kPrintoutStyle)).append(" P. ");
       if (whole >= 0 && whole != low)
-        line.append("  ").append(std::to_string(g)).append(" ab ").append(PrintText(whole / 10.0)).append("P. ");
-      line.append("  ").append(std::to_string(g)).append(whole != low ? "- ab " : " ab ").append(PrintText(low / 10.0)).append("P.");
+        line.append("  ").append(std::to_string(g)).append(" ab ").append(TenthsText(whole, kPrintoutStyle)).append(" P. ");
+      line.append("  ").append(std::to_string(g)).append(whole != low ? "- ab " : " ab ").append(TenthsText(low, kPrintoutStyle)).append(" P.");
       lines.push_back(line);
       continue;
     }

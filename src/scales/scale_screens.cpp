@@ -4,6 +4,7 @@
 #include <string>
 
 #include "base/numtext.h"
+#include "core/point_text.h"
 #include "printing/scale_printout.h"
 #include "core/grade.h"
 #include "scales/scale_editor.h"
@@ -25,7 +26,7 @@ std::string RuleText(const TendencyRule& rule) {
   if (rule.How == TendencyRule::Band::Part)
     text = rule.PartOf == 3 ? "Drittel" : rule.PartOf == 4 ? "Viertel" : "1/" + std::to_string(rule.PartOf);
   else
-    text = NumText(rule.BandTenths / 10.0).substr(1) + " P.";
+    text = TenthsText(rule.BandTenths, kScreenStyle).substr(1) + " P.";
   text += rule.WeightThousandths == 333 ? ", 1/3" : rule.WeightThousandths == 300 ? ", 0,3" : ", 0,25";
   return text;
 }
@@ -242,9 +243,9 @@ void ScaleView(Zeva& z) {
       const auto [plus, whole] = results.TendencyBorders(g);
       const int64_t low = results.BandLowTenths(g);
       std::string line = "Note " + std::to_string(g) + ":";
-      if (plus >= 0) line.append("  ").append(std::to_string(g)).append("+ ab").append(NumText(plus / 10.0));
-      if (whole >= 0 && whole != low) line.append("  ").append(std::to_string(g)).append(" ab").append(NumText(whole / 10.0));
-      line.append("  ").append(std::to_string(g)).append(whole != low ? "- ab" : " ab").append(NumText(low / 10.0)).append(" P.");
+      if (plus >= 0) line.append("  ").append(std::to_string(g)).append("+ ab").append(TenthsText(plus, kScreenStyle));
+      if (whole >= 0 && whole != low) line.append("  ").append(std::to_string(g)).append(" ab").append(TenthsText(whole, kScreenStyle));
+      line.append("  ").append(std::to_string(g)).append(whole != low ? "- ab" : " ab").append(TenthsText(low, kScreenStyle)).append(" P.");
       kit.PrintAt(g + 9, 14, line);
     }
   } else {
