@@ -34,17 +34,20 @@ TEST(PointText, EachOutputWritesItsStyle) {
     int64_t tenths;
     const char* screen;  // the screens, the printout and the file
     const char* comma;   // the grid, the slips, the class list, the CSV, the refusals
+    const char* block;   // the block after the students' lines, the words beside a rescue
   };
   const Case cases[] = {
-      {0, " 0", "0"},        {5, " .5", "0,5"},     {30, " 3", "3"},         {125, " 12.5", "12,5"},
-      {-5, "-.5", "-0,5"},   {-30, "-3", "-3"},     {9999, " 999.9", "999,9"},
-      {int64_t{1} << 40, " 109951162777.6", "109951162777,6"},
+      {0, " 0", "0", "0"},           {5, " .5", "0,5", "0.5"},      {30, " 3", "3", "3"},
+      {125, " 12.5", "12,5", "12.5"}, {-5, "-.5", "-0,5", "-0.5"},  {-30, "-3", "-3", "-3"},
+      {9999, " 999.9", "999,9", "999.9"},
+      {int64_t{1} << 40, " 109951162777.6", "109951162777,6", "109951162777.6"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.tenths);
     for (TenthsStyle style : {kScreenStyle, kPrintoutStyle, kFileStyle}) EXPECT_EQ(TenthsText(c.tenths, style), c.screen);
-    for (TenthsStyle style : {kGridStyle, kSlipStyle, kClassListStyle, kCsvStyle, kMessageStyle})
+    for (TenthsStyle style : {kGridStyle, kSlipStyle, kClassListStyle, kCsvStyle, kTendencyRuleStyle, kMessageStyle})
       EXPECT_EQ(TenthsText(c.tenths, style), c.comma);
+    for (TenthsStyle style : {kExtrasStyle, kSetAsideStyle}) EXPECT_EQ(TenthsText(c.tenths, style), c.block);
     // The screens' style is the number text they always wrote.
     EXPECT_EQ(TenthsText(c.tenths, kScreenStyle), NumText(PointValue(c.tenths)));
   }

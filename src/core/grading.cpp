@@ -2,6 +2,7 @@
 #include "core/grading.h"
 
 #include "base/error.h"
+#include "core/point_text.h"
 
 namespace zeva::core {
 
@@ -81,8 +82,7 @@ std::string TendencyRuleText(const TendencyRule& rule) {
     text += rule.PartOf == 3 ? "Drittel" : rule.PartOf == 4 ? "Viertel" : "1/" + std::to_string(rule.PartOf);
     text += " der Notenstufe";
   } else {
-    text += "je " + std::to_string(rule.BandTenths / 10);
-    if (rule.BandTenths % 10 != 0) text.append(",").append(std::to_string(rule.BandTenths % 10));
+    text += "je " + TenthsText(rule.BandTenths, kTendencyRuleStyle);
     text += rule.BandTenths == 10 ? " Punkt" : " Punkte";
     text += " am Rand der Notenstufe";
   }

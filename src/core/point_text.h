@@ -61,6 +61,8 @@ inline constexpr TenthsStyle kScreenStyle{TenthsStyle::Form::NumberText, '.'};
 inline constexpr TenthsStyle kPrintoutStyle{TenthsStyle::Form::NumberText, '.'};
 // The test file: the number text its lines have always held (" 12.5").
 inline constexpr TenthsStyle kFileStyle{TenthsStyle::Form::NumberText, '.'};
+// The block after the students' lines of a test file ("maximum 3 0.5").
+inline constexpr TenthsStyle kExtrasStyle{TenthsStyle::Form::Plain, '.'};
 // The words set aside beside a rescue ("höchstens 12.5 Punkte").
 inline constexpr TenthsStyle kSetAsideStyle{TenthsStyle::Form::Plain, '.'};
 // The grid of points: its head, its cells and its sums.
@@ -72,6 +74,8 @@ inline constexpr TenthsStyle kClassListStyle{TenthsStyle::Form::Plain, ','};
 // The CSV export: every number of points (a spreadsheet set to German reads
 // the comma).
 inline constexpr TenthsStyle kCsvStyle{TenthsStyle::Form::Plain, ','};
+// The tendency rule's band in its text ("je 1,5 Punkte am Rand der Notenstufe").
+inline constexpr TenthsStyle kTendencyRuleStyle{TenthsStyle::Form::Plain, ','};
 // The refusals of typed points, said alike in the student form and the
 // grid: with the comma the teacher types and the grid's head shows.
 inline constexpr TenthsStyle kMessageStyle{TenthsStyle::Form::Plain, ','};

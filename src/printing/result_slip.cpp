@@ -112,7 +112,7 @@ std::vector<std::string> SlipLines(const SlipData& s) {
   size_t bonusLine = 0;
   if (s.BonusTenths > 0) {
     bonusLine = out.size();
-    out.push_back(Fit("In der Summe " + std::string(s.BonusTenths == 10 ? "ist " : "sind ") + CommaTenths(s.BonusTenths) +
+    out.push_back(Fit("In der Summe " + std::string(s.BonusTenths == 10 ? "ist " : "sind ") + TenthsText(s.BonusTenths, kSlipStyle) +
                       (s.BonusTenths == 10 ? " Zusatzpunkt" : " Zusatzpunkte") + " der Zusatzaufgabe enthalten."));
   }
   out.push_back("");

@@ -6,6 +6,7 @@
 
 #include "base/cp437.h"
 #include "base/error.h"
+#include "core/point_text.h"
 #include "store/extras_lines.h"
 
 namespace zeva::store {
@@ -58,15 +59,6 @@ std::string IdText(StudentId id) {
   return text;
 }
 
-std::string TenthsText(int tenths) {
-  std::string text = std::to_string(tenths / 10);
-  if (tenths % 10 != 0) {
-    text += '.';
-    text += std::to_string(tenths % 10);
-  }
-  return text;
-}
-
 }  // namespace
 
 std::string NoteWords(std::string_view utf8) {
@@ -96,7 +88,7 @@ std::string ExamExtrasBytes(const ExamExtras& extras) {
   }
   for (const auto& [student, id] : extras.Ids) line("kennung " + std::to_string(student) + " " + IdText(id));
   for (const auto& [column, tenths] : extras.MaxTenths)
-    line(std::string("maximum ").append(std::to_string(column)).append(" ").append(TenthsText(tenths)));
+    line(std::string("maximum ").append(std::to_string(column)).append(" ").append(TenthsText(tenths, kExtrasStyle)));
   if (extras.System == GradingSystem::Tendency) {
     line("notensystem tendenz");
     if (const std::string rule = TendencyLine(extras.Tendency); !rule.empty()) line(rule);
