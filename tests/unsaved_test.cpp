@@ -572,6 +572,32 @@ TEST(Unsaved, ASignalInTheStudentFormRescuesThePointsEntered) {
     EXPECT_NE(words.find("Zora Neu"), std::string::npos) << words;
     EXPECT_NE(words.find("Aufgabe 2: 9 eingegeben, höchstens 8 Punkte"), std::string::npos) << words;
   }
+  // A decimal mark alone, which the form refuses, is no point in the
+  // rescue: it is set aside in words too.
+  {
+    Program p;
+    p.ToFiles(1);
+    p.Keys({ui::kKeyEnter});
+    testing::ChooseItem(p, 1, 3);
+    p.Type("Zora");
+    p.Keys({ui::kKeyEnter});
+    p.Type("Neu");
+    p.Keys({ui::kKeyEnter});
+    p.Type(",");
+    p.Keys({ui::kKeyEnter});
+    p.Type("7");
+    p.Keys({ui::kKeyEnter});
+    p.dev.PushSignal(SIGTERM);
+    EXPECT_THROW(p.Ended(), ui::EndSignal);
+    ExpectRescueOf(p);
+    const Exam rescued = ParseExamFile(ReadFileBytes(p.tmp.path() / kRescueName));
+    const int s = opened.StudentCount + 1;
+    ASSERT_EQ(rescued.StudentCount, s);
+    EXPECT_EQ(rescued.Points[s][1], Tenths());
+    EXPECT_EQ(rescued.Points[s][2], Tenths(70));
+    const std::string words = ReadFileBytes(p.tmp.path() / "RETTUNG.txt");
+    EXPECT_NE(words.find("Aufgabe 1: . eingegeben, keine Zahl"), std::string::npos) << words;
+  }
   // Verändern: the first student's task 1 from 4.5 to 6.
   Program p;
   p.ToFiles(1);

@@ -37,7 +37,9 @@ void Walk(const ui::Screen& screen, const std::vector<Step>& steps) {
       case Step::Lose: mouse.Lose(); break;
     }
     EXPECT_EQ(got.has_value(), s.event.has_value());
-    if (got && s.event) EXPECT_EQ(*got, *s.event);
+    if (got && s.event) {
+      EXPECT_EQ(*got, *s.event);
+    }
   }
 }
 
