@@ -51,7 +51,9 @@ function(zeva_windows_tests_from_linux)
   set(targets zeva_win_tests zeva zeva-install windows-zip)
   list(APPEND targets windows-installer)  # the installer, which the setup tests run
   if(CMAKE_GENERATOR MATCHES "Makefiles")
-    set(build_command $(MAKE) -C ${bin} ${targets})
+    # The build folder's Makefiles are brought up to date first: a target
+    # that came with a pull is unknown to the ones made before it.
+    set(build_command $(MAKE) -C ${bin} cmake_check_build_system COMMAND $(MAKE) -C ${bin} ${targets})
   else()
     set(build_command ${CMAKE_COMMAND} --build ${bin} --parallel --target ${targets})
   endif()
