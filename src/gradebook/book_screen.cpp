@@ -15,6 +15,7 @@
 #include "files/file_chooser.h"
 #include "gradebook/book_file.h"
 #include "gradebook/conference_list.h"
+#include "gradebook/grade_file_screen.h"
 #include "store/gradebook_format.h"
 #include "ui/graphics.h"
 #include "ui/keys.h"
@@ -638,8 +639,12 @@ void NewStudentScreen(Zeva& z) {
 void DrawOverview(Zeva& z, const BookResults& r, int current, int top) {
   const GradeBook& b = z.book;
   const Period period = ReportPeriod(b);
-  Row(z, 1, " Notenbuch " + Utf8ToCp437(BookTitle(b)) + " - " + HalfWords(b) +
-                (b.Teacher.empty() ? "" : " - " + Utf8ToCp437(b.Teacher)), 0x70);
+  std::string title = " Notenbuch " + Utf8ToCp437(BookTitle(b)) + " - " + HalfWords(b) +
+                      (b.Teacher.empty() ? "" : " - " + Utf8ToCp437(b.Teacher));
+  // The grade file's key where the title leaves room for it.
+  const std::string fileKey = "E Notendatei ";
+  if (title.size() + fileKey.size() + 1 <= 80) title = Fit(title, 80 - fileKey.size()) + fileKey;
+  Row(z, 1, title, 0x70);
   const size_t cats = std::min<size_t>(b.Categories.size(), 3);
   std::string head = "Nr  " + Fit("Name", 24);
   for (size_t c = 0; c < cats; ++c) head += Right(Fit(Utf8ToCp437(b.Categories[c].Name), 6), 7);
@@ -670,6 +675,14 @@ void DrawOverview(Zeva& z, const BookResults& r, int current, int top) {
   Row(z, 23, Cp(" G Tabelle  N neue Note  V Note wählen  T Test übernehmen  Z Zeugnis  R Regel"), 0x70);
   Row(z, kKeysRow, Cp(" H Halbjahr  S Zugang  A Abgang  B Schülerblatt  D Notenliste  C CSV  Esc Ende"), 0x70);
   z.kit.Present();
+}
+
+// E in the overview: the grade file read into the books or written from them.
+void GradeFileMenu(Zeva& z) {
+  const std::vector<std::string> list{"Notendatei einlesen", "Notendatei schreiben"};
+  const int chosen = PickFromList(z, 6, 20, " Notendatei ", list, 40);
+  if (chosen == 1) ReadGradeFileScreen(z);
+  else if (chosen == 2) WriteGradeFileScreen(z);
 }
 
 void Overview(Zeva& z) {
@@ -703,6 +716,7 @@ void Overview(Zeva& z) {
     else if (ch == 'T') TakeOverScreen(z);
     else if (ch == 'Z') EnterReportGrades(z);
     else if (ch == 'R') RuleScreen(z);
+    else if (ch == 'E') GradeFileMenu(z);
     else if (ch == 'S') NewStudentScreen(z);
     else if (ch == 'H') {
       z.book.CurrentHalf = z.book.CurrentHalf == 1 ? 2 : 1;
@@ -908,13 +922,16 @@ void OfferChangedTests(Zeva& z) {
 void GradeBookScreen(Zeva& z) {
   if (z.BookFile.empty()) {
     const std::string_view ext[] = {store::kGradeBookExtension};
-    std::vector<std::string> list{"Neues Notenbuch"};
+    std::vector<std::string> list{"Neues Notenbuch", "Notendatei einlesen", "Notendatei schreiben"};
+    const int fixed = static_cast<int>(list.size());
     for (const std::string& e : GatherFiles(z.dir, ext))
       if (!IsFolderEntry(e)) list.push_back(e);
     const int chosen = PickFromList(z, 6, 20, Cp(" Notenbuch öffnen "), list, 40);
     if (chosen <= 0) return;
     if (chosen == 1) NewBook(z);
-    else OpenBook(z, EntryPath(z.dir, list[static_cast<size_t>(chosen - 1)]));
+    else if (chosen == 2) return ReadGradeFileScreen(z);
+    else if (chosen == 3) return WriteGradeFileScreen(z);
+    else if (chosen > fixed) OpenBook(z, EntryPath(z.dir, list[static_cast<size_t>(chosen - 1)]));
     if (z.BookFile.empty()) return;
   }
   OfferChangedTests(z);

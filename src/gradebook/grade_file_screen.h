@@ -1,0 +1,61 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// NRW's grade file in the grade books: the teacher's learning groups read
+// into grade books (matched with the books already in the folder), and the
+// teacher's report grades written back into the file after one list of what
+// is still open.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "gradebook/layer.h"
+#include "app/zeva.h"
+#include "core/gradebook.h"
+#include "store/grade_file_format.h"
+
+namespace zeva::gradebook {
+
+// The school year (2026 for 2026/27) and half-year (1 or 2) of a moment:
+// a school year starts on 1 August, its second half on 1 February.
+struct SchoolTime {
+  int Year = 0;
+  int Half = 1;
+};
+SchoolTime SchoolTimeOf(int year, int month);
+SchoolTime SchoolTimeNow();
+
+// The grade book a learning group of the file becomes: class or course,
+// subject, school year, half-year, the catalogue as the allowed grades, a
+// course of the upper school in Notenpunkte; its students with the file's
+// ids, and their grades of the file's half-year where the file has them.
+GradeBook BookOfGroup(const store::GradeFile& file, const store::GradeFileGroup& group);
+
+// Brings an existing book up to the group's: students matched by the file's
+// id (then by name, for a student typed in by hand), new ones added as
+// joined on date (CP437 "04.01.2027"), those the group no longer has marked
+// as left. The catalogue and the half-year are the file's. Returns the
+// number of students who joined and who left.
+struct BookMerge {
+  int Joined = 0;
+  int Left = 0;
+};
+BookMerge MergeGroup(GradeBook& book, const GradeBook& fromFile, const std::string& date);
+
+// What a book gives the file for its group: the report grade of each of its
+// students the file knows (a Notenpunkte book's points as the catalogue's
+// grade), in note, or in noteQuartal in the first and third quarter of a
+// file in quarters. Students of the book without a grade, or who left,
+// give nothing.
+std::vector<store::GradeChange> ChangesOfBook(const store::GradeFile& file, const store::GradeFileGroup& group,
+                                              const GradeBook& book);
+
+// The report grades that differ from the proposal, one line each (CP437).
+std::vector<std::string> DifferingGrades(const GradeBook& book);
+
+// The screens: choose a grade file in the folder and read its teacher's
+// groups into grade books / write the books' report grades into it.
+void ReadGradeFileScreen(Zeva& z);
+void WriteGradeFileScreen(Zeva& z);
+
+}  // namespace zeva::gradebook
