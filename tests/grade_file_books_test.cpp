@@ -80,14 +80,21 @@ std::string Jq(const fs::path& file, const std::string& filter) {
   return out;
 }
 
-// The first list of F2 with no book open: "Notendatei einlesen", the file.
-void ReadTheFile(Harness& h) { h.Keys({ui::kKeyF2, ui::kKeyDown, ui::kKeyEnter, ui::kKeyEnter}); }
-
 int BookFiles(const fs::path& dir) {
   int n = 0;
   for (const auto& e : fs::directory_iterator(dir)) n += e.path().extension() == ".notenbuch";
   return n;
 }
+
+// The first list of F2 with no book open ("Neues Notenbuch", the books,
+// "Notendatei einlesen", "Notendatei schreiben"): entry after the books,
+// then the file.
+void GradeFileEntry(Harness& h, int entry) {
+  h.Keys({ui::kKeyF2});
+  for (int i = 0; i < BookFiles(h.tmp.path()) + entry; ++i) h.Keys({ui::kKeyDown});
+  h.Keys({ui::kKeyEnter, ui::kKeyEnter});
+}
+void ReadTheFile(Harness& h) { GradeFileEntry(h, 1); }
 
 TEST(GradeFileBooks, SchoolYearAndHalfOfADate) {
   struct Case {
@@ -161,7 +168,7 @@ TEST(GradeFileBooks, FromTheFileToTheBooksAndBack) {
 
   // The course in Notenpunkte: a grade of the catalogue's form is refused,
   // 12 points and the special mark NT are taken.
-  h.Keys({ui::kKeyF2, ui::kKeyDown, ui::kKeyDown, ui::kKeyDown, ui::kKeyDown, ui::kKeyEnter});
+  h.Keys({ui::kKeyF2, ui::kKeyDown, ui::kKeyDown, ui::kKeyEnter});
   h.Type("z2+");
   h.Keys({ui::kKeyEnter});
   ASSERT_TRUE(h.Run([&] { RunZeva(h.z); }));
@@ -193,7 +200,7 @@ TEST(GradeFileBooks, FromTheFileToTheBooksAndBack) {
   Put(h2.tmp.path() / "ka1.seq", test);
   const fs::path classBook2 = h2.tmp.path() / classBook.filename();
   h2.Keys({ui::kKeyLeft, ui::kKeyLeft, ui::kKeyLeft, ui::kKeyEnter, ui::kKeyEnter});
-  h2.Keys({ui::kKeyF2, ui::kKeyDown, ui::kKeyDown, ui::kKeyDown, ui::kKeyEnter});
+  h2.Keys({ui::kKeyF2, ui::kKeyDown, ui::kKeyEnter});
   h2.Type("t");
   h2.Keys({ui::kKeyEnter, ui::kKeyEnter, ui::kKeyEnter});
   h2.Type("n");
@@ -297,7 +304,7 @@ TEST(GradeFileBooks, AFileThatCannotBeTakenIsSaidAndChangesNothing) {
     EXPECT_NE(screen.find(c.said), std::string::npos) << screen;
     EXPECT_EQ(BookFiles(h.tmp.path()), 0);
     // Writing is refused alike, and the file stays as it was.
-    h.Keys({ui::kKeyF2, ui::kKeyDown, ui::kKeyDown, ui::kKeyEnter, ui::kKeyEnter});
+    GradeFileEntry(h, 2);
     ASSERT_TRUE(h.Run([&] { RunZeva(h.z); }));
     EXPECT_NE(ScreenText(h).find(c.said), std::string::npos) << ScreenText(h);
     EXPECT_TRUE(Bytes(file) == bytes);

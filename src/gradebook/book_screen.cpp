@@ -922,16 +922,19 @@ void OfferChangedTests(Zeva& z) {
 void GradeBookScreen(Zeva& z) {
   if (z.BookFile.empty()) {
     const std::string_view ext[] = {store::kGradeBookExtension};
-    std::vector<std::string> list{"Neues Notenbuch", "Notendatei einlesen", "Notendatei schreiben"};
-    const int fixed = static_cast<int>(list.size());
+    std::vector<std::string> list{"Neues Notenbuch"};
     for (const std::string& e : GatherFiles(z.dir, ext))
       if (!IsFolderEntry(e)) list.push_back(e);
+    // The school's grade file after the books.
+    const int books = static_cast<int>(list.size());
+    list.push_back("Notendatei einlesen");
+    list.push_back("Notendatei schreiben");
     const int chosen = PickFromList(z, 6, 20, Cp(" Notenbuch öffnen "), list, 40);
     if (chosen <= 0) return;
     if (chosen == 1) NewBook(z);
-    else if (chosen == 2) return ReadGradeFileScreen(z);
-    else if (chosen == 3) return WriteGradeFileScreen(z);
-    else if (chosen > fixed) OpenBook(z, EntryPath(z.dir, list[static_cast<size_t>(chosen - 1)]));
+    else if (chosen == books + 1) return ReadGradeFileScreen(z);
+    else if (chosen == books + 2) return WriteGradeFileScreen(z);
+    else OpenBook(z, EntryPath(z.dir, list[static_cast<size_t>(chosen - 1)]));
     if (z.BookFile.empty()) return;
   }
   OfferChangedTests(z);
