@@ -7,7 +7,7 @@
 # signals, the terminal through termios, the SDL window, the printers through
 # cairo and CUPS, PNG through libpng, the launch.
 set(ZEVA_PLATFORM_EXCLUDE
-  "/(base/fileio|base/signals|printer/printer|printer/cups_printer|printer/new_file|printer/pdf_page|printer/print_libraries|printer/system_printer|ui/png|term/terminal|window/sdl_device|launch/device_choice|installer/installer_paths)\\.cpp$")
+  "/(base/fileio|base/signals|printer/printer|printer/cups_printer|printer/new_file|printer/pdf_page|printer/print_libraries|printer/system_printer|ui/png|term/terminal|window/sdl_device|launch/device_choice|installer/installer_paths|shell/password_prompt)\\.cpp$")
 
 # Unicode Win32 calls, Windows 10 and later, no min/max macros; the POSIX
 # time functions (localtime_r) of the C library.

@@ -382,6 +382,36 @@ TEST_F(EncryptionTest, TheIdleLockCoversTheScreenUntilThePasswordComes) {
   EXPECT_EQ(ParseExamFile(plain).TestName, ParseExamFile(ReadAll(kClass)).TestName);
 }
 
+// The lock covers a chart as it covers a text screen: the graphics go, and
+// the password gives the chart back.
+TEST_F(EncryptionTest, TheIdleLockCoversAChartToo) {
+  EncryptedFolder({{"A.seq", kClass}});
+  WriteAll(h.tmp.path() / "NUTZER40.DAT", ReadAll(h.tmp.path() / "NUTZER40.DAT") + "sperre 5\r\n");
+  const auto toTheChart = [&] {
+    h.Type(kPassword);
+    h.Keys({ui::kKeyEnter, ui::kKeyLeft, ui::kKeyLeft, ui::kKeyLeft, ui::kKeyEnter, ui::kKeyEnter});
+    h.Keys({ui::kKeyRight, ui::kKeyRight, ui::kKeyEnter});  // Auswertung / 1) Noten
+  };
+  toTheChart();
+  RunProgram();
+  ASSERT_EQ(h.dev.presented().mode, ui::Screen::Mode::Graphics);
+  const ui::Screen chart = h.dev.presented();
+
+  toTheChart();
+  h.dev.PushIdle();
+  RunProgram();
+  EXPECT_EQ(h.dev.presented().mode, ui::Screen::Mode::Text);
+  EXPECT_TRUE(ScreenHas("ZEVA ist gesperrt: die Schülerdaten sind")) << Screen();
+
+  toTheChart();
+  h.dev.PushIdle();
+  h.Type(kPassword);
+  h.Keys({ui::kKeyEnter});
+  RunProgram();
+  ASSERT_EQ(h.dev.presented().mode, ui::Screen::Mode::Graphics);
+  EXPECT_EQ(h.dev.presented().pixels, chart.pixels);
+}
+
 // "Dateiverwaltung / Datenschutzblatt" prints what the approval asks to be
 // described, as the folder has it now: encrypted or not.
 TEST_F(EncryptionTest, TheApprovalSheetSaysWhatIsStoredAndHow) {

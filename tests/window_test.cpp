@@ -26,7 +26,9 @@
 #include <thread>
 #include <vector>
 
+#include "base/age.h"
 #include "base/cp437.h"
+#include "base/secret.h"
 #include "base/fileio.h"
 #include "eval_fixture.h"
 #include "files/exam_file.h"
@@ -348,18 +350,22 @@ class WindowTest : public ::testing::Test {
     files_(h.tmp.path());
     if (printsToFile_) h.z.SetPrinter(std::make_unique<printer::FilePrinter>(h.tmp.path()));
     if (room_) h.dev.SetRoom(room_->rows, room_->cols);
-    for (const Event& e : events_) h.dev.Push(e);
+    for (size_t i = 0; i <= events_.size(); ++i) {
+      for (size_t at : idles_)
+        if (at == i) h.dev.PushIdle();
+      if (i < events_.size()) h.dev.Push(events_[i]);
+    }
     // A program started on a test file works in the file's folder.
     if (!opened_.empty()) h.z.dir = h.tmp.path() / opened_.parent_path();
     ASSERT_TRUE(h.Run([&] { RunZeva(h.z, opened_.filename()); })) << "the headless program ended before its events did";
     // A screen that takes the device's room is left at the script's end:
     // what the device showed last is what the window should show.
-    out = room_ ? h.dev.presented() : h.kit.screen();
+    out = room_ || lastPresented_ ? h.dev.presented() : h.kit.screen();
   }
 
   // Polls the window until it shows the headless screen (in any blink
   // phase); on failure says where it differs and keeps both pictures.
-  void ExpectShows(const std::string& what) {
+  void ExpectShows(const std::string& what, int withinMs = kShowMs) {
     ++checks_;
     ui::Screen screen;
     ASSERT_NO_FATAL_FAILURE(Headless(screen));
@@ -369,7 +375,7 @@ class WindowTest : public ::testing::Test {
     size_t bestFrame = 0;
     bool grabbed = false;
     int misfitW = 0, misfitH = 0;  // a window size that is no whole multiple of the frame
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kShowMs);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(withinMs);
     for (;;) {
       ASSERT_TRUE(zeva_.Running()) << "zeva ended with status " << zeva_.ExitStatus().value_or(-1) << " waiting for \""
                                    << what << "\":\n"
@@ -423,7 +429,7 @@ class WindowTest : public ::testing::Test {
           << ", expected " << Hex(frames[bestFrame].rgb[static_cast<size_t>(fy) * static_cast<size_t>(frames[bestFrame].width) +
                                                          static_cast<size_t>(fx)]);
     if (inCell && screen.mode == ui::Screen::Mode::Text) where << "\nexpected row " << row << ": " << screen.RowText(row);
-    FAIL() << "after \"" << what << "\" the window does not show the headless screen within " << kShowMs
+    FAIL() << "after \"" << what << "\" the window does not show the headless screen within " << withinMs
            << " ms: " << best.pixels << " of " << shown.rgb.size() << " pixels differ (at scale " << scale_
            << "); the first at " << where.str() << "\npictures: " << got.string() << " and " << want.string();
   }
@@ -549,6 +555,46 @@ class WindowTest : public ::testing::Test {
     EXPECT_EQ(s.cols(), 80);
   }
 
+  // An encrypted test in a folder whose settings lock the program after one
+  // minute without input: the password first, then the test read; a minute
+  // later the screen is covered and the password asked, and the password
+  // gives the screen back as it was.
+  void LockedAfterAMinuteWithoutInput() {
+    static constexpr const char* kPassword = "Klasse7b2027";
+    lastPresented_ = true;
+    ASSERT_NO_FATAL_FAILURE(Start([](const fs::path& dir) {
+      std::string settings;
+      ASSERT_EQ(ReadWholeFile(kSettings, settings), 0);
+      WriteFile(dir / "NUTZER40.DAT", settings + "ZEVA-Zusatzdaten 1\r\nverschluesselung age\r\nsperre 1\r\n");
+      std::string plain;
+      ASSERT_EQ(ReadWholeFile(kTestFile, plain), 0);
+      WriteFile(dir / "MATHE.seq.age", base::AgeEncrypt(plain, base::Secret(kPassword), 10));
+    }));
+    ASSERT_NO_FATAL_FAILURE(Play({
+        {"the password opens the program", {Typed(kPassword), Key("Return", ui::kKeyEnter)}},
+        kToTheChooser[0],
+        kToTheChooser[1],
+        {"Enter reads MATHE.SEQ", {Key("Return", ui::kKeyEnter)}},
+        {"Alt+A opens Auswertung", {Alt('a')}},
+        {"Enter on 1) Noten shows the grade distribution", {Key("Return", ui::kKeyEnter)}},
+    }));
+    ui::Screen before;
+    ASSERT_NO_FATAL_FAILURE(Headless(before));
+    idles_.push_back(events_.size());
+    ui::Screen locked;
+    ASSERT_NO_FATAL_FAILURE(Headless(locked));
+    ASSERT_EQ(locked.mode, ui::Screen::Mode::Text);
+    ASSERT_NE(locked.RowText(5).find(ui::Cp("ZEVA ist gesperrt")), std::string::npos) << locked.RowText(5);
+    ASSERT_NO_FATAL_FAILURE(ExpectShows("a minute without input", 60000 + 2 * kShowMs));
+    ASSERT_NO_FATAL_FAILURE(Play({{"the password gives the chart back", {Typed(kPassword), Key("Return", ui::kKeyEnter)}}}));
+    ui::Screen after;
+    ASSERT_NO_FATAL_FAILURE(Headless(after));
+    ui::Picture a, b;
+    ui::RenderFrame(before, {}, a);
+    ui::RenderFrame(after, {}, b);
+    EXPECT_EQ(a.rgb, b.rgb) << "the screen after the lock is not the one before it";
+  }
+
   // The program in the window, and its arguments.
   std::string program_ = ZEVA_BINARY;
   bool printsToFile_ = false;  // the headless program prints to ZEVA.PRN too
@@ -564,6 +610,10 @@ class WindowTest : public ::testing::Test {
   ::Window window_ = 0;
   int width_ = 0, height_ = 0, scale_ = 0;
   std::vector<Event> events_;
+  // The headless screen is the one presented last: a box that asks for a
+  // password is closed as the program unwinds at the script's end.
+  bool lastPresented_ = false;
+  std::vector<size_t> idles_;  // where in events_ the user leaves the program alone for the idle lock
   int checks_ = 0;
   std::optional<ui::Room> room_;  // the headless device's room, for a screen that takes it
 };
@@ -731,6 +781,8 @@ TEST_F(WindowTest, AResizedWindowCentresThePictureAndKeepsTheMouse) {
 TEST_F(WindowTest, TheGridOfPointsTakesTheCellsOfALargerWindow) { GridOfPointsInALargerWindow(); }
 
 TEST_F(WindowTest, AWindowIsDraggedByItsTopBorder) { DraggedByItsTopBorder(); }
+
+TEST_F(WindowTest, AMinuteWithoutInputLocksTheProgram) { LockedAfterAMinuteWithoutInput(); }
 
 // --- Closing -------------------------------------------------------------------
 
@@ -1011,6 +1063,8 @@ TEST_F(WineWindowTest, ATestFileOpensThroughItsFileTypeInItsFolder) {
 TEST_F(WineWindowTest, TheGridOfPointsTakesTheCellsOfALargerWindow) { GridOfPointsInALargerWindow(); }
 
 TEST_F(WineWindowTest, AWindowIsDraggedByItsTopBorder) { DraggedByItsTopBorder(); }
+
+TEST_F(WineWindowTest, AMinuteWithoutInputLocksTheProgram) { LockedAfterAMinuteWithoutInput(); }
 
 TEST_F(WineWindowTest, ReadsTheLinuxFileAndSavesItsBytesThenBeendenEndsWithZero) {
   ASSERT_NO_FATAL_FAILURE(Start(SettingsAndTest));

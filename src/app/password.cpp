@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "base/cp437.h"
+#include "ui/graphics.h"
 #include "ui/kit.h"
 
 namespace zeva::app {
@@ -135,6 +136,8 @@ void IdleLock(Zeva& z) {
   ui::Kit& kit = z.kit;
   ui::Screen& screen = kit.screen();
   const ui::Screen shown = screen;
+  // A graphics screen (a chart) is covered too: the lock is a text screen.
+  ui::TextMode(screen);
   screen.SetColor(7, 1);
   screen.Clear();
   kit.PrintAt(5, 20, Cp("ZEVA ist gesperrt: die Schülerdaten sind"));

@@ -6,6 +6,7 @@
 
 #include "app/draft.h"
 #include "app/messages.h"
+#include "app/pick_list.h"
 #include "base/cp437.h"
 #include "base/error.h"
 #include "base/fileio.h"
@@ -34,6 +35,48 @@ Day Today(const Zeva& z) {
   return Day{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
 }
 
+std::string Upper(std::string_view text) {
+  std::string k(text);
+  for (char& c : k)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return k;
+}
+
+// Deletes each file; the first failure stops with its run-time error, the
+// files before it deleted.
+void RemoveAll(const std::vector<std::filesystem::path>& files) {
+  for (const std::filesystem::path& f : files) {
+    std::error_code ec;
+    if (!std::filesystem::remove(f, ec) && ec) FailErrno(ec.value(), Cp("Nicht gelöscht"));
+  }
+}
+
+// The test files of dir (plain or encrypted, rescues too), by name.
+std::vector<std::filesystem::path> TestFilesIn(const std::filesystem::path& dir) {
+  std::vector<std::filesystem::path> found;
+  std::error_code ec;
+  for (std::filesystem::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = Utf8OfPath(it->path().filename());
+    std::error_code sec;
+    if (name.empty() || name[0] == '.' || !HoldsPupilsData(it->path()) || !it->is_regular_file(sec)) continue;
+    found.push_back(it->path());
+  }
+  std::sort(found.begin(), found.end());
+  return found;
+}
+
+bool IsRescueName(const std::filesystem::path& name) {
+  for (int n = 1; n <= kRescueNames; ++n)
+    if (Upper(Utf8OfPath(name)) == Upper(RescueName(n))) return true;
+  return false;
+}
+
+std::string Trimmed(std::string_view text) {
+  const size_t from = text.find_first_not_of(' ');
+  if (from == std::string_view::npos) return {};
+  return std::string(text.substr(from, text.find_last_not_of(' ') - from + 1));
+}
+
 void SavePeriod(Zeva& z, const DeletionPeriod& period) {
   std::vector<std::string> told;
   EditDraft(z.settings, [&](Settings& s) {
@@ -51,17 +94,13 @@ std::vector<ExpiredFile> ExpiredFiles(Zeva& z) {
   const DeletionPeriod& period = z.settings.Extras.Deletion;
   if (period.rule == DeletionRule::kNone) return found;
   const Day today = Today(z);
-  std::error_code ec;
-  for (std::filesystem::directory_iterator it(z.dir, ec), end; !ec && it != end; it.increment(ec)) {
-    const std::string name = Utf8OfPath(it->path().filename());
-    std::error_code sec;
-    if (name.empty() || name[0] == '.' || !HoldsPupilsData(it->path()) || !it->is_regular_file(sec)) continue;
+  for (const std::filesystem::path& path : TestFilesIn(z.dir)) {
     try {
-      const Exam t = ParseExamFile(ReadFileBytes(it->path(), kMaxExamFileBytes, ""));
+      const Exam t = ParseExamFile(ReadFileBytes(path, kMaxExamFileBytes, ""));
       const std::optional<int> schoolYear = SchoolYearEnd(t.TestDate);
       if (!schoolYear) continue;
       const std::optional<Day> until = KeptUntil(period, *schoolYear);
-      if (until && today > *until) found.push_back({it->path(), SchoolYearText(*schoolYear)});
+      if (until && today > *until) found.push_back({path, SchoolYearText(*schoolYear)});
     } catch (const RuntimeError&) {
       // Not a test, damaged, or its password not given: not named.
     }
@@ -82,11 +121,81 @@ void DeletionNotice(Zeva& z) {
   Notice(z, lines);
   if (Ask(z, Cp("Diese ") + std::to_string(expired.size()) + Cp(" Datei(en) jetzt löschen ? (j/n)")) != Answer::Yes)
     return;
-  for (const ExpiredFile& f : expired) {
-    std::error_code ec;
-    if (!std::filesystem::remove(f.path, ec) && ec) FailErrno(ec.value(), Cp("Nicht gelöscht"));
-  }
+  std::vector<std::filesystem::path> files;
+  for (const ExpiredFile& f : expired)
+    for (const std::filesystem::path& p : FilesWithTest(f.path)) files.push_back(p);
+  RemoveAll(files);
   Notice(z, std::to_string(expired.size()) + Cp(" Datei(en) gelöscht."), "");
+}
+
+std::vector<std::filesystem::path> FilesWithTest(const std::filesystem::path& test) {
+  std::vector<std::filesystem::path> files{test};
+  // A rescue's words: RETTUNG.seq(.age) has RETTUNG.txt or RETTUNG.txt.age.
+  std::filesystem::path plain = test;
+  if (Upper(Utf8OfPath(plain.filename())).ends_with(Upper(kAgeSuffix))) plain.replace_extension();
+  if (!IsRescueName(plain.filename())) return files;
+  const std::filesystem::path words = SetAsideFile(plain);
+  std::error_code ec;
+  for (const std::filesystem::path& w : {words, AgePathOf(words)})
+    if (std::filesystem::is_regular_file(std::filesystem::symlink_status(w, ec))) files.push_back(w);
+  return files;
+}
+
+std::vector<ClassYear> ClassYears(Zeva& z) {
+  std::vector<ClassYear> found;
+  const auto key = [](std::string_view name) { return Upper(name); };
+  for (const std::filesystem::path& path : TestFilesIn(z.dir)) {
+    try {
+      const Exam t = ParseExamFile(ReadFileBytes(path, kMaxExamFileBytes, ""));
+      const std::optional<int> schoolYear = SchoolYearEnd(t.TestDate);
+      if (!schoolYear) continue;
+      const std::string name = Trimmed(t.ClassName);
+      auto it = std::find_if(found.begin(), found.end(), [&](const ClassYear& c) {
+        return c.schoolYearEnd == *schoolYear && key(c.className) == key(name);
+      });
+      if (it == found.end()) it = found.insert(found.end(), ClassYear{name, *schoolYear, {}});
+      it->tests.push_back(path);
+    } catch (const RuntimeError&) {
+      // Not a test, damaged, or its password not given: not offered.
+    }
+  }
+  std::sort(found.begin(), found.end(), [&](const ClassYear& a, const ClassYear& b) {
+    return a.schoolYearEnd != b.schoolYearEnd ? a.schoolYearEnd < b.schoolYearEnd : key(a.className) < key(b.className);
+  });
+  return found;
+}
+
+void DeleteClassYear(Zeva& z) {
+  const std::vector<ClassYear> years = ClassYears(z);
+  if (years.empty()) {
+    Notice(z, Cp("Im Ordner ist kein Test mit Datum."), Cp("Nichts zu löschen."));
+    return;
+  }
+  const auto named = [](const ClassYear& c) {
+    return (c.className.empty() ? Cp("(ohne Klasse)") : c.className) + Cp(", Schuljahr ") +
+           SchoolYearText(c.schoolYearEnd);
+  };
+  std::vector<std::string> list;
+  for (const ClassYear& c : years) {
+    std::string line = named(c) + " (" + std::to_string(c.tests.size()) + (c.tests.size() == 1 ? " Test)" : " Tests)");
+    list.push_back(line.substr(0, 40));
+  }
+  const int chosen = PickFromList(z, 5, 20, Cp("Welche Klasse und welches Schuljahr ?"), list, 0);
+  if (chosen <= 0) return;
+  const ClassYear& c = years[static_cast<size_t>(chosen - 1)];
+  std::vector<std::filesystem::path> files;
+  for (const std::filesystem::path& t : c.tests)
+    for (const std::filesystem::path& p : FilesWithTest(t)) files.push_back(p);
+  std::vector<std::string> lines{named(c).substr(0, 46) + ":"};
+  constexpr size_t kShown = 15;
+  for (size_t i = 0; i < files.size() && i < kShown; ++i)
+    lines.push_back("  " + Utf8ToCp437(Utf8OfPath(files[i].filename())).substr(0, 44));
+  if (files.size() > kShown) lines.push_back("  ... und " + std::to_string(files.size() - kShown) + " weitere");
+  Notice(z, lines);
+  if (Ask(z, Cp("Diese ") + std::to_string(files.size()) + Cp(" Datei(en) jetzt löschen ? (j/n)")) != Answer::Yes)
+    return;
+  RemoveAll(files);
+  Notice(z, std::to_string(files.size()) + Cp(" Datei(en) gelöscht."), "");
 }
 
 void DeletionPeriods(Zeva& z) {

@@ -30,4 +30,24 @@ void DeletionNotice(Zeva& z);
 // The menu item: 1 NRW, 2 Hessen, 3 months to set, 0 none.
 void DeletionPeriods(Zeva& z);
 
+// The files of one class and school year in z.dir: its tests and their
+// rescues (either form), and the words set aside beside a rescue.
+struct ClassYear {
+  std::string className;  // as the first of its tests has it (CP437), trimmed
+  int schoolYearEnd = 0;
+  std::vector<std::filesystem::path> tests;  // by name
+};
+
+// The classes and school years of the tests in z.dir (a test without a date
+// has none), by school year and class. A file that cannot be read is left out.
+std::vector<ClassYear> ClassYears(Zeva& z);
+
+// What deleting a test file removes with it: the words set aside beside a
+// rescue, in either form, where they are.
+std::vector<std::filesystem::path> FilesWithTest(const std::filesystem::path& test);
+
+// The menu item: a class and school year chosen from the list, its files
+// named, and deleted when she agrees.
+void DeleteClassYear(Zeva& z);
+
 }  // namespace zeva::files

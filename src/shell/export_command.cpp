@@ -12,13 +12,16 @@
 
 #include "base/cp437.h"
 #include "base/error.h"
+#include "base/file_read.h"
 #include "base/fileio.h"
 #include "base/path_text.h"
+#include "base/vault.h"
 #include "core/readiness.h"
 #include "core/results.h"
 #include "files/exam_file.h"
 #include "printer/pdf_page.h"
 #include "printing/grade_printouts.h"
+#include "shell/password_prompt.h"
 #include "store/csv_export.h"
 #include "store/settings.h"
 #include "store/exam_file_format.h"
@@ -133,13 +136,53 @@ int Fails(std::FILE* err, const std::string& file, const std::string& why) {
   return 1;
 }
 
+// Whether the test file is read from an age file: by its name, the .age file
+// beside a plain name that is not there, or the format's first line.
+bool IsEncryptedTest(const std::string& input) {
+  const fs::path onDisk = HoldsPupilsData(input) ? DataFileOnDisk(input) : fs::path(input);
+  if (onDisk.filename().string().ends_with(kAgeSuffix)) return true;
+  std::string head;
+  return ReadFileUpTo(onDisk, head, kMaxExamFileBytes) == 0 && head.starts_with("age-encryption.org/v1\n");
+}
+
+// The password for an encrypted test, asked on the terminal for the time of
+// one command: at most three tries; then it is forgotten.
+class TerminalPassword {
+ public:
+  TerminalPassword(const std::string& file, std::FILE* err) {
+    TheVault().SetAsker([this, file, err](PasswordReason reason) -> std::optional<Secret> {
+      if (!InputIsTerminal()) {
+        noTerminal_ = true;
+        return std::nullopt;
+      }
+      if (++tries_ > kTries) return std::nullopt;
+      const std::string again = reason == PasswordReason::kLocked ? "" : "Falsches Kennwort. ";
+      return ReadPasswordFromTerminal(err, "zeva: " + again + "Kennwort f\xC3\xBCr " + TerminalText(file) + ": ");
+    });
+  }
+  ~TerminalPassword() {
+    TheVault().SetAsker({});
+    TheVault().Forget();
+  }
+  TerminalPassword(const TerminalPassword&) = delete;
+  TerminalPassword& operator=(const TerminalPassword&) = delete;
+  bool noTerminal() const { return noTerminal_; }
+
+ private:
+  static constexpr int kTries = 3;
+  int tries_ = 0;
+  bool noTerminal_ = false;
+};
+
 // Writes the export (slips: the result slips) of the test file the request
 // names; the exit status.
 int Run(const CommandRequest& request, bool slips, std::FILE* out, std::FILE* err) {
   const std::string& input = request.tests.front();
   const bool named = request.output.has_value();
-  const std::string output =
-      named ? *request.output : fs::path(input).replace_extension(slips ? ".pdf" : ".csv").string();
+  // MATHE.seq.age gives MATHE.csv, as MATHE.seq does.
+  fs::path stem = input;
+  if (stem.extension() == kAgeSuffix) stem.replace_extension();
+  const std::string output = named ? *request.output : stem.replace_extension(slips ? ".pdf" : ".csv").string();
 
   std::error_code ec;
   if (fs::is_directory(input, ec)) return Fails(err, input, "ist ein Ordner, keine Testdatei");
@@ -151,10 +194,20 @@ int Run(const CommandRequest& request, bool slips, std::FILE* out, std::FILE* er
     return Fails(err, output, "ist keine gew\xC3\xB6hnliche Datei, nichts geschrieben");
 
   std::string bytes;
-  try {
-    bytes = ReadFileBytes(input, kMaxExamFileBytes, "");
-  } catch (const RuntimeError& e) {
-    return Fails(err, input, ReadFailure(e.code()));
+  const bool encrypted = IsEncryptedTest(input);
+  {
+    TerminalPassword password(input, err);
+    try {
+      bytes = ReadFileBytes(input, kMaxExamFileBytes, "");
+    } catch (const RuntimeError& e) {
+      if (password.noTerminal())
+        return Fails(err, input,
+                     "ist verschl\xC3\xBCsselt; das Kennwort wird nur am Terminal abgefragt, "
+                     "und die Eingabe ist keines");
+      // A wrong password, a cut and a damaged file are each said as such.
+      if (encrypted && !e.detail().empty()) return Fails(err, input, Cp437ToUtf8(e.detail()));
+      return Fails(err, input, ReadFailure(e.code()));
+    }
   }
   Exam test;
   std::vector<FileNote> notes;
@@ -198,7 +251,8 @@ int Run(const CommandRequest& request, bool slips, std::FILE* out, std::FILE* er
   } catch (const RuntimeError& e) {
     return Fails(err, output, WriteFailure(e.code()));
   }
-  Say(out, "zeva: " + TerminalText(output) + " geschrieben (" + made + ")\n");
+  Say(out, "zeva: " + TerminalText(output) + " geschrieben (" + (encrypted ? "unverschl\xC3\xBCsselt, " : "") + made +
+                ")\n");
   return 0;
 }
 

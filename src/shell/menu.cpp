@@ -77,6 +77,8 @@ constexpr MenuItem kFiles[] = {
     {"^Verschlüsselung", "Schülerdaten mit Kennwort verschlüsseln (age) oder entschlüsseln", Encryption},
     {"^Datenschutzblatt", "Blatt für die Schulleitung: was ZEVA speichert und wie es schützt", PrintApprovalSheet},
     {"^Fristen zum Löschen", "Löschfristen des Landes; beim Start abgelaufene Tests löschen", DeletionPeriods},
+    {"^Klassenjahr löschen", "Alle Dateien einer Klasse aus einem Schuljahr auf einmal löschen",
+     DeleteClassYear},
 };
 
 constexpr MenuItem kTips[] = {

@@ -70,10 +70,8 @@ class TerminalDevice : public Device {
   // a graphics screen, and q or Ctrl-C, which throw CloseRequest. Throws
   // TerminalClosed.
   Event WaitEvent() override;
-#ifndef _WIN32
-  // The idle lock's wait (the Windows console waits as WaitEvent does).
+  // The idle lock's wait: nothing when no input came for ms milliseconds.
   std::optional<Event> WaitEventFor(int ms) override;
-#endif
   void Beep() override;
   // Sleeps while reading the input: keys typed meanwhile are kept for
   // WaitEvent.
@@ -110,10 +108,8 @@ class TerminalDevice : public Device {
   bool tooSmall() const { return tooSmall_; }
 
  private:
-#ifndef _WIN32
   // The next event; nothing once idleMs (>= 0) passed without input.
   std::optional<Event> WaitWithin(int idleMs);
-#endif
   void Write(std::string_view bytes);
   void SetRaw();
   void Probe();

@@ -283,16 +283,27 @@ void TerminalDevice::Pause(int ms) {
   }
 }
 
-Event TerminalDevice::WaitEvent() {
+Event TerminalDevice::WaitEvent() { return *WaitWithin(-1); }
+
+std::optional<Event> TerminalDevice::WaitEventFor(int ms) { return WaitWithin(ms < 0 ? 0 : ms); }
+
+std::optional<Event> TerminalDevice::WaitWithin(int idleMs) {
   using Clock = std::chrono::steady_clock;
   if (gHeldSignal != 0) throw EndSignal(static_cast<int>(gHeldSignal));
   FinishProbe();
   if (std::optional<Event> e = EventAhead()) return *e;
+  const Clock::time_point idleEnd = Clock::now() + std::chrono::milliseconds(idleMs < 0 ? 0 : idleMs);
   for (;;) {
     if (gHeldSignal != 0) throw EndSignal(static_cast<int>(gHeldSignal));
     if (std::optional<Event> e = EventAtHand()) return *e;
     const bool waiting = parser_.Waiting();
-    const int timeout = waiting ? parser_.MsUntilTimeout() : -1;
+    int timeout = waiting ? parser_.MsUntilTimeout() : -1;
+    if (idleMs >= 0) {
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(idleEnd - Clock::now()).count();
+      if (left <= 0 && !waiting) return std::nullopt;
+      const int idleLeft = static_cast<int>(std::max<long long>(left, 0));
+      timeout = timeout < 0 ? idleLeft : std::min(timeout, idleLeft);
+    }
     const Clock::time_point start = Clock::now();
     HANDLE waits[2] = {gIn, gWake};
     const DWORD got = WaitForMultipleObjects(2, waits, FALSE, timeout < 0 ? INFINITE : static_cast<DWORD>(timeout));

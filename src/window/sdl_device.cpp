@@ -485,8 +485,15 @@ void SdlDevice::Pump(int timeoutMs) {
   while (gSdl->SDL_PollEvent(&e)) Take(&e);
 }
 
-Event SdlDevice::WaitEvent() {
+Event SdlDevice::WaitEvent() { return *WaitWithin(-1); }
+
+std::optional<Event> SdlDevice::WaitEventFor(int ms) { return WaitWithin(ms < 0 ? 0 : ms); }
+
+// Waits for the next event; with idleMs >= 0, nothing once that long passed
+// without one.
+std::optional<Event> SdlDevice::WaitWithin(int idleMs) {
   if (!window_) throw std::logic_error("the window is not open");
+  const int64_t idleEnd = Now() + (idleMs < 0 ? 0 : idleMs);
   for (;;) {
     ThrowOnEndSignal();
     if (closed_) throw WindowClosed();
@@ -501,6 +508,11 @@ Event SdlDevice::WaitEvent() {
     }
     int timeout = haveScreen_ && DependsOnPhase(wanted_) ? static_cast<int>(MsToNextPhase(Now())) : -1;
     if (sdl_->audioOn) timeout = timeout < 0 ? kAudioCheckMs : std::min(timeout, kAudioCheckMs);
+    if (idleMs >= 0) {
+      const int64_t left = idleEnd - Now();
+      if (left <= 0) return std::nullopt;
+      timeout = timeout < 0 ? static_cast<int>(left) : static_cast<int>(std::min<int64_t>(timeout, left));
+    }
     Pump(timeout);
     Draw(false);
     QuietAudio();

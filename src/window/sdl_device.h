@@ -57,6 +57,8 @@ class SdlDevice : public Device {
   // Blocks until a key or a left-button mouse event, keeping the blinking
   // text and cursor going. Throws WindowClosed.
   Event WaitEvent() override;
+  // The idle lock's wait: nothing when no input came for ms milliseconds.
+  std::optional<Event> WaitEventFor(int ms) override;
   void Beep() override;
   void Pause(int ms) override;
   bool EventWaiting() override;
@@ -75,6 +77,7 @@ class SdlDevice : public Device {
   // Takes one SDL event: window events, the close request, keys and mouse.
   void Take(const void* sdlEvent);
   void Pump(int timeoutMs);
+  std::optional<Event> WaitWithin(int idleMs);
   void ToggleFullScreen();
   void OpenAudio();
   void QuietAudio();

@@ -43,6 +43,8 @@ class Win32Window : public Device {
 
   void Present(const Screen& screen) override;
   Event WaitEvent() override;
+  // The idle lock's wait: nothing when no input came for ms milliseconds.
+  std::optional<Event> WaitEventFor(int ms) override;
   void Beep() override;
   void Pause(int ms) override;
   bool EventWaiting() override;
@@ -61,6 +63,7 @@ class Win32Window : public Device {
   void Paint();
   // Waits at most timeoutMs (-1: until a message) and handles the messages.
   void Pump(int timeoutMs);
+  std::optional<Event> WaitWithin(int idleMs);
   void ThrowIfClosed();
   void Mouse(unsigned msg, int x, int y);
   void ToggleFullScreen();

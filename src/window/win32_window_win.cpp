@@ -414,8 +414,15 @@ void Win32Window::ThrowIfClosed() {
   }
 }
 
-Event Win32Window::WaitEvent() {
+Event Win32Window::WaitEvent() { return *WaitWithin(-1); }
+
+std::optional<Event> Win32Window::WaitEventFor(int ms) { return WaitWithin(ms < 0 ? 0 : ms); }
+
+// Waits for the next event; with idleMs >= 0, nothing once that long passed
+// without one.
+std::optional<Event> Win32Window::WaitWithin(int idleMs) {
   if (!window_) throw std::logic_error("the window is not open");
+  const int64_t idleEnd = Now() + (idleMs < 0 ? 0 : idleMs);
   for (;;) {
     ThrowIfClosed();
     if (!events_.empty()) {
@@ -423,7 +430,12 @@ Event Win32Window::WaitEvent() {
       events_.pop_front();
       return e;
     }
-    const int timeout = haveScreen_ && DependsOnPhase(wanted_) ? static_cast<int>(MsToNextPhase(Now())) : -1;
+    int timeout = haveScreen_ && DependsOnPhase(wanted_) ? static_cast<int>(MsToNextPhase(Now())) : -1;
+    if (idleMs >= 0) {
+      const int64_t left = idleEnd - Now();
+      if (left <= 0) return std::nullopt;
+      timeout = timeout < 0 ? static_cast<int>(left) : static_cast<int>(std::min<int64_t>(timeout, left));
+    }
     Pump(timeout);
     Draw(false);
   }
