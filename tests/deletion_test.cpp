@@ -4,12 +4,16 @@
 // agrees (rescue files of such a test too), from the title screen.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "base/age.h"
+#include "base/secret.h"
+#include "base/vault.h"
 #include "core/deletion.h"
 #include "harness.h"
 #include "shell/shell.h"
@@ -163,6 +167,116 @@ TEST(Deletion, ThePeriodIsSetFromTheMenu) {
       EXPECT_TRUE(now.ends_with(c.line)) << now;
     }
   }
+}
+
+}  // namespace
+}  // namespace zeva::testing
+
+namespace zeva::testing {
+namespace {
+
+// The fixture of class className, dated date.
+std::string TestOfClass(const std::string& className, const std::string& date) {
+  std::string t = TestOf(date);
+  const size_t at = t.find("\r\n7b\r\n");
+  t.replace(at + 2, 2, className);
+  return t;
+}
+
+// "Dateiverwaltung / Klassenjahr löschen": the classes and school years of
+// the folder's tests listed; the chosen one's tests, rescues and the words
+// beside a rescue named and deleted on "j", plain or encrypted; the class's
+// name is the same in any case and with blanks around it; nothing goes on
+// "n" or Esc.
+TEST(Deletion, AClassesWholeYearInOneStep) {
+  constexpr const char* kPassword = "Klasse-7b-2027!";
+  struct Case {
+    const char* what;
+    bool encrypted;
+    std::vector<uint16_t> keys;  // from the pick list on
+    std::vector<std::string> left;
+  };
+  const std::vector<std::string> all{"A.seq", "B.seq", "C.seq", "D.seq", "E.seq", "NUTZER40.DAT", "RETTUNG.seq",
+                                     "RETTUNG.txt"};
+  const Case cases[] = {
+      {"j", false, {ui::kKeyDown, ui::kKeyEnter, ui::kKeyEnter, kKeyJa, ui::kKeyEnter}, {"D.seq", "E.seq", "NUTZER40.DAT"}},
+      {"j, encrypted", true, {ui::kKeyDown, ui::kKeyEnter, ui::kKeyEnter, kKeyJa, ui::kKeyEnter}, {"D.seq", "E.seq", "NUTZER40.DAT"}},
+      {"n", false, {ui::kKeyDown, ui::kKeyEnter, ui::kKeyEnter, kKeyNein}, all},
+      {"Esc at the list", false, {ui::kKeyEsc}, all},
+      {"the first: one test", false, {ui::kKeyEnter, ui::kKeyEnter, kKeyJa, ui::kKeyEnter},
+       {"A.seq", "B.seq", "C.seq", "D.seq", "NUTZER40.DAT", "RETTUNG.seq", "RETTUNG.txt"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Harness h;
+    ShipSettings(h);
+    const auto put = [&](const std::string& name, const std::string& bytes) {
+      if (c.encrypted) WriteAll(h.tmp.path() / (name + ".age"), base::AgeEncrypt(bytes, base::Secret(kPassword), 10));
+      else WriteAll(h.tmp.path() / name, bytes);
+    };
+    if (c.encrypted)
+      WriteAll(h.tmp.path() / "NUTZER40.DAT",
+               ReadAll(h.tmp.path() / "NUTZER40.DAT") + "ZEVA-Zusatzdaten 1\r\nverschluesselung age\r\n");
+    put("A.seq", TestOfClass("7b", "12.03.26"));        // 2025/26
+    put("B.seq", TestOfClass("7b", "20.09.25"));        // 2025/26
+    put("C.seq", TestOfClass(" 7B ", "01.02.26"));      // the same class
+    put("D.seq", TestOfClass("8a", "12.03.26"));        // another class
+    put("E.seq", TestOfClass("7b", "12.03.25"));        // the year before
+    put("RETTUNG.seq", TestOfClass("7b", "12.03.26"));  // a rescue of 7b
+    put("RETTUNG.txt", "ZEVA musste enden, während ein Formular offen war. RETTUNG.seq\r\n");
+    if (c.encrypted) h.Type(kPassword);
+    h.Keys({ui::kKeyEnter});  // the password, or the notice of the rescue file
+    if (c.encrypted) h.Keys({ui::kKeyEnter});
+    h.Keys({ui::kKeyLeft, ui::kKeyLeft, ui::kKeyLeft});
+    h.Type("k");
+    for (uint16_t k : c.keys) h.Keys({k});
+    ASSERT_TRUE(h.Run([&] { RunZeva(h.z); }));
+    std::string screen;
+    for (int r = 1; r <= 25; ++r) screen += h.Row(r) + "\n";
+    std::vector<std::string> left;
+    for (const fs::directory_entry& e : fs::directory_iterator(h.tmp.path())) {
+      std::string name = e.path().filename().string();
+      if (name[0] == '.') continue;
+      if (c.encrypted && name.ends_with(".age")) name.resize(name.size() - 4);
+      left.push_back(name);
+    }
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, c.left) << screen;
+    base::TheVault().SetOn(false);
+    base::TheVault().SetAsker({});
+  }
+}
+
+// The list names each class and year with its tests; the files of the one
+// chosen are named before the question.
+TEST(Deletion, TheClassesYearIsListedThenItsFilesNamed) {
+  Harness h;
+  ShipSettings(h);
+  WriteAll(h.tmp.path() / "A.seq", TestOfClass("7b", "12.03.26"));
+  WriteAll(h.tmp.path() / "B.seq", TestOfClass("7b", "20.09.25"));
+  WriteAll(h.tmp.path() / "D.seq", TestOfClass("8a", "12.03.26"));
+  WriteAll(h.tmp.path() / "OHNE.seq", TestOfClass("7b", "irgendwann"));
+  h.Keys({ui::kKeyLeft, ui::kKeyLeft, ui::kKeyLeft});
+  h.Type("k");
+  ASSERT_TRUE(h.Run([&] { RunZeva(h.z); }));
+  std::string screen;
+  for (int r = 1; r <= 25; ++r) screen += h.Row(r) + "\n";
+  EXPECT_NE(screen.find("7b, Schuljahr 2025/26 (2 Tests)"), std::string::npos) << screen;
+  EXPECT_NE(screen.find("8a, Schuljahr 2025/26 (1 Test)"), std::string::npos) << screen;
+  EXPECT_LT(screen.find("7b, Schuljahr"), screen.find("8a, Schuljahr")) << screen;
+  EXPECT_EQ(screen.find("OHNE"), std::string::npos) << screen;
+
+  // Each run is a start of the program.
+  h.Keys({ui::kKeyLeft, ui::kKeyLeft, ui::kKeyLeft});
+  h.Type("k");
+  h.Keys({ui::kKeyEnter});
+  ASSERT_TRUE(h.Run([&] { RunZeva(h.z); }));
+  screen.clear();
+  for (int r = 1; r <= 25; ++r) screen += h.Row(r) + "\n";
+  EXPECT_NE(screen.find("7b, Schuljahr 2025/26:"), std::string::npos) << screen;
+  EXPECT_NE(screen.find("  A.seq"), std::string::npos) << screen;
+  EXPECT_NE(screen.find("  B.seq"), std::string::npos) << screen;
+  EXPECT_EQ(screen.find("D.seq"), std::string::npos) << screen;
 }
 
 }  // namespace

@@ -180,7 +180,7 @@ void DeleteClassYear(Zeva& z) {
     std::string line = named(c) + " (" + std::to_string(c.tests.size()) + (c.tests.size() == 1 ? " Test)" : " Tests)");
     list.push_back(line.substr(0, 40));
   }
-  const int chosen = PickFromList(z, 5, 20, Cp("Welche Klasse und welches Schuljahr ?"), list, 0);
+  const int chosen = PickFromList(z, 5, 15, Cp("Klasse und Schuljahr löschen"), list, 40);
   if (chosen <= 0) return;
   const ClassYear& c = years[static_cast<size_t>(chosen - 1)];
   std::vector<std::filesystem::path> files;
