@@ -88,9 +88,9 @@ TEST(Deletion, AtStartTheExpiredFilesAreNamedAndDeletedWhenAgreed) {
   } cases[] = {
       // NRW keeps the school year 2023/24 until 31.12.2025.
       {"loeschfrist nrw", Noon(2026, 1, 4), kKeyJa, {"NEU.seq", "NUTZER40.DAT", "VORJAHR.seq"}},
-      {"loeschfrist nrw", Noon(2025, 12, 31), 0, {"ALT.seq", "NEU.seq", "NUTZER40.DAT", "RETTUNG.seq", "VORJAHR.seq"}},
+      {"loeschfrist nrw", Noon(2025, 12, 31), 0, {"ALT.seq", "NEU.seq", "NUTZER40.DAT", "RETTUNG.seq", "RETTUNG.txt", "VORJAHR.seq"}},
       {"loeschfrist nrw", Noon(2026, 1, 4), kKeyNein,
-       {"ALT.seq", "NEU.seq", "NUTZER40.DAT", "RETTUNG.seq", "VORJAHR.seq"}},
+       {"ALT.seq", "NEU.seq", "NUTZER40.DAT", "RETTUNG.seq", "RETTUNG.txt", "VORJAHR.seq"}},
       // Hessen keeps 2024/25 until 31.07.2026, 2023/24 until 31.07.2025.
       {"loeschfrist hessen", Noon(2026, 8, 1), kKeyJa, {"NEU.seq", "NUTZER40.DAT"}},
       {"loeschfrist monate 3", Noon(2025, 11, 1), kKeyJa, {"NEU.seq", "NUTZER40.DAT"}},
@@ -103,6 +103,7 @@ TEST(Deletion, AtStartTheExpiredFilesAreNamedAndDeletedWhenAgreed) {
              ReadAll(h.tmp.path() / "NUTZER40.DAT") + "ZEVA-Zusatzdaten 1\r\n" + c.period + "\r\n");
     WriteAll(h.tmp.path() / "ALT.seq", TestOf("12.03.24"));      // 2023/24
     WriteAll(h.tmp.path() / "RETTUNG.seq", TestOf("12.03.24"));  // its rescue
+    WriteAll(h.tmp.path() / "RETTUNG.txt", "ZEVA musste enden, während ein Formular offen war. RETTUNG.seq\r\n");
     WriteAll(h.tmp.path() / "VORJAHR.seq", TestOf("20.09.24"));  // 2024/25
     WriteAll(h.tmp.path() / "NEU.seq", TestOf("12.03.26"));      // 2025/26
     h.z.now = [t = c.today] { return t; };
