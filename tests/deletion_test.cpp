@@ -197,15 +197,15 @@ TEST(Deletion, AClassesWholeYearInOneStep) {
     std::vector<uint16_t> keys;  // from the pick list on
     std::vector<std::string> left;
   };
-  const std::vector<std::string> all{"A.seq", "B.seq", "C.seq", "D.seq", "E.seq", "NUTZER40.DAT", "RETTUNG.seq",
-                                     "RETTUNG.txt"};
+  const std::vector<std::string> all{"7b.notenbuch", "A.seq", "B.seq", "C.seq", "D.seq", "E.seq", "NUTZER40.DAT",
+                                     "RETTUNG.seq", "RETTUNG.txt"};
   const Case cases[] = {
       {"j", false, {ui::kKeyDown, ui::kKeyEnter, ui::kKeyEnter, kKeyJa, ui::kKeyEnter}, {"D.seq", "E.seq", "NUTZER40.DAT"}},
       {"j, encrypted", true, {ui::kKeyDown, ui::kKeyEnter, ui::kKeyEnter, kKeyJa, ui::kKeyEnter}, {"D.seq", "E.seq", "NUTZER40.DAT"}},
       {"n", false, {ui::kKeyDown, ui::kKeyEnter, ui::kKeyEnter, kKeyNein}, all},
       {"Esc at the list", false, {ui::kKeyEsc}, all},
       {"the first: one test", false, {ui::kKeyEnter, ui::kKeyEnter, kKeyJa, ui::kKeyEnter},
-       {"A.seq", "B.seq", "C.seq", "D.seq", "NUTZER40.DAT", "RETTUNG.seq", "RETTUNG.txt"}},
+       {"7b.notenbuch", "A.seq", "B.seq", "C.seq", "D.seq", "NUTZER40.DAT", "RETTUNG.seq", "RETTUNG.txt"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -225,6 +225,8 @@ TEST(Deletion, AClassesWholeYearInOneStep) {
     put("E.seq", TestOfClass("7b", "12.03.25"));        // the year before
     put("RETTUNG.seq", TestOfClass("7b", "12.03.26"));  // a rescue of 7b
     put("RETTUNG.txt", "ZEVA musste enden, während ein Formular offen war. RETTUNG.seq\r\n");
+    put("7b.notenbuch", "{\"format\": \"zeva-notenbuch\", \"version\": 1, \"klasse\": \"7b\", \"fach\": \"Mathe\", "
+                        "\"schuljahr\": \"2025/26\"}");  // the class's grade book of that year
     if (c.encrypted) h.Type(kPassword);
     h.Keys({ui::kKeyEnter});  // the password, or the notice of the rescue file
     if (c.encrypted) h.Keys({ui::kKeyEnter});

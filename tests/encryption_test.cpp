@@ -17,10 +17,12 @@
 #include "base/fileio.h"
 #include "base/vault.h"
 #include "files/exam_file.h"
+#include "gradebook/book_file.h"
 #include "harness.h"
 #include "pty_program.h"
 #include "shell/shell.h"
 #include "store/exam_file_format.h"
+#include "store/gradebook_format.h"
 
 namespace zeva::testing {
 namespace {
@@ -380,6 +382,40 @@ TEST_F(EncryptionTest, TheIdleLockCoversTheScreenUntilThePasswordComes) {
   ASSERT_EQ(AgeDecrypt(ReadAll(h.tmp.path() / (std::string(files::kRescueName) + ".age")), Secret(kPassword), plain),
             AgeStatus::kOk);
   EXPECT_EQ(ParseExamFile(plain).TestName, ParseExamFile(ReadAll(kClass)).TestName);
+}
+
+// A grade book is pupils' data as a test is: turning encryption on converts
+// it, it is opened from its .age file and saved and rescued only encrypted.
+TEST_F(EncryptionTest, AGradeBookIsEncryptedAsATestIs) {
+  GradeBook book;
+  book.ClassName = "7b";
+  book.Subject = "Mathematik";
+  book.SchoolYear = "2026/27";
+  const std::string plainBytes = GradeBookBytes(book);
+  const fs::path dir = h.tmp.path();
+  WriteAll(dir / "7b.notenbuch", plainBytes);
+  TheVault().Unlock(Secret(kPassword));
+  EXPECT_EQ(TheVault().EncryptFolder(dir), 1);
+  EXPECT_FALSE(fs::exists(dir / "7b.notenbuch"));
+  std::string plain;
+  ASSERT_EQ(AgeDecrypt(ReadAll(dir / "7b.notenbuch.age"), Secret(kPassword), plain), AgeStatus::kOk);
+  EXPECT_EQ(plain, plainBytes);
+
+  h.z.dir = dir;
+  gradebook::OpenBook(h.z, dir / "7b.notenbuch");
+  EXPECT_EQ(h.z.book.ClassName, "7b");
+  h.z.book.Teacher = "Frau Jäger";
+  gradebook::WriteBook(h.z);
+  EXPECT_FALSE(fs::exists(dir / "7b.notenbuch"));
+  ASSERT_EQ(AgeDecrypt(ReadAll(dir / "7b.notenbuch.age"), Secret(kPassword), plain), AgeStatus::kOk);
+  EXPECT_EQ(ParseGradeBook(plain).Teacher, "Frau Jäger");
+
+  h.z.book.Teacher = "Herr Ober";
+  ASSERT_TRUE(gradebook::RescueBook(h.z));
+  EXPECT_FALSE(fs::exists(dir / "RETTUNG.notenbuch"));
+  ASSERT_EQ(AgeDecrypt(ReadAll(dir / "RETTUNG.notenbuch.age"), Secret(kPassword), plain), AgeStatus::kOk);
+  EXPECT_EQ(ParseGradeBook(plain).Teacher, "Herr Ober");
+  TheVault().Forget();
 }
 
 // The lock covers a chart as it covers a text screen: the graphics go, and

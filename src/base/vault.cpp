@@ -203,7 +203,8 @@ int Vault::DecryptFolder(const std::filesystem::path& dir, SourceLocation where)
 
 bool HoldsPupilsData(const std::filesystem::path& path) {
   const std::string name = path.filename().string();
-  return EndsWithNoCase(name, ".seq") || EndsWithNoCase(name, ".seq.age");
+  return EndsWithNoCase(name, ".seq") || EndsWithNoCase(name, ".seq.age") || EndsWithNoCase(name, ".notenbuch") ||
+         EndsWithNoCase(name, ".notenbuch.age");
 }
 
 std::filesystem::path AgePathOf(const std::filesystem::path& path) {

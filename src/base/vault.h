@@ -97,7 +97,8 @@ class Vault {
 // The program's one vault.
 Vault& TheVault();
 
-// Files that hold pupils' data: test files and their rescues (".seq").
+// Files that hold pupils' data: test files and their rescues (".seq"), grade
+// books and theirs (".notenbuch").
 // Other files (settings, class lists read in, printouts) are not.
 bool HoldsPupilsData(const std::filesystem::path& path);
 

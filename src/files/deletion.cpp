@@ -15,6 +15,7 @@
 #include "core/deletion.h"
 #include "files/exam_file.h"
 #include "store/exam_file_format.h"
+#include "store/gradebook_format.h"
 #include "store/settings.h"
 #include "ui/kit.h"
 
@@ -77,6 +78,28 @@ std::string Trimmed(std::string_view text) {
   return std::string(text.substr(from, text.find_last_not_of(' ') - from + 1));
 }
 
+// The class (CP437) and the end of the school year of a test file or a
+// grade book (whose "2025/26" says it); nothing without a school year.
+constexpr size_t kBookBytes = 16 << 20;  // a grade book's largest file
+struct ClassAndYear {
+  std::string className;
+  int schoolYearEnd = 0;
+};
+std::optional<ClassAndYear> ClassAndYearOf(const std::filesystem::path& path) {
+  std::filesystem::path plain = path;
+  if (Upper(Utf8OfPath(plain.filename())).ends_with(Upper(kAgeSuffix))) plain.replace_extension();
+  if (Upper(Utf8OfPath(plain.filename())).ends_with(Upper(store::kGradeBookExtension))) {
+    const GradeBook book = ParseGradeBook(ReadFileBytes(path, kBookBytes, ""));
+    const std::string& y = book.SchoolYear;
+    if (y.size() < 4 || y.find_first_not_of("0123456789") < 4) return std::nullopt;
+    return ClassAndYear{Utf8ToCp437(book.ClassName), std::stoi(y.substr(0, 4)) + 1};
+  }
+  const Exam t = ParseExamFile(ReadFileBytes(path, kMaxExamFileBytes, ""));
+  const std::optional<int> schoolYear = SchoolYearEnd(t.TestDate);
+  if (!schoolYear) return std::nullopt;
+  return ClassAndYear{t.ClassName, *schoolYear};
+}
+
 void SavePeriod(Zeva& z, const DeletionPeriod& period) {
   std::vector<std::string> told;
   EditDraft(z.settings, [&](Settings& s) {
@@ -96,11 +119,10 @@ std::vector<ExpiredFile> ExpiredFiles(Zeva& z) {
   const Day today = Today(z);
   for (const std::filesystem::path& path : TestFilesIn(z.dir)) {
     try {
-      const Exam t = ParseExamFile(ReadFileBytes(path, kMaxExamFileBytes, ""));
-      const std::optional<int> schoolYear = SchoolYearEnd(t.TestDate);
-      if (!schoolYear) continue;
-      const std::optional<Day> until = KeptUntil(period, *schoolYear);
-      if (until && today > *until) found.push_back({path, SchoolYearText(*schoolYear)});
+      const std::optional<ClassAndYear> of = ClassAndYearOf(path);
+      if (!of) continue;
+      const std::optional<Day> until = KeptUntil(period, of->schoolYearEnd);
+      if (until && today > *until) found.push_back({path, SchoolYearText(of->schoolYearEnd)});
     } catch (const RuntimeError&) {
       // Not a test, damaged, or its password not given: not named.
     }
@@ -146,10 +168,10 @@ std::vector<ClassYear> ClassYears(Zeva& z) {
   const auto key = [](std::string_view name) { return Upper(name); };
   for (const std::filesystem::path& path : TestFilesIn(z.dir)) {
     try {
-      const Exam t = ParseExamFile(ReadFileBytes(path, kMaxExamFileBytes, ""));
-      const std::optional<int> schoolYear = SchoolYearEnd(t.TestDate);
-      if (!schoolYear) continue;
-      const std::string name = Trimmed(t.ClassName);
+      const std::optional<ClassAndYear> of = ClassAndYearOf(path);
+      if (!of) continue;
+      const std::optional<int> schoolYear = of->schoolYearEnd;
+      const std::string name = Trimmed(of->className);
       auto it = std::find_if(found.begin(), found.end(), [&](const ClassYear& c) {
         return c.schoolYearEnd == *schoolYear && key(c.className) == key(name);
       });

@@ -7,6 +7,7 @@
 #include "base/cp437.h"
 #include "base/error.h"
 #include "base/fileio.h"
+#include "base/vault.h"
 #include "store/gradebook_format.h"
 #include "ui/kit.h"
 
@@ -24,7 +25,7 @@ void OpenBook(Zeva& z, const std::filesystem::path& path) {
   z.book = std::move(book);
   z.BookFile = path;
   z.KeptBook = GradeBookBytes(z.book);
-  z.BookStamp = StampOf(path);
+  z.BookStamp = StampOf(DataFileOnDisk(path));
 }
 
 bool BookChanged(const Zeva& z) { return !z.BookFile.empty() && GradeBookBytes(z.book) != z.KeptBook; }
@@ -32,8 +33,9 @@ bool BookChanged(const Zeva& z) { return !z.BookFile.empty() && GradeBookBytes(z
 void WriteBook(Zeva& z) {
   if (z.BookFile.empty()) return;
   const std::string bytes = GradeBookBytes(z.book);
-  if (bytes == z.KeptBook && StampOf(z.BookFile).exists) return;
-  const FileStamp now = StampOf(z.BookFile);
+  // The book on disk may be its .age file: the stamp is that file's.
+  if (bytes == z.KeptBook && StampOf(DataFileOnDisk(z.BookFile)).exists) return;
+  const FileStamp now = StampOf(DataFileOnDisk(z.BookFile));
   if (now.exists && z.BookStamp.exists && !(now == z.BookStamp)) {
     const std::string name = z.BookFile.filename().string();
     if (Ask(z, name + Cp(" wurde inzwischen anderswo geändert. Trotzdem ersetzen ? (j/n)")) != Answer::Yes) {
@@ -41,9 +43,10 @@ void WriteBook(Zeva& z) {
       return;
     }
   }
-  WriteFileAtomic(z.BookFile, bytes);
+  // Encrypted as NAME.notenbuch.age while encryption is on.
+  WriteDataFile(z.BookFile, bytes);
   z.KeptBook = bytes;
-  z.BookStamp = StampOf(z.BookFile);
+  z.BookStamp = StampOf(DataFileOnDisk(z.BookFile));
 }
 
 std::string BookFileName(const GradeBook& book) {
@@ -65,7 +68,8 @@ bool RescueBook(Zeva& z) noexcept {
     for (int n = 1; n <= 9; ++n) {
       const std::string name = n == 1 ? std::string("RETTUNG") + store::kGradeBookExtension
                                       : "RETTUNG" + std::to_string(n) + store::kGradeBookExtension;
-      const int err = CreateNewFile(z.dir / name, bytes, PrivateMode());
+      // Encrypted too while encryption is on: never the one plain copy.
+      const int err = CreateNewDataFile(z.dir / name, bytes, PrivateMode());
       if (err == 0) return true;
       if (err != EEXIST) return false;
     }
