@@ -18,8 +18,10 @@
 #include "base/vault.h"
 #include "files/exam_file.h"
 #include "gradebook/book_file.h"
+#include "gradebook/grade_file_screen.h"
 #include "harness.h"
 #include "pty_program.h"
+#include "run_program.h"
 #include "shell/shell.h"
 #include "store/exam_file_format.h"
 #include "store/gradebook_format.h"
@@ -459,7 +461,8 @@ TEST_F(EncryptionTest, TheApprovalSheetSaysWhatIsStoredAndHow) {
        {"3. Verschlüsselung: eingeschaltet", "Nach 10 Minuten ohne Eingabe", "scrypt mit N = 2^18, r = 8, p = 1",
         "ChaCha20-Poly1305", "age -d -o NAME.seq NAME.seq.age", "ZEVA sendet keine Daten",
         std::string("libgcrypt ") + base::CryptoLibraryVersion(), std::string("ZEVA ") + ZEVA_VERSION,
-        "Unterschrift Schulleitung", "Frist: NRW: 1 Jahr nach Ende des Kalenderjahres"}},
+        "Unterschrift Schulleitung", "Frist: NRW: 1 Jahr nach Ende des Kalenderjahres",
+        "Notenbücher NAME.notenbuch", "Zeugnisnoten der Lehrkraft", "Klassenjahr löschen"}},
       {false, {"3. Verschlüsselung: AUSGESCHALTET", "scrypt mit N = 2^18", "Frist: keine eingestellt"}},
   };
   for (const Case& c : cases) {
@@ -539,6 +542,30 @@ TEST_F(EncryptionTest, TheWordsBesideAnEncryptedRescueAreEncryptedToo) {
   std::string plain;
   ASSERT_EQ(AgeDecrypt(ReadAll(words), Secret(kPassword), plain), AgeStatus::kOk);
   EXPECT_NE(plain.find("Anzahl Aufgaben  : 7"), std::string::npos) << plain;
+}
+
+// The grade books made from the school's grade file are pupils' data as
+// every book is: with encryption on they are written encrypted, never plain.
+TEST_F(EncryptionTest, GradeBooksFromTheSchoolsFileAreEncrypted) {
+  EncryptedFolder({{"A.seq", kClass}});
+  const gradebook::SchoolTime now = gradebook::SchoolTimeNow();
+  const fs::path fixture = fs::path(ZEVA_SOURCE_DIR) / "tests/fixtures/grade_file/enm_rev2.json";
+  WriteAll(h.tmp.path() / "notendatei.json",
+           Shell("jq '.schuljahr = " + std::to_string(now.Year) + " | .aktuellerAbschnitt = " +
+                 std::to_string(now.Half) + "' '" + fixture.string() + "'"));
+  h.Type(kPassword);
+  h.Keys({ui::kKeyEnter});
+  // F2: "Neues Notenbuch", then "Notendatei einlesen", then the file.
+  h.Keys({ui::kKeyF2, ui::kKeyDown, ui::kKeyEnter, ui::kKeyEnter});
+  RunProgram();
+  int plain = 0, sealed = 0;
+  for (const auto& e : fs::directory_iterator(h.tmp.path())) {
+    const std::string name = e.path().filename().string();
+    plain += name.ends_with(".notenbuch");
+    sealed += name.ends_with(".notenbuch.age");
+  }
+  EXPECT_EQ(plain, 0) << "a grade book in the clear";
+  EXPECT_EQ(sealed, 2) << Screen();
 }
 
 }  // namespace

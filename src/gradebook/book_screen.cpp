@@ -21,6 +21,7 @@
 #include "ui/keys.h"
 #include "ui/kit.h"
 #include "base/fileio.h"
+#include "base/vault.h"
 #include "files/exam_file.h"
 #include "store/exam_file_format.h"
 #include "store/settings.h"
@@ -733,8 +734,13 @@ void Overview(Zeva& z) {
       Notice(z, "Notenliste gedruckt:", z.printer().TakeNote());
     } else if (ch == 'C') {
       const std::filesystem::path out = z.BookFile.parent_path() / (z.BookFile.stem().string() + ".csv");
-      WriteFileAtomic(out, ConferenceListCsv(z.book, r));
-      Notice(z, Cp("Notenliste als Tabelle geschrieben:"), out.filename().string());
+      // While the pupils' data are encrypted the teacher says how the table is written.
+      const std::string bytes = ConferenceListCsv(z.book, r);
+      const ExportForm form = TheVault().AskExportForm();
+      if (form == ExportForm::kNone) continue;
+      WriteExportFile(out, bytes, form);
+      Notice(z, Cp("Notenliste als Tabelle geschrieben:"),
+             out.filename().string() + (form == ExportForm::kEncrypted ? std::string(kAgeSuffix) : std::string()));
     }
   }
 }

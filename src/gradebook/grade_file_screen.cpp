@@ -12,6 +12,7 @@
 #include "base/cp437.h"
 #include "base/error.h"
 #include "base/fileio.h"
+#include "base/vault.h"
 #include "files/file_chooser.h"
 #include "gradebook/book_file.h"
 #include "gradebook/conference_list.h"
@@ -303,7 +304,7 @@ void ReadGradeFileScreen(Zeva& z) {
     std::string line = Utf8ToCp437(BookTitle(fromFile)) + ": ";
     if (it == books.end()) {
       const std::filesystem::path p = EntryPath(z.dir, BookFileName(fromFile));
-      WriteFileAtomic(p, store::GradeBookBytes(fromFile));
+      WriteDataFile(p, store::GradeBookBytes(fromFile));  // encrypted while encryption is on
       books.emplace_back(p, fromFile);
       line += Cp("neu, ") + std::to_string(fromFile.Students.size()) + Cp(" Schüler");
     } else {
@@ -313,7 +314,7 @@ void ReadGradeFileScreen(Zeva& z) {
         z.book = book;
         WriteBook(z);
       } else {
-        WriteFileAtomic(it->first, store::GradeBookBytes(book));
+        WriteDataFile(it->first, store::GradeBookBytes(book));
       }
       line += Cp("vorhanden");
       if (m.Joined > 0) line += ", " + std::to_string(m.Joined) + Cp(" neu dazu");
