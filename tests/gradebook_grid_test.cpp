@@ -178,6 +178,41 @@ TEST(GradeBookGrid, TypedLikeASpreadsheet) {
   EXPECT_EQ(Entry(saved, 1, 2), nullptr);
 }
 
+// The prompts of a new mark and of a student who joined, and a refused weight,
+// show their umlauts.
+TEST(GradeBookGrid, PromptsShowTheirUmlauts) {
+  struct Case {
+    void (*keys)(Harness&);
+    int row;
+    const char* prompt;
+  };
+  const Case cases[] = {
+      {[](Harness& h) {
+         h.Type("g");
+         h.Keys({ui::kKeyIns, ui::kKeyDown, ui::kKeyEnter});
+       },
+       20, " Bezeichnung (z.B. mündlich, Test, Referat) ? "},
+      {[](Harness& h) { h.Type("s"); }, 21, " Neuer Schüler (Nachname, Vorname) ? "},
+      {[](Harness& h) {
+         h.Type("g");
+         h.Keys({ui::kKeyIns, ui::kKeyDown, ui::kKeyEnter, ui::kKeyEnter, ui::kKeyEnter});
+         h.Type("x");
+         h.Keys({ui::kKeyEnter});
+       },
+       22, " \"x\" ist keine Zahl von 0 bis 100 - nichts übernommen !"},
+  };
+  for (const Case& c : cases) {
+    Harness h;
+    testing::ShipSettings(h);
+    WriteFileAtomic(h.tmp.path() / kBookName, store::GradeBookBytes(SmallBook({{"Adam", "Ada"}})));
+    OpenTheBook(h);
+    c.keys(h);
+    ASSERT_TRUE(h.Run([&] { RunZeva(h.z); }));
+    const std::string prompt = c.prompt;
+    EXPECT_EQ(h.Row(c.row).substr(0, prompt.size()), prompt) << h.Row(c.row);
+  }
+}
+
 TEST(GradeBookGrid, ScrollsToMarksBeyondTheScreen) {
   Harness h;
   testing::ShipSettings(h);

@@ -75,7 +75,7 @@ std::optional<int> NumberInput(Zeva& z, int row, const std::string& prompt, int 
   if (text.size() > 4 || !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }) ||
       std::stoi(text) < lo || std::stoi(text) > hi) {
     z.kit.Beep();
-    Say(z, "\"" + text + "\" ist keine Zahl von " + std::to_string(lo) + " bis " + std::to_string(hi) + " - nichts übernommen !");
+    Say(z, "\"" + text + "\" ist keine Zahl von " + std::to_string(lo) + " bis " + std::to_string(hi) + Cp(" - nichts übernommen !"));
     return std::nullopt;
   }
   return std::stoi(text);
@@ -445,7 +445,7 @@ void NewMarkColumn(Zeva& z) {
   const std::optional<int> cat = ChooseCategory(z, " Bereich der neuen Note ");
   if (!cat) return;
   Row(z, kMessageRow, "", kColour);
-  std::string title = Input(z, 20, "Bezeichnung (z.B. mündlich, Test, Referat) ? ");
+  std::string title = Input(z, 20, Cp("Bezeichnung (z.B. mündlich, Test, Referat) ? "));
   if (title.empty()) title = Utf8ToCp437("mündlich");
   const std::string date = Input(z, 21, "Datum ? ");
   const std::optional<int> weight = NumberInput(z, 22, "Gewicht im Bereich (Enter: 1) ? ", 1, 0, 100);
@@ -621,7 +621,7 @@ void RuleScreen(Zeva& z) {
 }
 
 void NewStudentScreen(Zeva& z) {
-  const std::string name = Input(z, 21, "Neuer Schüler (Nachname, Vorname) ? ");
+  const std::string name = Input(z, 21, Cp("Neuer Schüler (Nachname, Vorname) ? "));
   if (name.empty()) return;
   BookStudent s;
   s.Id = NewStudentId(z.book);
