@@ -5,6 +5,7 @@
 // whole sixtieths), on many generated grade books.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
