@@ -568,5 +568,27 @@ TEST_F(EncryptionTest, GradeBooksFromTheSchoolsFileAreEncrypted) {
   EXPECT_EQ(sealed, 2) << Screen();
 }
 
+// One file that does not open stops turning encryption off before anything
+// is converted: the file is named, the folder stays encrypted as it was.
+TEST_F(EncryptionTest, TurningItOffStopsBeforeAnyFileWhenOneDoesNotOpen) {
+  EncryptedFolder({{"MATHE.seq", kClass}, {"DEUTSCH.seq", kThree}, {"KAPUTT.seq", kThree}});
+  std::string broken = ReadAll(h.tmp.path() / "KAPUTT.seq.age");
+  broken[broken.size() - 20] ^= 0x01;
+  WriteAll(h.tmp.path() / "KAPUTT.seq.age", broken);
+  const std::string settings = ReadAll(h.tmp.path() / "NUTZER40.DAT");
+  h.Type(kPassword);
+  h.Keys({ui::kKeyEnter});
+  Dateiverwaltung("v");
+  h.Type("aj");
+  RunProgram();
+  EXPECT_TRUE(ScreenHas("KAPUTT.seq.age")) << Screen();
+  for (const char* name : {"MATHE.seq", "DEUTSCH.seq", "KAPUTT.seq"}) {
+    EXPECT_FALSE(fs::exists(h.tmp.path() / name)) << name;
+    EXPECT_TRUE(fs::exists(h.tmp.path() / (std::string(name) + ".age"))) << name;
+  }
+  EXPECT_EQ(ReadAll(h.tmp.path() / "KAPUTT.seq.age"), broken);
+  EXPECT_EQ(ReadAll(h.tmp.path() / "NUTZER40.DAT"), settings);
+}
+
 }  // namespace
 }  // namespace zeva::testing

@@ -182,10 +182,13 @@ int Vault::EncryptFolder(const std::filesystem::path& dir, SourceLocation where)
 }
 
 int Vault::DecryptFolder(const std::filesystem::path& dir, SourceLocation where) {
-  int done = 0;
   const auto encryptedData = [](const std::string& name) {
     return EndsWithNoCase(name, std::string(kAgeSuffix)) && HoldsPupilsData(name);
   };
+  // Every file is opened before the first one is written: one that does not
+  // open (damaged, another password) is named and leaves the folder as it was,
+  // instead of half of it plain.
+  std::vector<std::pair<std::filesystem::path, std::string>> opened;
   for (const std::filesystem::path& path : FilesIn(dir, encryptedData, where)) {
     std::filesystem::path plainPath = path;
     plainPath.replace_extension();
@@ -193,8 +196,18 @@ int Vault::DecryptFolder(const std::filesystem::path& dir, SourceLocation where)
     if (std::filesystem::exists(std::filesystem::symlink_status(plainPath, ec))) continue;
     std::string bytes;
     if (int err = ReadWholeFile(path, bytes); err != 0) FailErrno(err, Utf8ToCp437("Nicht gelesen"), where);
-    WriteFileAtomic(plainPath, Open(bytes, where), where);
-    std::filesystem::remove(path, ec);
+    try {
+      opened.emplace_back(plainPath, Open(bytes, where));
+    } catch (const RuntimeError& e) {
+      throw RuntimeError(e.code(), e.location(),
+                         path.filename().string() + ": " + e.detail() + Utf8ToCp437(", nichts umgewandelt"));
+    }
+  }
+  int done = 0;
+  for (const auto& [plainPath, plain] : opened) {
+    WriteFileAtomic(plainPath, plain, where);
+    std::error_code ec;
+    std::filesystem::remove(AgePathOf(plainPath), ec);
     if (ec) FailErrno(ec.value(), Utf8ToCp437("Verschlüsselte Datei nicht gelöscht"), where);
     ++done;
   }
