@@ -96,6 +96,8 @@ TEST_F(EncryptionTest, TurningItOnConvertsTheFolderAndLeavesNoPlainCopy) {
   const std::string shipped = ReadAll(h.tmp.path() / "NUTZER40.DAT");
   fs::copy_file(kClass, h.tmp.path() / "MATHE.seq");
   fs::copy_file(kThree, h.tmp.path() / "DEUTSCH.seq");
+  const fs::path book = fs::path(ZEVA_SOURCE_DIR) / "tests/corpus/gradebook/unknown_members.notenbuch";
+  fs::copy_file(book, h.tmp.path() / "7b.notenbuch");
   // The test in memory is one of them, opened.
   h.Keys({ui::kKeyLeft, ui::kKeyLeft, ui::kKeyLeft, ui::kKeyEnter, ui::kKeyDown, ui::kKeyEnter});
   Dateiverwaltung("v");
@@ -111,7 +113,7 @@ TEST_F(EncryptionTest, TurningItOnConvertsTheFolderAndLeavesNoPlainCopy) {
   h.Keys({ui::kKeyEnter});
   RunProgram();
   EXPECT_TRUE(ScreenHas("Verschlüsselung ist eingeschaltet (age, scrypt).")) << Screen();
-  EXPECT_TRUE(ScreenHas("2 Datei(en) verschlüsselt, unverschlüsselte gelöscht.")) << Screen();
+  EXPECT_TRUE(ScreenHas("3 Datei(en) verschlüsselt, unverschlüsselte gelöscht.")) << Screen();
   EXPECT_GE(h.dev.beeps(), 2);
 
   // Only the encrypted files are left, and nothing in the folder names a
@@ -119,7 +121,7 @@ TEST_F(EncryptionTest, TurningItOnConvertsTheFolderAndLeavesNoPlainCopy) {
   std::vector<std::string> names;
   for (const fs::directory_entry& e : fs::directory_iterator(h.tmp.path())) names.push_back(e.path().filename().string());
   std::sort(names.begin(), names.end());
-  EXPECT_EQ(names, (std::vector<std::string>{"DEUTSCH.seq.age", "MATHE.seq.age", "NUTZER40.DAT"}));
+  EXPECT_EQ(names, (std::vector<std::string>{"7b.notenbuch.age", "DEUTSCH.seq.age", "MATHE.seq.age", "NUTZER40.DAT"}));
   std::vector<std::string> words;
   for (const fs::path& fixture : {kClass, kThree}) {
     const Exam t = ParseExamFile(ReadAll(fixture));
@@ -128,6 +130,12 @@ TEST_F(EncryptionTest, TurningItOnConvertsTheFolderAndLeavesNoPlainCopy) {
       words.push_back(t.LastName[s]);
       words.push_back(t.FirstName[s]);
     }
+  }
+  const GradeBook b = ParseGradeBook(ReadAll(book));
+  words.push_back(b.Teacher);
+  for (const BookStudent& st : b.Students) {
+    words.push_back(st.LastName);
+    words.push_back(st.FirstName);
   }
   for (const std::string& name : names) {
     const std::string bytes = ReadAll(h.tmp.path() / name);

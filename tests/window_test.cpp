@@ -10,6 +10,7 @@
 #include <string>
 
 #include "every_folder.h"
+#include "base/path_text.h"
 #include "harness.h"
 
 #if defined(ZEVA_HAVE_X11)
@@ -298,7 +299,9 @@ class WindowTest : public ::testing::Test {
   // toTopLeft moved to the display's top left first. Without a window
   // manager the X window is resized directly.
   virtual void Resize(int width, int height, bool toTopLeft) {
-    if (toTopLeft) ASSERT_NO_FATAL_FAILURE(Xdotool({"windowmove", "--sync", std::to_string(window_), "0", "0"}));
+    if (toTopLeft) {
+      ASSERT_NO_FATAL_FAILURE(Xdotool({"windowmove", "--sync", std::to_string(window_), "0", "0"}));
+    }
     ASSERT_NO_FATAL_FAILURE(Xdotool({"windowsize", std::to_string(window_), std::to_string(width), std::to_string(height)}));
   }
 
@@ -886,7 +889,7 @@ class WineWindowTest : public WindowTest {
     for (const Event& e : events_) h.dev.Push(e);
     h.Run([&] { RunZeva(h.z); });
     std::string bytes;
-    EXPECT_EQ(ReadWholeFile(h.tmp.path() / fs::u8path(name), bytes), 0) << "the headless program saved no " << name;
+    EXPECT_EQ(ReadWholeFile(h.tmp.path() / base::PathOfUtf8(name), bytes), 0) << "the headless program saved no " << name;
     return bytes;
   }
 
@@ -1080,7 +1083,7 @@ TEST_F(WineWindowTest, ReadsTheLinuxFileAndSavesItsBytesThenBeendenEndsWithZero)
   }));
   // The name in UTF-16 to Windows is the UTF-8 name here, and the bytes are
   // those the Linux program writes.
-  const fs::path saved = work_.path() / fs::u8path("Prüfung.seq");
+  const fs::path saved = work_.path() / base::PathOfUtf8("Prüfung.seq");
   std::string bytes;
   std::string names;
   for (const auto& e : fs::directory_iterator(work_.path())) names += " " + e.path().filename().string();

@@ -232,7 +232,9 @@ void TerminalDevice::TakeProbeReplies() {
   parser_.EndProbe();
   if (parser_.replies().multiplexer) multiplexer_ = true;
   const TerminalReplies& r = parser_.replies();
-  writer_.SetPictureMode(PictureModeFor(r));
+  // A multiplexer shows a picture only where the terminal outside it can, and
+  // a pane may move to another terminal: its charts are drawn in half blocks.
+  writer_.SetPictureMode(multiplexer_ ? PictureMode::Cells : PictureModeFor(r));
   cellWidth_ = r.cellWidth;
   cellHeight_ = r.cellHeight;
   gKitty = writer_.pictureMode() == PictureMode::Kitty;
