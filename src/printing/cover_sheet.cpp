@@ -106,15 +106,9 @@ printer::PrintJob CoverJob(const Zeva& z, const Results& r) {
   job.Line(std::string(26, ' ') + rule);
   // Who did not write is counted out and named; a class where everybody
   // wrote has the sheet as ever.
-  if (!r.Absent().empty() || !r.Unmarked().empty()) {
+  if (const std::vector<std::string> lines = WhoDidNotWriteLines(test, r); !lines.empty()) {
     job.Line();
-    job.Line(Cp("     Schülerzahl : ") + std::to_string(r.WriterCount()));
-    if (!r.Absent().empty())
-      for (const std::string& line : WrapAfterLabel("     es fehlten : ", Printable(NamesOf(test, r.Absent()))))
-        job.Line(line);
-    if (!r.Unmarked().empty())
-      for (const std::string& line : WrapAfterLabel("     noch ohne Punkte : ", Printable(NamesOf(test, r.Unmarked()))))
-        job.Line(line);
+    for (const std::string& line : lines) job.Line(line);
   }
   job.Line();
   job.Line(Cp("     verwendeter Maßstab : "));

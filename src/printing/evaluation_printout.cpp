@@ -54,6 +54,19 @@ std::vector<std::string> WrapAfterLabel(std::string_view label, std::string_view
   return lines;
 }
 
+std::vector<std::string> WhoDidNotWriteLines(const Exam& test, const Results& r) {
+  std::vector<std::string> lines;
+  if (r.Absent().empty() && r.Unmarked().empty()) return lines;
+  lines.push_back(Cp("     Schülerzahl : ") + std::to_string(r.WriterCount()));
+  if (!r.Absent().empty())
+    for (std::string& line : WrapAfterLabel("     es fehlten : ", Printable(NamesOf(test, r.Absent()))))
+      lines.push_back(std::move(line));
+  if (!r.Unmarked().empty())
+    for (std::string& line : WrapAfterLabel("     noch ohne Punkte : ", Printable(NamesOf(test, r.Unmarked()))))
+      lines.push_back(std::move(line));
+  return lines;
+}
+
 void PrintScreen(Zeva& z) {
   ui::Kit& kit = z.kit;
   ui::Screen& s = kit.screen();

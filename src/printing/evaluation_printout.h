@@ -38,6 +38,11 @@ inline constexpr size_t kAbsentNamesMax = 255;
 // margin).
 std::vector<std::string> WrapAfterLabel(std::string_view label, std::string_view text);
 
+// "Schülerzahl" of those who wrote and the names of the absent and of those
+// still without points, each wrapped after its label; nothing when everybody
+// wrote.
+std::vector<std::string> WhoDidNotWriteLines(const Exam& test, const Results& results);
+
 // The lines of the evaluation, up to the total share, from the results of
 // the test and the names of the absent students.
 printer::PrintJob EvaluationJob(const Exam& test, const Results& results, const std::string& absentNames);

@@ -174,14 +174,8 @@ printer::PrintJob ClassListJob(const Exam& test, const Results& r) {
   job.Line(counts);
   job.Line();
   // Who did not write is counted out and named, as on the cover sheet.
-  if (!r.Absent().empty() || !r.Unmarked().empty()) {
-    job.Line(Cp("     Schülerzahl : ") + std::to_string(r.WriterCount()));
-    if (!r.Absent().empty())
-      for (const std::string& line : WrapAfterLabel("     es fehlten : ", Printable(NamesOf(test, r.Absent()))))
-        job.Line(line);
-    if (!r.Unmarked().empty())
-      for (const std::string& line : WrapAfterLabel("     noch ohne Punkte : ", Printable(NamesOf(test, r.Unmarked()))))
-        job.Line(line);
+  if (const std::vector<std::string> lines = WhoDidNotWriteLines(test, r); !lines.empty()) {
+    for (const std::string& line : lines) job.Line(line);
     job.Line();
   }
   if (r.WriterCount() > 0) job.Line("     Durchschnitt : " + AverageWords(r));
