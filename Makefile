@@ -109,7 +109,7 @@ test: packages-test
 	$(MAKE) --no-print-directory terminal-check
 	cmake -S . -B build-test -DCMAKE_BUILD_TYPE=Debug -DZEVA_SANITIZE=ON -DZEVA_TESTS=ON
 	cmake --build build-test -j $(JOBS)
-	ctest --test-dir build-test --output-on-failure -j $(JOBS)
+	ctest --test-dir build-test --output-on-failure --timeout 700 -j $(JOBS)
 
 # The release build as a newcomer's first `make` builds it, with every
 # warning an error: a change that brings a warning fails make test.

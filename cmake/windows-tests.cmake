@@ -79,11 +79,11 @@ function(zeva_windows_tests_from_linux)
   set(no_locale env -u LANG -u LC_ALL -u LC_CTYPE -u LANGUAGE)
   foreach(suite ${suites})
     add_test(NAME windows.${suite}
-      COMMAND ${no_locale} ${run} ${prefix} ${bin}/zeva_win_tests.exe --gtest_brief=1
+      COMMAND ${ZEVA_TEST_RUN} ${no_locale} ${run} ${prefix} ${bin}/zeva_win_tests.exe --gtest_brief=1
               "--gtest_filter=${suite}.*:*/${suite}.*:${suite}/*")
     # A filter that finds no test fails too.
     set_tests_properties(windows.${suite} PROPERTIES LABELS windows
-      FAIL_REGULAR_EXPRESSION "PASSED  \\] 0 tests")
+      FAIL_REGULAR_EXPRESSION "PASSED  \\] 0 tests" TIMEOUT 700)
   endforeach()
   # The zip make windows packs.
   set(texts zeva.exe zeva-install.exe NUTZER40.DAT LIESMICH.txt FONT-LICENSE.txt zeva.com ANLEITUNG.txt)
