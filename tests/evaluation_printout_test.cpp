@@ -10,6 +10,7 @@
 #include "every_folder.h"
 #include "base/error.h"
 #include "base/fileio.h"
+#include "base/text_fit.h"
 #include "evaluation/evaluation.h"
 #include "core/results.h"
 #include "harness.h"
@@ -262,11 +263,16 @@ TEST(EvaluationPrintout, WrappingTheNamesLine) {
        {std::string(50, 'a') + ";", std::string(10, 'b')}},
       {"no break point: cut at the margin", std::string(120, 'x'),
        {std::string(56, 'x'), std::string(56, 'x'), std::string(8, 'x')}},
+      {"a word longer than the line: after its last hyphen that fits",
+       std::string(30, 'a') + "-" + std::string(20, 'b') + "_" + std::string(20, 'c'),
+       {std::string(30, 'a') + "-" + std::string(20, 'b') + "_", std::string(20, 'c')}},
+      {"a blank before the hyphen comes first", std::string(10, 'a') + " " + std::string(40, 'b') + "-" + std::string(20, 'c'),
+       {std::string(10, 'a'), std::string(40, 'b') + "-", std::string(20, 'c')}},
   };
   for (const Case& c : cases) {
     std::vector<std::string> expected;
     for (size_t i = 0; i < c.lines.size(); ++i) expected.push_back((i == 0 ? label : indent) + c.lines[i]);
-    EXPECT_EQ(WrapAfterLabel(label, c.names), expected) << c.what;
+    EXPECT_EQ(WrapAfterLabel(label, c.names, 80), expected) << c.what;
   }
 }
 

@@ -156,7 +156,10 @@ TEST(GradeFileBooks, FromTheFileToTheBooksAndBack) {
   ReadTheFile(h);
   ASSERT_TRUE(h.Run([&] { RunZeva(h.z); }));
   screen = ScreenText(h);
-  EXPECT_NE(screen.find("vorhanden, 1 neu dazu, 1 abgegangen"), std::string::npos) << screen;
+  // The line longer than the notice goes on in the next.
+  EXPECT_NE(testing::BoxText(h.kit.screen(), "ZEVA-Hinweis").find("7b Mathematik 2026/27: vorhanden, 1 neu dazu, 1 abgegangen"),
+            std::string::npos)
+      << screen;
   EXPECT_EQ(BookFiles(h.tmp.path()), 2);
   {
     const GradeBook b = gradebook::ReadBook(classBook);

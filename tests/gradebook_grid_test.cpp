@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <regex>
 #include <sstream>
 
@@ -16,6 +17,7 @@
 #include "base/fileio.h"
 #include "core/gradebook.h"
 #include "gradebook/book_file.h"
+#include "printer/pdf_printer.h"
 #include "harness.h"
 #include "shell/shell.h"
 #include "store/exam_file_format.h"
@@ -155,11 +157,10 @@ TEST(GradeBookGrid, TypedLikeASpreadsheet) {
   EXPECT_EQ(h.Row(5, 1, 32), " 1 Adam, Ada           2-    3+ ");
   EXPECT_EQ(h.Row(6, 1, 32), " 2 Berg, Bea        fehlt*      ");
   EXPECT_EQ(h.Row(7, 1, 32), " 3 Cem, Can           1,5       ");
-  // The current cell is Berg's first: its mark and the note.
+  // The current cell is Berg's first: its mark and, below, the note.
   EXPECT_EQ(h.Attr(6, 21), 0x71);
-  EXPECT_NE(h.Row(21).find("mündlich, 01.10.2026, Sonstige Mitarbeit, Gewicht 1 - Notiz: Attest liegt vor"),
-            std::string::npos)
-      << h.Row(21);
+  EXPECT_EQ(h.Row(20, 1, 52), " mündlich, 01.10.2026, Sonstige Mitarbeit, Gewicht 1");
+  EXPECT_EQ(h.Row(21, 1, 25), " Notiz: Attest liegt vor ");
   EXPECT_EQ(h.Row(25), std::string(80, ' '));
 
   // The file holds every cell taken.
@@ -427,6 +428,162 @@ TEST(GradeBookSheet, EveryMarkWithItsDateTheMeansAndTheTeachersGrade) {
                            "  05.10.2026 mündlich                   fehlt\n", "Zeugnisnote Schuljahr: noch keine"})
     EXPECT_NE(berg.find(line), std::string::npos) << line << "\n" << berg;
   EXPECT_EQ(berg.find("weicht"), std::string::npos) << berg;
+}
+
+// Every box the grade book opens is whole in 80 x 24, its shadow too, and
+// says all it has to say inside its frame: the list of rules for a new book,
+// the rule's list, the marks to change, the notice where a printout went as
+// a PDF, a question about a long name.
+TEST(GradeBookBoxes, EachIsWholeInEightyColumnsAndTwentyFourRows) {
+  struct Case {
+    const char* what;
+    bool pdf;
+    void (*keys)(Harness&);
+    const char* title;  // of the box whose text is checked; nullptr: none
+    const char* said;   // what that box says, whole
+  };
+  const Case cases[] = {
+      {"a new book's rules", false,
+       [](Harness& h) {
+         h.Keys({ui::kKeyF2, ui::kKeyEnter});
+         for (const char* line : {"7c", "Deutsch", "2026/27", "Herr Ober"}) {
+           h.Type(line);
+           h.Keys({ui::kKeyEnter});
+         }
+       },
+       nullptr, nullptr},
+      {"R", false, [](Harness& h) { OpenTheBook(h), h.Type("r"); }, nullptr, nullptr},
+      {"V", false, [](Harness& h) { OpenTheBook(h), h.Type("v"); }, nullptr, nullptr},
+      {"D to a PDF", true, [](Harness& h) { OpenTheBook(h), h.Type("d"); }, "ZEVA-Hinweis", "Gespeichert als Notenliste-"},
+      {"B to a PDF", true, [](Harness& h) { OpenTheBook(h), h.Type("b"); }, "ZEVA-Hinweis", "Gespeichert als Schülerblatt-"},
+      {"A for a long name", false, [](Harness& h) { OpenTheBook(h), h.Type("a"); },
+       "ZEVA-Rückfrage",
+       "Schmidt-Lüdenscheidt, Anna-Katharina Maria-Theresia hat die Klasse verlassen ? (j/n)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Harness h;
+    testing::ShipSettings(h);
+    GradeBook b = SheetBook();
+    b.Students[0].LastName = "Schmidt-Lüdenscheidt";
+    b.Students[0].FirstName = "Anna-Katharina Maria-Theresia";
+    b.Students[1].Left = false;
+    WriteFileAtomic(h.tmp.path() / kBookName, store::GradeBookBytes(b));
+    if (c.pdf) h.z.SetPrinter(std::make_unique<printer::PdfPrinter>(h.tmp.path()));
+    c.keys(h);
+    ASSERT_TRUE(h.Run([&] { RunZeva(h.z); }));
+    std::string screen;
+    for (int r = 1; r <= 25; ++r) screen += h.Row(r) + "\n";
+    EXPECT_EQ(testing::CutBox(h.kit.screen()), "") << screen;
+    if (c.title == nullptr) continue;
+    std::string said = c.said;
+    if (c.pdf) {
+      // The whole name of the file written, which may be broken in it.
+      for (const fs::directory_entry& e : fs::directory_iterator(h.tmp.path()))
+        if (e.path().extension() == ".pdf") said = "Gespeichert als " + e.path().filename().string();
+    }
+    const auto solid = [](std::string text) {
+      std::erase(text, ' ');
+      return text;
+    };
+    EXPECT_NE(solid(testing::BoxText(h.kit.screen(), c.title)).find(solid(said)), std::string::npos)
+        << said << "\n" << screen;
+  }
+}
+
+// What a long note says and the marks a student missed are printed whole:
+// broken at blanks under their first word, never cut at the margin.
+TEST(GradeBookSheet, LongLinesAreBrokenNotCut) {
+  Harness h;
+  testing::ShipSettings(h);
+  GradeBook b = SheetBook();
+  const std::string note =
+      "Referat zur Bruchrechnung sehr gut gegliedert, frei vorgetragen, die Rückfragen der Klasse sicher "
+      "beantwortet; beim Kürzen noch unsicher, bitte bis zur nächsten Stunde üben";
+  b.Marks[1].Entries.at("s1").Note = note;
+  // Berg missed eight oral marks of the second half-year.
+  std::string missed;
+  for (int m = 1; m <= 8; ++m) {
+    Mark mk;
+    mk.Id = NewMarkId(b);
+    mk.Title = "Vokabeltest " + std::to_string(m);
+    mk.CategoryIndex = 1;
+    mk.Half = 2;
+    mk.Entries["s2"].Absent = true;
+    b.Marks.push_back(mk);
+    missed += (missed.empty() ? "" : ", ") + mk.Title;
+  }
+  WriteFileAtomic(h.tmp.path() / kBookName, store::GradeBookBytes(b));
+  OpenTheBook(h);
+  h.Type("d");
+  h.Keys({ui::kKeyEnter});
+  h.Type("b");
+  h.Keys({ui::kKeyEnter});
+  ASSERT_TRUE(h.Run([&] { RunZeva(h.z); }));
+  ASSERT_EQ(h.printer->jobs().size(), 2u);
+  // Each printout's lines fit the paper, and the lines joined hold the text.
+  const auto joined = [](const std::string& job) {
+    std::string all;
+    for (const std::string& line : SplitLines(job)) {
+      EXPECT_LE(line.size(), 80u) << line;
+      std::string words = Cp437ToUtf8(line);
+      words.erase(0, words.find_first_not_of(' '));
+      all += " " + words;
+    }
+    return all;
+  };
+  const std::string list = joined(h.printer->jobs()[0]), sheet = joined(h.printer->jobs()[1]);
+  EXPECT_NE(list.find("Berg, Bea: fehlte bei mündlich, " + missed + ";"), std::string::npos) << list;
+  EXPECT_NE(sheet.find(" 1         " + note), std::string::npos) << sheet;
+  // The note goes on under its own first character.
+  const std::vector<std::string> lines = SplitLines(h.printer->jobs()[1]);
+  const auto first = std::ranges::find_if(lines, [](const std::string& l) { return l.find("Referat") != std::string::npos; });
+  ASSERT_NE(first, lines.end());
+  ASSERT_NE(first + 1, lines.end());
+  const size_t column = first->find("Referat");
+  EXPECT_EQ((first + 1)->find_first_not_of(' '), column) << *first << "\n" << *(first + 1);
+}
+
+// The note of the current cell stays in sight whatever the mark's title and
+// category, and after a value is typed over a noted cell the grid says that
+// the note stays with it.
+TEST(GradeBookGrid, TheNoteOfTheCellIsAlwaysShown) {
+  Harness h;
+  testing::ShipSettings(h);
+  GradeBook b = SmallBook({{"Adam", "Ada"}, {"Berg", "Bea"}});
+  b.Categories = CategoryPresets()[1].Categories;  // "Große Leistungsnachweise", ...
+  Mark mk;
+  mk.Id = "m1";
+  mk.Title = "Schulaufgabe Bruchrechnung";
+  mk.Date = "12.10.2026";
+  mk.CategoryIndex = 0;
+  mk.Weight = 2;
+  mk.Entries[b.Students[0].Id] = {"2", false, "nachgeschrieben am 19.10.", ""};
+  b.Marks.push_back(mk);
+  WriteFileAtomic(h.tmp.path() / kBookName, store::GradeBookBytes(b));
+  OpenTheBook(h);
+  h.Type("g");
+  ASSERT_TRUE(h.Run([&] { RunZeva(h.z); }));
+  EXPECT_EQ(h.Row(20, 1, 76), " Schulaufgabe Bruchrechnung, 12.10.2026, Große Leistungsnachweise, Gewicht 2");
+  EXPECT_EQ(h.Row(21, 1, 34), " Notiz: nachgeschrieben am 19.10. ");
+
+  // Adam's 2 typed over with 3: the cursor goes on to Berg, whose cell has
+  // no note, and the grid says that Adam's stays; back up, it is shown.
+  OpenTheBook(h);
+  h.Type("g");
+  h.Type("3");
+  h.Keys({ui::kKeyEnter});
+  ASSERT_TRUE(h.Run([&] { RunZeva(h.z); }));
+  EXPECT_EQ(h.Row(21), std::string(80, ' '));
+  EXPECT_EQ(h.Row(22, 1, 54), " Notiz zu Adam, Ada bleibt: nachgeschrieben am 19.10. ");
+  OpenTheBook(h);
+  h.Type("g");
+  h.Keys({ui::kKeyUp});
+  ASSERT_TRUE(h.Run([&] { RunZeva(h.z); }));
+  EXPECT_EQ(h.Row(21, 1, 34), " Notiz: nachgeschrieben am 19.10. ");
+  const GradeBook saved = gradebook::ReadBook(h.tmp.path() / kBookName);
+  EXPECT_EQ(Entry(saved, 0, 0)->Value, "3");
+  EXPECT_EQ(Entry(saved, 0, 0)->Note, "nachgeschrieben am 19.10.");
 }
 
 // The fields of a LibreOffice flat spreadsheet's cells, row by row: the

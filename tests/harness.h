@@ -110,6 +110,52 @@ inline int ErrorOf(const std::function<void()>& fn) {
   return 0;
 }
 
+// The first framed window (double lines, as every box of the program has)
+// on the screen that is not whole inside columns 1 to 80 and rows 1 to
+// lastRow, with its shadow of two columns: "the box at row 12, column 8: …";
+// empty when every one is whole. Text written past a box's frame breaks the
+// frame and counts as a cut too.
+inline std::string CutBox(const ui::Screen& screen, int lastRow = 24) {
+  constexpr uint8_t kTopLeft = 0xC9, kTopRight = 0xBB, kBottomLeft = 0xC8, kBottomRight = 0xBC, kSide = 0xBA;
+  const auto at = [&](int row, int col) { return "the box at row " + std::to_string(row) + ", column " + std::to_string(col) + ": "; };
+  for (int r = 1; r <= screen.rows(); ++r)
+    for (int c = 1; c <= screen.cols(); ++c) {
+      if (screen.Get(r, c).ch != kTopLeft) continue;
+      int right = c + 1;
+      while (right <= screen.cols() && screen.Get(r, right).ch != kTopRight) ++right;
+      if (right > screen.cols()) return at(r, c) + "no right corner within the columns";
+      if (right + 2 > 80) return at(r, c) + "its shadow runs past column 80";
+      int bottom = r + 1;
+      for (; bottom <= screen.rows() && screen.Get(bottom, c).ch != kBottomLeft; ++bottom)
+        if (screen.Get(bottom, c).ch != kSide || screen.Get(bottom, right).ch != kSide)
+          return at(r, c) + "its frame is broken in row " + std::to_string(bottom);
+      if (bottom > lastRow) return at(r, c) + "it ends below row " + std::to_string(lastRow);
+      if (screen.Get(bottom, right).ch != kBottomRight) return at(r, c) + "no bottom right corner";
+    }
+  return {};
+}
+
+// The text inside the box whose top row holds title: its lines trimmed and
+// joined by blanks, as UTF-8.
+inline std::string BoxText(const ui::Screen& screen, std::string_view title) {
+  for (int r = 1; r <= screen.rows(); ++r) {
+    if (screen.RowText(r, 1, -1).find(title) == std::string::npos) continue;
+    int left = 1;
+    while (left <= screen.cols() && screen.Get(r, left).ch != 0xC9) ++left;
+    int right = left + 1;
+    while (right <= screen.cols() && screen.Get(r, right).ch != 0xBB) ++right;
+    std::string text;
+    for (int b = r + 1; b <= screen.rows() && screen.Get(b, left).ch == 0xBA; ++b) {
+      std::string line = screen.RowText(b, left + 1, right - left - 1);
+      line.erase(0, line.find_first_not_of(' '));
+      while (!line.empty() && line.back() == ' ') line.pop_back();
+      if (!line.empty()) text += (text.empty() ? "" : " ") + line;
+    }
+    return text;
+  }
+  return {};
+}
+
 // The width in cells of a UTF-8 text.
 inline size_t Cells(std::string_view utf8) { return Utf8ToCp437(utf8).size(); }
 

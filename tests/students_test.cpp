@@ -641,8 +641,9 @@ TEST(Students, PointsAboveTheMaximumAreRefused) {
       {"a typo of 85 for 8,5", {"85", "5", "0"}, " Aufgabe 1: höchstens 8 Punkte ! "},
       {"a tenth too many", {"8", "10,1", "0"}, " Aufgabe 2: höchstens 10 Punkte ! "},
       {"the bonus task", {"8", "10", "6"}, " Zusatzaufgabe: höchstens 5 Punkte ! "},
-      // A decimal mark alone is no number: refused as the grid refuses it.
-      {"a lone decimal mark", {"8", ",", "0"}, " Punkte: eine Zahl mit höchstens einer Nachkommastelle ! "},
+      // A decimal mark alone is no number: refused as the grid refuses it
+      // (the message fills the notice's line up to its frame).
+      {"a lone decimal mark", {"8", ",", "0"}, " Punkte: eine Zahl mit höchstens einer Nachkommastelle !║"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

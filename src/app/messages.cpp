@@ -2,8 +2,11 @@
 #include "app/messages.h"
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 #include "base/numtext.h"
+#include "base/text_fit.h"
 #include "app/graphics_routines.h"
 #include "ui/graphics.h"
 #include "ui/kit.h"
@@ -47,14 +50,23 @@ Answer Ask(Zeva& z, std::string_view text) {
   constexpr uint16_t kKeyNo = 0x316E;   // "n"
   ui::Kit& kit = z.kit;
   // Sixty columns wide, wider for a long question, so that a blank and the
-  // frame stay on both sides of it.
-  const int width = std::min(80, std::max(60, static_cast<int>(text.size()) + 6));
+  // frame stay on both sides of it; a question longer than the screen's
+  // width goes on in further lines, broken at a blank.
+  constexpr size_t kLongest = 74;
+  const std::vector<std::string> lines = WrapAfterLabel("", text, kLongest);
+  size_t longest = 0;
+  for (const std::string& line : lines) longest = std::max(longest, line.size());
+  const int width = std::min(80, std::max(60, static_cast<int>(longest) + 6));
   const int left = std::max(1, (80 - width) / 2);
-  kit.WinOpen(5, left, 5, width, 0x4F, 2, 2);
+  const int count = static_cast<int>(lines.size());
+  kit.WinOpen(5, left, 4 + count, width, 0x4F, 2, 2);
   kit.WinCloseBox();
   kit.WinTitle(2, ui::Cp(" ZEVA-Rückfrage ! "), 0x4F);
-  const int col = static_cast<int>(Round((width - static_cast<double>(text.size())) / 2.0 + left, 0));
-  kit.PrintAt(7, col, text);
+  for (int i = 0; i < count; ++i) {
+    const std::string& line = lines[static_cast<size_t>(i)];
+    const int col = static_cast<int>(Round((width - static_cast<double>(line.size())) / 2.0 + left, 0));
+    kit.PrintAt(7 + i, col, line);
+  }
   Answer answer = Answer::Back;
   for (;;) {
     const uint16_t key = kit.GetKey(-1);
@@ -74,13 +86,34 @@ void Notice(Zeva& z, std::string_view line1, std::string_view line2) {
 
 void Notice(Zeva& z, std::span<const std::string> lines) {
   ui::Kit& kit = z.kit;
-  const int count = std::min(static_cast<int>(lines.size()), 19);
-  kit.WinOpen(5, 10, count + 4, 60, 0x4F, 2, 2);
-  kit.WinCloseBox();
-  kit.WinTitle(2, " ZEVA-Hinweis ! ", 0x4F);
-  for (int i = 0; i < count; ++i) kit.PrintAt(7 + i, 13, lines[static_cast<size_t>(i)]);
-  kit.GetKey(-1);
-  kit.WinClose();
+  // A line longer than the box goes on in the next, under its first
+  // character (a word longer than the line, a file's name, after a hyphen
+  // or at the frame); lines beyond what the screen holds come on further
+  // pages.
+  constexpr size_t kInside = 56;  // columns 13 to 68
+  constexpr size_t kPage = 19;
+  std::vector<std::string> all;
+  for (const std::string& line : lines) {
+    const size_t indent = std::min(line.find_first_not_of(' '), line.size());
+    for (std::string& part : WrapAfterLabel(line.substr(0, indent), std::string_view(line).substr(indent), kInside))
+      all.push_back(std::move(part));
+  }
+  const size_t pages = std::max<size_t>(1, (all.size() + kPage - 1) / kPage);
+  for (size_t page = 0; page < pages; ++page) {
+    const size_t first = page * kPage;
+    const int count = static_cast<int>(std::min(kPage, all.size() - std::min(first, all.size())));
+    // Row 5 as always; a taller box moves up so that it and its shadow end
+    // above the last row.
+    const int row = std::min(5, 24 - (count + 4));
+    kit.WinOpen(row, 10, count + 4, 60, 0x4F, 2, 2);
+    kit.WinCloseBox();
+    kit.WinTitle(2, " ZEVA-Hinweis ! ", 0x4F);
+    if (pages > 1)
+      kit.WinTitle(5, " Seite " + std::to_string(page + 1) + " von " + std::to_string(pages) + " ", 0x4F);
+    for (int i = 0; i < count; ++i) kit.PrintAt(row + 2 + i, 13, all[first + static_cast<size_t>(i)]);
+    kit.GetKey(-1);
+    kit.WinClose();
+  }
 }
 
 void Refuse(Zeva& z, std::string_view text, std::string_view detail) { ErrorBox(z, text, detail); }

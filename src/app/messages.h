@@ -28,12 +28,15 @@ enum class Answer { Yes, No, Back };
 
 // Asks a question in a small box in the program's style: "j" answers yes,
 // "n" no, Esc or a click on the close box goes back. Other keys are ignored.
+// A question too long for one line of the screen goes on in the next.
 // The box is closed again, the screen under it restored.
 Answer Ask(Zeva& z, std::string_view text);
 
 // Shows a message of two lines in a small box and waits for a key or a click.
+// A line longer than the box goes on in the next, broken at a blank.
 void Notice(Zeva& z, std::string_view line1, std::string_view line2);
-// The same for a message of any number of lines (at most 19).
+// The same for a message of any number of lines: more than 19 (after the
+// long ones are broken) come page by page, each until a key.
 void Notice(Zeva& z, std::span<const std::string> lines);
 
 // Waits for a key without mouse support; an ordinary key as one character,

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/numtext.h"
+#include "base/text_fit.h"
 #include "core/point_text.h"
 #include "core/results.h"
 #include "entry/students.h"
@@ -53,16 +54,6 @@ constexpr uint8_t kMessage = 0x1E;
 
 // Points as the grid writes them: "12" or "12,5".
 std::string CommaText(int64_t tenths) { return TenthsText(tenths, kGridStyle); }
-
-std::string RightAligned(std::string text, size_t width) {
-  if (text.size() >= width) return text.substr(0, width);
-  return std::string(width - text.size(), ' ') + text;
-}
-
-std::string LeftAligned(std::string text, size_t width) {
-  text.resize(width, ' ');
-  return text;
-}
 
 class Grid {
  public:
@@ -415,7 +406,7 @@ class Grid {
     s.SetColor(15, 1);
     s.Clear();
     const Results r(t_);
-    Put(1, 1, LeftAligned(Cp(" Punktetabelle: ") + t_.TestName + " " + t_.ClassName, static_cast<size_t>(Width())),
+    Put(1, 1, Fit(Cp(" Punktetabelle: ") + t_.TestName + " " + t_.ClassName, static_cast<size_t>(Width())),
         0x70);
     const int shown = ColumnsFrom(left_);
     const int tail = TailCol();
@@ -424,15 +415,15 @@ class Grid {
     Put(3, 1, Cp("    höchstens"), kHead);
     for (int c = left_; c < left_ + shown; ++c) {
       const auto width = static_cast<size_t>(ValueWidth(c));
-      Put(2, CellCol(c), RightAligned(ColumnTitle(c), width), kHead);
-      Put(3, CellCol(c), RightAligned(CommaText(t_.MaxTenths(c)), width), kHead);
+      Put(2, CellCol(c), Right(ColumnTitle(c), width), kHead);
+      Put(3, CellCol(c), Right(CommaText(t_.MaxTenths(c)), width), kHead);
     }
     Put(2, tail,
-        RightAligned("Summe", static_cast<size_t>(sumWidth_)) + RightAligned("Anteil", static_cast<size_t>(shareWidth_)) +
-            RightAligned("Note", static_cast<size_t>(GradeWidth())),
+        Right("Summe", static_cast<size_t>(sumWidth_)) + Right("Anteil", static_cast<size_t>(shareWidth_)) +
+            Right("Note", static_cast<size_t>(GradeWidth())),
         kHead);
     if (left_ + shown <= Columns()) Put(2, tail, "\xAF", kHead);
-    Put(3, tail, RightAligned(CommaText(t_.TotalTenths()), static_cast<size_t>(sumWidth_)), kHead);
+    Put(3, tail, Right(CommaText(t_.TotalTenths()), static_cast<size_t>(sumWidth_)), kHead);
 
     for (int row = 0; row < VisibleRows(); ++row) {
       const int st = top_ + row;
@@ -444,34 +435,34 @@ class Grid {
     if (!r.Absent().empty()) status += "   fehlt :" + NumText(static_cast<int>(r.Absent().size()));
     if (!r.Unmarked().empty()) status += "   ohne Punkte :" + NumText(static_cast<int>(r.Unmarked().size()));
     const auto width = static_cast<size_t>(Width());
-    Put(MessageRow(), 1, LeftAligned(message_.empty() ? status : message_, width), message_.empty() ? kBody : kMessage);
+    Put(MessageRow(), 1, Fit(message_.empty() ? status : message_, width), message_.empty() ? kBody : kMessage);
     Put(KeysRow(), 1,
-        LeftAligned(Cp(" Enter übernimmt   Pfeile, Tab, Pos1, Ende, Bild bewegen   f fehlt   Esc zurück"), width),
+        Fit(Cp(" Enter übernimmt   Pfeile, Tab, Pos1, Ende, Bild bewegen   f fehlt   Esc zurück"), width),
         0x70);
   }
 
   void DrawStudent(const Results& r, int st, int row, int shown, int tail) {
     const bool wrote = r.Wrote(st);
     const uint8_t attr = wrote ? kBody : kOther;
-    Put(row, 1, RightAligned(std::to_string(st), 3) + " " + LeftAligned(names_[static_cast<size_t>(st)], static_cast<size_t>(nameWidth_)) + " ",
+    Put(row, 1, Right(std::to_string(st), 3) + " " + Fit(names_[static_cast<size_t>(st)], static_cast<size_t>(nameWidth_)) + " ",
         attr);
     for (int c = left_; c < left_ + shown; ++c) {
       const bool current = st == student_ && c == column_;
       const int width = ValueWidth(c), col = CellCol(c);
       std::string cell = t_.Mark[st] == StudentMark::Marked ? CommaText(t_.Points[st][c].count()) : "";
       if (current && typing_) cell = typed_;
-      cell = RightAligned(cell, static_cast<size_t>(width)) + " ";
+      cell = Right(cell, static_cast<size_t>(width)) + " ";
       Put(row, col, cell, current ? (typing_ ? kTyping : kCurrent) : attr);
       if (current) z_.kit.screen().Locate(row, col + width - 1);
     }
     if (!wrote) {
-      Put(row, tail, LeftAligned(std::string(" ") + MarkWord(t_.Mark[st]), static_cast<size_t>(TailWidth())), attr);
+      Put(row, tail, Fit(std::string(" ") + MarkWord(t_.Mark[st]), static_cast<size_t>(TailWidth())), attr);
       return;
     }
     Put(row, tail,
-        RightAligned(SumText(r, st), static_cast<size_t>(sumWidth_)) +
-            RightAligned(ShareText(r, st), static_cast<size_t>(shareWidth_)) +
-            RightAligned(r.GradeLongText(st), static_cast<size_t>(GradeWidth())),
+        Right(SumText(r, st), static_cast<size_t>(sumWidth_)) +
+            Right(ShareText(r, st), static_cast<size_t>(shareWidth_)) +
+            Right(r.GradeLongText(st), static_cast<size_t>(GradeWidth())),
         attr);
   }
 

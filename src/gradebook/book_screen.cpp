@@ -10,6 +10,7 @@
 #include "app/messages.h"
 #include "app/pick_list.h"
 #include "base/cp437.h"
+#include "base/text_fit.h"
 #include "base/error.h"
 #include "core/results.h"
 #include "files/file_chooser.h"
@@ -39,17 +40,6 @@ constexpr int kKeysRow = 24;
 constexpr int kColour = 0x1F;
 constexpr int kHighlight = 0x71;
 constexpr int kRefused = 0x1E;
-
-std::string Fit(std::string text, size_t width) {
-  if (text.size() > width) text.resize(width);
-  text.resize(width, ' ');
-  return text;
-}
-
-std::string Right(const std::string& text, size_t width) {
-  if (text.size() >= width) return text.substr(0, width);
-  return std::string(width - text.size(), ' ') + text;
-}
 
 void Row(Zeva& z, int row, const std::string& text, int attr) {
   ui::Screen& s = z.kit.screen();
@@ -216,7 +206,8 @@ std::string TakeMark(Zeva& z, int m, int s, const std::string& typed) {
 constexpr int kGridHead = 3;       // the marks' titles; their dates below
 constexpr int kGridFirst = 5;      // the first student's row
 constexpr int kGridRows = 15;      // students shown at once
-constexpr int kGridInfo = 21;      // the current cell: mark, category, weight, note
+constexpr int kGridInfo = 20;      // the current cell's mark: title, date, category, weight
+constexpr int kGridNote = 21;      // the current cell's note, in a row of its own
 constexpr int kGridName = 20;      // "Nr" and the name
 constexpr int kCell = 6;
 constexpr int kGridCols = (80 - kGridName) / kCell;
@@ -273,17 +264,20 @@ void DrawGrid(Zeva& z, const std::vector<int>& marks, int row, int col, int top,
                            static_cast<uint8_t>(here ? kHighlight : kColour));
     }
   }
-  std::string info;
+  // The note has a row of its own, so that no long title or category
+  // pushes it out of sight.
+  std::string info, note;
   if (!marks.empty() && !b.Students.empty()) {
     const Mark& mk = b.Marks[static_cast<size_t>(marks[static_cast<size_t>(col)])];
     info = " " + Utf8ToCp437(mk.Title) + ", " + Utf8ToCp437(mk.Date) + ", " +
            Utf8ToCp437(b.Categories[static_cast<size_t>(mk.CategoryIndex)].Name) + ", Gewicht " + std::to_string(mk.Weight);
     if (const MarkEntry* e = EntryOf(b, marks[static_cast<size_t>(col)], row); e != nullptr && !e->Note.empty())
-      info += " - Notiz: " + Utf8ToCp437(e->Note);
+      note = " Notiz: " + Utf8ToCp437(e->Note);
   } else if (marks.empty()) {
     info = Cp(" Noch keine Note in diesem Halbjahr: Einfg legt eine an.");
   }
   Row(z, kGridInfo, info, kColour);
+  Row(z, kGridNote, note, kColour);
   Row(z, 23, Cp(" Wert + Enter/Pfeil  f fehlt/entschuldigt  Entf leert  F3 Notiz  Einfg neue Note"), 0x70);
   Row(z, kKeysRow, " \x18\x19\x1B\x1A Zelle  Bild\x18\x19 Seite  Esc fertig", 0x70);
   z.kit.Present();
@@ -353,7 +347,14 @@ void MarkGrid(Zeva& z, int m) {
           continue;
         }
         typed.clear();
-        Row(z, kMessageRow, "", kColour);
+        // The cursor moves on; that the note stays with the value is said.
+        const MarkEntry* e = EntryOf(z.book, mark, row);
+        Row(z, kMessageRow,
+            e != nullptr && !e->Note.empty()
+                ? " Notiz zu " + Utf8ToCp437(StudentName(z.book.Students[static_cast<size_t>(row)])) +
+                      " bleibt: " + Utf8ToCp437(e->Note)
+                : std::string(),
+            kColour);
         WriteBook(z);
       }
       if (key == ui::kKeyEnter || key == ui::kKeyDown) ++row;
@@ -382,7 +383,7 @@ void MarkGrid(Zeva& z, int m) {
         continue;
       }
       const std::string name = Utf8ToCp437(StudentName(z.book.Students[static_cast<size_t>(row)]));
-      const std::string note = Input(z, kGridInfo, "Notiz zu " + name + " (Enter ohne Text: keine) ? ");
+      const std::string note = Input(z, kGridNote, "Notiz zu " + name + " (Enter ohne Text: keine) ? ");
       Mark& mk = z.book.Marks[static_cast<size_t>(mark)];
       const std::string id = z.book.Students[static_cast<size_t>(row)].Id;
       if (!note.empty()) {
@@ -485,7 +486,7 @@ void ChangeMark(Zeva& z) {
     index.push_back(static_cast<int>(m));
   }
   if (list.empty()) Refuse(z, Cp("In diesem Halbjahr gibt es noch keine Noten !"));
-  const int chosen = PickFromList(z, 5, 10, Cp(" Welche Note ändern ? "), list, 60);
+  const int chosen = PickFromList(z, 5, 6, Cp(" Welche Note ändern ? "), list, 60);
   if (chosen > 0) MarkGrid(z, index[static_cast<size_t>(chosen - 1)]);
 }
 
@@ -567,7 +568,7 @@ void RuleScreen(Zeva& z) {
     Row(z, 20, "", kColour);
     int line = 20;
     for (const std::string& w : RuleInWords(b, 78)) Row(z, line++, " " + w, kColour);
-    const int chosen = PickFromList(z, 3, 8, " Regel des Notenbuchs ", list, 64);
+    const int chosen = PickFromList(z, 3, 4, " Regel des Notenbuchs ", list, 64);
     if (chosen <= 0) return;
     const int presets = static_cast<int>(CategoryPresets().size());
     if (chosen <= presets) {
@@ -752,14 +753,16 @@ void NewBook(Zeva& z) {
   kit.screen().Clear();
   Row(z, 1, " Neues Notenbuch", 0x70);
   GradeBook b;
-  b.ClassName = Cp437ToUtf8(Input(z, 4, "Klasse (z.B. 7b) ? "));
-  b.Subject = Cp437ToUtf8(Input(z, 6, "Fach ? "));
-  b.SchoolYear = Cp437ToUtf8(Input(z, 8, "Schuljahr (z.B. 2026/27) ? "));
-  b.Teacher = Cp437ToUtf8(Input(z, 10, "Lehrkraft ? "));
+  // The questions one under another, so that the list of rules below them
+  // fits the screen's 24 rows.
+  b.ClassName = Cp437ToUtf8(Input(z, 3, "Klasse (z.B. 7b) ? "));
+  b.Subject = Cp437ToUtf8(Input(z, 4, "Fach ? "));
+  b.SchoolYear = Cp437ToUtf8(Input(z, 5, "Schuljahr (z.B. 2026/27) ? "));
+  b.Teacher = Cp437ToUtf8(Input(z, 6, "Lehrkraft ? "));
   if (b.ClassName.empty() && b.Subject.empty()) return;
   std::vector<std::string> list;
   for (const CategoryPreset& p : CategoryPresets()) list.push_back(p.Name);
-  const int chosen = PickFromList(z, 12, 8, Cp(" Bereiche und Gewichte "), list, 64);
+  const int chosen = PickFromList(z, 8, 4, Cp(" Bereiche und Gewichte "), list, 64);
   if (chosen <= 0) return;
   const CategoryPreset& p = CategoryPresets()[static_cast<size_t>(chosen - 1)];
   b.Categories = p.Categories;

@@ -2,6 +2,8 @@
 #include "gradebook/conference_list.h"
 
 #include "base/cp437.h"
+#include "base/text_fit.h"
+#include "printer/pdf_page.h"
 #include "store/csv_export.h"
 #include "ui/kit.h"
 
@@ -11,16 +13,7 @@ using ui::Cp;
 
 namespace {
 
-std::string Fit(std::string text, size_t width) {
-  if (text.size() > width) text.resize(width);
-  text.resize(width, ' ');
-  return text;
-}
-
-std::string Right(const std::string& text, size_t width) {
-  if (text.size() >= width) return text.substr(0, width);
-  return std::string(width - text.size(), ' ') + text;
-}
+constexpr size_t kPaper = printer::kColumns;
 
 std::string MeanText(const std::optional<Fraction>& mean) { return mean ? mean->Decimal(2) : "-"; }
 
@@ -93,10 +86,13 @@ printer::PrintJob ConferenceListJob(const GradeBook& book, const BookResults& r)
     for (int c : sp.LeftOutCategories)
       without += (without.empty() ? "" : ", ") + Utf8ToCp437(book.Categories[static_cast<size_t>(c)].Name);
     if (missed.empty() && without.empty()) continue;
-    std::string line = Utf8ToCp437(StudentName(book.Students[static_cast<size_t>(s)])) + ":";
-    if (!missed.empty()) line += " fehlte bei " + missed + ";";
-    if (!without.empty()) line += " ohne Noten in " + without;
-    job.Line(line.size() > 80 ? line.substr(0, 80) : line);
+    std::string words;
+    if (!missed.empty()) words += "fehlte bei " + missed + ";";
+    if (!without.empty()) words += (words.empty() ? "" : " ") + ("ohne Noten in " + without);
+    // A long line goes on under its words, broken at a blank: nothing is cut.
+    for (const std::string& line : WrapAfterLabel(Utf8ToCp437(StudentName(book.Students[static_cast<size_t>(s)])) + ": ",
+                                                  words, kPaper))
+      job.Line(line);
   }
   job.Append("\f");
   return job;
@@ -134,10 +130,14 @@ printer::PrintJob StudentSheetJob(const GradeBook& book, const BookResults& r, i
         std::string line("  ");
         line.append(Fit(Utf8ToCp437(mk.Date), 11)).append(Fit(Utf8ToCp437(mk.Title), 22)).append(Fit(weight, 5));
         line.append(Fit(value, 10));
-        if (it != mk.Entries.end() && !it->second.Note.empty()) line += Utf8ToCp437(it->second.Note);
-        if (line.size() > 80) line.resize(80);
-        while (line.back() == ' ') line.pop_back();
-        job.Line(line);
+        const std::string note = it != mk.Entries.end() ? Utf8ToCp437(it->second.Note) : std::string();
+        if (note.empty()) {
+          while (line.back() == ' ') line.pop_back();
+          job.Line(line);
+          continue;
+        }
+        // The teacher's note goes on under itself where it is long.
+        for (const std::string& part : WrapAfterLabel(line, note, kPaper)) job.Line(part);
       }
     }
     job.Line(Fit("Mittel " + PeriodWords(period) + ":", 28) + (sp.Result.Any ? sp.Result.Mean.Decimal(2) : "-") +

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "base/numtext.h"
+#include "base/text_fit.h"
 #include "core/point_text.h"
 #include "printing/cover_sheet.h"
 #include "app/messages.h"
@@ -24,45 +25,20 @@ constexpr int kBarCellMs = 16;
 // scrolls there.
 constexpr int kNamesLastCol = 73;
 
-}  // namespace
+// The paper's columns.
+constexpr size_t kPaper = printer::kColumns;
 
-std::vector<std::string> WrapAfterLabel(std::string_view label, std::string_view text) {
-  const size_t width = static_cast<size_t>(printer::kColumns);
-  if (label.size() + text.size() <= width) return {std::string(label) + std::string(text)};
-  const size_t room = label.size() < width ? width - label.size() : 1;
-  std::vector<std::string> lines;
-  std::string_view rest = text;
-  while (!rest.empty()) {
-    size_t cut = rest.size();
-    if (rest.size() > room) {
-      // The last break that fits: before a blank, or after a semicolon;
-      // without one, the text is cut at the margin.
-      cut = room;
-      for (size_t p = room; p > 0; --p) {
-        if (rest[p] == ' ' || rest[p - 1] == ';') {
-          cut = p;
-          break;
-        }
-      }
-    }
-    std::string_view part = rest.substr(0, cut);
-    while (!part.empty() && part.back() == ' ') part.remove_suffix(1);
-    rest.remove_prefix(cut);
-    while (!rest.empty() && rest.front() == ' ') rest.remove_prefix(1);
-    lines.push_back((lines.empty() ? std::string(label) : std::string(label.size(), ' ')) + std::string(part));
-  }
-  return lines;
-}
+}  // namespace
 
 std::vector<std::string> WhoDidNotWriteLines(const Exam& test, const Results& r) {
   std::vector<std::string> lines;
   if (r.Absent().empty() && r.Unmarked().empty()) return lines;
   lines.push_back(Cp("     Schülerzahl : ") + std::to_string(r.WriterCount()));
   if (!r.Absent().empty())
-    for (std::string& line : WrapAfterLabel("     es fehlten : ", Printable(NamesOf(test, r.Absent()))))
+    for (std::string& line : WrapAfterLabel("     es fehlten : ", Printable(NamesOf(test, r.Absent())), kPaper))
       lines.push_back(std::move(line));
   if (!r.Unmarked().empty())
-    for (std::string& line : WrapAfterLabel("     noch ohne Punkte : ", Printable(NamesOf(test, r.Unmarked()))))
+    for (std::string& line : WrapAfterLabel("     noch ohne Punkte : ", Printable(NamesOf(test, r.Unmarked())), kPaper))
       lines.push_back(std::move(line));
   return lines;
 }
@@ -94,7 +70,7 @@ printer::PrintJob EvaluationJob(const Exam& test, const Results& r, const std::s
   job.Line(Cp("     Schülerzahl :") + PrintText(r.WriterCount()) +
            "  Bewertung nach : " + Printable(test.ScaleName));
   job.Line();
-  for (const std::string& line : WrapAfterLabel(Cp("     fehlende Schüler : "), Printable(absentNames)))
+  for (const std::string& line : WrapAfterLabel(Cp("     fehlende Schüler : "), Printable(absentNames), kPaper))
     job.Line(line);
   job.Line();
 

@@ -32,12 +32,6 @@ void PrintEvaluation(Zeva& z, const Results& results);
 // The most characters the names of the absent students may have.
 inline constexpr size_t kAbsentNamesMax = 255;
 
-// label and text as one printed line where it fits in the paper's 80
-// columns; otherwise text goes on in further lines, under its first
-// character, each broken at a blank or after a ";" (without one, at the
-// margin).
-std::vector<std::string> WrapAfterLabel(std::string_view label, std::string_view text);
-
 // "Schülerzahl" of those who wrote and the names of the absent and of those
 // still without points, each wrapped after its label; nothing when everybody
 // wrote.

@@ -6,6 +6,8 @@
 
 #include "core/point_text.h"
 #include "base/numtext.h"
+#include "base/text_fit.h"
+#include "printer/pdf_page.h"
 #include "core/grade.h"
 #include "core/grading.h"
 #include "printing/evaluation_printout.h"
@@ -49,7 +51,8 @@ void PrintHeader(printer::PrintJob& job, const Exam& test) {
   // A long title goes on under its first character, broken at a blank.
   for (const std::string& line :
        WrapAfterLabel("     Klassenliste mit Noten: ", Printable(test.TestName) + " (" + Printable(test.TestTopic) + " ; " +
-                                                            Printable(test.TestDate) + " ; " + Printable(test.ClassName) + ")"))
+                                                            Printable(test.TestDate) + " ; " + Printable(test.ClassName) + ")",
+                      printer::kColumns))
     job.Line(line);
   job.Line();
   job.Line("     Bewertung nach : " + Printable(test.ScaleName));
