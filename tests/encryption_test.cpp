@@ -428,6 +428,49 @@ TEST_F(EncryptionTest, AGradeBookIsEncryptedAsATestIs) {
   TheVault().Forget();
 }
 
+// While the program is locked, a signal rescues each unsaved file, each
+// encrypted with a header kept for it: the test in memory and the grade book
+// whose change could not be written (another program had changed its file).
+TEST_F(EncryptionTest, WhileLockedASignalRescuesTheTestAndTheGradeBook) {
+  EncryptedFolder({{"A.seq", kClass}});
+  WriteAll(h.tmp.path() / "NUTZER40.DAT", ReadAll(h.tmp.path() / "NUTZER40.DAT") + "sperre 5\r\n");
+  GradeBook book;
+  book.ClassName = "7b";
+  book.Subject = "Mathematik";
+  book.SchoolYear = "2026/27";
+  const fs::path bookFile = h.tmp.path() / "7b.notenbuch.age";
+  WriteAll(bookFile, AgeEncrypt(GradeBookBytes(book), Secret(kPassword), kFastWorkFactor));
+  // The test read, the book opened.
+  h.Type(kPassword);
+  h.Keys({ui::kKeyEnter, ui::kKeyLeft, ui::kKeyLeft, ui::kKeyLeft, ui::kKeyEnter, ui::kKeyEnter});
+  h.Keys({ui::kKeyF2, ui::kKeyDown, ui::kKeyEnter, ui::kKeyEsc});
+  RunProgram();
+  ASSERT_EQ(h.z.book.ClassName, "7b");
+
+  // Another program writes the book; a point typed in the grid, then H in
+  // the book, whose change is kept in memory only ("n").
+  book.Teacher = "Herr Ober";
+  WriteAll(bookFile, AgeEncrypt(GradeBookBytes(book), Secret(kPassword), kFastWorkFactor));
+  h.Type(kPassword);
+  h.Keys({ui::kKeyEnter, ui::kKeyLeft, ui::kKeyLeft, ui::kKeyLeft, ui::kKeyEnter, ui::kKeyEnter});
+  h.Keys({ui::kKeyUp, ui::kKeyEnter});  // Eingabe / Punktetabelle
+  h.Type("7");
+  h.Keys({ui::kKeyEnter, ui::kKeyEsc, ui::kKeyF2});
+  h.Type("h");
+  h.Keys({kKeyNein, ui::kKeyEnter});
+  h.dev.PushIdle();
+  h.dev.PushSignal(SIGTERM);
+  EXPECT_THROW(RunZeva(h.z), ui::EndSignal);
+  EXPECT_TRUE(ScreenHas("ZEVA ist gesperrt")) << Screen();
+
+  for (const char* plain : {"RETTUNG.seq", "RETTUNG.notenbuch"}) EXPECT_FALSE(fs::exists(h.tmp.path() / plain)) << plain;
+  std::string plain;
+  ASSERT_EQ(AgeDecrypt(ReadAll(h.tmp.path() / "RETTUNG.seq.age"), Secret(kPassword), plain), AgeStatus::kOk);
+  EXPECT_EQ(ParseExamFile(plain).TestName, ParseExamFile(ReadAll(kClass)).TestName);
+  ASSERT_EQ(AgeDecrypt(ReadAll(h.tmp.path() / "RETTUNG.notenbuch.age"), Secret(kPassword), plain), AgeStatus::kOk);
+  EXPECT_EQ(ParseGradeBook(plain).CurrentHalf, 2);
+}
+
 // The lock covers a chart as it covers a text screen: the graphics go, and
 // the password gives the chart back.
 TEST_F(EncryptionTest, TheIdleLockCoversAChartToo) {

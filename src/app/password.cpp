@@ -132,7 +132,6 @@ base::ExportForm AskExportForm(Zeva& z) {
 void IdleLock(Zeva& z) {
   base::Vault& vault = base::TheVault();
   if (!vault.On() || !vault.Unlocked()) return;
-  vault.Lock();
   ui::Kit& kit = z.kit;
   ui::Screen& screen = kit.screen();
   const ui::Screen shown = screen;
@@ -142,6 +141,10 @@ void IdleLock(Zeva& z) {
   screen.Clear();
   kit.PrintAt(5, 20, Cp("ZEVA ist gesperrt: die Schülerdaten sind"));
   kit.PrintAt(6, 20, Cp("verschlüsselt und das Kennwort vergessen."));
+  // The screen is covered first: keeping what a rescue needs while locked
+  // takes a moment (a key derivation for each file).
+  kit.Present();
+  vault.Lock();
   base::PasswordReason reason = base::PasswordReason::kLocked;
   for (;;) {
     std::optional<base::Secret> typed;

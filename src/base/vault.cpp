@@ -44,7 +44,8 @@ void Vault::SetOn(bool on) {
 void Vault::Lock() {
   if (Unlocked()) {
     check_ = AgeEncrypt("", password_, workFactor_);
-    rescue_ = AgePrepare(password_, workFactor_);
+    rescue_.clear();
+    for (int i = 0; i < kRescueFiles; ++i) rescue_.push_back(AgePrepare(password_, workFactor_));
   }
   password_.Clear();
 }
@@ -55,22 +56,24 @@ bool Vault::TryUnlock(Secret password) {
     if (AgeDecrypt(check_, password, plain) != AgeStatus::kOk) return false;
   }
   password_ = std::move(password);
+  // With the password back the rescue seals with it: the headers go.
+  rescue_.clear();
   return true;
 }
 
 void Vault::Forget() {
   password_.Clear();
   check_.clear();
-  rescue_ = AgeEnvelope{};
+  rescue_.clear();
 }
 
-std::optional<std::string> Vault::SealForRescue(std::string_view plain) {
-  if (!on_) return std::string(plain);
-  if (Unlocked()) return AgeEncrypt(plain, password_, workFactor_);
-  if (rescue_.empty()) return std::nullopt;
-  std::string sealed = AgeSealWith(rescue_, plain);
-  rescue_ = AgeEnvelope{};  // a file key serves one file
-  return sealed;
+int Vault::WriteForRescue(std::string_view plain, const std::function<int(std::string_view sealed)>& write) {
+  if (!on_) return write(plain);
+  if (Unlocked()) return write(AgeEncrypt(plain, password_, workFactor_));
+  if (rescue_.empty()) return EACCES;
+  const int err = write(AgeSealWith(rescue_.front(), plain));
+  if (err == 0) rescue_.erase(rescue_.begin());
+  return err;
 }
 
 void Vault::Unlock(Secret password) {
@@ -258,14 +261,11 @@ int CreateNewDataFile(const std::filesystem::path& path, std::string_view bytes,
   Vault& vault = TheVault();
   if (!vault.On()) return CreateNewFile(path, bytes, mode);
   if (DataFileExists(path)) return EEXIST;
-  std::optional<std::string> sealed;
   try {
-    sealed = vault.SealForRescue(bytes);
+    return vault.WriteForRescue(bytes, [&](std::string_view sealed) { return CreateNewFile(AgePathOf(path), sealed, mode); });
   } catch (const std::exception&) {
-    sealed.reset();
+    return EACCES;  // never a plain copy in its place
   }
-  if (!sealed) return EACCES;  // never a plain copy in its place
-  return CreateNewFile(AgePathOf(path), *sealed, mode);
 }
 
 std::string AgeStatusWords(AgeStatus status) {

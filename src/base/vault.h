@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/age.h"
 #include "base/layer.h"
@@ -44,9 +45,13 @@ class Vault {
   // On, with this password (turning it on, or the password asked for).
   void Unlock(Secret password);
   // Forgets the password; encryption stays as it is (the idle lock). What
-  // tells the password again (a sealed empty file) and the header of one
-  // rescue are kept, so that a signal while locked still rescues encrypted.
+  // tells the password again (a sealed empty file) and a header for each file
+  // a rescue writes are kept, so that a signal while locked still rescues
+  // encrypted.
   void Lock();
+  // The files a rescue may write: the test, the words set aside beside it,
+  // the grade book.
+  static constexpr int kRescueFiles = 3;
   // Takes the password back after Lock when it is the one forgotten.
   bool TryUnlock(Secret password);
   // Forgets the password and all that was kept of it (the program's end).
@@ -65,9 +70,12 @@ class Vault {
   // plain as it goes to disk: encrypted while encryption is on (the password
   // is asked for when it is not known: declining is run-time error 70).
   std::string Seal(std::string_view plain, SourceLocation where = SourceLocation::current());
-  // For the rescue, which can ask nobody: encrypted with the password, or
-  // while locked with the header kept for it; nothing when neither is there.
-  std::optional<std::string> SealForRescue(std::string_view plain);
+  // For the rescue, which can ask nobody: write gets plain encrypted with the
+  // password, or while locked with the next header kept for it, which is
+  // used up only once write returned 0 (its file is on disk: a file key
+  // serves one file). EACCES when neither is there, and write is not called:
+  // never a plain copy in its place. Otherwise what write returned.
+  int WriteForRescue(std::string_view plain, const std::function<int(std::string_view sealed)>& write);
   // The content of an age file with the password held, or one asked for; a
   // wrong password, a cut and a damaged file are each their run-time error
   // with its own words. Nothing is lost: the caller has not changed anything.
@@ -90,7 +98,7 @@ class Vault {
   PasswordAsker asker_;
   ExportAsker exportAsker_;
   std::string check_;      // an empty file sealed with the password forgotten
-  AgeEnvelope rescue_;     // the header of one file written while locked
+  std::vector<AgeEnvelope> rescue_;  // the headers of the files written while locked
   int workFactor_ = kAgeWorkFactor;
 };
 

@@ -182,8 +182,11 @@ bool WriteRescue(Zeva& z) noexcept {
           // hold names and points as well.
           if (!vault.On()) {
             WriteFileAtomic(words, text);
-          } else if (std::optional<std::string> sealed = vault.SealForRescue(text)) {
-            WriteFileAtomic(AgePathOf(words), *sealed);
+          } else {
+            vault.WriteForRescue(text, [&](std::string_view sealed) {
+              WriteFileAtomic(AgePathOf(words), sealed);
+              return 0;
+            });
           }
         } else {
           // Words that an earlier rescue of this name left, after that rescue
