@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// zeva --export and --rueckmeldung on an encrypted test: the real program in
-// a pseudo-terminal, the password typed there without echo.
+// zeva --export and --rueckmeldung on an encrypted test, --notenliste on an
+// encrypted grade book: the real program in a pseudo-terminal, the password
+// typed there without echo.
 #include <gtest/gtest.h>
 #include <termios.h>
 
@@ -15,6 +16,8 @@
 #include "base/age.h"
 #include "base/fileio.h"
 #include "base/secret.h"
+#include "core/gradebook.h"
+#include "store/gradebook_format.h"
 
 namespace zeva {
 namespace {
@@ -30,13 +33,26 @@ std::string ReadAll(const fs::path& p) {
   return bytes;
 }
 
-// The fixture in dir as MATHE.seq.age (the password's), and the export the
-// same command makes of the plain file.
+// The fixture in dir as MATHE.seq.age (the password's), a grade book of two
+// students as 7b.notenbuch.age, and the export the same command makes of the
+// plain file.
 struct Folder {
   testing::TempDir tmp;
   Folder() {
     base::WriteFileAtomic(tmp.path() / "MATHE.seq.age",
                           base::AgeEncrypt(ReadAll(kTest), base::Secret(kPassword), 10));
+    GradeBook book;
+    book.ClassName = "7b";
+    book.Subject = "Mathematik";
+    book.SchoolYear = "2026/27";
+    for (const char* name : {"Adam", "Berg"}) {
+      BookStudent s;
+      s.Id = NewStudentId(book);
+      s.LastName = name;
+      book.Students.push_back(s);
+    }
+    base::WriteFileAtomic(tmp.path() / "7b.notenbuch.age",
+                          base::AgeEncrypt(store::GradeBookBytes(book), base::Secret(kPassword), 10));
   }
   std::string PlainExport(const std::string& option) {
     testing::TempDir plain;
@@ -67,13 +83,15 @@ TEST(ExportPassword, TheRightPasswordTypedWithoutEchoGivesTheExport) {
       {"--export", "MATHE.seq.age", "MATHE.csv"},
       {"--export", "MATHE.seq", "MATHE.csv"},
       {"--rueckmeldung", "MATHE.seq.age", "MATHE.pdf"},
+      {"--notenliste", "7b.notenbuch.age", "7b.pdf"},
+      {"--notenliste", "7b.notenbuch", "7b.pdf"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.option) + " " + c.named);
     Folder f;
     testing::PtyProgram zeva(f.tmp.path(), {}, 24, 80, ZEVA_BINARY, {c.option, c.named});
     ASSERT_TRUE(zeva.started());
-    ASSERT_TRUE(zeva.WaitFor("Kennwort für MATHE.seq")) << zeva.output();
+    ASSERT_TRUE(zeva.WaitFor(std::string("Kennwort für ") + c.named)) << zeva.output();
     ASSERT_FALSE(Echoes(zeva.master()));
     zeva.Send(std::string(kPassword) + "\r");
     ASSERT_EQ(zeva.WaitExit(), 0) << zeva.output();
@@ -87,9 +105,16 @@ TEST(ExportPassword, TheRightPasswordTypedWithoutEchoGivesTheExport) {
     } else {
       EXPECT_TRUE(made.starts_with("%PDF")) << made.substr(0, 8);
     }
-    // The encrypted test is as it was, and no plain copy of it appeared.
+    if (std::string(c.option) == "--notenliste") {
+      EXPECT_NE(zeva.output().find("(unverschlüsselt, 2 Schüler)"), std::string::npos) << zeva.output();
+      EXPECT_NE(testing::Shell("pdftotext '" + (f.tmp.path() / c.written).string() + "' - 2>/dev/null").find("Adam"),
+                std::string::npos);
+    }
+    // The encrypted files are as they were, and no plain copy appeared.
     EXPECT_FALSE(fs::exists(f.tmp.path() / "MATHE.seq"));
     EXPECT_TRUE(fs::exists(f.tmp.path() / "MATHE.seq.age"));
+    EXPECT_FALSE(fs::exists(f.tmp.path() / "7b.notenbuch"));
+    EXPECT_TRUE(fs::exists(f.tmp.path() / "7b.notenbuch.age"));
   }
 }
 
@@ -138,11 +163,12 @@ TEST(ExportPassword, AWrongPasswordACutFileAndAnEndAtThePromptAreSaid) {
 // Without a terminal the password is not asked and nowhere else taken from:
 // not from the environment, not from the input.
 TEST(ExportPassword, WithoutATerminalItIsRefused) {
-  for (const char* option : {"--export", "--rueckmeldung"}) {
+  for (const auto& [option, named] : {std::pair{"--export", "MATHE.seq.age"}, std::pair{"--rueckmeldung", "MATHE.seq.age"},
+                                      std::pair{"--notenliste", "7b.notenbuch.age"}}) {
     SCOPED_TRACE(option);
     Folder f;
     const int status = testing::RunProgram(
-        {ZEVA_BINARY, option, (f.tmp.path() / "MATHE.seq.age").string()},
+        {ZEVA_BINARY, option, (f.tmp.path() / named).string()},
         {"AGE_PASSPHRASE=" + std::string(kPassword), "ZEVA_KENNWORT=" + std::string(kPassword)},
         f.tmp.path() / "said");
     EXPECT_EQ(status, 1);
@@ -152,6 +178,7 @@ TEST(ExportPassword, WithoutATerminalItIsRefused) {
         << ReadAll(f.tmp.path() / "said");
     EXPECT_FALSE(fs::exists(f.tmp.path() / "MATHE.csv"));
     EXPECT_FALSE(fs::exists(f.tmp.path() / "MATHE.pdf"));
+    EXPECT_FALSE(fs::exists(f.tmp.path() / "7b.pdf"));
   }
 }
 

@@ -11,7 +11,9 @@
 #include "core/gradebook.h"
 #include "gradebook/book_file.h"
 #include "gradebook/conference_list.h"
+#include "base/vault.h"
 #include "printer/pdf_page.h"
+#include "shell/command_password.h"
 
 namespace zeva::shell {
 
@@ -35,7 +37,10 @@ int RunBookList(const CommandRequest& request, std::FILE* out, std::FILE* err) {
   const std::string& input = request.tests.front();
   std::optional<std::string> output = request.output;
   const bool named = output.has_value();
-  if (!named) output = fs::path(input).replace_extension(".pdf").string();
+  // 7b.notenbuch.age gives 7b.pdf, as 7b.notenbuch does.
+  fs::path stem = input;
+  if (stem.extension() == kAgeSuffix) stem.replace_extension();
+  if (!named) output = stem.replace_extension(".pdf").string();
   const std::string ending = Lower(fs::path(*output).extension().string());
   if (ending != ".pdf" && ending != ".csv") return Fails(err, *output, "endet weder auf .pdf noch auf .csv");
   std::error_code ec;
@@ -46,13 +51,19 @@ int RunBookList(const CommandRequest& request, std::FILE* out, std::FILE* err) {
   if (fs::exists(there) && !fs::is_regular_file(there))
     return Fails(err, *output, "ist keine gew\xC3\xB6hnliche Datei, nichts geschrieben");
   GradeBook book;
-  try {
-    book = gradebook::ReadBook(input);
-  } catch (const RuntimeError& e) {
-    const std::string why = e.code() == kErrFileNotFound ? "nicht gefunden"
-                            : e.detail().empty()          ? "nicht lesbar (Fehler Nr. " + std::to_string(e.code()) + ")"
-                                                          : Cp437ToUtf8(e.detail());
-    return Fails(err, input, why);
+  // An encrypted book is opened with the password typed on the terminal, as
+  // an encrypted test is for --export.
+  const bool encrypted = IsEncryptedFile(input, gradebook::kMaxBookFileBytes);
+  {
+    const TerminalPassword password(input, err);
+    try {
+      book = gradebook::ReadBook(input);
+    } catch (const RuntimeError& e) {
+      const std::string why = e.code() == kErrFileNotFound ? "nicht gefunden"
+                              : e.detail().empty()          ? "nicht lesbar (Fehler Nr. " + std::to_string(e.code()) + ")"
+                                                            : Cp437ToUtf8(e.detail());
+      return Fails(err, input, password.Why(e, encrypted).value_or(why));
+    }
   }
   if (fs::equivalent(input, *output, ec)) return Fails(err, *output, "ist das Notenbuch selbst");
   if (!named && fs::exists(fs::symlink_status(*output, ec)))
@@ -70,7 +81,8 @@ int RunBookList(const CommandRequest& request, std::FILE* out, std::FILE* err) {
   } catch (const RuntimeError& e) {
     return Fails(err, *output, "nicht geschrieben (Fehler Nr. " + std::to_string(e.code()) + ")");
   }
-  Say(out, "zeva: " + TerminalText(*output) + " geschrieben (" + std::to_string(book.Students.size()) + " Sch\xC3\xBCler)\n");
+  Say(out, "zeva: " + TerminalText(*output) + " geschrieben (" + (encrypted ? "unverschl\xC3\xBCsselt, " : "") +
+                std::to_string(book.Students.size()) + " Sch\xC3\xBCler)\n");
   return 0;
 }
 

@@ -12,7 +12,6 @@
 
 #include "base/cp437.h"
 #include "base/error.h"
-#include "base/file_read.h"
 #include "base/fileio.h"
 #include "base/path_text.h"
 #include "base/vault.h"
@@ -21,7 +20,7 @@
 #include "files/exam_file.h"
 #include "printer/pdf_page.h"
 #include "printing/grade_printouts.h"
-#include "shell/password_prompt.h"
+#include "shell/command_password.h"
 #include "store/csv_export.h"
 #include "store/settings.h"
 #include "store/exam_file_format.h"
@@ -136,44 +135,6 @@ int Fails(std::FILE* err, const std::string& file, const std::string& why) {
   return 1;
 }
 
-// Whether the test file is read from an age file: by its name, the .age file
-// beside a plain name that is not there, or the format's first line.
-bool IsEncryptedTest(const std::string& input) {
-  const fs::path onDisk = HoldsPupilsData(input) ? DataFileOnDisk(input) : fs::path(input);
-  if (onDisk.filename().string().ends_with(kAgeSuffix)) return true;
-  std::string head;
-  return ReadFileUpTo(onDisk, head, kMaxExamFileBytes) == 0 && head.starts_with("age-encryption.org/v1\n");
-}
-
-// The password for an encrypted test, asked on the terminal for the time of
-// one command: at most three tries; then it is forgotten.
-class TerminalPassword {
- public:
-  TerminalPassword(const std::string& file, std::FILE* err) {
-    TheVault().SetAsker([this, file, err](PasswordReason reason) -> std::optional<Secret> {
-      if (!InputIsTerminal()) {
-        noTerminal_ = true;
-        return std::nullopt;
-      }
-      if (++tries_ > kTries) return std::nullopt;
-      const std::string again = reason == PasswordReason::kLocked ? "" : "Falsches Kennwort. ";
-      return ReadPasswordFromTerminal(err, "zeva: " + again + "Kennwort f\xC3\xBCr " + TerminalText(file) + ": ");
-    });
-  }
-  ~TerminalPassword() {
-    TheVault().SetAsker({});
-    TheVault().Forget();
-  }
-  TerminalPassword(const TerminalPassword&) = delete;
-  TerminalPassword& operator=(const TerminalPassword&) = delete;
-  bool noTerminal() const { return noTerminal_; }
-
- private:
-  static constexpr int kTries = 3;
-  int tries_ = 0;
-  bool noTerminal_ = false;
-};
-
 // Writes the export (slips: the result slips) of the test file the request
 // names; the exit status.
 int Run(const CommandRequest& request, bool slips, std::FILE* out, std::FILE* err) {
@@ -194,19 +155,13 @@ int Run(const CommandRequest& request, bool slips, std::FILE* out, std::FILE* er
     return Fails(err, output, "ist keine gew\xC3\xB6hnliche Datei, nichts geschrieben");
 
   std::string bytes;
-  const bool encrypted = IsEncryptedTest(input);
+  const bool encrypted = IsEncryptedFile(input, kMaxExamFileBytes);
   {
-    TerminalPassword password(input, err);
+    const TerminalPassword password(input, err);
     try {
       bytes = ReadFileBytes(input, kMaxExamFileBytes, "");
     } catch (const RuntimeError& e) {
-      if (password.noTerminal())
-        return Fails(err, input,
-                     "ist verschl\xC3\xBCsselt; das Kennwort wird nur am Terminal abgefragt, "
-                     "und die Eingabe ist keines");
-      // A wrong password, a cut and a damaged file are each said as such.
-      if (encrypted && !e.detail().empty()) return Fails(err, input, Cp437ToUtf8(e.detail()));
-      return Fails(err, input, ReadFailure(e.code()));
+      return Fails(err, input, password.Why(e, encrypted).value_or(ReadFailure(e.code())));
     }
   }
   Exam test;
