@@ -250,8 +250,8 @@ TEST(Deletion, AClassesWholeYearInOneStep) {
   }
 }
 
-// The list names each class and year with its tests; the files of the one
-// chosen are named before the question.
+// The list names each class and year with its tests and grade books, each
+// counted apart; the files of the one chosen are named before the question.
 TEST(Deletion, TheClassesYearIsListedThenItsFilesNamed) {
   Harness h;
   ShipSettings(h);
@@ -259,13 +259,22 @@ TEST(Deletion, TheClassesYearIsListedThenItsFilesNamed) {
   WriteAll(h.tmp.path() / "B.seq", TestOfClass("7b", "20.09.25"));
   WriteAll(h.tmp.path() / "D.seq", TestOfClass("8a", "12.03.26"));
   WriteAll(h.tmp.path() / "OHNE.seq", TestOfClass("7b", "irgendwann"));
+  const auto book = [](const char* className, const char* subject) {
+    return std::string("{\"format\": \"zeva-notenbuch\", \"version\": 1, \"klasse\": \"") + className +
+           "\", \"fach\": \"" + subject + "\", \"schuljahr\": \"2025/26\"}";
+  };
+  WriteAll(h.tmp.path() / "7b_Mathe.notenbuch", book("7b", "Mathe"));
+  WriteAll(h.tmp.path() / "9c_Mathe.notenbuch", book("9c", "Mathe"));
+  WriteAll(h.tmp.path() / "9c_Physik.notenbuch", book("9c", "Physik"));
   h.Keys({ui::kKeyLeft, ui::kKeyLeft, ui::kKeyLeft});
   h.Type("k");
   ASSERT_TRUE(h.Run([&] { RunZeva(h.z); }));
   std::string screen;
   for (int r = 1; r <= 25; ++r) screen += h.Row(r) + "\n";
-  EXPECT_NE(screen.find("7b, Schuljahr 2025/26 (2 Tests)"), std::string::npos) << screen;
+  EXPECT_NE(screen.find("7b, Schuljahr 2025/26 (2 Tests, 1 Notenbuch)"), std::string::npos) << screen;
   EXPECT_NE(screen.find("8a, Schuljahr 2025/26 (1 Test)"), std::string::npos) << screen;
+  EXPECT_NE(screen.find("9c, Schuljahr 2025/26 (2 Notenbücher)"), std::string::npos) << screen;
+  EXPECT_EQ(testing::CutBox(h.kit.screen()), "") << screen;
   EXPECT_LT(screen.find("7b, Schuljahr"), screen.find("8a, Schuljahr")) << screen;
   EXPECT_EQ(screen.find("OHNE"), std::string::npos) << screen;
 
@@ -279,6 +288,7 @@ TEST(Deletion, TheClassesYearIsListedThenItsFilesNamed) {
   EXPECT_NE(screen.find("7b, Schuljahr 2025/26:"), std::string::npos) << screen;
   EXPECT_NE(screen.find("  A.seq"), std::string::npos) << screen;
   EXPECT_NE(screen.find("  B.seq"), std::string::npos) << screen;
+  EXPECT_NE(screen.find("  7b_Mathe.notenbuch"), std::string::npos) << screen;
   EXPECT_EQ(screen.find("D.seq"), std::string::npos) << screen;
 }
 

@@ -84,6 +84,7 @@ constexpr size_t kBookBytes = 16 << 20;  // a grade book's largest file
 struct ClassAndYear {
   std::string className;
   int schoolYearEnd = 0;
+  bool book = false;  // a grade book, not a test
 };
 std::optional<ClassAndYear> ClassAndYearOf(const std::filesystem::path& path) {
   std::filesystem::path plain = path;
@@ -92,12 +93,12 @@ std::optional<ClassAndYear> ClassAndYearOf(const std::filesystem::path& path) {
     const GradeBook book = ParseGradeBook(ReadFileBytes(path, kBookBytes, ""));
     const std::string& y = book.SchoolYear;
     if (y.size() < 4 || y.find_first_not_of("0123456789") < 4) return std::nullopt;
-    return ClassAndYear{Utf8ToCp437(book.ClassName), std::stoi(y.substr(0, 4)) + 1};
+    return ClassAndYear{Utf8ToCp437(book.ClassName), std::stoi(y.substr(0, 4)) + 1, true};
   }
   const Exam t = ParseExamFile(ReadFileBytes(path, kMaxExamFileBytes, ""));
   const std::optional<int> schoolYear = SchoolYearEnd(t.TestDate);
   if (!schoolYear) return std::nullopt;
-  return ClassAndYear{t.ClassName, *schoolYear};
+  return ClassAndYear{t.ClassName, *schoolYear, false};
 }
 
 void SavePeriod(Zeva& z, const DeletionPeriod& period) {
@@ -175,8 +176,8 @@ std::vector<ClassYear> ClassYears(Zeva& z) {
       auto it = std::find_if(found.begin(), found.end(), [&](const ClassYear& c) {
         return c.schoolYearEnd == *schoolYear && key(c.className) == key(name);
       });
-      if (it == found.end()) it = found.insert(found.end(), ClassYear{name, *schoolYear, {}});
-      it->tests.push_back(path);
+      if (it == found.end()) it = found.insert(found.end(), ClassYear{name, *schoolYear, {}, {}});
+      (of->book ? it->books : it->tests).push_back(path);
     } catch (const RuntimeError&) {
       // Not a test, damaged, or its password not given: not offered.
     }
@@ -190,24 +191,30 @@ std::vector<ClassYear> ClassYears(Zeva& z) {
 void DeleteClassYear(Zeva& z) {
   const std::vector<ClassYear> years = ClassYears(z);
   if (years.empty()) {
-    Notice(z, Cp("Im Ordner ist kein Test mit Datum."), Cp("Nichts zu löschen."));
+    Notice(z, Cp("Im Ordner ist kein Test mit Datum und kein Notenbuch"), Cp("mit Schuljahr. Nichts zu löschen."));
     return;
   }
   const auto named = [](const ClassYear& c) {
     return (c.className.empty() ? Cp("(ohne Klasse)") : c.className) + Cp(", Schuljahr ") +
            SchoolYearText(c.schoolYearEnd);
   };
+  // "7b, Schuljahr 2025/26 (2 Tests, 1 Notenbuch)": each kind counted apart.
+  const auto counted = [](const ClassYear& c) {
+    std::vector<std::string> parts;
+    if (!c.tests.empty()) parts.push_back(std::to_string(c.tests.size()) + (c.tests.size() == 1 ? " Test" : " Tests"));
+    if (!c.books.empty())
+      parts.push_back(std::to_string(c.books.size()) + (c.books.size() == 1 ? " Notenbuch" : Cp(" Notenbücher")));
+    return parts.size() == 2 ? parts[0] + ", " + parts[1] : parts[0];
+  };
   std::vector<std::string> list;
-  for (const ClassYear& c : years) {
-    std::string line = named(c) + " (" + std::to_string(c.tests.size()) + (c.tests.size() == 1 ? " Test)" : " Tests)");
-    list.push_back(line.substr(0, 40));
-  }
-  const int chosen = PickFromList(z, 5, 15, Cp("Klasse und Schuljahr löschen"), list, 40);
+  for (const ClassYear& c : years) list.push_back((named(c) + " (" + counted(c) + ")").substr(0, 50));
+  const int chosen = PickFromList(z, 5, 12, Cp("Klasse und Schuljahr löschen"), list, 50);
   if (chosen <= 0) return;
   const ClassYear& c = years[static_cast<size_t>(chosen - 1)];
   std::vector<std::filesystem::path> files;
   for (const std::filesystem::path& t : c.tests)
     for (const std::filesystem::path& p : FilesWithTest(t)) files.push_back(p);
+  files.insert(files.end(), c.books.begin(), c.books.end());
   std::vector<std::string> lines{named(c).substr(0, 46) + ":"};
   constexpr size_t kShown = 15;
   for (size_t i = 0; i < files.size() && i < kShown; ++i)

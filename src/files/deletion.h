@@ -31,15 +31,18 @@ void DeletionNotice(Zeva& z);
 void DeletionPeriods(Zeva& z);
 
 // The files of one class and school year in z.dir: its tests and their
-// rescues (either form), and the words set aside beside a rescue.
+// rescues (either form), and the words set aside beside a rescue; its grade
+// books and theirs.
 struct ClassYear {
-  std::string className;  // as the first of its tests has it (CP437), trimmed
+  std::string className;  // as the first of its files has it (CP437), trimmed
   int schoolYearEnd = 0;
   std::vector<std::filesystem::path> tests;  // by name
+  std::vector<std::filesystem::path> books;  // by name
 };
 
-// The classes and school years of the tests in z.dir (a test without a date
-// has none), by school year and class. A file that cannot be read is left out.
+// The classes and school years of the tests and grade books in z.dir (a test
+// without a date, a book without a school year has none), by school year and
+// class. A file that cannot be read is left out.
 std::vector<ClassYear> ClassYears(Zeva& z);
 
 // What deleting a test file removes with it: the words set aside beside a
