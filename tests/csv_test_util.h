@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "every_folder.h"
+#include "run_program.h"
 
 namespace zeva::testing {
 
@@ -33,14 +34,17 @@ inline CsvRows ReadCsvWithPython(const std::filesystem::path& file) {
                            "    for row in csv.reader(f, delimiter=';', strict=True):\n"
                            "        sys.stdout.write('\\x1f'.join(row) + '\\x1e')\n";
   const std::string command = "python3 '" + script.string() + "' '" + file.string() + "'";
-  FILE* p = popen(command.c_str(), "r");
+  FILE* p = popen(Bounded(command).c_str(), "r");
   EXPECT_NE(p, nullptr);
   std::string out;
   if (p) {
     char buf[4096];
     size_t n;
     while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-    EXPECT_EQ(pclose(p), 0) << "python3 could not read " << file;
+    const int status = pclose(p);
+    if (!HungAtLimit(status, command)) {
+      EXPECT_EQ(status, 0) << "python3 could not read " << file;
+    }
   }
   std::filesystem::remove(script);
   CsvRows rows;
@@ -89,13 +93,16 @@ using SheetRows = std::vector<std::vector<SheetCell>>;
 
 inline std::string RunForOutput(const std::string& command) {
   std::string out;
-  FILE* p = popen(command.c_str(), "r");
+  FILE* p = popen(Bounded(command).c_str(), "r");
   EXPECT_NE(p, nullptr);
   if (!p) return out;
   char buf[4096];
   size_t n;
   while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-  EXPECT_EQ(pclose(p), 0) << command << "\n" << out;
+  const int status = pclose(p);
+  if (!HungAtLimit(status, command)) {
+    EXPECT_EQ(status, 0) << command << "\n" << out;
+  }
   return out;
 }
 
@@ -226,9 +233,8 @@ inline ProgramRun RunZevaCommand(const std::filesystem::path& dir, const std::ve
     _exit(127);
   }
   ProgramRun run;
-  int status = 0;
-  waitpid(pid, &status, 0);
-  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  const int status = WaitForChild(pid, binary.string() + " in " + dir.string());
+  run.status = status == -1 ? -1 : WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   auto slurp = [](const std::filesystem::path& p) {
     std::ifstream f(p, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(f), {});

@@ -122,7 +122,7 @@ class Cupsd {
     if (pid_ > 0) {
       kill(pid_, SIGTERM);
       kill(pid_, SIGCONT);  // a daemon a test stopped ends too
-      waitpid(pid_, nullptr, 0);
+      testing::WaitForChild(pid_, "cupsd after SIGTERM", 60);
       pid_ = -1;
     }
   }

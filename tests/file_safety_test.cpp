@@ -31,6 +31,7 @@
 #include "printer/pdf_printer.h"
 #include "printer/printer.h"
 #include "pty_program.h"
+#include "run_program.h"
 #include "shell/shell.h"
 #include "store/settings.h"
 #include "store/exam_file_format.h"
@@ -271,9 +272,8 @@ TEST(FileSafety, AStartRemovesTheTemporaryFilesOfKilledRuns) {
       if (fd < 0 || write(fd, "halb", 4) != 4) _exit(1);
       raise(SIGKILL);
     }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    EXPECT_TRUE(WIFSIGNALED(status));
+    const int status = testing::WaitForChild(pid, "a save killed while it wrote");
+    EXPECT_TRUE(status != -1 && WIFSIGNALED(status));
   };
   killedWhileWriting(dir / "mathe7b.seq");
   killedWhileWriting(dir / "noten.csv");
@@ -322,7 +322,7 @@ TEST(FileSafety, AStartRemovesTheTemporaryFilesOfKilledRuns) {
   for (const std::string& name : own) EXPECT_TRUE(fs::exists(dir / name)) << name;
   // Once that writer is gone without finishing, the next start removes its file too.
   close(pipeFds[1]);
-  waitpid(writer, nullptr, 0);
+  testing::WaitForChild(writer, "the writer after its pipe closed");
   Harness next;
   next.z.dir = dir;
   ASSERT_TRUE(next.Run([&] { RunZeva(next.z); }));

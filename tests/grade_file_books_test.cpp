@@ -243,8 +243,11 @@ TEST(GradeFileBooks, FromTheFileToTheBooksAndBack) {
   screen = ScreenText(h2);
   EXPECT_NE(screen.find("Vor dem Schreiben der Notendatei"), std::string::npos) << screen;
   // The list's frame closes within the 80 columns.
-  for (int row = 1; row <= 25; ++row)
-    if (h2.Row(row).find("Vor dem Schreiben") != std::string::npos) EXPECT_NE(h2.Row(row).find("╗"), std::string::npos) << h2.Row(row);
+  for (int row = 1; row <= 25; ++row) {
+    if (h2.Row(row).find("Vor dem Schreiben") != std::string::npos) {
+      EXPECT_NE(h2.Row(row).find("╗"), std::string::npos) << h2.Row(row);
+    }
+  }
   EXPECT_NE(screen.find("Yildiz"), std::string::npos) << screen;
   EXPECT_NE(screen.find("noch keine Zeugnisnote"), std::string::npos) << screen;
   EXPECT_NE(screen.find("Weiß, Lena (7b Mathematik): " + weiss + " weicht vom Vorschlag"), std::string::npos) << screen;

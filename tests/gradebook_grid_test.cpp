@@ -19,6 +19,7 @@
 #include "gradebook/book_file.h"
 #include "printer/pdf_printer.h"
 #include "harness.h"
+#include "run_program.h"
 #include "shell/shell.h"
 #include "store/exam_file_format.h"
 #include "store/gradebook_format.h"
@@ -634,7 +635,7 @@ TEST(GradeBookCsv, LibreOfficeReadsTheGradesAsTextAndTheMeansAsNumbers) {
                               "' soffice -env:UserInstallation=file://" + h.tmp.path().string() +
                               "/lo --headless --infilter='CSV:59,34,76,1,,1031' --convert-to fods '" +
                               csv.filename().string() + "' >/dev/null 2>&1";
-  ASSERT_EQ(std::system(command.c_str()), 0);
+  ASSERT_EQ(testing::System(command), 0) << command;
   const auto rows = SpreadsheetCells(FileText(h.tmp.path() / "7b_Mathematik_2026-27.fods"));
   // The heading row, then the two students.
   size_t head = 0;

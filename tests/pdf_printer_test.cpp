@@ -251,9 +251,8 @@ TEST(PdfPrinter, AFolderThatMayNotBeWrittenIsError25AndLeavesNoFile) {
     const Failure f = PrintFails(p);
     _exit(f.code == kErrDeviceFault && f.detail == "PDF nicht gespeichert: keine Schreibrechte im Ordner" ? 0 : 1);
   }
-  int status = 0;
-  waitpid(pid, &status, 0);
-  ASSERT_TRUE(WIFEXITED(status));
+  const int status = testing::WaitForChild(pid, "a print as an ordinary user");
+  ASSERT_TRUE(status != -1 && WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0) << "not error 25 with its words (99: could not become another user)";
   EXPECT_TRUE(Entries(folder).empty());
 }

@@ -19,6 +19,7 @@
 #include "base/fileio.h"
 #include "harness.h"
 #include "print_paths.h"
+#include "run_program.h"
 #include "shell/shell.h"
 #include "printer/cups_printer.h"
 #include "printer/pdf_printer.h"
@@ -198,9 +199,10 @@ Result RunZeva(const std::vector<std::string>& args, const char* env) {
     _exit(127);
   }
   Result r;
-  int status = 0;
-  waitpid(pid, &status, 0);
-  r.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  std::string what = ZEVA_BINARY;
+  for (const auto& a : args) what += " " + a;
+  const int status = testing::WaitForChild(pid, what);
+  r.status = status == -1 ? -1 : WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   std::ifstream o(out), e(err);
   r.out.assign(std::istreambuf_iterator<char>(o), {});
   r.err.assign(std::istreambuf_iterator<char>(e), {});

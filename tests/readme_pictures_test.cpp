@@ -14,6 +14,7 @@
 #include "every_folder.h"
 #include "base/fileio.h"
 #include "harness.h"
+#include "run_program.h"
 
 namespace zeva {
 namespace {
@@ -56,7 +57,7 @@ TEST(ReadmePictures, ShowTheProgramAsItIs) {
   testing::TempDir made;
   const std::string command = "ZEVA_SHOT='" ZEVA_SHOT_BINARY "' '" + (source / "tools/make_shots.sh").string() +
                               "' '" + made.path().string() + "' >/dev/null";
-  ASSERT_EQ(std::system(command.c_str()), 0) << command;
+  ASSERT_EQ(testing::System(command), 0) << command;
   for (const std::string& name : named) {
     SCOPED_TRACE(name);
     const Pixels now = Read(made.path() / fs::path(name).filename());

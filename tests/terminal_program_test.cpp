@@ -356,7 +356,7 @@ TEST(TerminalProgram, TmuxUnnamedInTheEnvironmentKeepsNoTraceOfTheProbe) {
 
 // zeva --help says how to free F1 and F10 in the terminals that keep them.
 TEST(TerminalProgram, HelpTellsHowToFreeF1AndF10) {
-  FILE* f = popen(ZEVA_BINARY " --help", "r");
+  FILE* f = popen(testing::Bounded(ZEVA_BINARY " --help").c_str(), "r");
   ASSERT_NE(f, nullptr);
   std::string out;
   char buf[4096];

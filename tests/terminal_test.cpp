@@ -33,6 +33,7 @@
 #include "term/term_input.h"
 #include "term/term_output.h"
 #include "term/terminal.h"
+#include "run_program.h"
 
 namespace zeva::ui {
 
@@ -1761,8 +1762,8 @@ TEST(TerminalDeviceTest, EndingSignalsRestoreTheTerminal) {
       raise(sig);
       _exit(99);
     }
-    int status = 0;
-    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    int status = zeva::testing::WaitForChild(pid, "the device in a child");
+    ASSERT_NE(status, -1);
     ASSERT_TRUE(WIFSIGNALED(status)) << "status " << status;
     EXPECT_EQ(WTERMSIG(status), sig);
     ExpectSameTermios(Current(pty.slave), pty.original);
@@ -1804,7 +1805,8 @@ TEST(TerminalDeviceTest, StopAndContinue) {
   EXPECT_TRUE(pty.ReadUntil("MARKE", stoppedAt)) << "repainted";
   EXPECT_EQ(Current(pty.slave).c_lflag & ICANON, 0u) << "raw again";
   pty.Type("q");
-  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  status = zeva::testing::WaitForChild(pid, "the device in a child");
+  ASSERT_NE(status, -1);
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0);
   ExpectSameTermios(Current(pty.slave), pty.original);
@@ -2117,8 +2119,8 @@ TEST(TerminalGraphicsTest, SignalDeletesTheKittyPicture) {
     raise(SIGTERM);
     _exit(99);
   }
-  int status = 0;
-  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  int status = zeva::testing::WaitForChild(pid, "the device in a child");
+  ASSERT_NE(status, -1);
   ASSERT_TRUE(WIFSIGNALED(status));
   const std::string restore = kRestoreStart + std::string(kKittyDelete) + kRestoreEnd;
   ASSERT_TRUE(pty.ReadUntil(restore));
@@ -2403,8 +2405,8 @@ TEST(TerminalDeviceTest, KittyKeyboardPushedAndPopped) {
     raise(SIGTERM);
     _exit(99);
   }
-  int status = 0;
-  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  int status = zeva::testing::WaitForChild(pid, "the device in a child");
+  ASSERT_NE(status, -1);
   ASSERT_TRUE(WIFSIGNALED(status));
   ASSERT_TRUE(pty.ReadUntil(std::string(kKittyKeysOff) + kRestoreEnd));
 }

@@ -21,6 +21,7 @@
 #include "store/settings.h"
 #include "harness.h"
 #include "pty_program.h"
+#include "run_program.h"
 #include "shell/shell.h"
 
 namespace zeva {
@@ -145,8 +146,8 @@ TEST(UnusualFiles, AnEndSignalDuringAReplaceLeavesNoTemporaryFile) {
       if (!sent) std::this_thread::sleep_for(std::chrono::microseconds(100));
     }
     kill(child, sig);
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
+    const int status = testing::WaitForChild(child, std::string("a replace sent ") + strsignal(sig));
+    ASSERT_NE(status, -1);
     EXPECT_TRUE(sent) << "no temporary file seen";
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig) << status;
     EXPECT_EQ(Entries(dir.path()), std::vector<std::string>{"gross.seq"});

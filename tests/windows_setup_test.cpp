@@ -158,7 +158,7 @@ TEST_F(WineSetup, AnInstallOverARunningZevaChangesNothing) {
   const std::string command = "ZEVA_WINE_TEMPLATE='" ZEVA_WINE_TEMPLATE "' '" ZEVA_WINE_RUN "' '" +
                               prefix_.path().string() + "' '" + (kBin / "zeva_hold_file.exe").string() + "' '" +
                               winPath + "' > '" + heldLog.string() + "' 2>&1";
-  FILE* holder = popen(command.c_str(), "w");
+  FILE* holder = popen(testing::Bounded(command).c_str(), "w");
   ASSERT_NE(holder, nullptr);
   // The holder says when it holds the file; the wait is a guard against a hang.
   const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
@@ -166,7 +166,7 @@ TEST_F(WineSetup, AnInstallOverARunningZevaChangesNothing) {
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   const bool held = Bytes(heldLog).find("gehalten") != std::string::npos;
   const int status = held ? Install() : -1;
-  pclose(holder);
+  testing::HungAtLimit(pclose(holder), command);
   ASSERT_TRUE(held) << Bytes(heldLog);
   EXPECT_EQ(status, 2) << Bytes(Log("setup"));
   EXPECT_FALSE(fs::exists(program_ / "NUTZER40.DAT")) << "the installer went on over the running program";
