@@ -58,7 +58,10 @@ class PtyProgram {
   PtyProgram& operator=(const PtyProgram&) = delete;
 
   bool started() const { return pid_ > 0; }
-  void Signal(int sig) { kill(pid_, sig); }
+  // Only a started program: kill(-1, ...) would reach every process.
+  void Signal(int sig) {
+    if (pid_ > 0) kill(pid_, sig);
+  }
   int master() const { return master_; }
   // The terminal goes away: its side is closed.
   void CloseMaster() {

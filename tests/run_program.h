@@ -76,6 +76,11 @@ inline int WaitForChild(pid_t pid, const std::string& what, int seconds = kHangS
     return static_cast<int>(std::max<long long>(
         0, std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now()).count()));
   };
+  // No fork: nothing to wait for (and -1 would name every process).
+  if (pid <= 0) {
+    ADD_FAILURE() << what << " was not started";
+    return -1;
+  }
   int status = 0;
   bool ended = false;
   // Called directly: glibc's header declares pidfd_open without C linkage.
