@@ -1601,6 +1601,11 @@ const std::string kRestore =
 // of the probe.
 constexpr const char* kDa1 = "\x1b[?62;22c";
 
+// How long a test waits for what the device must write or hand on: a guard
+// against a hang, ended as soon as it comes. Generous, as a machine busy
+// with other builds may leave a sanitizer build without time for seconds.
+constexpr int kGuardMs = 30000;
+
 struct Pty {
   Pty(int rows = 25, int cols = 80, bool answersProbe = true) {
     // The device reads whether it runs in a multiplexer: here it does not,
@@ -1634,9 +1639,9 @@ struct Pty {
   void Type(std::string_view bytes) const { ASSERT_EQ(write(master, bytes.data(), bytes.size()), ssize_t(bytes.size())); }
 
   // Reads what the program wrote until `until` has appeared (after `from`)
-  // or 5 seconds passed. The wait is a guard against a hang, not a delay.
+  // or kGuardMs passed. The wait is a guard against a hang, not a delay.
   bool ReadUntil(std::string_view until, size_t from = 0) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kGuardMs);
     while (output.find(until, from) == std::string::npos) {
       const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
       if (left.count() <= 0) return false;
@@ -1650,7 +1655,7 @@ struct Pty {
     return true;
   }
   bool ReadBytes(size_t total) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kGuardMs);
     while (output.size() < total && std::chrono::steady_clock::now() < deadline) {
       pollfd p{master, POLLIN, 0};
       if (poll(&p, 1, 100) <= 0) continue;
@@ -2168,9 +2173,9 @@ TEST(TerminalGraphicsTest, TooSmallForTheChartStillTakesF1AndEsc) {
   ASSERT_TRUE(pty.ReadUntil("Jetzt: 80 x 20 Zeichen."));
   ASSERT_TRUE(pty.ReadUntil("Esc: zur\xc3\xbc" "ck, F1: Titelbild, q: Beenden")) << pty.output;
   pty.Type("x\x1bOP");
-  EXPECT_EQ(WaitEventWithin(pty, d, 3000), K(kKeyF1)) << "the x is dropped, F1 counts";
+  EXPECT_EQ(WaitEventWithin(pty, d, kGuardMs), K(kKeyF1)) << "the x is dropped, F1 counts";
   pty.Type("y\x1b");
-  EXPECT_EQ(WaitEventWithin(pty, d, 3000), K(kKeyEsc));
+  EXPECT_EQ(WaitEventWithin(pty, d, kGuardMs), K(kKeyEsc));
 }
 
 // A text screen in a terminal too small for it: F1 counts, Esc does not
@@ -2184,7 +2189,7 @@ TEST(TerminalDeviceTest, TooSmallForTextTakesF1Only) {
   ASSERT_TRUE(pty.ReadUntil("F1: Titelbild"));
   pty.Type("\x1b[27u");  // an Esc that needs no timeout
   pty.Type("\x1b[11~");
-  EXPECT_EQ(WaitEventWithin(pty, d, 3000), K(kKeyF1));
+  EXPECT_EQ(WaitEventWithin(pty, d, kGuardMs), K(kKeyF1));
 }
 
 // The usual 80 x 24 terminal: asked to grow to 25 rows at once; one that is
@@ -2237,7 +2242,7 @@ TEST(TerminalDeviceTest, TooSmallQuitsAndShowsTheQuestion) {
   d.Present(MarkedScreen());
   ASSERT_TRUE(pty.ReadUntil("F1: Titelbild, q: Beenden"));
   pty.Type("xq");
-  EXPECT_THROW(WaitEventWithin(pty, d, 3000), CloseRequest);
+  EXPECT_THROW(WaitEventWithin(pty, d, kGuardMs), CloseRequest);
   // The box stands over an open menu: only what is inside its frame is the
   // question.
   Screen asking;
@@ -2246,7 +2251,7 @@ TEST(TerminalDeviceTest, TooSmallQuitsAndShowsTheQuestion) {
   d.Present(asking);
   const size_t from = pty.output.size();
   pty.Type("xj");
-  EXPECT_EQ(WaitEventWithin(pty, d, 3000), C('j'));
+  EXPECT_EQ(WaitEventWithin(pty, d, kGuardMs), C('j'));
   ASSERT_TRUE(pty.ReadUntil("Der Test ist nicht gespeichert. Trotzdem beenden ? (j/n)", from));
   // Nothing but blanks between the question and what was beside its box.
   const size_t question = pty.output.find("Der Test", from);
@@ -2257,7 +2262,7 @@ TEST(TerminalDeviceTest, TooSmallQuitsAndShowsTheQuestion) {
   ASSERT_TRUE(pty.ReadUntil("F1: Titelbild, q: Beenden", pty.output.find("(j/n)", from)))
       << "the keys again once answered";
   pty.Type("\x03");
-  EXPECT_THROW(WaitEventWithin(pty, d, 3000), CloseRequest) << "Ctrl-C as q";
+  EXPECT_THROW(WaitEventWithin(pty, d, kGuardMs), CloseRequest) << "Ctrl-C as q";
 }
 
 // tmux and GNU screen tell what they are in the secondary device attributes,

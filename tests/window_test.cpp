@@ -51,9 +51,11 @@ using testing::Child;
 using testing::WindowPicture;
 using ui::Event;
 
-// How long the window may take to show what is expected: the tests' zeva is
-// a sanitizer build.
-constexpr int kShowMs = 15000;
+// How long the window may take to show what is expected: a guard against a
+// hang, ended as soon as the window shows it. Generous: the tests' zeva is a
+// sanitizer build, under Wine too, and a machine busy with other builds may
+// leave it without time for many seconds.
+constexpr int kShowMs = 60000;
 
 const fs::path kSettings = fs::path(ZEVA_SOURCE_DIR) / "dist" / "NUTZER40.DAT";
 const fs::path kTestFile = fs::path(ZEVA_SOURCE_DIR) / "tests" / "fixtures" / "three_columns.seq";
@@ -288,7 +290,7 @@ class WindowTest : public ::testing::Test {
   void Xdotool(std::vector<std::string> args) {
     Child tool;
     ASSERT_TRUE(tool.Start(xdotoolPath_, args, work_.path(), {{"DISPLAY", xvfb_.display()}}, out_ / "xdotool.log"));
-    const std::optional<int> status = tool.Wait(10000);
+    const std::optional<int> status = tool.Wait(kShowMs);
     ASSERT_TRUE(status.has_value()) << "xdotool did not end";
     std::string line;
     for (const std::string& a : args) line += " " + a;
