@@ -86,7 +86,7 @@ function(zeva_windows_tests_from_linux)
       FAIL_REGULAR_EXPRESSION "PASSED  \\] 0 tests" TIMEOUT 700)
   endforeach()
   # The zip make windows packs.
-  set(texts zeva.exe zeva-install.exe NUTZER40.DAT LIESMICH.txt FONT-LICENSE.txt zeva.com ANLEITUNG.txt)
+  set(texts zeva.exe zeva-install.exe NUTZER40.DAT LIESMICH.txt FONT-LICENSE.txt zeva.com ANLEITUNG.txt ANLEITUNG.html)
   foreach(name LICENSE LICENSE.txt COPYING)
     if(EXISTS ${CMAKE_SOURCE_DIR}/${name})
       list(APPEND texts ${name})
@@ -97,6 +97,13 @@ function(zeva_windows_tests_from_linux)
     COMMAND ${CMAKE_COMMAND} -DZIP=${bin}/zeva-windows-${ZEVA_WINDOWS_VERSION}.zip "-DEXPECTED=${texts}"
             -P ${CMAKE_SOURCE_DIR}/cmake/check-windows-zip.cmake)
   set_tests_properties(windows.ZipHoldsTheProgramsAndTexts PROPERTIES LABELS windows)
+  # The guide's HTML page of the zip and the installer, read back.
+  find_program(ZEVA_TEST_PYTHON3 python3 PATHS /usr/bin NO_DEFAULT_PATH)
+  find_program(ZEVA_TEST_PYTHON3 python3)
+  add_test(NAME windows.GuideIsOnePageWithItsPictures
+    COMMAND ${ZEVA_TEST_RUN} ${ZEVA_TEST_PYTHON3} ${CMAKE_SOURCE_DIR}/tests/guide_html_check.py ${bin}/guide/ANLEITUNG.html
+            ${CMAKE_SOURCE_DIR}/docs/ANLEITUNG.md ${CMAKE_SOURCE_DIR}/tools/guide_html.py)
+  set_tests_properties(windows.GuideIsOnePageWithItsPictures PROPERTIES LABELS windows)
   set(ZEVA_WINDOWS_BIN ${bin} PARENT_SCOPE)
   set(ZEVA_WINE_PREFIX ${prefix} PARENT_SCOPE)
   set(ZEVA_WINE_TEMPLATE ${prefix}-template PARENT_SCOPE)

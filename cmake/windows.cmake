@@ -35,9 +35,10 @@ function(zeva_windows_window)
   set(ZEVA_WINDOW_LIB zeva_window PARENT_SCOPE)
 endfunction()
 
-# The launch reads the command line in UTF-16 (CommandLineToArgvW).
+# The launch reads the command line in UTF-16 (CommandLineToArgvW) and finds
+# the user's documents folder (SHGetKnownFolderPath).
 function(zeva_windows_launch)
-  target_link_libraries(zeva_launch PUBLIC shell32)
+  target_link_libraries(zeva_launch PUBLIC shell32 ole32 uuid)
 endfunction()
 
 # The tests that need no POSIX system, built for Windows and run under Wine.
@@ -68,6 +69,29 @@ function(zeva_windows_tests)
   add_dependencies(zeva_win_tests zeva_hold_file)
 endfunction()
 
+# The guide as one HTML page with its pictures inside (tools/guide_html.py,
+# python3-markdown), for the zip and the installer; ANLEITUNG.txt stays
+# beside it for those who want the text. Debian's python3 first: a python3
+# of its own earlier in PATH does not see python3-markdown.
+find_program(ZEVA_PYTHON3 python3 PATHS /usr/bin NO_DEFAULT_PATH)
+find_program(ZEVA_PYTHON3 python3)
+if(ZEVA_PYTHON3)
+  execute_process(COMMAND ${ZEVA_PYTHON3} -c "import markdown" RESULT_VARIABLE ZEVA_MARKDOWN_MISSING
+                  OUTPUT_QUIET ERROR_QUIET)
+endif()
+if(NOT ZEVA_PYTHON3 OR ZEVA_MARKDOWN_MISSING)
+  message(FATAL_ERROR "The guide's HTML page needs python3 with python3-markdown: tools/install-packages windows")
+endif()
+set(ZEVA_GUIDE_HTML ${CMAKE_BINARY_DIR}/guide/ANLEITUNG.html)
+file(GLOB ZEVA_GUIDE_PICTURES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/docs/*.png)
+add_custom_command(OUTPUT ${ZEVA_GUIDE_HTML}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/guide
+  COMMAND ${ZEVA_PYTHON3} ${CMAKE_SOURCE_DIR}/tools/guide_html.py ${CMAKE_SOURCE_DIR}/docs/ANLEITUNG.md ${ZEVA_GUIDE_HTML}
+  DEPENDS ${CMAKE_SOURCE_DIR}/docs/ANLEITUNG.md ${ZEVA_GUIDE_PICTURES} ${CMAKE_SOURCE_DIR}/tools/guide_html.py
+  COMMENT "The guide as an HTML page with its pictures"
+  VERBATIM)
+add_custom_target(windows-guide DEPENDS ${ZEVA_GUIDE_HTML})
+
 # The zip of the Windows programs: make windows, or the target windows-zip.
 function(zeva_windows_zip)
   set(stage ${CMAKE_BINARY_DIR}/zeva-windows)
@@ -84,10 +108,14 @@ function(zeva_windows_zip)
     COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:zeva> $<TARGET_FILE:zeva-install> $<TARGET_FILE:zeva-console>
       ${CMAKE_SOURCE_DIR}/dist/NUTZER40.DAT ${CMAKE_SOURCE_DIR}/dist/windows/LIESMICH.txt ${licences} ${stage}
     COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/docs/ANLEITUNG.md ${stage}/ANLEITUNG.txt
+    COMMAND ${CMAKE_COMMAND} -E copy ${ZEVA_GUIDE_HTML} ${stage}
     COMMAND ${CMAKE_COMMAND} -E chdir ${stage} ${CMAKE_COMMAND} -E tar cf ${zip} --format=zip .
     COMMAND ${CMAKE_COMMAND} -E echo "ZEVA for Windows: ${zip}"
-    DEPENDS zeva zeva-install zeva-console
+    DEPENDS zeva zeva-install zeva-console ${ZEVA_GUIDE_HTML}
     VERBATIM)
+  # The page is made once, by its own target, before the zip and the
+  # installer take it.
+  add_dependencies(windows-zip windows-guide)
 endfunction()
 
 # The installer zeva-setup-VERSION.exe (NSIS, dist/windows/zeva.nsi): make
@@ -110,13 +138,15 @@ function(zeva_windows_installer)
       ${CMAKE_SOURCE_DIR}/dist/NUTZER40.DAT ${CMAKE_SOURCE_DIR}/tools/FONT-LICENSE.txt ${ZEVA_RC_ICON} ${stage}
     COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/LICENSE ${stage}/LICENSE.txt
     COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/docs/ANLEITUNG.md ${stage}/ANLEITUNG.txt
+    COMMAND ${CMAKE_COMMAND} -E copy ${ZEVA_GUIDE_HTML} ${stage}
     COMMAND ${ZEVA_MAKENSIS} -V2 -INPUTCHARSET UTF8 -DVERSION=${ZEVA_WINDOWS_VERSION} -DSTAGE=${stage}
       -DOUTFILE=${setup} ${ZEVA_NSIS_SIGN} ${CMAKE_SOURCE_DIR}/dist/windows/zeva.nsi
-    DEPENDS zeva zeva-console ${ZEVA_RC_ICON} ${CMAKE_SOURCE_DIR}/dist/windows/zeva.nsi
+    DEPENDS zeva zeva-console ${ZEVA_RC_ICON} ${ZEVA_GUIDE_HTML} ${CMAKE_SOURCE_DIR}/dist/windows/zeva.nsi
       ${CMAKE_SOURCE_DIR}/docs/ANLEITUNG.md ${CMAKE_SOURCE_DIR}/dist/NUTZER40.DAT ${CMAKE_SOURCE_DIR}/LICENSE
     COMMENT "The Windows installer ${setup}"
     VERBATIM)
   add_custom_target(windows-installer DEPENDS ${setup})
+  add_dependencies(windows-installer windows-guide)
 endfunction()
 
 # The programs as Windows shows them: stripped, with an icon, a manifest and

@@ -10,6 +10,7 @@
 #include "every_folder.h"
 #include "base/fileio.h"
 #include "harness.h"
+#include "shell/command_line.h"
 #include "shell/help.h"
 #include "shell/menu.h"
 #include "app/messages.h"
@@ -354,6 +355,33 @@ TEST(Shell, AStartInsideAnOpenedArchiveSaysSo) {
     EXPECT_NE(h.Row(9).find(std::filesystem::path(c.folder).filename().string()), std::string::npos) << h.Row(9);
     EXPECT_EQ(h.Row(12, 13, 52), "extrahieren«) und ZEVA im entpackten Ordner starten.");
   }
+}
+
+// zeva --dokumente, the Start menu's entry of an installation for all users
+// on Windows, is a start with the screen that works in the user's documents;
+// a test file named beside it keeps its own folder. Elsewhere the option is
+// unknown and --help does not name it.
+TEST(Shell, TheDocumentsOptionIsAStartOnWindowsOnly) {
+  using Kind = shell::CommandLine::Kind;
+  const char* alone[] = {"--dokumente"};
+  const char* withFile[] = {"--dokumente", "MATHE.SEQ"};
+  const shell::CommandLine a = shell::ParseCommandLine(alone, nullptr);
+  const shell::CommandLine b = shell::ParseCommandLine(withFile, nullptr);
+#ifdef _WIN32
+  EXPECT_EQ(a.kind, Kind::Screen);
+  EXPECT_TRUE(a.documents);
+  EXPECT_EQ(b.kind, Kind::Screen);
+  EXPECT_EQ(b.open, "MATHE.SEQ");
+  EXPECT_NE(shell::HelpText().find("  --dokumente     arbeitet im Ordner ZEVA unter den Dokumenten des Benutzers\n"),
+            std::string::npos)
+      << shell::HelpText();
+  EXPECT_NE(shell::HelpText().find("Anleitung: ANLEITUNG.html (mit Bildern)"), std::string::npos) << shell::HelpText();
+#else
+  EXPECT_EQ(a.kind, Kind::Wrong);
+  EXPECT_EQ(a.error, "zeva: unbekannte Option \u00bb--dokumente\u00ab (zeva --help zeigt die Optionen)");
+  EXPECT_EQ(b.kind, Kind::Wrong);
+  EXPECT_EQ(shell::HelpText().find("--dokumente"), std::string::npos);
+#endif
 }
 
 TEST(Messages, WaitKeyGivesTextsAndWaitContinueIgnoresEsc) {

@@ -1065,6 +1065,47 @@ TEST_F(WineWindowTest, ATestFileOpensThroughItsFileTypeInItsFolder) {
   EXPECT_FALSE(fs::exists(work_.path() / "KOPIE.seq"));
 }
 
+// Installed for all users, ZEVA starts from the Start menu (zeva.exe
+// --dokumente) in the Dokumente\ZEVA of the user who starts it, made at that
+// first start: the chooser lists that folder's tests and "Abspeichern" puts
+// the copy there, not into the folder it was started from.
+TEST_F(WineWindowTest, InstalledForAllUsersItWorksInTheUsersDocuments) {
+  const testing::WinePrefix prefix(prefix_);
+  ASSERT_TRUE(prefix.Make(out_ / "prefix.log")) << LogOf(out_ / "prefix.log");
+  ASSERT_EQ(prefix.Run({std::string(ZEVA_WINDOWS_BIN) + "/zeva-setup-" ZEVA_VERSION ".exe", "/S", "/AllUsers"},
+                       out_ / "setup.log"),
+            0)
+      << LogOf(out_ / "setup.log");
+  const fs::path teacher = prefix.User() / "Documents" / "ZEVA";
+  ASSERT_FALSE(fs::exists(teacher)) << "made by the installer, not by ZEVA";
+  prefix.End(out_ / "end.log");  // the window's program on the test's display
+  programArgs_ = {prefix_.string(), "C:\\Program Files\\ZEVA\\zeva.exe", "--dokumente"};
+  // The headless twin has the test in its folder; the window's ZEVA finds
+  // it in Dokumente\ZEVA, copied there once the program has made the folder.
+  // The folder is new: both make their settings from the defaults and say so.
+  ASSERT_NO_FATAL_FAILURE(Start([&](const fs::path& dir) {
+    if (dir != work_.path()) fs::copy_file(kTestFile, dir / "MATHE.SEQ");
+  }));
+  ASSERT_TRUE(fs::is_directory(teacher)) << "zeva.exe --dokumente made no Dokumente\\ZEVA";
+  EXPECT_TRUE(fs::exists(teacher / "NUTZER40.DAT"));
+  fs::copy_file(kTestFile, teacher / "MATHE.SEQ");
+  ASSERT_NO_FATAL_FAILURE(Play({
+      {"Enter closes the notice of the new settings", {Key("Return", ui::kKeyEnter)}},
+      kToTheChooser[0],
+      kToTheChooser[1],
+      {"Enter reads MATHE.SEQ", {Key("Return", ui::kKeyEnter)}},
+      {"Alt+D opens Dateiverwaltung", {Alt('d')}},
+      {"Down to Abspeichern", {Key("Down", ui::kKeyDown)}},
+      {"Enter asks for the name", {Key("Return", ui::kKeyEnter)}},
+      {"a name", {Typed("KOPIE")}},
+      {"Enter saves", {Key("Return", ui::kKeyEnter)}},
+  }));
+  std::string copy;
+  ASSERT_EQ(ReadWholeFile(teacher / "KOPIE.seq", copy), 0) << "no KOPIE.seq in Dokumente\\ZEVA";
+  EXPECT_EQ(ExamFileBytes(ParseExamFile(copy)), ExamFileBytes(ParseExamFile(ReadFileBytes(kTestFile))));
+  EXPECT_FALSE(fs::exists(work_.path() / "KOPIE.seq"));
+}
+
 TEST_F(WineWindowTest, TheGridOfPointsTakesTheCellsOfALargerWindow) { GridOfPointsInALargerWindow(); }
 
 TEST_F(WineWindowTest, AWindowIsDraggedByItsTopBorder) { DraggedByItsTopBorder(); }

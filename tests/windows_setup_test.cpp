@@ -14,6 +14,7 @@
 #include <fstream>
 #include <functional>
 #include <set>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -81,6 +82,20 @@ class WineSetup : public ::testing::Test {
 };
 
 constexpr const char* kUninstallKey = "HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\ZEVA";
+constexpr const char* kMachineUninstallKey = "HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\ZEVA";
+
+// What the program folder holds after an installation.
+const std::set<std::string> kInstalled = {"ANLEITUNG.html", "ANLEITUNG.txt", "FONT-LICENSE.txt", "LICENSE.txt",
+                                          "NUTZER40.DAT",   "uninstall.exe", "zeva.com",         "zeva.exe"};
+
+// The value NAME of a `reg query` text, or an empty text.
+std::string Value(const std::string& query, const std::string& name) {
+  const std::string head = "    " + name + "    REG_SZ    ";
+  const size_t at = query.find(head);
+  if (at == std::string::npos) return "";
+  const size_t from = at + head.size();
+  return query.substr(from, query.find("\r\n", from) - from);
+}
 
 // Installed for the user without asking for administrator rights: the
 // programs, the settings, the guide and the licences in the user's program
@@ -89,18 +104,20 @@ constexpr const char* kUninstallKey = "HKCU\\Software\\Microsoft\\Windows\\Curre
 // publisher, and .seq files opening in ZEVA.
 TEST_F(WineSetup, InstallsForTheUserWithStartMenuAppsEntryAndFileType) {
   ASSERT_EQ(Install(), 0) << Bytes(Log("setup"));
-  EXPECT_EQ(Names(program_), (std::set<std::string>{"ANLEITUNG.txt", "FONT-LICENSE.txt", "LICENSE.txt",
-                                                     "NUTZER40.DAT", "uninstall.exe", "zeva.com", "zeva.exe"}));
+  EXPECT_EQ(Names(program_), kInstalled);
   EXPECT_EQ(Bytes(program_ / "zeva.exe"), Bytes(kBin / "zeva.exe"));
   EXPECT_EQ(Bytes(program_ / "zeva.com"), Bytes(kBin / "zeva.com"));
   EXPECT_EQ(Bytes(program_ / "ANLEITUNG.txt"), Bytes(fs::path(ZEVA_SOURCE_DIR) / "docs" / "ANLEITUNG.md"));
+  EXPECT_EQ(Bytes(program_ / "ANLEITUNG.html"), Bytes(kBin / "guide" / "ANLEITUNG.html"));
   EXPECT_TRUE(fs::is_directory(teacher_));
 
   const std::string link = Bytes(menu_ / "ZEVA.lnk");
   ASSERT_FALSE(link.empty()) << "no Start-menu entry; the menu holds " << ::testing::PrintToString(Names(menu_));
   EXPECT_TRUE(Holds(link, "\\AppData\\Local\\Programs\\ZEVA\\zeva.exe")) << "the entry starts no zeva.exe";
   EXPECT_TRUE(Holds(link, "\\Documents\\ZEVA")) << "the entry does not start in the teacher's folder";
-  EXPECT_TRUE(fs::exists(menu_ / "ZEVA-Anleitung.lnk"));
+  EXPECT_FALSE(Holds(link, "--dokumente"));
+  EXPECT_TRUE(Holds(Bytes(menu_ / "ZEVA-Anleitung.lnk"), "\\AppData\\Local\\Programs\\ZEVA\\ANLEITUNG.html"))
+      << "the guide's entry opens no ANLEITUNG.html";
   EXPECT_FALSE(fs::exists(user_ / "Desktop" / "ZEVA.lnk")) << "a desktop shortcut only when chosen";
 
   const std::string apps = Reg(kUninstallKey);
@@ -110,7 +127,7 @@ TEST_F(WineSetup, InstallsForTheUserWithStartMenuAppsEntryAndFileType) {
                                   std::string("Publisher    REG_SZ    ZEVA-Projekt\r\n"),
                                   std::string("UninstallString    REG_SZ    \"C:\\users\\" +
                                               user_.filename().string() +
-                                              "\\AppData\\Local\\Programs\\ZEVA\\uninstall.exe\"\r\n"),
+                                              "\\AppData\\Local\\Programs\\ZEVA\\uninstall.exe\" /CurrentUser\r\n"),
                                   std::string("DisplayIcon    REG_SZ    C:\\users\\" + user_.filename().string() +
                                               "\\AppData\\Local\\Programs\\ZEVA\\zeva.exe,0\r\n")})
     EXPECT_NE(apps.find(line), std::string::npos) << line << "\nin\n" << apps;
@@ -123,7 +140,72 @@ TEST_F(WineSetup, InstallsForTheUserWithStartMenuAppsEntryAndFileType) {
             std::string::npos)
       << open;
   // Nothing went to the machine's part of the registry.
-  EXPECT_EQ(Reg("HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\ZEVA"), "");
+  EXPECT_EQ(Reg(kMachineUninstallKey), "");
+}
+
+// Chosen for all users (silently /AllUsers): the program folder under
+// Program Files, ZEVA and its guide in the Start menu of all users (ZEVA
+// started with --dokumente, so that each user works in a Dokumente\ZEVA of
+// their own), the entry under "Apps" and the file type in the machine's
+// part of the registry, nothing in the user's. The uninstaller, started as
+// "Apps" starts it (the entry's command) or by a double-click on it in its
+// folder, removes all of that and leaves the teacher's tests.
+TEST_F(WineSetup, ForAllUsersIntoProgramFilesWithTheMachinesEntries) {
+  const fs::path program = prefix_.path() / "drive_c" / "Program Files" / "ZEVA";
+  const fs::path menu = prefix_.path() / "drive_c" / "ProgramData" / "Microsoft" / "Windows" / "Start Menu" / "Programs";
+  for (const bool fromTheEntry : {true, false}) {
+    SCOPED_TRACE(fromTheEntry ? "uninstalled by the entry's command" : "uninstall.exe started in its folder");
+    ASSERT_EQ(prefix_.Run({kSetup, "/S", "/AllUsers"}, Log("setup")), 0) << Bytes(Log("setup"));
+    EXPECT_EQ(Names(program), kInstalled);
+    EXPECT_EQ(Bytes(program / "zeva.exe"), Bytes(kBin / "zeva.exe"));
+    EXPECT_EQ(Bytes(program / "ANLEITUNG.html"), Bytes(kBin / "guide" / "ANLEITUNG.html"));
+    EXPECT_FALSE(fs::exists(program_)) << "also installed for the user alone";
+    const std::string link = Bytes(menu / "ZEVA.lnk");
+    ASSERT_FALSE(link.empty()) << "no entry in the Start menu of all users; it holds "
+                               << ::testing::PrintToString(Names(menu));
+    EXPECT_TRUE(Holds(link, "C:\\Program Files\\ZEVA\\zeva.exe")) << "the entry starts no zeva.exe";
+    EXPECT_TRUE(Holds(link, "--dokumente")) << "the entry does not start in each user's documents";
+    EXPECT_TRUE(Holds(Bytes(menu / "ZEVA-Anleitung.lnk"), "C:\\Program Files\\ZEVA\\ANLEITUNG.html"));
+    EXPECT_FALSE(fs::exists(menu_ / "ZEVA.lnk")) << "in the user's own Start menu";
+
+    const std::string apps = Reg(kMachineUninstallKey);
+    std::cout << apps;
+    EXPECT_EQ(Value(apps, "DisplayName"), "ZEVA") << apps;
+    EXPECT_EQ(Value(apps, "DisplayVersion"), ZEVA_VERSION) << apps;
+    EXPECT_EQ(Value(apps, "Publisher"), "ZEVA-Projekt") << apps;
+    EXPECT_EQ(Value(apps, "UninstallString"), "\"C:\\Program Files\\ZEVA\\uninstall.exe\" /AllUsers") << apps;
+    EXPECT_EQ(Value(apps, "QuietUninstallString"), "\"C:\\Program Files\\ZEVA\\uninstall.exe\" /AllUsers /S")
+        << apps;
+    EXPECT_EQ(Value(Reg("HKLM\\Software\\Classes\\.seq"), "(Default)"), "ZEVA.Testdatei");
+    EXPECT_EQ(Value(Reg("HKLM\\Software\\Classes\\ZEVA.Testdatei\\shell\\open\\command"), "(Default)"),
+              "\"C:\\Program Files\\ZEVA\\zeva.exe\" \"%1\"");
+    EXPECT_EQ(Reg(kUninstallKey), "");
+    EXPECT_EQ(Reg("HKCU\\Software\\Classes\\.seq"), "");
+    EXPECT_EQ(Reg("HKCU\\Software\\ZEVA"), "");
+
+    fs::create_directories(teacher_);
+    WriteFileAtomic(teacher_ / "MATHE7B.seq", "Mathe 7b\r\n");
+    // The entry's command as Windows runs it: the quoted program, then its words.
+    std::vector<std::string> uninstall = {(program / "uninstall.exe").string(), "/S"};
+    if (fromTheEntry) {
+      const std::string quiet = Value(apps, "QuietUninstallString");
+      const size_t close = quiet.find('"', 1);
+      ASSERT_TRUE(quiet.starts_with('"') && close != std::string::npos) << quiet;
+      uninstall = {quiet.substr(1, close - 1)};
+      std::istringstream words(quiet.substr(close + 1));
+      for (std::string w; words >> w;) uninstall.push_back(w);
+    }
+    ASSERT_EQ(prefix_.Run(uninstall, Log("uninstall")), 0) << Bytes(Log("uninstall"));
+    prefix_.WaitForAll(Log("wait"));
+    EXPECT_FALSE(fs::exists(program)) << ::testing::PrintToString(Names(program));
+    EXPECT_FALSE(fs::exists(menu / "ZEVA.lnk"));
+    EXPECT_FALSE(fs::exists(menu / "ZEVA-Anleitung.lnk"));
+    EXPECT_EQ(Reg(kMachineUninstallKey), "");
+    EXPECT_EQ(Reg("HKLM\\Software\\Classes\\.seq"), "");
+    EXPECT_EQ(Reg("HKLM\\Software\\Classes\\ZEVA.Testdatei"), "");
+    EXPECT_EQ(Reg("HKLM\\Software\\ZEVA"), "");
+    EXPECT_EQ(Bytes(teacher_ / "MATHE7B.seq"), "Mathe 7b\r\n");
+  }
 }
 
 // The uninstaller removes what was installed, the Start-menu entries, the

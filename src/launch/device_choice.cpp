@@ -48,6 +48,8 @@ std::unique_ptr<Device> OpenDevice(const std::string& windowTitle) {
 
 std::vector<std::string> Utf8Arguments(int argc, char** argv) { return {argv + (argc > 0 ? 1 : 0), argv + argc}; }
 
+std::filesystem::path DocumentsFolder() { return {}; }
+
 void AttachTextOutput() {}
 
 void DetachTextOutput() {}

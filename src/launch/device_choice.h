@@ -4,6 +4,7 @@
 // output redirected) a window.
 #pragma once
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -45,5 +46,10 @@ void TellUser(const std::string& title, const std::string& text);
 // command line in UTF-16, whatever the code page, so that a file name with
 // umlauts arrives whole.
 std::vector<std::string> Utf8Arguments(int argc, char** argv);
+
+// The user's own documents folder (Windows: "Dokumente", wherever it was
+// moved to, made if it is missing); empty where there is none to name, and
+// on other systems.
+std::filesystem::path DocumentsFolder();
 
 }  // namespace zeva::launch

@@ -4,6 +4,7 @@
 // the Start menu, or with its input or output redirected, a window.
 #include <windows.h>
 #include <shellapi.h>
+#include <shlobj.h>
 
 #include <fcntl.h>
 #include <io.h>
@@ -71,6 +72,14 @@ std::vector<std::string> Utf8Arguments(int argc, char** argv) {
   for (int i = 1; i < n; ++i) args.push_back(win32::Utf8(wide[i]));
   LocalFree(wide);
   return args;
+}
+
+std::filesystem::path DocumentsFolder() {
+  PWSTR path = nullptr;
+  std::filesystem::path folder;
+  if (SHGetKnownFolderPath(FOLDERID_Documents, KF_FLAG_CREATE, nullptr, &path) == S_OK && path) folder = path;
+  CoTaskMemFree(path);
+  return folder;
 }
 
 void AttachTextOutput() {

@@ -111,6 +111,10 @@ CommandLine ParseStart(std::span<const char* const> args, const char* printerVar
       help = true;
     } else if (a == "--version") {
       version = true;
+#ifdef _WIN32
+    } else if (a == "--dokumente") {
+      line.documents = true;
+#endif
     } else if (a.starts_with(std::string(kPrinterOption) + "=")) {
       target = std::string(a.substr(kPrinterOption.size() + 1));
     } else if (a == kPrinterOption) {
@@ -197,7 +201,12 @@ std::string HelpText() {
   text.replace(text.find("(CUPS)"), 6, "(Windows)");
   text.replace(text.find(" (Anleitung: man zeva)"), 22, "");
   text.replace(text.find("@GUIDE@"), 7,
-               "Anleitung: ANLEITUNG.txt im Programmordner, im Startmen\xC3\xBC \xC2\xBBZEVA-Anleitung\xC2\xAB.\n");
+               "Anleitung: ANLEITUNG.html (mit Bildern) und ANLEITUNG.txt im Programmordner,\n"
+               "im Startmen\xC3\xBC \xC2\xBBZEVA-Anleitung\xC2\xAB.\n");
+  text.replace(text.find("  --version"), 0,
+               "  --dokumente     arbeitet im Ordner ZEVA unter den Dokumenten des Benutzers\n"
+               "                  (legt ihn an); so startet ZEVA aus dem Startmen\xC3\xBC, wenn es\n"
+               "                  f\xC3\xBCr alle Benutzer installiert ist\n");
   const size_t keys = text.find("F1 f\xC3\xBChrt zum Titelbild");
   text.replace(keys, std::string::npos,
                "F1 f\xC3\xBChrt zum Titelbild, F10 schlie\xC3\x9Ft die Liste des Men\xC3\xBCs, F11 schaltet\n"

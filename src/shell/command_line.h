@@ -47,6 +47,10 @@ struct CommandLine {
   // the test file to open at the start (a double-click on it), if any.
   std::optional<printer::PrinterChoice> printer;
   std::string open;
+  // Screen, Windows: --dokumente, work in Dokumente\ZEVA of the user (the
+  // Start menu's entry of an installation for all users); a test to open
+  // has its own folder.
+  bool documents = false;
   // Command: which, and what it was given.
   const Command* command = nullptr;
   CommandRequest request;

@@ -8,6 +8,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "base/cp437.h"
@@ -59,6 +60,19 @@ int main(int argc, char** argv) {
       return 2;
     }
     open = path.filename();
+  } else if (line.documents) {
+    // The Start menu's entry of an installation for all users: each user
+    // works in Dokumente\ZEVA of their own, made at the first start.
+    const std::filesystem::path documents = zeva::launch::DocumentsFolder();
+    std::error_code ec;
+    if (documents.empty()) ec = std::make_error_code(std::errc::no_such_file_or_directory);
+    if (!ec) std::filesystem::create_directories(documents / "ZEVA", ec);
+    if (!ec) std::filesystem::current_path(documents / "ZEVA", ec);
+    if (ec) {
+      zeva::launch::TellUser("ZEVA", zeva::base::TerminalText("zeva: der Ordner ZEVA unter den Dokumenten ist nicht "
+                                                              "anzulegen oder zu \xC3\xB6" "ffnen"));
+      return 2;
+    }
   }
   zeva::launch::DetachTextOutput();
   std::unique_ptr<zeva::ui::Device> device;
