@@ -11,7 +11,8 @@
   guide's order, with the guide's caption as its alternative text;
 - it loads nothing from outside (no src or stylesheet but data: URLs);
 - its tables are the guide's;
-- the converter refuses a guide whose picture is missing, and writes no page.
+- the converter refuses a guide whose picture is missing, and writes no page,
+  and a page name that is a link, which it leaves.
 Exit status 0 when all holds; otherwise each fault on standard error.
 """
 
@@ -174,6 +175,17 @@ def main():
         if run.returncode == 0 or os.path.exists(out) or "title.png" not in run.stderr:
             fault(f"a missing picture: status {run.returncode}, page written {os.path.exists(out)}, "
                   f"said {run.stderr.strip()!r}")
+        # A page name that is a link elsewhere: refused, the link and its file kept.
+        other = os.path.join(d, "other.txt")
+        with open(other, "w") as f:
+            f.write("kept\n")
+        os.symlink(other, out)
+        run = subprocess.run([sys.executable, converter, guide_path, out], capture_output=True, text=True)
+        with open(other) as f:
+            kept = f.read() == "kept\n"
+        if run.returncode == 0 or not os.path.islink(out) or not kept:
+            fault(f"a page name that is a link: status {run.returncode}, link kept {os.path.islink(out)}, "
+                  f"its file kept {kept}")
 
     for f in faults:
         print(f, file=sys.stderr)

@@ -73,6 +73,9 @@ def main():
         f"{body}\n</body>\n</html>\n"
     )
     # Written whole or not at all: a build stopped halfway leaves no half page.
+    # Only a page or a new name is replaced, never a device or a link to one.
+    if os.path.lexists(target) and (os.path.islink(target) or not os.path.isfile(target)):
+        raise SystemExit(f"guide_html.py: {target} is not a regular file, nothing written")
     temporary = target + ".part"
     with open(temporary, "w", encoding="utf-8") as f:
         f.write(page)
