@@ -229,6 +229,23 @@ TEST_F(WineSetup, TheUninstallerRemovesItsFilesAndKeepsTheTeachersTests) {
   EXPECT_EQ(Bytes(teacher_ / "NUTZER40.DAT"), "eigene Einstellungen\r\n");
 }
 
+// A silent installer without /AllUsers installs for the user alone, also
+// where ZEVA is installed for all users already: its Start-menu entry starts
+// in the teacher's folder, which it makes, and its entries are the user's.
+TEST_F(WineSetup, ASilentRunAfterAnInstallationForAllUsersIsForTheUserAlone) {
+  ASSERT_EQ(prefix_.Run({kSetup, "/S", "/AllUsers"}, Log("setup")), 0) << Bytes(Log("setup"));
+  ASSERT_EQ(Install(), 0) << Bytes(Log("setup"));
+  EXPECT_EQ(Names(program_), kInstalled);
+  const std::string link = Bytes(menu_ / "ZEVA.lnk");
+  ASSERT_FALSE(link.empty()) << "no entry in the user's Start menu";
+  EXPECT_FALSE(Holds(link, "--dokumente"));
+  EXPECT_TRUE(Holds(link, "\\Documents\\ZEVA"));
+  EXPECT_TRUE(fs::is_directory(teacher_));
+  EXPECT_EQ(Value(Reg(kUninstallKey), "QuietUninstallString"),
+            "\"C:\\users\\" + user_.filename().string() + "\\AppData\\Local\\Programs\\ZEVA\\uninstall.exe\" /CurrentUser /S");
+  EXPECT_EQ(Value(Reg(kMachineUninstallKey), "DisplayName"), "ZEVA") << "the installation for all users stays";
+}
+
 // An installer run while the installed ZEVA runs (its program file held
 // open) says so and, silently, gives up with exit status 2 before it has
 // changed anything; once ZEVA has ended the same run installs.

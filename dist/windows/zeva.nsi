@@ -85,6 +85,7 @@ Page custom ModePage ModePageLeave
 !insertmacro MUI_LANGUAGE "German"
 
 Var ModeGiven        ; 1: /AllUsers or /CurrentUser given, the page is not shown
+Var ModeProposed     ; the page's first choice: AllUsers or CurrentUser
 Var ModeAllUsers     ; the page's radio buttons
 Var ModeCurrentUser
 Var GivenFolder      ; /D=FOLDER, which MultiUser would set aside
@@ -115,14 +116,13 @@ Function .onInit
     StrCpy $ModeGiven 1
   ${EndIf}
   ; Installed for all users before and not for this user: the page
-  ; proposes all users again.
-  ${If} $ModeGiven == 0
-    ReadRegStr $R1 HKLM "Software\ZEVA" "Programmordner"
-    ReadRegStr $R2 HKCU "Software\ZEVA" "Programmordner"
-    ${If} $R1 != ""
-    ${AndIf} $R2 == ""
-      StrCpy $MultiUser.InstallMode AllUsers
-    ${EndIf}
+  ; proposes all users again (a silent run stays with its mode).
+  StrCpy $ModeProposed $MultiUser.InstallMode
+  ReadRegStr $R1 HKLM "Software\ZEVA" "Programmordner"
+  ReadRegStr $R2 HKCU "Software\ZEVA" "Programmordner"
+  ${If} $R1 != ""
+  ${AndIf} $R2 == ""
+    StrCpy $ModeProposed AllUsers
   ${EndIf}
   ${If} $GivenFolder != ""
     StrCpy $INSTDIR $GivenFolder
@@ -146,7 +146,7 @@ Function ModePage
   Pop $ModeCurrentUser
   ${NSD_CreateRadioButton} 15u 68u -15u 12u "$(MULTIUSER_INNERTEXT_INSTALLMODE_ALLUSERS)"
   Pop $ModeAllUsers
-  ${If} $MultiUser.InstallMode == "AllUsers"
+  ${If} $ModeProposed == "AllUsers"
     ${NSD_Check} $ModeAllUsers
   ${Else}
     ${NSD_Check} $ModeCurrentUser
