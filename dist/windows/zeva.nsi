@@ -139,12 +139,12 @@ Function ModePage
   !insertmacro MUI_HEADER_TEXT "$(MULTIUSER_TEXT_INSTALLMODE_TITLE)" "$(MULTIUSER_TEXT_INSTALLMODE_SUBTITLE)"
   nsDialogs::Create 1018
   Pop $0
-  ${NSD_CreateLabel} 0 0 100% 40u "Nur für Sie braucht ZEVA keine Administratorrechte. Für alle Benutzer kommt es in den Ordner »Programme«; Windows fragt dann nach Administratorrechten.$\r$\n$\r$\nIhre Tests und Einstellungen liegen in beiden Fällen in Ihrem Ordner Dokumente\ZEVA."
+  ${NSD_CreateLabel} 0 0 100% 48u "Nur für Sie braucht ZEVA keine Administratorrechte. Für alle Benutzer kommt es in den Ordner »Programme«; Windows fragt dann nach Administratorrechten.$\r$\n$\r$\nIhre Tests und Einstellungen liegen in beiden Fällen in Ihrem Ordner Dokumente\ZEVA."
   Pop $0
   ReadEnvStr $1 USERNAME
-  ${NSD_CreateRadioButton} 15u 50u -15u 12u "$(MULTIUSER_INNERTEXT_INSTALLMODE_CURRENTUSER) ($1)"
+  ${NSD_CreateRadioButton} 15u 56u -15u 12u "$(MULTIUSER_INNERTEXT_INSTALLMODE_CURRENTUSER) ($1)"
   Pop $ModeCurrentUser
-  ${NSD_CreateRadioButton} 15u 68u -15u 12u "$(MULTIUSER_INNERTEXT_INSTALLMODE_ALLUSERS)"
+  ${NSD_CreateRadioButton} 15u 74u -15u 12u "$(MULTIUSER_INNERTEXT_INSTALLMODE_ALLUSERS)"
   Pop $ModeAllUsers
   ${If} $ModeProposed == "AllUsers"
     ${NSD_Check} $ModeAllUsers
