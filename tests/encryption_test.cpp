@@ -619,6 +619,93 @@ TEST_F(EncryptionTest, GradeBooksFromTheSchoolsFileAreEncrypted) {
   EXPECT_EQ(sealed, 2) << Screen();
 }
 
+// The school's grade file is pupils' data while encryption is on: read, it
+// is kept as an encrypted copy beside the books and the plain file can go;
+// written back from the copy, the school gets the plain file, named with its
+// folder, which can go at once or later; turned off, the copy is plain again.
+TEST_F(EncryptionTest, TheSchoolsGradeFileIsKeptEncryptedAndThePlainOneCanGo) {
+  EncryptedFolder({{"A.seq", kClass}});
+  const gradebook::SchoolTime now = gradebook::SchoolTimeNow();
+  const fs::path fixture = fs::path(ZEVA_SOURCE_DIR) / "tests/fixtures/grade_file/enm_rev2.json";
+  const std::string handedOut = Shell("jq '.schuljahr = " + std::to_string(now.Year) + " | .aktuellerAbschnitt = " +
+                                      std::to_string(now.Half) + "' '" + fixture.string() + "'");
+  const fs::path plain = h.tmp.path() / "notendatei.json";
+  const fs::path copy = h.tmp.path() / "notendatei.json.age";
+  WriteAll(plain, handedOut);
+  // The notice's lines (inside its frame, columns 11 to 68) without blanks.
+  const auto said = [&] {
+    std::string all;
+    for (int r = 1; r <= 25; ++r)
+      for (char c : h.dev.presented().RowText(r, 11, 58))
+        if (c != ' ') all += c;
+    return all;
+  };
+  const auto folderPath = [&](const fs::path& p) {
+    std::string s = fs::absolute(p).lexically_normal().string();
+    std::erase(s, ' ');
+    return s;
+  };
+
+  // F2: "Neues Notenbuch", "Notendatei einlesen", the file.
+  h.Type(kPassword);
+  h.Keys({ui::kKeyEnter, ui::kKeyF2, ui::kKeyDown, ui::kKeyEnter, ui::kKeyEnter});
+  RunProgram();
+  EXPECT_NE(said().find("VerschlüsselteKopiederNotendatei:" + folderPath(copy)), std::string::npos) << Screen();
+  ASSERT_TRUE(fs::exists(copy));
+  std::string opened;
+  ASSERT_EQ(AgeDecrypt(ReadAll(copy), Secret(kPassword), opened), AgeStatus::kOk);
+  EXPECT_EQ(opened, handedOut);
+  EXPECT_TRUE(fs::exists(plain)) << "deleted before she was asked";
+
+  // Read again (each run is a start, with the password): the notice, then
+  // the question; j deletes the plain file.
+  const auto entry = [&](int down) {
+    h.Type(kPassword);
+    h.Keys({ui::kKeyEnter, ui::kKeyF2});
+    for (int i = 0; i < down; ++i) h.Keys({ui::kKeyDown});
+    h.Keys({ui::kKeyEnter});
+  };
+  entry(3);  // "Neues Notenbuch", the two books, "Notendatei einlesen"
+  h.Keys({ui::kKeyEnter, ui::kKeyEnter, kKeyJa});
+  RunProgram();
+  EXPECT_TRUE(ScreenHas("Gelöscht: notendatei.json")) << Screen();
+  EXPECT_FALSE(fs::exists(plain));
+  EXPECT_TRUE(fs::exists(copy));
+
+  // Written back from the copy (listed by the plain name): the list of what
+  // is open, "j", and the plain file for the school with its place.
+  entry(4);  // ..., "Notendatei schreiben"
+  h.Keys({ui::kKeyEnter, ui::kKeyEnter, kKeyJa});
+  RunProgram();
+  EXPECT_NE(said().find("Notendateigeschrieben,unverschlüsseltfürdieSchule:" + folderPath(plain)), std::string::npos)
+      << Screen();
+  ASSERT_TRUE(fs::exists(plain));
+  EXPECT_EQ(ReadAll(plain), handedOut);  // no grade changed: the same document
+  // Written again, the notice and the question: the default keeps it.
+  entry(4);
+  h.Keys({ui::kKeyEnter, ui::kKeyEnter, kKeyJa, ui::kKeyEnter, kKeyNein});
+  RunProgram();
+  EXPECT_TRUE(fs::exists(plain));
+
+  // Later: F2, "Unverschlüsselte Notendatei löschen", the file, j.
+  entry(5);
+  h.Keys({ui::kKeyEnter, kKeyJa});
+  RunProgram();
+  EXPECT_TRUE(ScreenHas("Gelöscht: notendatei.json")) << Screen();
+  EXPECT_FALSE(fs::exists(plain));
+  ASSERT_EQ(AgeDecrypt(ReadAll(copy), Secret(kPassword), opened), AgeStatus::kOk);
+  EXPECT_EQ(opened, handedOut);
+
+  // Encryption turned off: the copy is the plain file again.
+  h.Type(kPassword);
+  h.Keys({ui::kKeyEnter});
+  Dateiverwaltung("v");
+  h.Type("aj");
+  RunProgram();
+  EXPECT_FALSE(fs::exists(copy));
+  EXPECT_EQ(ReadAll(plain), handedOut);
+}
+
 // One file that does not open stops turning encryption off before anything
 // is converted: the file is named, the folder stays encrypted as it was.
 TEST_F(EncryptionTest, TurningItOffStopsBeforeAnyFileWhenOneDoesNotOpen) {

@@ -21,6 +21,7 @@
 #include "harness.h"
 #include "run_program.h"
 #include "shell/shell.h"
+#include "store/gradebook_format.h"
 
 namespace zeva {
 namespace {
@@ -261,6 +262,8 @@ TEST(GradeFileBooks, FromTheFileToTheBooksAndBack) {
   ASSERT_TRUE(h2.Run([&] { RunZeva(h2.z); }));
   screen = ScreenText(h2);
   EXPECT_NE(screen.find("Notendatei geschrieben"), std::string::npos) << screen;
+  // Without encryption ZEVA keeps no copy of the grade file.
+  for (const auto& e : fs::directory_iterator(h2.tmp.path())) EXPECT_NE(e.path().extension(), ".age") << e.path();
 
   // The file differs from what was read only in the teacher's four grades
   // and their time stamps.
@@ -277,6 +280,110 @@ TEST(GradeFileBooks, FromTheFileToTheBooksAndBack) {
             "true");
   // Brühl's AT in Schmitz's Deutsch is his, and stays.
   EXPECT_EQ(Jq(gradeFile2, ".schueler[0].leistungsdaten[1].note"), "AT");
+}
+
+// The absences of the subject and a partial grade, typed for one student
+// from the report grades' column (F3), go back into the file, and nothing
+// else does; a grade outside the file's catalogue is refused there.
+TEST(GradeFileBooks, AbsencesAndAPartialGradeGoBackAsTheTeacherGaveThem) {
+  Harness h;
+  testing::ShipSettings(h);
+  const fs::path gradeFile = h.tmp.path() / "notendatei.json";
+  const std::string handedOut = GradeFileOfNow();
+  Put(gradeFile, handedOut);
+  ReadTheFile(h);
+  ASSERT_TRUE(h.Run([&] { RunZeva(h.z); }));
+
+  // The 7b's book, Z, F3 on Özdemir: the file's 2 hours (0 unexcused) and
+  // its partial grade "Klassenarbeit" of 12 October with a 2.
+  h.Keys({ui::kKeyF2, ui::kKeyDown, ui::kKeyEnter});
+  h.Type("z");
+  ASSERT_TRUE(h.Run([&] { RunZeva(h.z); }));
+  EXPECT_NE(h.Row(4).find("Fehlst. 2 (0)  Teilnoten 0/1"), std::string::npos) << h.Row(4);
+  EXPECT_NE(h.Row(24).find("F3 Fehlstunden/Teilleistungen  Esc fertig"), std::string::npos) << h.Row(24);
+  h.Keys({ui::kKeyF2, ui::kKeyDown, ui::kKeyEnter});
+  h.Type("z");
+  h.Keys({ui::kKeyF3});
+  ASSERT_TRUE(h.Run([&] { RunZeva(h.z); }));
+  std::string screen = ScreenText(h);
+  EXPECT_NE(screen.find("Özdemir, Ay"), std::string::npos) << screen;
+  EXPECT_NE(h.Row(6).find("2 (0)"), std::string::npos) << h.Row(6);
+  EXPECT_NE(h.Row(9).find("Klassenarbeit"), std::string::npos) << h.Row(9);
+  EXPECT_NE(h.Row(9).find("2026-10-12"), std::string::npos) << h.Row(9);
+  EXPECT_NE(h.Row(24).find("Esc fertig"), std::string::npos) << h.Row(24);
+
+  // 7 hours, of which 9 unexcused, is refused; then 6 of which 2. The
+  // partial grade: "7" is no grade of the catalogue, "2-" is.
+  h.Keys({ui::kKeyF2, ui::kKeyDown, ui::kKeyEnter});
+  h.Type("z");
+  h.Keys({ui::kKeyF3, ui::kKeyEnter});
+  h.Type("7");
+  h.Keys({ui::kKeyEnter});
+  h.Type("9");
+  h.Keys({ui::kKeyEnter});
+  ASSERT_TRUE(h.Run([&] { RunZeva(h.z); }));
+  EXPECT_NE(h.Row(22).find("Mehr unentschuldigte Stunden als Fehlstunden"), std::string::npos) << h.Row(22);
+  h.Keys({ui::kKeyF2, ui::kKeyDown, ui::kKeyEnter});
+  h.Type("z");
+  h.Keys({ui::kKeyF3, ui::kKeyEnter});
+  h.Type("6");
+  h.Keys({ui::kKeyEnter});
+  h.Type("2");
+  h.Keys({ui::kKeyEnter, ui::kKeyDown, ui::kKeyEnter});
+  h.Type("7");
+  h.Keys({ui::kKeyEnter});
+  ASSERT_TRUE(h.Run([&] { RunZeva(h.z); }));
+  EXPECT_NE(h.Row(22).find("steht nicht im Notenkatalog"), std::string::npos) << h.Row(22);
+  EXPECT_NE(h.Row(6).find("6 (2)"), std::string::npos) << h.Row(6);
+  h.Keys({ui::kKeyF2, ui::kKeyDown, ui::kKeyEnter});
+  h.Type("z");
+  h.Keys({ui::kKeyF3, ui::kKeyDown, ui::kKeyEnter});
+  h.Type("2-");
+  h.Keys({ui::kKeyEnter, ui::kKeyEsc, ui::kKeyEsc});
+  ASSERT_TRUE(h.Run([&] { RunZeva(h.z); }));
+  const gradebook::SchoolTime now = gradebook::SchoolTimeNow();
+  const std::string year = std::to_string(now.Year) + "-" + std::to_string((now.Year + 1) % 100);
+  const fs::path classBook = h.tmp.path() / ("7b_Mathematik_" + year + ".notenbuch");
+  {
+    // Kept in the book beside what the file said, and read back alike.
+    const GradeBook b = gradebook::ReadBook(classBook);
+    const FileEntries& e = b.Students[0].FromFile[static_cast<size_t>(now.Half - 1)];
+    EXPECT_EQ(e.FileAbsences, 2);
+    EXPECT_EQ(e.Absences, 6);
+    EXPECT_EQ(e.Unexcused, 2);
+    ASSERT_EQ(e.Parts.size(), 1u);
+    EXPECT_EQ(e.Parts[0].FileGrade, "2");
+    EXPECT_EQ(e.Parts[0].Grade, "2-");
+    EXPECT_EQ(ParseGradeBook(GradeBookBytes(b)), b);
+  }
+
+  // Written: exactly the three values and their time stamps differ.
+  h.Keys({ui::kKeyF2, ui::kKeyDown, ui::kKeyEnter});
+  h.Type("e");
+  h.Keys({ui::kKeyDown, ui::kKeyEnter, ui::kKeyEnter, ui::kKeyEnter, testing::kKeyJa});
+  ASSERT_TRUE(h.Run([&] { RunZeva(h.z); }));
+  EXPECT_NE(ScreenText(h).find("Notendatei geschrieben"), std::string::npos) << ScreenText(h);
+  const fs::path before = h.tmp.path() / "vorher.txt";  // no grade file for the chooser
+  Put(before, handedOut);
+  EXPECT_EQ(DifferingLeaves(before, gradeFile),
+            "schueler.0.leistungsdaten.0.fehlstundenFach schueler.0.leistungsdaten.0.fehlstundenUnentschuldigtFach "
+            "schueler.0.leistungsdaten.0.teilleistungen.0.note schueler.0.leistungsdaten.0.teilleistungen.0.tsNote "
+            "schueler.0.leistungsdaten.0.tsFehlstundenFach schueler.0.leistungsdaten.0.tsFehlstundenUnentschuldigtFach");
+  EXPECT_EQ(Jq(gradeFile, "[.schueler[0].leistungsdaten[0] | .fehlstundenFach, .fehlstundenUnentschuldigtFach,"
+                          " .teilleistungen[0].note] | map(tostring) | join(\" \")"),
+            "6 2 2-");
+
+  // Read again, the file's values are the new ones and the teacher's stay;
+  // written again, nothing changes.
+  const std::string written = Bytes(gradeFile);
+  ReadTheFile(h);
+  ASSERT_TRUE(h.Run([&] { RunZeva(h.z); }));
+  h.Keys({ui::kKeyF2, ui::kKeyDown, ui::kKeyEnter});
+  h.Type("e");
+  h.Keys({ui::kKeyDown, ui::kKeyEnter, ui::kKeyEnter, ui::kKeyEnter});
+  ASSERT_TRUE(h.Run([&] { RunZeva(h.z); }));
+  EXPECT_NE(ScreenText(h).find("0 Noten in notendatei.json schreiben"), std::string::npos) << ScreenText(h);
+  EXPECT_EQ(Bytes(gradeFile), written);
 }
 
 TEST(GradeFileBooks, AFileThatCannotBeTakenIsSaidAndChangesNothing) {

@@ -186,7 +186,7 @@ int Vault::EncryptFolder(const std::filesystem::path& dir, SourceLocation where)
 
 int Vault::DecryptFolder(const std::filesystem::path& dir, SourceLocation where) {
   const auto encryptedData = [](const std::string& name) {
-    return EndsWithNoCase(name, std::string(kAgeSuffix)) && HoldsPupilsData(name);
+    return EndsWithNoCase(name, std::string(kAgeSuffix)) && (HoldsPupilsData(name) || IsGradeFileCopy(name));
   };
   // Every file is opened before the first one is written: one that does not
   // open (damaged, another password) is named and leaves the folder as it was,
@@ -221,6 +221,11 @@ bool HoldsPupilsData(const std::filesystem::path& path) {
   const std::string name = path.filename().string();
   return EndsWithNoCase(name, ".seq") || EndsWithNoCase(name, ".seq.age") || EndsWithNoCase(name, ".notenbuch") ||
          EndsWithNoCase(name, ".notenbuch.age");
+}
+
+bool IsGradeFileCopy(const std::filesystem::path& path) {
+  const std::string name = path.filename().string();
+  return EndsWithNoCase(name, ".json.gz.age") || EndsWithNoCase(name, ".json.age");
 }
 
 std::filesystem::path AgePathOf(const std::filesystem::path& path) {

@@ -86,9 +86,9 @@ class Vault {
   // Needs the vault on and unlocked. Returns how many were converted; a
   // failure stops with its run-time error, the files done so far done.
   int EncryptFolder(const std::filesystem::path& dir, SourceLocation where = SourceLocation::current());
-  // Turning it off: every NAME.age of pupils' data becomes NAME again, where
-  // no plain NAME is beside it (that one is what ZEVA opened). Returns how
-  // many were converted.
+  // Turning it off: every NAME.age of pupils' data (the grade file's copies
+  // too) becomes NAME again, where no plain NAME is beside it (that one is
+  // what ZEVA opened). Returns how many were converted.
   int DecryptFolder(const std::filesystem::path& dir, SourceLocation where = SourceLocation::current());
 
  private:
@@ -109,6 +109,12 @@ Vault& TheVault();
 // books and theirs (".notenbuch").
 // Other files (settings, class lists read in, printouts) are not.
 bool HoldsPupilsData(const std::filesystem::path& path);
+
+// The encrypted copy of the school administration's grade file that the
+// program keeps while encryption is on (NAME.json.gz.age, NAME.json.age):
+// pupils' data too, made plain again with the rest when encryption goes off.
+// Its plain file is not: the school hands it out and takes it back plain.
+bool IsGradeFileCopy(const std::filesystem::path& path);
 
 // The encrypted file's name for a plain name (MATHE.seq -> MATHE.seq.age).
 std::filesystem::path AgePathOf(const std::filesystem::path& path);

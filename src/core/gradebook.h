@@ -60,6 +60,34 @@ struct Category {
   bool operator==(const Category&) const = default;
 };
 
+// A partial grade that the school's grade file brought for a student (its
+// "teilleistungen"): what the file says of it, and the teacher's grade for it,
+// which alone is written back.
+struct BookPart {
+  int64_t Id = 0;         // the file's id of the partial grade
+  std::string Kind;       // its kind in words ("Klassenarbeit")
+  std::string Date;       // as the file has it ("2026-10-12")
+  std::string FileGrade;  // the file's grade on the book's scale, "" for none
+  std::string Grade;      // the teacher's grade, "" while she gives none
+  std::string Extra;
+  bool operator==(const BookPart&) const = default;
+};
+
+// What the school's grade file holds for a student and half-year besides the
+// report grade: the subject's absences (hours, of which unexcused) and the
+// partial grades. The file's values are shown; the teacher's are the ones
+// written back, each only where she gave one.
+struct FileEntries {
+  std::optional<int> FileAbsences, FileUnexcused;  // as the file had them
+  std::optional<int> Absences, Unexcused;          // the teacher's
+  std::vector<BookPart> Parts;
+  std::string Extra;
+  bool Empty() const {
+    return !FileAbsences && !FileUnexcused && !Absences && !Unexcused && Parts.empty() && Extra.empty();
+  }
+  bool operator==(const FileEntries&) const = default;
+};
+
 struct BookStudent {
   std::string Id;          // this grade book's identity of the student
   std::string ExternalId;  // the school administration's id, when known
@@ -74,6 +102,8 @@ struct BookStudent {
   // The teacher's report grade of the first half-year and of the year (the
   // second half-year's report), "" while none is given.
   std::array<std::string, 2> ReportGrade;
+  // The grade file's absences and partial grades of each half-year.
+  std::array<FileEntries, 2> FromFile;
   std::string Extra;
   bool operator==(const BookStudent&) const = default;
 };

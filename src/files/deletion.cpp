@@ -43,15 +43,6 @@ std::string Upper(std::string_view text) {
   return k;
 }
 
-// Deletes each file; the first failure stops with its run-time error, the
-// files before it deleted.
-void RemoveAll(const std::vector<std::filesystem::path>& files) {
-  for (const std::filesystem::path& f : files) {
-    std::error_code ec;
-    if (!std::filesystem::remove(f, ec) && ec) FailErrno(ec.value(), Cp("Nicht gelöscht"));
-  }
-}
-
 // The test files of dir (plain or encrypted, rescues too), by name.
 std::vector<std::filesystem::path> TestFilesIn(const std::filesystem::path& dir) {
   std::vector<std::filesystem::path> found;
@@ -113,6 +104,13 @@ void SavePeriod(Zeva& z, const DeletionPeriod& period) {
 
 }  // namespace
 
+void DeleteFiles(const std::vector<std::filesystem::path>& files) {
+  for (const std::filesystem::path& f : files) {
+    std::error_code ec;
+    if (!std::filesystem::remove(f, ec) && ec) FailErrno(ec.value(), Cp("Nicht gelöscht"));
+  }
+}
+
 std::vector<ExpiredFile> ExpiredFiles(Zeva& z) {
   std::vector<ExpiredFile> found;
   const DeletionPeriod& period = z.settings.Extras.Deletion;
@@ -147,7 +145,7 @@ void DeletionNotice(Zeva& z) {
   std::vector<std::filesystem::path> files;
   for (const ExpiredFile& f : expired)
     for (const std::filesystem::path& p : FilesWithTest(f.path)) files.push_back(p);
-  RemoveAll(files);
+  DeleteFiles(files);
   Notice(z, std::to_string(expired.size()) + Cp(" Datei(en) gelöscht."), "");
 }
 
@@ -223,7 +221,7 @@ void DeleteClassYear(Zeva& z) {
   Notice(z, lines);
   if (Ask(z, Cp("Diese ") + std::to_string(files.size()) + Cp(" Datei(en) jetzt löschen ? (j/n)")) != Answer::Yes)
     return;
-  RemoveAll(files);
+  DeleteFiles(files);
   Notice(z, std::to_string(files.size()) + Cp(" Datei(en) gelöscht."), "");
 }
 

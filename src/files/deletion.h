@@ -20,6 +20,10 @@ struct ExpiredFile {
   std::string schoolYear;
 };
 
+// Deletes each file (gone already counts as deleted); the first failure
+// stops with its run-time error, the files before it deleted.
+void DeleteFiles(const std::vector<std::filesystem::path>& files);
+
 // The test files of z.dir past the period of the settings, by name; none
 // when no period is set. A file that cannot be read is not named.
 std::vector<ExpiredFile> ExpiredFiles(Zeva& z);

@@ -40,6 +40,7 @@ constexpr int kKeysRow = 24;
 constexpr int kColour = 0x1F;
 constexpr int kHighlight = 0x71;
 constexpr int kRefused = 0x1E;
+constexpr const char* kDeletePlainGradeFile = "Unverschlüsselte Notendatei löschen";
 
 void Row(Zeva& z, int row, const std::string& text, int attr) {
   ui::Screen& s = z.kit.screen();
@@ -80,6 +81,9 @@ struct Column {
   std::function<std::string(int)> shown;
   std::function<std::string(int, const std::string&)> take;
   std::function<void(int)> absent;  // empty: the column has none
+  std::function<std::string(int)> info;  // empty: nothing beside the cell
+  std::function<void(int)> more;         // F3 on a student; empty: none
+  std::string moreKey;                   // its words on the key row
 };
 
 void DrawColumn(Zeva& z, const Column& col, int current, int top, const std::string& typed) {
@@ -94,6 +98,7 @@ void DrawColumn(Zeva& z, const Column& col, int current, int top, const std::str
     }
     const BookStudent& st = b.Students[static_cast<size_t>(s)];
     std::string cell = s == current && !typed.empty() ? typed : col.shown(s);
+    if (col.info) cell = Fit(cell, 11) + col.info(s);
     Row(z, kFirstRow + i,
         Right(std::to_string(s + 1), 2) + "  " + Fit(Utf8ToCp437(StudentName(st)) + (st.Left ? " (abgegangen)" : ""), 30) +
             cell,
@@ -101,7 +106,7 @@ void DrawColumn(Zeva& z, const Column& col, int current, int top, const std::str
   }
   Row(z, kKeysRow,
       (col.absent ? std::string(" Wert + Enter  f fehlt/entschuldigt  Entf leert  ") : std::string(" Wert + Enter  Entf leert  ")) +
-          "\x18\x19" + Cp(" Schüler  Esc fertig"),
+          "\x18\x19" + Cp(" Schüler  ") + (col.more ? col.moreKey + "  " : std::string()) + "Esc fertig",
       0x70);
   z.kit.Present();
 }
@@ -159,6 +164,11 @@ void EnterColumn(Zeva& z, const Column& col) {
       Row(z, kMessageRow, "", kColour);
       WriteBook(z);
       current = std::min(current + 1, n - 1);
+      continue;
+    }
+    if (key == ui::kKeyF3 && typed.empty() && col.more) {
+      col.more(current);
+      Row(z, kMessageRow, "", kColour);
       continue;
     }
     if ((ch == 'f' || ch == 'F') && typed.empty() && col.absent) {
@@ -414,6 +424,115 @@ void MarkGrid(Zeva& z, int m) {
   }
 }
 
+std::string HoursText(const std::optional<int>& all, const std::optional<int>& unexcused) {
+  if (!all && !unexcused) return "-";
+  return (all ? std::to_string(*all) : std::string("-")) + " (" + (unexcused ? std::to_string(*unexcused) : "-") + ")";
+}
+
+// "Fehlst. 6 (2)  Teilnoten 1/2": the absences that go back (the teacher's,
+// else the file's) and how many partial grades she has given.
+std::string FileEntriesInWords(const FileEntries& e) {
+  if (e.Empty()) return {};
+  const bool own = e.Absences || e.Unexcused;
+  std::string words = "Fehlst. " + HoursText(own ? e.Absences : e.FileAbsences, own ? e.Unexcused : e.FileUnexcused);
+  if (!e.Parts.empty()) {
+    const auto given = std::ranges::count_if(e.Parts, [](const BookPart& p) { return !p.Grade.empty(); });
+    words += "  Teilnoten " + std::to_string(given) + "/" + std::to_string(e.Parts.size());
+  }
+  return words;
+}
+
+// A student's absences of the subject and the partial grades of the grade
+// file, for one half-year: the file's values beside the teacher's; Enter
+// gives one, Entf takes the teacher's back (the file's stands again). Each
+// change is in the book's file at once.
+void FileEntriesScreen(Zeva& z, int s, size_t slot) {
+  ui::Kit& kit = z.kit;
+  constexpr int kPartsFirst = 9, kPartsRows = 10;
+  int current = 0, top = 0;
+  Row(z, kMessageRow, "", kColour);
+  for (;;) {
+    BookStudent& st = z.book.Students[static_cast<size_t>(s)];
+    FileEntries& e = st.FromFile[slot];
+    const int n = 1 + static_cast<int>(e.Parts.size());
+    current = std::clamp(current, 0, n - 1);
+    if (current >= 1 && current - 1 < top) top = current - 1;
+    if (current >= 1 && current - 1 >= top + kPartsRows) top = current - kPartsRows;
+    Row(z, 1, " Notenbuch " + Utf8ToCp437(BookTitle(z.book)) + " - " + std::to_string(slot + 1) +
+                  ". Halbjahr - Fehlstunden und Teilleistungen", 0x70);
+    Row(z, 2, "", kColour);
+    Row(z, 3, " " + Utf8ToCp437(StudentName(st)), kColour);
+    Row(z, 4, "", kColour);
+    Row(z, 5, "   " + Fit("", 40) + Fit("Notendatei", 13) + "eingegeben", kColour);
+    Row(z, 6, "   " + Fit("Fehlstunden im Fach (unentschuldigt)", 40) + Fit(HoursText(e.FileAbsences, e.FileUnexcused), 13) +
+                  (e.Absences || e.Unexcused ? HoursText(e.Absences, e.Unexcused) : ""),
+        current == 0 ? kHighlight : kColour);
+    Row(z, 7, "", kColour);
+    Row(z, 8, e.Parts.empty() ? Cp("   Keine Teilleistungen in der Notendatei.") : Cp("   Teilleistungen der Notendatei:"),
+        kColour);
+    for (int i = 0; i < kPartsRows; ++i) {
+      const int p = top + i;
+      if (p >= static_cast<int>(e.Parts.size())) {
+        Row(z, kPartsFirst + i, "", kColour);
+        continue;
+      }
+      const BookPart& part = e.Parts[static_cast<size_t>(p)];
+      Row(z, kPartsFirst + i,
+          "   " + Fit(Utf8ToCp437(part.Kind), 26) + Fit(Utf8ToCp437(part.Date), 14) +
+              Fit(part.FileGrade.empty() ? "-" : Utf8ToCp437(part.FileGrade), 13) + Utf8ToCp437(part.Grade),
+          current == p + 1 ? kHighlight : kColour);
+    }
+    for (int r = kPartsFirst + kPartsRows; r < kMessageRow; ++r) Row(z, r, "", kColour);
+    Row(z, 23, "", kColour);
+    Row(z, kKeysRow, " \x18\x19" + Cp(" wählen  Enter eingeben  Entf wie in der Notendatei  Esc fertig"), 0x70);
+    kit.Present();
+    const uint16_t key = kit.ReadKey();
+    if (key == ui::kKeyEsc) {
+      Row(z, kMessageRow, "", kColour);
+      return;
+    }
+    if (key == ui::kKeyUp) current = std::max(0, current - 1);
+    else if (key == ui::kKeyDown) current = std::min(n - 1, current + 1);
+    else if (key == ui::kKeyDel) {
+      if (current == 0) e.Absences.reset(), e.Unexcused.reset();
+      else e.Parts[static_cast<size_t>(current - 1)].Grade.clear();
+      Row(z, kMessageRow, "", kColour);
+      WriteBook(z);
+    } else if (key == ui::kKeyEnter && current == 0) {
+      const std::optional<int> all = NumberInput(z, 20, "Fehlstunden im Fach ? ", -1, 0, 9999);
+      if (!all) continue;
+      if (*all < 0) continue;  // nothing typed: as before
+      const std::optional<int> unexcused = NumberInput(z, 21, "davon unentschuldigt (Enter: 0) ? ", 0, 0, 9999);
+      Row(z, 20, "", kColour);
+      Row(z, 21, "", kColour);
+      if (!unexcused) continue;
+      if (*unexcused > *all) {
+        kit.Beep();
+        Say(z, Cp("Mehr unentschuldigte Stunden als Fehlstunden - nichts übernommen !"));
+        continue;
+      }
+      e.Absences = *all;
+      e.Unexcused = *unexcused;
+      Row(z, kMessageRow, "", kColour);
+      WriteBook(z);
+    } else if (key == ui::kKeyEnter) {
+      const std::string typed = Input(z, 20, Cp("Note der Teilleistung ? "));
+      Row(z, 20, "", kColour);
+      if (typed.empty()) continue;
+      const std::string text = Cp437ToUtf8(typed);
+      // Only a grade of the file's catalogue can go back into it.
+      if (z.book.Allowed.empty() || !AllowedGrade(z.book, text)) {
+        kit.Beep();
+        Say(z, "\"" + typed.substr(0, 10) + Cp("\" steht nicht im Notenkatalog der Notendatei - nichts übernommen !"));
+        continue;
+      }
+      e.Parts[static_cast<size_t>(current - 1)].Grade = text;
+      Row(z, kMessageRow, "", kColour);
+      WriteBook(z);
+    }
+  }
+}
+
 // The teacher's report grades of the current period.
 void EnterReportGrades(Zeva& z) {
   Column col;
@@ -427,6 +546,13 @@ void EnterReportGrades(Zeva& z) {
     z.book.Students[static_cast<size_t>(s)].ReportGrade[slot] = text;
     return std::string();
   };
+  // What the school's grade file brought besides the grade, where it did.
+  const bool fromFile = std::ranges::any_of(z.book.Students, [slot](const BookStudent& st) { return !st.FromFile[slot].Empty(); });
+  if (fromFile) {
+    col.info = [&z, slot](int s) { return FileEntriesInWords(z.book.Students[static_cast<size_t>(s)].FromFile[slot]); };
+    col.more = [&z, slot](int s) { FileEntriesScreen(z, s, slot); };
+    col.moreKey = Cp("F3 Fehlstunden/Teilleistungen");
+  }
   EnterColumn(z, col);
 }
 
@@ -681,10 +807,13 @@ void DrawOverview(Zeva& z, const BookResults& r, int current, int top) {
 
 // E in the overview: the grade file read into the books or written from them.
 void GradeFileMenu(Zeva& z) {
-  const std::vector<std::string> list{"Notendatei einlesen", "Notendatei schreiben"};
+  std::vector<std::string> list{"Notendatei einlesen", "Notendatei schreiben"};
+  // While encryption is on, the plain file written for the school can go later.
+  if (TheVault().On()) list.push_back(Cp(kDeletePlainGradeFile));
   const int chosen = PickFromList(z, 6, 20, " Notendatei ", list, 40);
   if (chosen == 1) ReadGradeFileScreen(z);
   else if (chosen == 2) WriteGradeFileScreen(z);
+  else if (chosen == 3) DeletePlainGradeFileScreen(z);
 }
 
 void Overview(Zeva& z) {
@@ -938,11 +1067,13 @@ void GradeBookScreen(Zeva& z) {
     const int books = static_cast<int>(list.size());
     list.push_back("Notendatei einlesen");
     list.push_back("Notendatei schreiben");
+    if (TheVault().On()) list.push_back(Cp(kDeletePlainGradeFile));
     const int chosen = PickFromList(z, 6, 20, Cp(" Notenbuch öffnen "), list, 40);
     if (chosen <= 0) return;
     if (chosen == 1) NewBook(z);
     else if (chosen == books + 1) return ReadGradeFileScreen(z);
     else if (chosen == books + 2) return WriteGradeFileScreen(z);
+    else if (chosen == books + 3) return DeletePlainGradeFileScreen(z);
     else OpenBook(z, EntryPath(z.dir, list[static_cast<size_t>(chosen - 1)]));
     if (z.BookFile.empty()) return;
   }

@@ -13,6 +13,8 @@
 #include "base/error.h"
 #include "base/fileio.h"
 #include "base/vault.h"
+#include "base/path_text.h"
+#include "files/deletion.h"
 #include "files/file_chooser.h"
 #include "gradebook/book_file.h"
 #include "gradebook/conference_list.h"
@@ -137,20 +139,80 @@ void RefuseFile(Zeva& z, const std::string& text) {
   Notice(z, lines);
 }
 
-// Chooses a grade file and reads it; the screen's refusal when it is none.
-std::optional<std::pair<std::filesystem::path, store::GradeFile>> ChooseGradeFile(Zeva& z, std::string_view title) {
-  const std::string_view ext[] = {".json.gz", ".json"};
-  const std::optional<std::string> entry = PickFile(z, title, ext);
-  if (!entry) return std::nullopt;
-  const std::filesystem::path path = EntryPath(z.dir, *entry);
-  store::GradeFileRead read = store::LoadGradeFile(path);
+// The grade files a chooser lists: the plain ones of the folder and, while
+// encryption is on, the encrypted copies kept of them, each by the plain
+// name, once.
+std::vector<std::string> GradeFileEntries(Zeva& z) {
+  const std::string_view plain[] = {".json.gz", ".json"};
+  std::vector<std::string> entries;
+  for (const std::string& e : GatherFiles(z.dir, plain))
+    if (!IsFolderEntry(e)) entries.push_back(e);
+  if (TheVault().On()) {
+    const std::string_view copies[] = {".json.gz.age", ".json.age"};
+    for (const std::string& e : GatherFiles(z.dir, copies))
+      if (!IsFolderEntry(e)) entries.push_back(e.substr(0, e.size() - kAgeSuffix.size()));
+    std::sort(entries.begin(), entries.end());
+    entries.erase(std::unique(entries.begin(), entries.end()), entries.end());
+  }
+  return entries;
+}
+
+bool Exists(const std::filesystem::path& p) {
+  std::error_code ec;
+  return std::filesystem::exists(std::filesystem::symlink_status(p, ec));
+}
+
+// The encrypted copy of a grade file of the folder.
+std::filesystem::path CopyOf(const std::filesystem::path& plain) { return AgePathOf(plain); }
+
+// A path for a notice: its pieces at most width characters long (CP437).
+std::vector<std::string> PathLines(const std::filesystem::path& p, size_t width = 54) {
+  std::error_code ec;
+  const std::filesystem::path whole = std::filesystem::absolute(p, ec);
+  const std::string text = Utf8ToCp437(Utf8OfPath((ec ? p : whole).lexically_normal()));
+  std::vector<std::string> lines;
+  for (size_t at = 0; at < text.size(); at += width) lines.push_back("  " + text.substr(at, width));
+  return lines;
+}
+
+// A grade file chosen and read: where the plain file is (or would be), the
+// file, its bytes, and whether it came from the encrypted copy (the plain
+// one being gone).
+struct ChosenFile {
+  std::filesystem::path Path;
+  store::GradeFile File;
+  std::string Bytes;
+  bool FromCopy = false;
+};
+
+// Chooses a grade file and reads it: the plain file where it is, else the
+// encrypted copy; the screen's refusal when it is none.
+std::optional<ChosenFile> ChooseGradeFile(Zeva& z, std::string_view title) {
+  const std::vector<std::string> entries = GradeFileEntries(z);
+  const int picked = PickFromList(z, 5, 20, title, entries, 0);
+  if (picked < 1) return std::nullopt;
+  const std::string entry = entries[static_cast<size_t>(picked - 1)];
+  ChosenFile chosen;
+  chosen.Path = EntryPath(z.dir, entry);
+  store::GradeFileRead read;
+  if (!Exists(chosen.Path) && TheVault().On() && Exists(CopyOf(chosen.Path))) {
+    // Decrypted in memory; a wrong password, a cut or a damaged copy is its
+    // run-time error.
+    std::string bytes = ReadFileBytes(CopyOf(chosen.Path), store::kMaxGradeFileBytes + (1 << 20),
+                                      Cp("Die Notendatei ist größer als 64 MB und wird nicht gelesen."));
+    read = store::ReadGradeFile(bytes);
+    if (read.File) read.Bytes = std::move(bytes);
+    chosen.FromCopy = true;
+  } else {
+    read = store::LoadGradeFile(chosen.Path);
+  }
   if (!read.File) {
-    RefuseFile(z, Cp("Notendatei ") + *entry + Cp(" nicht lesbar: ") + read.Error);
+    RefuseFile(z, Cp("Notendatei ") + entry + Cp(" nicht lesbar: ") + read.Error);
     return std::nullopt;
   }
   const SchoolTime now = SchoolTimeNow();
   if (read.File->SchoolYear != now.Year) {
-    RefuseFile(z, Cp("Die Notendatei ") + *entry + " ist vom Schuljahr " + YearText(read.File->SchoolYear) +
+    RefuseFile(z, Cp("Die Notendatei ") + entry + " ist vom Schuljahr " + YearText(read.File->SchoolYear) +
                       ", nicht von diesem (" + YearText(now.Year) + ").");
     return std::nullopt;
   }
@@ -158,7 +220,18 @@ std::optional<std::pair<std::filesystem::path, store::GradeFile>> ChooseGradeFil
     RefuseFile(z, Cp("Die Notendatei nennt keine Lerngruppe der Lehrkraft."));
     return std::nullopt;
   }
-  return std::make_pair(path, std::move(*read.File));
+  chosen.File = std::move(*read.File);
+  chosen.Bytes = std::move(read.Bytes);
+  return chosen;
+}
+
+// Offers to delete the plain grade file, whose content the encrypted copy
+// keeps; the default keeps it.
+void OfferToDelete(Zeva& z, const std::filesystem::path& plain) {
+  const std::string name = Utf8ToCp437(Utf8OfPath(plain.filename()));
+  if (Ask(z, Cp("Unverschlüsselte ") + name.substr(0, 30) + Cp(" jetzt löschen ? (j/n)")) != Answer::Yes) return;
+  files::DeleteFiles({plain});
+  Notice(z, Cp("Gelöscht: ") + name.substr(0, 44), Cp("Die verschlüsselte Kopie bleibt."));
 }
 
 }  // namespace
@@ -205,8 +278,21 @@ GradeBook BookOfGroup(const store::GradeFile& f, const store::GradeFileGroup& g)
     st.ExternalId = std::to_string(s->Id);
     st.LastName = s->LastName;
     st.FirstName = s->FirstName;
-    if (const store::GradeFileResult* r = ResultOf(*s, g.Id))
+    if (const store::GradeFileResult* r = ResultOf(*s, g.Id)) {
       st.ReportGrade[slot] = BookGrade(f, b, QuarterAsked(f) ? r->QuarterNote : r->Note);
+      FileEntries& e = st.FromFile[slot];
+      e.FileAbsences = r->Absences;
+      e.FileUnexcused = r->UnexcusedAbsences;
+      for (const store::GradeFilePart& p : r->Parts) {
+        BookPart part;
+        part.Id = p.Id;
+        const store::GradeFilePartKind* kind = f.FindPartKind(p.KindId);
+        part.Kind = kind != nullptr && !kind->Name.empty() ? kind->Name : "Art " + std::to_string(p.KindId);
+        part.Date = p.Date;
+        part.FileGrade = BookGrade(f, b, p.Note);
+        e.Parts.push_back(part);
+      }
+    }
     b.Students.push_back(st);
   }
   return b;
@@ -242,6 +328,17 @@ BookMerge MergeGroup(GradeBook& book, const GradeBook& fromFile, const std::stri
     if (st.Left) st.Left = false, st.LeftOn.clear();
     // The teacher's own grade in the book stands over the file's.
     if (st.ReportGrade[slot].empty()) st.ReportGrade[slot] = fs.ReportGrade[slot];
+    // The file's absences and partial grades as the file has them now; the
+    // teacher's entries stay, for the partial grades the file still has.
+    FileEntries& e = st.FromFile[slot];
+    const FileEntries& fe = fs.FromFile[slot];
+    e.FileAbsences = fe.FileAbsences;
+    e.FileUnexcused = fe.FileUnexcused;
+    std::vector<BookPart> parts = fe.Parts;
+    for (BookPart& p : parts)
+      for (const BookPart& old : e.Parts)
+        if (old.Id == p.Id) p.Grade = old.Grade, p.Extra = old.Extra;
+    e.Parts = std::move(parts);
   }
   for (size_t i = 0; i < book.Students.size(); ++i) {
     BookStudent& st = book.Students[i];
@@ -256,9 +353,16 @@ BookMerge MergeGroup(GradeBook& book, const GradeBook& fromFile, const std::stri
 std::vector<store::GradeChange> ChangesOfBook(const store::GradeFile& f, const store::GradeFileGroup& g, const GradeBook& b) {
   std::vector<store::GradeChange> changes;
   const size_t slot = static_cast<size_t>(HalfOf(f) - 1);
+  // A Notenpunkte book's points go back as the catalogue's grade.
+  const auto fileGrade = [&](std::string grade) {
+    if (b.Rule.Scale == BookScale::Notenpunkte && !grade.empty() && grade.size() <= 2 &&
+        std::ranges::all_of(grade, [](char ch) { return ch >= '0' && ch <= '9'; }))
+      if (const store::GradeFileNote* n = f.NoteWithPoints(std::stoi(grade))) grade = n->Short;
+    return grade;
+  };
   for (const BookStudent& st : b.Students) {
-    // A student who left is no longer in the file: her grade is not given.
-    if (st.Left || st.ExternalId.empty() || st.ReportGrade[slot].empty()) continue;
+    // A student who left is no longer in the file: nothing of hers is given.
+    if (st.Left || st.ExternalId.empty()) continue;
     store::GradeChange c;
     try {
       c.StudentId = std::stoll(st.ExternalId);
@@ -266,13 +370,19 @@ std::vector<store::GradeChange> ChangesOfBook(const store::GradeFile& f, const s
       continue;
     }
     c.GroupId = g.Id;
-    std::string grade = st.ReportGrade[slot];
-    if (b.Rule.Scale == BookScale::Notenpunkte && !grade.empty() &&
-        std::ranges::all_of(grade, [](char ch) { return ch >= '0' && ch <= '9'; }) && grade.size() <= 2)
-      if (const store::GradeFileNote* n = f.NoteWithPoints(std::stoi(grade))) grade = n->Short;
-    if (QuarterAsked(f)) c.QuarterNote = grade;
-    else c.Note = grade;
-    changes.push_back(c);
+    bool any = false;
+    if (!st.ReportGrade[slot].empty()) {
+      if (QuarterAsked(f)) c.QuarterNote = fileGrade(st.ReportGrade[slot]);
+      else c.Note = fileGrade(st.ReportGrade[slot]);
+      any = true;
+    }
+    // Absences and partial grades only where the teacher gave them.
+    const FileEntries& e = st.FromFile[slot];
+    if (e.Absences) c.Absences = e.Absences, any = true;
+    if (e.Unexcused) c.UnexcusedAbsences = e.Unexcused, any = true;
+    for (const BookPart& p : e.Parts)
+      if (!p.Grade.empty()) c.Parts.push_back({p.Id, fileGrade(p.Grade)}), any = true;
+    if (any) changes.push_back(c);
   }
   return changes;
 }
@@ -292,8 +402,12 @@ std::vector<std::string> DifferingGrades(const GradeBook& b) {
 void ReadGradeFileScreen(Zeva& z) {
   auto chosen = ChooseGradeFile(z, Cp(" Notendatei einlesen "));
   if (!chosen) return;
-  const std::filesystem::path path = chosen->first;
-  const store::GradeFile& file = chosen->second;
+  const std::filesystem::path path = chosen->Path;
+  const store::GradeFile& file = chosen->File;
+  // While encryption is on the file is pupils' data: ZEVA keeps it encrypted
+  // beside the books, so that the plain file the school handed out can go.
+  const bool keepCopy = TheVault().On() && !chosen->FromCopy;
+  if (keepCopy) WriteFileAtomic(CopyOf(path), TheVault().Seal(chosen->Bytes));
   const std::string date = Today();
   auto books = BooksIn(z);
   std::vector<std::string> lines{Cp("Notendatei ") + Utf8ToCp437(path.filename().string()) + " (" +
@@ -322,14 +436,19 @@ void ReadGradeFileScreen(Zeva& z) {
     }
     lines.push_back(line);
   }
+  if (TheVault().On()) {
+    lines.push_back(chosen->FromCopy ? Cp("Gelesen aus der verschlüsselten Kopie:") : Cp("Verschlüsselte Kopie der Notendatei:"));
+    for (std::string& l : PathLines(CopyOf(path))) lines.push_back(std::move(l));
+  }
   Notice(z, lines);
+  if (keepCopy) OfferToDelete(z, path);
 }
 
 void WriteGradeFileScreen(Zeva& z) {
   auto chosen = ChooseGradeFile(z, Cp(" Notendatei schreiben "));
   if (!chosen) return;
-  const std::filesystem::path path = chosen->first;
-  const store::GradeFile& file = chosen->second;
+  const std::filesystem::path path = chosen->Path;
+  const store::GradeFile& file = chosen->File;
   const auto books = BooksIn(z);
   std::vector<store::GradeChange> changes;
   std::vector<std::string> differ;
@@ -360,7 +479,45 @@ void WriteGradeFileScreen(Zeva& z) {
                  Cp(" schreiben ? (j/n)")) != Answer::Yes)
     return;
   store::SaveGradeFile(path, w.Bytes);
-  Notice(z, Cp("Notendatei geschrieben:"), Utf8ToCp437(path.filename().string()));
+  if (!TheVault().On()) {
+    Notice(z, Cp("Notendatei geschrieben:"), Utf8ToCp437(path.filename().string()));
+    return;
+  }
+  // The school's program reads the file plain; ZEVA's copy stays encrypted
+  // and now holds what was written.
+  WriteFileAtomic(CopyOf(path), TheVault().Seal(w.Bytes));
+  std::vector<std::string> lines{Cp("Notendatei geschrieben, unverschlüsselt für die Schule:")};
+  for (std::string& l : PathLines(path)) lines.push_back(std::move(l));
+  lines.push_back(Cp("Verschlüsselte Kopie:"));
+  for (std::string& l : PathLines(CopyOf(path))) lines.push_back(std::move(l));
+  lines.push_back(Cp("Nach der Abgabe bei der Schule löschen: jetzt oder"));
+  lines.push_back(Cp("später (F2, \"Unverschlüsselte Notendatei löschen\")."));
+  Notice(z, lines);
+  OfferToDelete(z, path);
+}
+
+std::vector<std::filesystem::path> PlainGradeFilesWithCopy(Zeva& z) {
+  std::vector<std::filesystem::path> found;
+  const std::string_view plain[] = {".json.gz", ".json"};
+  for (const std::string& e : GatherFiles(z.dir, plain)) {
+    if (IsFolderEntry(e)) continue;
+    const std::filesystem::path p = EntryPath(z.dir, e);
+    if (Exists(CopyOf(p))) found.push_back(p);
+  }
+  return found;
+}
+
+void DeletePlainGradeFileScreen(Zeva& z) {
+  const std::vector<std::filesystem::path> files = PlainGradeFilesWithCopy(z);
+  if (files.empty()) {
+    Notice(z, Cp("Keine unverschlüsselte Notendatei mit"), Cp("verschlüsselter Kopie im Ordner."));
+    return;
+  }
+  std::vector<std::string> list;
+  for (const std::filesystem::path& p : files) list.push_back(Utf8ToCp437(Utf8OfPath(p.filename())).substr(0, 40));
+  const int chosen = PickFromList(z, 5, 20, Cp(" Unverschlüsselte Notendatei löschen "), list, 40);
+  if (chosen < 1) return;
+  OfferToDelete(z, files[static_cast<size_t>(chosen - 1)]);
 }
 
 }  // namespace zeva::gradebook

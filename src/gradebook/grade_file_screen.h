@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -55,7 +56,17 @@ std::vector<std::string> DifferingGrades(const GradeBook& book);
 
 // The screens: choose a grade file in the folder and read its teacher's
 // groups into grade books / write the books' report grades into it.
+// While encryption is on, reading a plain grade file keeps an encrypted copy
+// of it (NAME.json.gz.age in the folder) and offers to delete the plain one;
+// writing writes the plain file for the school (from the copy where the
+// plain one is gone), brings the copy up to it and offers to delete it.
 void ReadGradeFileScreen(Zeva& z);
 void WriteGradeFileScreen(Zeva& z);
+
+// The plain grade files of the folder that have an encrypted copy beside
+// them, and the screen that deletes one of them (offered while encryption
+// is on).
+std::vector<std::filesystem::path> PlainGradeFilesWithCopy(Zeva& z);
+void DeletePlainGradeFileScreen(Zeva& z);
 
 }  // namespace zeva::gradebook

@@ -381,6 +381,14 @@ GradeFile ReadDocument(const std::string& text) {
     c.Short = ShortOf(*classes[i], at);
     f.Classes.push_back(std::move(c));
   }
+  const auto kinds = Objects(root, "teilleistungsarten", top);
+  for (size_t i = 0; i < kinds.size(); ++i) {
+    const std::string at = Indexed(top, "teilleistungsarten", i);
+    GradeFilePartKind k;
+    k.Id = IdOrZero(*kinds[i], "id", at);
+    k.Name = Text(*kinds[i], "bezeichnung", at);
+    f.PartKinds.push_back(std::move(k));
+  }
   std::set<int64_t> groupIds;
   const auto groups = Objects(root, "lerngruppen", top);
   for (size_t i = 0; i < groups.size(); ++i) {
@@ -481,7 +489,9 @@ GradeFileRead LoadGradeFile(const std::filesystem::path& path) {
     read.Error = Cp("Die Notendatei ist nicht zu lesen: ") + base::ErrnoWords(err);
     return read;
   }
-  return ReadGradeFile(bytes);
+  GradeFileRead read = ReadGradeFile(bytes);
+  if (read.File) read.Bytes = std::move(bytes);
+  return read;
 }
 
 void SaveGradeFile(const std::filesystem::path& path, std::string_view bytes) {
@@ -529,6 +539,12 @@ const GradeFileClass* GradeFile::FindClass(int64_t id) const {
 const GradeFileTeacher* GradeFile::FindTeacher(int64_t id) const {
   for (const auto& t : Teachers)
     if (t.Id == id) return &t;
+  return nullptr;
+}
+
+const GradeFilePartKind* GradeFile::FindPartKind(int64_t id) const {
+  for (const auto& k : PartKinds)
+    if (k.Id == id) return &k;
   return nullptr;
 }
 

@@ -77,6 +77,13 @@ struct GradeFileGroup {
   bool operator==(const GradeFileGroup&) const = default;
 };
 
+// A kind of partial grade ("teilleistungsarten"): "Klassenarbeit".
+struct GradeFilePartKind {
+  int64_t Id = 0;
+  std::string Name;  // "bezeichnung"
+  bool operator==(const GradeFilePartKind&) const = default;
+};
+
 // A partial grade ("teilleistungen") of a student in a group.
 struct GradeFilePart {
   int64_t Id = 0;
@@ -126,6 +133,7 @@ struct GradeFile {
   std::vector<GradeFileTeacher> Teachers;
   std::vector<GradeFileSubject> Subjects;
   std::vector<GradeFileClass> Classes;
+  std::vector<GradeFilePartKind> PartKinds;
   std::vector<GradeFileGroup> Groups;
   std::vector<GradeFileStudent> Students;
 
@@ -143,6 +151,7 @@ struct GradeFile {
   const GradeFileSubject* FindSubject(int64_t id) const;
   const GradeFileClass* FindClass(int64_t id) const;
   const GradeFileTeacher* FindTeacher(int64_t id) const;
+  const GradeFilePartKind* FindPartKind(int64_t id) const;
   // The groups the file's teacher teaches (all groups when the file names
   // no teacher).
   std::vector<const GradeFileGroup*> TeachersGroups() const;
@@ -152,6 +161,8 @@ struct GradeFile {
 struct GradeFileRead {
   std::optional<GradeFile> File;
   std::string Error;
+  // LoadGradeFile: the file's bytes as they were read, with the file.
+  std::string Bytes;
 };
 
 // Reads a grade file's bytes: plain JSON or gzip. A damaged file, one of

@@ -2,6 +2,7 @@
 #include "store/gradebook_format.h"
 
 #include <initializer_list>
+#include <optional>
 #include <nlohmann/json.hpp>
 
 #include "base/cp437.h"
@@ -112,6 +113,64 @@ std::vector<std::string> Texts(const Json& list, const char* key) {
   return out;
 }
 
+constexpr int kMaxHours = 100000;
+
+std::optional<int> Hours(const Json& o, const char* key) {
+  if (!o.contains(key)) return std::nullopt;
+  return Whole(o, key, 0, 0, kMaxHours);
+}
+
+// A half-year's absences and partial grades from the school's grade file.
+Json FileEntriesJson(const FileEntries& e) {
+  Json o = Json::object();
+  if (e.FileAbsences) o["fehlstundenDatei"] = *e.FileAbsences;
+  if (e.FileUnexcused) o["unentschuldigtDatei"] = *e.FileUnexcused;
+  if (e.Absences) o["fehlstunden"] = *e.Absences;
+  if (e.Unexcused) o["unentschuldigt"] = *e.Unexcused;
+  if (!e.Parts.empty()) {
+    Json parts = Json::array();
+    for (const BookPart& p : e.Parts) {
+      Json jp = Json::object();
+      jp["id"] = p.Id;
+      jp["art"] = p.Kind;
+      jp["datum"] = p.Date;
+      jp["noteDatei"] = p.FileGrade;
+      if (!p.Grade.empty()) jp["note"] = p.Grade;
+      PutExtra(jp, p.Extra);
+      parts.push_back(jp);
+    }
+    o["teilleistungen"] = parts;
+  }
+  PutExtra(o, e.Extra);
+  return o;
+}
+
+FileEntries FileEntriesOf(const Json& o) {
+  if (!o.is_object()) Damaged("notendatei enthält etwas anderes als Objekte");
+  FileEntries e;
+  e.FileAbsences = Hours(o, "fehlstundenDatei");
+  e.FileUnexcused = Hours(o, "unentschuldigtDatei");
+  e.Absences = Hours(o, "fehlstunden");
+  e.Unexcused = Hours(o, "unentschuldigt");
+  for (const Json& jp : ArrayAt(o, "teilleistungen")) {
+    if (!jp.is_object()) Damaged("eine Teilleistung ist kein Objekt");
+    BookPart p;
+    const auto id = jp.find("id");
+    if (id == jp.end() || !id->is_number_integer()) Damaged("eine Teilleistung hat keine ganze Zahl als id");
+    p.Id = id->get<int64_t>();
+    for (const BookPart& other : e.Parts)
+      if (other.Id == p.Id) Damaged("die Teilleistung " + std::to_string(p.Id) + " kommt zweimal vor");
+    p.Kind = Text(jp, "art");
+    p.Date = Text(jp, "datum");
+    p.FileGrade = Text(jp, "noteDatei");
+    p.Grade = Text(jp, "note");
+    p.Extra = ExtraOf(jp, {"id", "art", "datum", "noteDatei", "note"});
+    e.Parts.push_back(p);
+  }
+  e.Extra = ExtraOf(o, {"fehlstundenDatei", "unentschuldigtDatei", "fehlstunden", "unentschuldigt", "teilleistungen"});
+  return e;
+}
+
 }  // namespace
 
 std::string GradeBookBytes(const GradeBook& b) {
@@ -157,6 +216,8 @@ std::string GradeBookBytes(const GradeBook& b) {
     if (!s.JoinedOn.empty()) j["zugangAm"] = s.JoinedOn;
     if (!s.TestIds.empty()) j["testKennungen"] = s.TestIds;
     j["zeugnisnoten"] = Json::array({s.ReportGrade[0], s.ReportGrade[1]});
+    if (!s.FromFile[0].Empty() || !s.FromFile[1].Empty())
+      j["notendatei"] = Json::array({FileEntriesJson(s.FromFile[0]), FileEntriesJson(s.FromFile[1])});
     PutExtra(j, s.Extra);
     students.push_back(j);
   }
@@ -253,7 +314,11 @@ GradeBook ParseGradeBook(std::string_view bytes) {
     const std::vector<std::string> grades = Texts(ArrayAt(j, "zeugnisnoten"), "zeugnisnoten");
     if (grades.size() > 2) Damaged("mehr als zwei Zeugnisnoten");
     for (size_t h = 0; h < grades.size(); ++h) s.ReportGrade[h] = grades[h];
-    s.Extra = ExtraOf(j, {"id", "externeId", "nachname", "vorname", "abgegangen", "abgangAm", "zugangAm", "zeugnisnoten", "testKennungen"});
+    const Json& fromFile = ArrayAt(j, "notendatei");
+    if (fromFile.size() > 2) Damaged("mehr als zwei Halbjahre aus der Notendatei");
+    for (size_t h = 0; h < fromFile.size(); ++h) s.FromFile[h] = FileEntriesOf(fromFile[h]);
+    s.Extra = ExtraOf(j, {"id", "externeId", "nachname", "vorname", "abgegangen", "abgangAm", "zugangAm", "zeugnisnoten",
+                          "testKennungen", "notendatei"});
     b.Students.push_back(s);
   }
   for (const Json& j : ArrayAt(o, "noten")) {
