@@ -280,6 +280,10 @@ TEST(FileSafety, AStartRemovesTheTemporaryFilesOfKilledRuns) {
   killedWhileWriting(dir / "NUTZER40.DAT");
   killedWhileWriting(dir / "Auswertung-Mathe-2026-03-12-1405.pdf");
   killedWhileWriting(dir / "physik9a.seq.age");
+  // The school's grade file, ZEVA's copy of it and a grade book.
+  killedWhileWriting(dir / "notendatei.json.gz");
+  killedWhileWriting(dir / "notendatei.json.gz.age");
+  killedWhileWriting(dir / "7b_Mathematik_2026-27.notenbuch.age");
   // One that writes now, until the pipe closes; it says when its file is there.
   int pipeFds[2], ready[2];
   ASSERT_EQ(pipe(pipeFds), 0);
@@ -314,7 +318,7 @@ TEST(FileSafety, AStartRemovesTheTemporaryFilesOfKilledRuns) {
     return found;
   };
   const std::set<std::string> before = temporaries();
-  ASSERT_EQ(before.size(), 6u);
+  ASSERT_EQ(before.size(), 9u);
   p.Start();
   const std::set<std::string> after = temporaries();
   ASSERT_EQ(after.size(), 1u);

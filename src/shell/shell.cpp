@@ -6,6 +6,7 @@
 #include <cctype>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <exception>
 #include <optional>
@@ -205,16 +206,18 @@ void RescueNotice(Zeva& z) {
 }
 
 // The files whose saves leave temporary files of a killed run: tests,
-// tables, PDF printouts and the settings, in any letter case, plain or as
-// their encrypted copy (NAME.age).
+// tables, PDF printouts, the settings, grade books and the school's grade
+// file, in any letter case, plain or as their encrypted copy (NAME.age).
 bool IsOwnFile(std::string_view name) {
   if (name.size() > 4 && strcasecmp(std::string(name.substr(name.size() - 4)).c_str(), ".age") == 0)
     name.remove_suffix(4);
   if (strcasecmp(std::string(name).c_str(), kSettingsFileName) == 0) return true;
-  if (name.size() < 5) return false;
-  const std::string ext(name.substr(name.size() - 4));
-  return strcasecmp(ext.c_str(), ".seq") == 0 || strcasecmp(ext.c_str(), ".csv") == 0 ||
-         strcasecmp(ext.c_str(), ".pdf") == 0;
+  // Tests, tables, printouts, grade books and the school's grade file.
+  for (const char* ext : {".seq", ".csv", ".pdf", ".notenbuch", ".json", ".json.gz"}) {
+    const size_t n = std::strlen(ext);
+    if (name.size() > n && strcasecmp(std::string(name.substr(name.size() - n)).c_str(), ext) == 0) return true;
+  }
+  return false;
 }
 
 // At start: rescues that the working folder of an earlier run could not
