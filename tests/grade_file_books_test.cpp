@@ -386,6 +386,39 @@ TEST(GradeFileBooks, AbsencesAndAPartialGradeGoBackAsTheTeacherGaveThem) {
   EXPECT_EQ(Bytes(gradeFile), written);
 }
 
+// In a course of Notenpunkte a partial grade is shown and typed in points
+// and goes back as the catalogue's grade.
+TEST(GradeFileBooks, APartialGradeInNotenpunkteGoesBackAsTheCataloguesGrade) {
+  Harness h;
+  testing::ShipSettings(h);
+  const fs::path gradeFile = h.tmp.path() / "notendatei.json";
+  Put(gradeFile, GradeFileOfNow(".schueler[3].leistungsdaten[0].teilleistungen = [{\"id\": 60011, \"artID\": 2,"
+                                " \"datum\": \"2026-11-05\", \"bemerkung\": null, \"note\": \"3+\"}]"));
+  ReadTheFile(h);
+  ASSERT_TRUE(h.Run([&] { RunZeva(h.z); }));
+  // M-GK1, Krüger: the file's 3+ shows as 9 points; "2+" is refused, 12 taken.
+  h.Keys({ui::kKeyF2, ui::kKeyDown, ui::kKeyDown, ui::kKeyEnter});
+  h.Type("z");
+  h.Keys({ui::kKeyF3, ui::kKeyDown, ui::kKeyEnter});
+  h.Type("2+");
+  h.Keys({ui::kKeyEnter});
+  ASSERT_TRUE(h.Run([&] { RunZeva(h.z); }));
+  EXPECT_NE(h.Row(3).find("Krüger"), std::string::npos) << h.Row(3);
+  EXPECT_NE(h.Row(9).find("Sonstige Mitarbeit"), std::string::npos) << h.Row(9);
+  EXPECT_EQ(h.Row(9).substr(43, 3), "9  ") << h.Row(9);
+  EXPECT_NE(h.Row(22).find("steht nicht im Notenkatalog"), std::string::npos) << h.Row(22);
+  h.Keys({ui::kKeyF2, ui::kKeyDown, ui::kKeyDown, ui::kKeyEnter});
+  h.Type("z");
+  h.Keys({ui::kKeyF3, ui::kKeyDown, ui::kKeyEnter});
+  h.Type("12");
+  h.Keys({ui::kKeyEnter, ui::kKeyEsc, ui::kKeyEsc});
+  h.Type("e");
+  h.Keys({ui::kKeyDown, ui::kKeyEnter, ui::kKeyEnter, ui::kKeyEnter, testing::kKeyJa});
+  ASSERT_TRUE(h.Run([&] { RunZeva(h.z); }));
+  EXPECT_NE(ScreenText(h).find("Notendatei geschrieben"), std::string::npos) << ScreenText(h);
+  EXPECT_EQ(Jq(gradeFile, ".schueler[3].leistungsdaten[0].teilleistungen[0].note"), "2+");
+}
+
 TEST(GradeFileBooks, AFileThatCannotBeTakenIsSaidAndChangesNothing) {
   const gradebook::SchoolTime now = gradebook::SchoolTimeNow();
   struct Case {
