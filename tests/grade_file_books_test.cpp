@@ -382,7 +382,7 @@ TEST(GradeFileBooks, AbsencesAndAPartialGradeGoBackAsTheTeacherGaveThem) {
   h.Type("e");
   h.Keys({ui::kKeyDown, ui::kKeyEnter, ui::kKeyEnter, ui::kKeyEnter});
   ASSERT_TRUE(h.Run([&] { RunZeva(h.z); }));
-  EXPECT_NE(ScreenText(h).find("0 Noten in notendatei.json schreiben"), std::string::npos) << ScreenText(h);
+  EXPECT_NE(ScreenText(h).find("0 Einträge in notendatei.json schreiben"), std::string::npos) << ScreenText(h);
   EXPECT_EQ(Bytes(gradeFile), written);
 }
 

@@ -89,6 +89,8 @@ struct Column {
 void DrawColumn(Zeva& z, const Column& col, int current, int top, const std::string& typed) {
   const GradeBook& b = z.book;
   Row(z, 1, " Notenbuch " + Utf8ToCp437(BookTitle(b)) + " - " + HalfWords(b) + " - " + col.title, 0x70);
+  // Nothing of the overview stays below the students.
+  for (const int r : {kFirstRow + kRows, kFirstRow + kRows + 1, kKeysRow - 1}) Row(z, r, "", kColour);
   Row(z, 3, "Nr  " + Fit("Name", 30) + "Eintrag", kColour);
   for (int i = 0; i < kRows; ++i) {
     const int s = top + i;

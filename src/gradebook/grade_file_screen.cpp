@@ -475,7 +475,12 @@ void WriteGradeFileScreen(Zeva& z) {
   }
   // Everything still open in one list (scrolled where it is long).
   if (!checks.empty()) PickFromList(z, 3, 3, Cp(" Vor dem Schreiben der Notendatei "), checks, 64);
-  if (Ask(z, std::to_string(w.Changed) + Cp(" Noten in ") + Utf8ToCp437(path.filename().string()) +
+  // Absences and partial grades are values of the file too, but no grades.
+  const bool onlyGrades = std::ranges::all_of(changes, [](const store::GradeChange& c) {
+    return !c.Absences && !c.UnexcusedAbsences && c.Parts.empty();
+  });
+  if (Ask(z, std::to_string(w.Changed) + (onlyGrades ? Cp(" Noten in ") : Cp(" Einträge in ")) +
+                 Utf8ToCp437(path.filename().string()) +
                  Cp(" schreiben ? (j/n)")) != Answer::Yes)
     return;
   store::SaveGradeFile(path, w.Bytes);
