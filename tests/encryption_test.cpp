@@ -20,6 +20,7 @@
 #include "gradebook/book_file.h"
 #include "gradebook/grade_file_screen.h"
 #include "harness.h"
+#include "printer/pdf_page.h"
 #include "pty_program.h"
 #include "run_program.h"
 #include "shell/shell.h"
@@ -513,7 +514,8 @@ TEST_F(EncryptionTest, TheApprovalSheetSaysWhatIsStoredAndHow) {
         "ChaCha20-Poly1305", "age -d -o NAME.seq NAME.seq.age", "ZEVA sendet keine Daten",
         std::string("libgcrypt ") + base::CryptoLibraryVersion(), std::string("ZEVA ") + ZEVA_VERSION,
         "Unterschrift Schulleitung", "Frist: NRW: 1 Jahr nach Ende des Kalenderjahres",
-        "Notenbücher NAME.notenbuch", "Zeugnisnoten der Lehrkraft", "Klassenjahr löschen"}},
+        "Notenbücher NAME.notenbuch", "Zeugnisnoten der Lehrkraft", "Klassenjahr löschen",
+        "Kopie (NAME.json.gz.age) und löscht die unverschlüsselte"}},
       {false, {"3. Verschlüsselung: AUSGESCHALTET", "scrypt mit N = 2^18", "Frist: keine eingestellt"}},
   };
   for (const Case& c : cases) {
@@ -535,6 +537,8 @@ TEST_F(EncryptionTest, TheApprovalSheetSaysWhatIsStoredAndHow) {
     for (const std::string& text : c.said) EXPECT_NE(sheet.find(text), std::string::npos) << text << "\n" << sheet;
     // Every line fits the page's 80 columns.
     for (const std::string& line : base::SplitLines(x.printer->jobs()[0])) EXPECT_LE(line.size(), 80u) << line;
+    // One sheet, signed at its foot.
+    EXPECT_EQ(printer::LayOut(x.printer->jobs()[0]).size(), 1u);
     TheVault().SetOn(false);
   }
 }

@@ -45,9 +45,9 @@ printer::PrintJob ApprovalSheetJob(const Zeva& z) {
   line("     Testdateien NAME.seq, Notenbücher NAME.notenbuch, bei einem Programm-");
   line("     abbruch RETTUNG.seq, RETTUNG.notenbuch und nicht übernommene Eingaben in");
   line("     RETTUNG.txt; die Einstellungen NUTZER40.DAT enthalten keine Schülerdaten");
-  line("     und kein Kennwort. Die Notendatei der Schulverwaltung (NRW) liest und");
-  line("     schreibt ZEVA dort, wo die Lehrkraft sie ablegt, unverschlüsselt, wie die");
-  line("     Schulverwaltung sie ausgibt und zurückerwartet.");
+  line("     und kein Kennwort. Die Notendatei der Schulverwaltung (NRW) ist für die");
+  line("     Schule unverschlüsselt; bei Verschlüsselung behält ZEVA eine verschlüsselte");
+  line("     Kopie (NAME.json.gz.age) und löscht die unverschlüsselte nach Rückfrage.");
   line("     Ausdrucke gehen an den Drucker des Systems oder als PDF-Datei bzw.");
   line("     ZEVA.PRN in den Arbeitsordner. Kopien (USB-Stick, Sicherung) macht die");
   line("     Lehrkraft selbst: verschlüsselte Dateien bleiben dabei verschlüsselt.");
