@@ -94,6 +94,39 @@ TEST(GradeBookFile, TheIdentitiesAndATestsStateAreKept) {
   EXPECT_EQ(ParseGradeBook(plain), b);
 }
 
+// What the school's grade file brought for a student (absences, partial
+// grades) and what the teacher gave reads back the same, members of another
+// tool in it included; a book without any writes no such member.
+TEST(GradeBookFile, WhatTheGradeFileBroughtIsKeptPerHalfYear) {
+  const std::string bytes = R"({"format": "zeva-notenbuch", "version": 1,
+    "schueler": [{"id": "s1", "nachname": "Brühl", "zeugnisnoten": ["", ""],
+      "notendatei": [{}, {"fehlstundenDatei": 4, "unentschuldigtDatei": 1, "fehlstunden": 6, "unentschuldigt": 2,
+                          "teilleistungen": [{"id": 50011, "art": "Klassenarbeit", "datum": "2027-03-01",
+                                              "noteDatei": "2", "note": "2-", "gewichtung": 0.5},
+                                             {"id": 50012, "art": "Referat", "datum": "", "noteDatei": ""}],
+                          "quelle": "ENM"}]}]})";
+  const GradeBook b = ParseGradeBook(bytes);
+  ASSERT_EQ(b.Students.size(), 1u);
+  EXPECT_TRUE(b.Students[0].FromFile[0].Empty());
+  const FileEntries& e = b.Students[0].FromFile[1];
+  EXPECT_EQ(e.FileAbsences, 4);
+  EXPECT_EQ(e.FileUnexcused, 1);
+  EXPECT_EQ(e.Absences, 6);
+  EXPECT_EQ(e.Unexcused, 2);
+  ASSERT_EQ(e.Parts.size(), 2u);
+  EXPECT_EQ(e.Parts[0].Id, 50011);
+  EXPECT_EQ(e.Parts[0].FileGrade, "2");
+  EXPECT_EQ(e.Parts[0].Grade, "2-");
+  EXPECT_EQ(e.Parts[1].Grade, "");
+  const std::string written = GradeBookBytes(b);
+  EXPECT_NE(written.find("\"gewichtung\": 0.5"), std::string::npos) << written;
+  EXPECT_NE(written.find("\"quelle\": \"ENM\""), std::string::npos) << written;
+  EXPECT_EQ(ParseGradeBook(written), b);
+  GradeBook without = b;
+  without.Students[0].FromFile = {};
+  EXPECT_EQ(GradeBookBytes(without).find("notendatei"), std::string::npos);
+}
+
 TEST(GradeBookFile, ADamagedFileIsRefusedWithItsReason) {
   struct Case {
     const char* bytes;
@@ -120,6 +153,19 @@ TEST(GradeBookFile, ADamagedFileIsRefusedWithItsReason) {
       {"{\"format\": \"zeva-notenbuch\", \"version\": 1, \"bereiche\": [{\"name\": \"A\"}],"
        " \"noten\": [{\"bereich\": 0, \"quelle\": {\"datei\": \"a.seq\", \"stand\": \"x\"}}]}",
        "stand"},
+      // What a grade file brought for a student: absences and partial grades.
+      {"{\"format\": \"zeva-notenbuch\", \"version\": 1, \"schueler\": [{\"id\": \"a\", \"notendatei\": [{}, {}, {}]}]}",
+       "mehr als zwei Halbjahre"},
+      {"{\"format\": \"zeva-notenbuch\", \"version\": 1, \"schueler\": [{\"id\": \"a\", \"notendatei\": [{\"fehlstunden\": -2}]}]}",
+       "fehlstunden -2"},
+      {"{\"format\": \"zeva-notenbuch\", \"version\": 1, \"schueler\": [{\"id\": \"a\", \"notendatei\": [3]}]}",
+       "etwas anderes als Objekte"},
+      {"{\"format\": \"zeva-notenbuch\", \"version\": 1, \"schueler\": [{\"id\": \"a\", \"notendatei\":"
+       " [{\"teilleistungen\": [{\"id\": 5}, {\"id\": 5}]}]}]}",
+       "Teilleistung 5 kommt zweimal vor"},
+      {"{\"format\": \"zeva-notenbuch\", \"version\": 1, \"schueler\": [{\"id\": \"a\", \"notendatei\":"
+       " [{\"teilleistungen\": [{\"id\": \"5\"}]}]}]}",
+       "keine ganze Zahl als id"},
   };
   for (const Case& c : cases) {
     try {
