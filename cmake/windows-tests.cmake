@@ -75,11 +75,13 @@ function(zeva_windows_tests_from_linux)
     ALWAYS ON)
   zeva_windows_test_suites(suites)
   # Without the caller's locale, as on a minimal machine or a CI runner:
-  # wine-run.sh sets what Wine needs.
+  # wine-run.sh sets what Wine needs. wine-test.sh ends a process that Wine
+  # leaves hanging after its results are written.
   set(no_locale env -u LANG -u LC_ALL -u LC_CTYPE -u LANGUAGE)
   foreach(suite ${suites})
     add_test(NAME windows.${suite}
-      COMMAND ${ZEVA_TEST_RUN} ${no_locale} ${run} ${prefix} ${bin}/zeva_win_tests.exe --gtest_brief=1
+      COMMAND ${ZEVA_TEST_RUN} ${no_locale} sh ${CMAKE_SOURCE_DIR}/cmake/wine-test.sh ${prefix}
+              ${bin}/zeva_win_tests.exe --gtest_brief=1
               "--gtest_filter=${suite}.*:*/${suite}.*:${suite}/*")
     # A filter that finds no test fails too.
     set_tests_properties(windows.${suite} PROPERTIES LABELS windows
