@@ -66,21 +66,20 @@ function(zeva_windows_tests_from_linux)
     BUILD_ALWAYS ON
     INSTALL_COMMAND ""
     USES_TERMINAL_BUILD OFF)
-  # The Wine prefix is made at build time, not by the first test.
-  # The window tests copy a prefix that nothing runs in.
+  # The Wine prefix is made at build time, not by the first test. Every
+  # test copies this prefix, which nothing runs in.
   ExternalProject_Add_Step(zeva_windows wine-prefix
-    COMMAND ${run} ${prefix} cmd /c exit
     COMMAND ${run} ${prefix}-template cmd /c exit
     DEPENDEES build
     ALWAYS ON)
   zeva_windows_test_suites(suites)
   # Without the caller's locale, as on a minimal machine or a CI runner:
-  # wine-run.sh sets what Wine needs. wine-test.sh ends a process that Wine
-  # leaves hanging after its results are written.
+  # wine-run.sh sets what Wine needs. wine-test.sh runs each in a prefix of
+  # its own and ends a process that Wine leaves hanging after its results.
   set(no_locale env -u LANG -u LC_ALL -u LC_CTYPE -u LANGUAGE)
   foreach(suite ${suites})
     add_test(NAME windows.${suite}
-      COMMAND ${ZEVA_TEST_RUN} ${no_locale} sh ${CMAKE_SOURCE_DIR}/cmake/wine-test.sh ${prefix}
+      COMMAND ${ZEVA_TEST_RUN} ${no_locale} sh ${CMAKE_SOURCE_DIR}/cmake/wine-test.sh ${prefix}-template
               ${bin}/zeva_win_tests.exe --gtest_brief=1
               "--gtest_filter=${suite}.*:*/${suite}.*:${suite}/*")
     # A filter that finds no test fails too.

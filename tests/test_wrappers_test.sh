@@ -3,7 +3,8 @@
 # The two scripts the tests run through: cmake/run-test.sh passes a test's
 # output and status on, does not wait for what the test leaves running, and
 # ends a test at its limit; cmake/wine-test.sh ends a process Wine leaves
-# hanging after its results, its status taken from them.
+# hanging after its results, its status taken from them, and one whose
+# Wine server crashed; each in a prefix of its own, removed afterwards.
 #   test_wrappers_test.sh SOURCE_DIR
 set -u
 src=$1
@@ -39,7 +40,8 @@ check "the limit keeps the output" 124 "$rc" "$out" "begonnen"
 mkdir "$dir/cmake"
 cp "$src/cmake/wine-test.sh" "$dir/cmake/"
 printf '#!/bin/sh\nshift\nexec sh -c "$1"\n' > "$dir/cmake/wine-run.sh"
-run() { ZEVA_WINE_EXIT_WAIT=1 sh "$dir/cmake/wine-test.sh" PREFIX "$1" 2>&1; }
+mkdir "$dir/template"
+run() { ZEVA_WINE_EXIT_WAIT=1 sh "$dir/cmake/wine-test.sh" "$dir/template" "$1" 2>&1; }
 out=$(run 'echo "[  PASSED  ] 3 tests."; exec sleep 300'); rc=$?
 check "passed, then hanging" 0 "$rc" "$out" "did not end its process"
 out=$(run 'echo "[  FAILED  ] A.B"; echo " 1 FAILED TEST"; exec sleep 300'); rc=$?
@@ -48,6 +50,11 @@ out=$(run 'echo "[  PASSED  ] 2 tests."; exit 4'); rc=$?
 check "an ending program keeps its status" 4 "$rc" "$out" "PASSED"
 out=$(run 'echo halb; exit 3'); rc=$?
 check "no results" 3 "$rc" "$out" "halb"
+out=$(run 'echo "wineserver crashed, please enable coredumps"; exec sleep 300'); rc=$?
+check "a crashed server" 1 "$rc" "$out" "server of the test.s prefix crashed"
+# Each run made its prefix beside the template and removed it.
+left=$(ls "$dir" | grep -c '^wine-test\.')
+[ "$left" -eq 0 ] || { echo "FAILED: $left prefixes left beside the template"; failures=$((failures + 1)); }
 
 [ "$failures" -eq 0 ] && echo "all passed"
 exit "$failures"
