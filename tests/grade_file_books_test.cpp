@@ -206,6 +206,7 @@ TEST(GradeFileBooks, FromTheFileToTheBooksAndBack) {
   h2.Keys({ui::kKeyLeft, ui::kKeyLeft, ui::kKeyLeft, ui::kKeyEnter, ui::kKeyEnter});
   h2.Keys({ui::kKeyF2, ui::kKeyDown, ui::kKeyEnter});
   h2.Type("t");
+  h2.Keys({testing::kKeyJa});  // the test is from another school year than the book
   h2.Keys({ui::kKeyEnter, ui::kKeyEnter, ui::kKeyEnter});
   h2.Type("n");
   h2.Keys({ui::kKeyDown, ui::kKeyEnter, ui::kKeyEnter});

@@ -44,8 +44,11 @@ TEST(GradeBookScreens, ATestAndOralMarksFromTheTitleScreen) {
     h.Keys({ui::kKeyEnter});
   }
   h.Keys({ui::kKeyEnter, testing::kKeyJa});
-  // T: the test's grades into Klassenarbeiten, counting double.
+  // T: the test's grades into Klassenarbeiten, counting double; the test
+  // of March 2024 is from another school year than the book's, which is
+  // said and answered j.
   h.Type("t");
+  h.Keys({testing::kKeyJa});
   h.Keys({ui::kKeyEnter});
   h.Type("2");
   h.Keys({ui::kKeyEnter, ui::kKeyEnter});

@@ -2,11 +2,14 @@
 #include "gradebook/book_file.h"
 
 #include <cctype>
+#include <string>
+#include <vector>
 
 #include "app/messages.h"
 #include "base/cp437.h"
 #include "base/error.h"
 #include "base/fileio.h"
+#include "base/path_text.h"
 #include "base/vault.h"
 #include "store/gradebook_format.h"
 #include "ui/kit.h"
@@ -26,6 +29,13 @@ void OpenBook(Zeva& z, const std::filesystem::path& path) {
   z.BookFile = path;
   z.KeptBook = GradeBookBytes(z.book);
   z.BookStamp = StampOf(DataFileOnDisk(path));
+}
+
+void CloseBook(Zeva& z) {
+  z.book = GradeBook{};
+  z.BookFile.clear();
+  z.KeptBook.clear();
+  z.BookStamp = FileStamp();
 }
 
 bool BookChanged(const Zeva& z) { return !z.BookFile.empty() && GradeBookBytes(z.book) != z.KeptBook; }
@@ -61,21 +71,114 @@ std::string BookFileName(const GradeBook& book) {
   return name + store::kGradeBookExtension;
 }
 
-bool RescueBook(Zeva& z) noexcept {
+namespace {
+
+// The values typed into the book and refused, for the words beside its
+// rescue.
+std::vector<std::string>& BookWords() {
+  static std::vector<std::string> words;
+  return words;
+}
+
+int gEntries = 0;  // cells being typed into
+
+constexpr std::string_view kBookWordsHead = "ZEVA musste enden, während im Notenbuch ein Wert getippt war. ";
+
+std::string BookRescueName(int n) {
+  return (n == 1 ? std::string("RETTUNG") : "RETTUNG" + std::to_string(n)) + store::kGradeBookExtension;
+}
+
+// The words beside the rescue named name; a failure leaves the rescue as
+// it is.
+void WriteBookWords(const std::filesystem::path& path, const std::vector<std::string>& words) {
+  std::string text = std::string(kBookWordsHead) + Utf8OfPath(path.filename().replace_extension()) +
+                     " enthält das Notenbuch\nohne die folgenden Eingaben, die ZEVA nicht übernehmen konnte.\n"
+                     "Sie können sie nach dem Öffnen von Hand nachtragen.\n";
+  for (const std::string& w : words) text.append("\n").append(w).append("\n");
+  Vault& vault = TheVault();
+  // Encrypted beside an encrypted rescue: the words name pupils too.
+  if (!vault.On()) {
+    WriteFileAtomic(path, text);
+    return;
+  }
+  vault.WriteForRescue(text, [&](std::string_view sealed) {
+    WriteFileAtomic(AgePathOf(path), sealed);
+    return 0;
+  });
+}
+
+}  // namespace
+
+void SetAsideBookWords(std::string words) { BookWords().push_back(std::move(words)); }
+
+bool RescueBook(Zeva& z, std::filesystem::path* written) noexcept {
   try {
-    if (!BookChanged(z)) return false;
+    std::vector<std::string> words;
+    words.swap(BookWords());
+    if (z.BookFile.empty() || (!BookChanged(z) && words.empty())) return false;
     const std::string bytes = GradeBookBytes(z.book);
     for (int n = 1; n <= 9; ++n) {
-      const std::string name = n == 1 ? std::string("RETTUNG") + store::kGradeBookExtension
-                                      : "RETTUNG" + std::to_string(n) + store::kGradeBookExtension;
+      const std::filesystem::path path = z.dir / BookRescueName(n);
       // Encrypted too while encryption is on: never the one plain copy.
-      const int err = CreateNewDataFile(z.dir / name, bytes, PrivateMode());
-      if (err == 0) return true;
-      if (err != EEXIST) return false;
+      const int err = CreateNewDataFile(path, bytes, PrivateMode());
+      if (err == EEXIST) continue;
+      if (err != 0) return false;
+      if (written) *written = path;
+      if (!words.empty()) {
+        try {
+          std::filesystem::path aside = path;
+          aside += ".txt";
+          WriteBookWords(aside, words);
+        } catch (...) {
+          // The book is rescued; the words could not be written.
+        }
+      }
+      return true;
     }
   } catch (...) {
   }
   return false;
+}
+
+std::string BookNotSavedQuestion(std::string_view doing) {
+  return Cp("Das Notenbuch ist nicht gespeichert. Trotzdem ") + std::string(doing) + " ? (j/n)";
+}
+
+bool LetBookGo(Zeva& z, std::string_view doing) {
+  // Asks again whether to replace what another program wrote.
+  if (BookChanged(z)) WriteBook(z);
+  if (!BookChanged(z) && BookWords().empty()) return true;
+  if (Ask(z, BookNotSavedQuestion(doing)) != Answer::Yes) return false;
+  std::filesystem::path written;
+  if (!RescueBook(z, &written)) {
+    Notice(z, Cp("Das Notenbuch ließ sich nicht retten: es bleibt geöffnet."), "");
+    return false;
+  }
+  Notice(z, Cp("Das nicht gespeicherte Notenbuch steht in ") + Utf8ToCp437(Utf8OfPath(written.filename())) + ".",
+         Cp("F2 zeigt es in der Liste der Notenbücher."));
+  return true;
+}
+
+BookEntry::BookEntry() { ++gEntries; }
+BookEntry::~BookEntry() { --gEntries; }
+bool BookEntryOpen() { return gEntries > 0; }
+
+void BookRescueNotice(Zeva& z) {
+  std::vector<std::string> lines;
+  for (int n = 1; n <= 9; ++n) {
+    const std::filesystem::path path = z.dir / BookRescueName(n);
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(DataFileOnDisk(path), ec)) continue;
+    if (lines.empty()) lines.push_back(Cp("Nicht gespeicherte Notenbücher stehen in:"));
+    std::filesystem::path aside = path;
+    aside += ".txt";
+    const bool words = std::filesystem::is_regular_file(DataFileOnDisk(aside), ec);
+    lines.push_back("  " + Utf8ToCp437(Utf8OfPath(path.filename())) +
+                    (words ? Cp(", nicht übernommene Eingaben in ") + Utf8ToCp437(Utf8OfPath(aside.filename())) : ""));
+  }
+  if (lines.empty()) return;
+  lines.push_back(Cp("F2 zeigt sie in der Liste der Notenbücher."));
+  Notice(z, lines);
 }
 
 std::string OpenBookLine(const Zeva& z) {

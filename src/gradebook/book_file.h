@@ -23,6 +23,9 @@ GradeBook ReadBook(const std::filesystem::path& path);
 // Makes the book at path the open one.
 void OpenBook(Zeva& z, const std::filesystem::path& path);
 
+// No book open any more.
+void CloseBook(Zeva& z);
+
 // True when the open book holds a change not yet written.
 bool BookChanged(const Zeva& z);
 
@@ -36,8 +39,41 @@ void WriteBook(Zeva& z);
 std::string BookFileName(const GradeBook& book);
 
 // Where the program ends without asking: an unsaved book goes to the first
-// free RETTUNG.notenbuch, RETTUNG2.notenbuch, ... in z.dir. Never throws.
-bool RescueBook(Zeva& z) noexcept;
+// free RETTUNG.notenbuch, RETTUNG2.notenbuch, ... in z.dir, with what was
+// typed and not taken beside it in words (RETTUNG.notenbuch.txt); written
+// also for those words alone. The file written in *written. Never throws.
+bool RescueBook(Zeva& z, std::filesystem::path* written = nullptr) noexcept;
+
+// A value typed into a cell of the book and refused, for the words beside
+// the book's rescue (UTF-8 lines).
+void SetAsideBookWords(std::string words);
+
+// The question before the program ends or another book is opened while
+// the open one holds a change not written.
+std::string BookNotSavedQuestion(std::string_view doing);
+
+// Lets the open book go (Beenden, another book opened): a change not yet
+// written is written now, asking first where another program changed the
+// file; one still not written is asked for with BookNotSavedQuestion(doing),
+// and "j" keeps it in a rescue file, which is named. False when the
+// teacher stays.
+bool LetBookGo(Zeva& z, std::string_view doing);
+
+// Whether a cell of the book is being typed into (the grid, the report
+// grades), whose value the end of the program takes as Enter would.
+bool BookEntryOpen();
+
+// Marks a cell being typed into while it lives.
+class BookEntry {
+ public:
+  BookEntry();
+  ~BookEntry();
+  BookEntry(const BookEntry&) = delete;
+  BookEntry& operator=(const BookEntry&) = delete;
+};
+
+// At start: the rescue files of grade books an earlier run left, named.
+void BookRescueNotice(Zeva& z);
 
 // The title screen's line: "Notenbuch: 7b Mathematik 2026/27 (F2)" (CP437),
 // "F2: Notenbuch" while none is open.

@@ -3,15 +3,18 @@
 
 #include <algorithm>
 #include <cctype>
+#include <ctime>
 #include <functional>
 #include <optional>
 #include <vector>
 
+#include "app/draft.h"
 #include "app/messages.h"
 #include "app/pick_list.h"
 #include "base/cp437.h"
 #include "base/text_fit.h"
 #include "base/error.h"
+#include "core/deletion.h"
 #include "core/results.h"
 #include "files/file_chooser.h"
 #include "gradebook/book_file.h"
@@ -72,6 +75,19 @@ std::optional<int> NumberInput(Zeva& z, int row, const std::string& prompt, int 
   return std::stoi(text);
 }
 
+// Today as a mark's date: "04.01.2027".
+std::string TodayText(const Zeva& z) {
+  const std::time_t t = z.now();
+  std::tm local{};
+#ifdef _WIN32
+  localtime_s(&local, &t);
+#else
+  localtime_r(&t, &local);
+#endif
+  auto two = [](int n) { return std::string(n < 10 ? "0" : "") + std::to_string(n); };
+  return two(local.tm_mday) + "." + two(local.tm_mon + 1) + "." + std::to_string(local.tm_year + 1900);
+}
+
 std::string HalfWords(const GradeBook& b) { return std::to_string(b.CurrentHalf) + ". Halbjahr"; }
 
 // One column of the students to type into: what a cell shows, how a typed
@@ -121,7 +137,20 @@ void EnterColumn(Zeva& z, const Column& col) {
   if (n == 0) Refuse(z, Cp("Das Notenbuch hat noch keine Schüler !"));
   int current = 0, top = 0;
   std::string typed;
+  bool refused = false;  // the typed value was refused: the next key starts anew
   Row(z, kMessageRow, "", kColour);
+  // Where the program ends, what the cell holds is taken as Enter takes it,
+  // a refused value set aside in words beside the book's rescue.
+  const BookEntry entry;
+  const auto fill = [&] {
+    if (typed.empty()) return;
+    const std::string why = col.take(current, typed);
+    if (!why.empty())
+      SetAsideBookWords(BookTitle(z.book) + ", " + StudentName(z.book.Students[static_cast<size_t>(current)]) + ", " +
+                        Cp437ToUtf8(col.title) + ": " + Cp437ToUtf8(why));
+    typed.clear();
+  };
+  FillOnEnd(fill, [&] {
   for (;;) {
     if (current < top) top = current;
     if (current >= top + kRows) top = current - kRows + 1;
@@ -131,6 +160,8 @@ void EnterColumn(Zeva& z, const Column& col) {
     if (key == ui::kKeyEsc) {
       if (typed.empty()) return;
       typed.clear();
+      refused = false;
+      Row(z, kMessageRow, "", kColour);
       continue;
     }
     if (key == ui::kKeyUp || key == ui::kKeyDown) {
@@ -143,12 +174,15 @@ void EnterColumn(Zeva& z, const Column& col) {
       continue;
     }
     if (key == ui::kKeyDel || (key == ui::kKeyBackspace && typed.empty())) {
+      typed.clear();
+      refused = false;
       col.take(current, "");
       WriteBook(z);
       continue;
     }
     if (key == ui::kKeyBackspace) {
       typed.pop_back();
+      refused = false;
       continue;
     }
     if (key == ui::kKeyEnter) {
@@ -160,9 +194,11 @@ void EnterColumn(Zeva& z, const Column& col) {
       if (!why.empty()) {
         kit.Beep();
         Say(z, why + Cp(" - nichts übernommen"));
+        refused = true;
         continue;
       }
       typed.clear();
+      refused = false;
       Row(z, kMessageRow, "", kColour);
       WriteBook(z);
       current = std::min(current + 1, n - 1);
@@ -180,6 +216,8 @@ void EnterColumn(Zeva& z, const Column& col) {
       continue;
     }
     if (ch >= 0x20 && ch != 0x7F) {
+      // A value typed after a refusal replaces the refused one.
+      if (refused) typed.clear(), refused = false;
       if (typed.size() >= 10) {
         kit.Beep();
         continue;
@@ -187,6 +225,7 @@ void EnterColumn(Zeva& z, const Column& col) {
       typed += static_cast<char>(ch);
     }
   }
+  });
 }
 
 // Takes what was typed into the cell of mark m and student s ("" empties
@@ -306,10 +345,27 @@ void MarkGrid(Zeva& z, int m) {
   int row = 0, col = 0, top = 0, left = 0;
   if (const auto it = std::ranges::find(marks, m); it != marks.end()) col = static_cast<int>(it - marks.begin());
   std::string typed;
+  bool refused = false;  // the typed value was refused: the next key starts anew
   ui::TextMode(kit.screen());
   kit.screen().SetColor(15, 1);
   kit.screen().Clear();
   Row(z, kMessageRow, "", kColour);
+  // Where the program ends, what the cell holds is taken as Enter takes it,
+  // a refused value set aside in words beside the book's rescue.
+  const BookEntry entry;
+  const auto fill = [&] {
+    if (typed.empty() || marks.empty()) return;
+    const int mark = marks[static_cast<size_t>(std::clamp(col, 0, static_cast<int>(marks.size()) - 1))];
+    const int s = std::clamp(row, 0, static_cast<int>(z.book.Students.size()) - 1);
+    const std::string why = TakeMark(z, mark, s, typed);
+    if (!why.empty()) {
+      const Mark& mk = z.book.Marks[static_cast<size_t>(mark)];
+      SetAsideBookWords(BookTitle(z.book) + ", " + StudentName(z.book.Students[static_cast<size_t>(s)]) + ", " +
+                        mk.Title + (mk.Date.empty() ? "" : " vom " + mk.Date) + ": " + Cp437ToUtf8(why));
+    }
+    typed.clear();
+  };
+  FillOnEnd(fill, [&] {
   for (;;) {
     const int n = static_cast<int>(z.book.Students.size());
     const int cols = static_cast<int>(marks.size());
@@ -327,6 +383,7 @@ void MarkGrid(Zeva& z, int m) {
     if (key == ui::kKeyEsc) {
       if (typed.empty()) return;
       typed.clear();
+      refused = false;
       Row(z, kMessageRow, "", kColour);
       continue;
     }
@@ -356,9 +413,11 @@ void MarkGrid(Zeva& z, int m) {
         if (!why.empty()) {
           kit.Beep();
           Say(z, why + Cp(" - nichts übernommen"));
+          refused = true;
           continue;
         }
         typed.clear();
+        refused = false;
         // The cursor moves on; that the note stays with the value is said.
         const MarkEntry* e = EntryOf(z.book, mark, row);
         Row(z, kMessageRow,
@@ -379,6 +438,7 @@ void MarkGrid(Zeva& z, int m) {
     }
     if (key == ui::kKeyDel || (key == ui::kKeyBackspace && typed.empty())) {
       typed.clear();
+      refused = false;
       TakeMark(z, mark, row, "");
       Row(z, kMessageRow, "", kColour);
       WriteBook(z);
@@ -386,6 +446,7 @@ void MarkGrid(Zeva& z, int m) {
     }
     if (key == ui::kKeyBackspace) {
       typed.pop_back();
+      refused = false;
       continue;
     }
     if (key == ui::kKeyF3) {
@@ -417,6 +478,8 @@ void MarkGrid(Zeva& z, int m) {
       continue;
     }
     if (ch >= 0x20 && ch != 0x7F) {
+      // A value typed after a refusal replaces the refused one.
+      if (refused) typed.clear(), refused = false;
       if (typed.size() >= static_cast<size_t>(kCell - 1)) {
         kit.Beep();
         continue;
@@ -424,6 +487,7 @@ void MarkGrid(Zeva& z, int m) {
       typed += static_cast<char>(ch);
     }
   }
+  });
 }
 
 std::string HoursText(const std::optional<int>& all, const std::optional<int>& unexcused) {
@@ -576,7 +640,9 @@ void NewMarkColumn(Zeva& z) {
   Row(z, kMessageRow, "", kColour);
   std::string title = Input(z, 20, Cp("Bezeichnung (z.B. mündlich, Test, Referat) ? "));
   if (title.empty()) title = Utf8ToCp437("mündlich");
-  const std::string date = Input(z, 21, "Datum ? ");
+  const std::string today = TodayText(z);
+  std::string date = Input(z, 21, "Datum (Enter: " + today + ") ? ");
+  if (date.empty()) date = today;
   const std::optional<int> weight = NumberInput(z, 22, "Gewicht im Bereich (Enter: 1) ? ", 1, 0, 100);
   if (!weight) {
     WaitKey(z);
@@ -665,6 +731,16 @@ int AskWhoItIs(Zeva& z, const std::string& name, const std::vector<bool>& taken)
 void TakeOverScreen(Zeva& z) {
   if (z.exam.StudentCount <= 0 || z.exam.TotalPoints <= 0)
     Refuse(z, Cp("Im Speicher ist kein ausgewerteter Test: erst eine Arbeit einlesen !"));
+  // A test of another school year than the book's is said and asked for.
+  // The book's year as deletion reads it: "2026/27" starts in 2026.
+  const std::string& y = z.book.SchoolYear;
+  const bool bookYear = y.size() >= 4 && y.find_first_not_of("0123456789") >= 4;
+  if (const std::optional<int> end = SchoolYearEnd(z.exam.TestDate);
+      end && bookYear && std::stoi(y.substr(0, 4)) + 1 != *end &&
+      Ask(z, "Die Arbeit vom " + z.exam.TestDate + " ist aus dem Schuljahr " + SchoolYearText(*end) +
+                 ", das Notenbuch aus " + Utf8ToCp437(z.book.SchoolYear) + Cp(". Trotzdem übernehmen ? (j/n)")) !=
+          Answer::Yes)
+    return;
   const std::optional<int> cat = ChooseCategory(z, Cp(" Bereich der Arbeit ") + z.exam.TestName + " ");
   if (!cat) return;
   Row(z, kMessageRow, "", kColour);
@@ -775,6 +851,8 @@ void DrawOverview(Zeva& z, const BookResults& r, int current, int top) {
   const std::string fileKey = "E Notendatei ";
   if (title.size() + fileKey.size() + 1 <= 80) title = Fit(title, 80 - fileKey.size()) + fileKey;
   Row(z, 1, title, 0x70);
+  // The way to the folder's other books, under the title.
+  Row(z, 2, Right(Cp("F2 Liste der Notenbücher "), 80), kColour);
   const size_t cats = std::min<size_t>(b.Categories.size(), 3);
   std::string head = "Nr  " + Fit("Name", 24);
   for (size_t c = 0; c < cats; ++c) head += Right(Fit(Utf8ToCp437(b.Categories[c].Name), 6), 7);
@@ -818,7 +896,11 @@ void GradeFileMenu(Zeva& z) {
   else if (chosen == 3) DeletePlainGradeFileScreen(z);
 }
 
-void Overview(Zeva& z) {
+bool ChooseBook(Zeva& z);
+
+// The open book's overview until Esc (false) or another book chosen from
+// the list F2 shows (true).
+bool Overview(Zeva& z) {
   ui::Kit& kit = z.kit;
   int current = 0, top = 0;
   Row(z, kMessageRow, "", kColour);
@@ -834,7 +916,17 @@ void Overview(Zeva& z) {
     DrawOverview(z, r, current, top);
     const uint16_t key = kit.ReadKey();
     const int ch = std::toupper(ui::KeyChar(key));
-    if (key == ui::kKeyEsc) return;
+    if (key == ui::kKeyEsc) {
+      // A change not written yet is asked for again on the way out.
+      if (BookChanged(z)) WriteBook(z);
+      return false;
+    }
+    if (key == ui::kKeyF2) {
+      const std::filesystem::path before = z.BookFile;
+      ChooseBook(z);
+      if (z.BookFile != before) return !z.BookFile.empty();
+      continue;
+    }
     if (key == ui::kKeyUp) current = std::max(0, current - 1);
     else if (key == ui::kKeyDown) current = std::min(std::max(0, n - 1), current + 1);
     else if (key == ui::kKeyPgUp) current = std::max(0, current - kRows);
@@ -1059,28 +1151,55 @@ void OfferChangedTests(Zeva& z) {
   }
 }
 
-void GradeBookScreen(Zeva& z) {
-  if (z.BookFile.empty()) {
-    const std::string_view ext[] = {store::kGradeBookExtension};
-    std::vector<std::string> list{"Neues Notenbuch"};
-    for (const std::string& e : GatherFiles(z.dir, ext))
-      if (!IsFolderEntry(e)) list.push_back(e);
-    // The school's grade file after the books.
-    const int books = static_cast<int>(list.size());
-    list.push_back("Notendatei einlesen");
-    list.push_back("Notendatei schreiben");
-    if (TheVault().On()) list.push_back(Cp(kDeletePlainGradeFile));
-    const int chosen = PickFromList(z, 6, 20, Cp(" Notenbuch öffnen "), list, 40);
-    if (chosen <= 0) return;
-    if (chosen == 1) NewBook(z);
-    else if (chosen == books + 1) return ReadGradeFileScreen(z);
-    else if (chosen == books + 2) return WriteGradeFileScreen(z);
-    else if (chosen == books + 3) return DeletePlainGradeFileScreen(z);
-    else OpenBook(z, EntryPath(z.dir, list[static_cast<size_t>(chosen - 1)]));
-    if (z.BookFile.empty()) return;
+namespace {
+
+// The list of the folder's books (the open one first, marked), a new book
+// and the grade file. Another book is opened once the open one is let go;
+// the open one chosen, or Esc, changes nothing.
+bool ChooseBook(Zeva& z) {
+  const std::string_view ext[] = {store::kGradeBookExtension};
+  const std::string open = z.BookFile.empty() ? std::string() : z.BookFile.filename().string();
+  std::vector<std::string> list;
+  if (!open.empty()) list.push_back(open + Cp(" (geöffnet)"));
+  const int newBook = static_cast<int>(list.size()) + 1;
+  list.push_back("Neues Notenbuch");
+  for (const std::string& e : GatherFiles(z.dir, ext))
+    if (!IsFolderEntry(e) && e != open) list.push_back(e);
+  // The school's grade file after the books.
+  const int books = static_cast<int>(list.size());
+  list.push_back("Notendatei einlesen");
+  list.push_back("Notendatei schreiben");
+  if (TheVault().On()) list.push_back(Cp(kDeletePlainGradeFile));
+  const int chosen = PickFromList(z, 6, 16, Cp(" Notenbuch öffnen "), list, 52);
+  if (chosen <= 0 || (!open.empty() && chosen == 1)) return false;
+  if (chosen == books + 1) {
+    ReadGradeFileScreen(z);
+    return false;
   }
-  OfferChangedTests(z);
-  Overview(z);
+  if (chosen == books + 2) {
+    WriteGradeFileScreen(z);
+    return false;
+  }
+  if (chosen == books + 3) {
+    DeletePlainGradeFileScreen(z);
+    return false;
+  }
+  // Another book: the open one's change is written or kept first.
+  if (!open.empty()) {
+    if (!LetBookGo(z, "wechseln")) return false;
+    CloseBook(z);
+  }
+  if (chosen == newBook) NewBook(z);
+  else OpenBook(z, EntryPath(z.dir, list[static_cast<size_t>(chosen - 1)]));
+  return !z.BookFile.empty();
+}
+
+}  // namespace
+
+void GradeBookScreen(Zeva& z) {
+  if (z.BookFile.empty() && !ChooseBook(z)) return;
+  do OfferChangedTests(z);
+  while (Overview(z));
 }
 
 }  // namespace zeva::gradebook

@@ -18,6 +18,7 @@
 #include "printing/evaluation_printout.h"
 #include "printing/grade_printouts.h"
 #include "scales/scale_screens.h"
+#include "gradebook/book_file.h"
 #include "shell/help.h"
 #include "ui/kit.h"
 
@@ -28,7 +29,10 @@ namespace {
 using ui::Cp;
 
 void Quit(Zeva& z) {
-  if (!ExamChanged(z) || Ask(z, QuitQuestion()) == Answer::Yes) throw zeva::base::Quit{};
+  if (ExamChanged(z) && Ask(z, QuitQuestion()) != Answer::Yes) return;
+  // An unsaved change of the grade book is asked for after the test.
+  if (!LetBookGo(z, "beenden")) return;
+  throw zeva::base::Quit{};
 }
 
 constexpr MenuItem kEntry[] = {

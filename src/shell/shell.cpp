@@ -348,16 +348,24 @@ void RunZeva(Zeva& z, const std::filesystem::path& open) {
   z.kit.SetCloseQuestion([&z, &closedWhileAsking] {
     if (!DraftOpen()) return false;
     Answer answer = Answer::Back;
+    // Over a cell of the grade book being typed into, the question is the
+    // book's.
+    const bool book = BookEntryOpen() && !ExamChanged(z);
     try {
-      answer = Ask(z, QuitQuestion());
+      answer = Ask(z, book ? BookNotSavedQuestion("beenden") : QuitQuestion());
     } catch (const ui::CloseRequest&) {
       // Closed again while the question is open: the window cannot ask. The
       // forms are left as at any end, then the test is rescued below.
       closedWhileAsking = true;
       throw ui::DeviceClosed("closed while asking");
     }
-    if (answer == Answer::Yes) throw Quit{};
-    return true;
+    if (answer != Answer::Yes) return true;
+    if (BookEntryOpen()) {
+      // What the cell holds goes into the book, which is written or kept.
+      StoreOpenDrafts();
+      if (!LetBookGo(z, "beenden")) return true;
+    }
+    throw Quit{};
   });
   struct CloseQuestionEnd {
     ui::Kit& kit;
@@ -374,7 +382,7 @@ void RunZeva(Zeva& z, const std::filesystem::path& open) {
         if (closing) {
           z.kit.Reset();
           ui::TextMode(z.kit.screen());
-          if (Ask(z, QuitQuestion()) == Answer::Yes) return;
+          if ((!ExamChanged(z) || Ask(z, QuitQuestion()) == Answer::Yes) && LetBookGo(z, "beenden")) return;
           closing = false;
         }
         if (pending) {
@@ -392,6 +400,7 @@ void RunZeva(Zeva& z, const std::filesystem::path& open) {
           ArchiveNotice(z);
           SharedFolderNotice(z, folder);
           RescueNotice(z);
+          BookRescueNotice(z);
           DeletionNotice(z);
           HomeRescueNotice(z);
         }
@@ -414,7 +423,7 @@ void RunZeva(Zeva& z, const std::filesystem::path& open) {
           rescue();
           return;
         }
-        if (!ExamChanged(z)) return;
+        if (!ExamChanged(z) && !BookChanged(z)) return;
         closing = true;
       }
     }

@@ -1,0 +1,169 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Typing into the grade book from the title screen: F2 in the overview
+// leads to the folder's other books, a refused value is replaced by the
+// next one typed, a new mark proposes today's date, a test of another
+// school year than the book's is said before it is taken.
+#include <gtest/gtest.h>
+
+#include <ctime>
+#include <filesystem>
+
+#include "every_folder.h"
+#include "base/fileio.h"
+#include "core/gradebook.h"
+#include "gradebook/book_file.h"
+#include "harness.h"
+#include "shell/shell.h"
+#include "store/gradebook_format.h"
+
+namespace zeva {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::Harness;
+using testing::kKeyJa;
+using testing::kKeyNein;
+
+// A book of two students with one oral mark of the first half-year.
+GradeBook Book(const char* className, const char* subject) {
+  GradeBook b;
+  b.ClassName = className;
+  b.Subject = subject;
+  b.SchoolYear = "2026/27";
+  b.Categories = CategoryPresets()[0].Categories;
+  for (const auto& [last, first] : {std::pair{"Adam", "Ada"}, std::pair{"Berg", "Bea"}}) {
+    BookStudent s;
+    s.Id = NewStudentId(b);
+    s.LastName = last;
+    s.FirstName = first;
+    b.Students.push_back(s);
+  }
+  Mark oral;
+  oral.Id = "m1";
+  oral.Title = "mündlich";
+  oral.Date = "01.10.2026";
+  oral.CategoryIndex = 1;
+  b.Marks.push_back(oral);
+  return b;
+}
+
+const fs::path kMathe = "7b_Mathematik_2026-27.notenbuch";
+
+struct Folder : Harness {
+  Folder() {
+    testing::ShipSettings(*this);
+    WriteFileAtomic(tmp.path() / kMathe, store::GradeBookBytes(Book("7b", "Mathematik")));
+  }
+  bool Run() {
+    return Harness::Run([&] { RunZeva(z); });
+  }
+  GradeBook Mathe() const { return gradebook::ReadBook(tmp.path() / kMathe); }
+};
+
+TEST(GradeBookEntry, FTwoInTheOverviewLeadsToTheOtherBooks) {
+  Folder h;
+  WriteFileAtomic(h.tmp.path() / "8a_Deutsch_2026-27.notenbuch", store::GradeBookBytes(Book("8a", "Deutsch")));
+  h.Keys({ui::kKeyF2, ui::kKeyDown, ui::kKeyEnter, ui::kKeyEsc});
+  ASSERT_TRUE(h.Run());
+  ASSERT_NE(h.Row(24).find("F2: Notenbuch 7b Mathematik 2026/27"), std::string::npos) << h.Row(24);
+  // F2 opens the open book at once; F2 there lists the books, the open one
+  // first.
+  h.Keys({ui::kKeyF2});
+  ASSERT_TRUE(h.Run());
+  EXPECT_NE(h.Row(2).find("F2 Liste der Notenbücher"), std::string::npos) << h.Row(2);
+  h.Keys({ui::kKeyF2, ui::kKeyF2});
+  ASSERT_TRUE(h.Run());
+  int row = 1;
+  while (row < 24 && h.Row(row).find("7b_Mathematik_2026-27.notenbuch (geöffnet)") == std::string::npos) ++row;
+  ASSERT_LT(row, 24);
+  EXPECT_NE(h.Row(row + 1).find("Neues Notenbuch"), std::string::npos) << h.Row(row + 1);
+  EXPECT_NE(h.Row(row + 2).find("8a_Deutsch_2026-27.notenbuch"), std::string::npos) << h.Row(row + 2);
+  EXPECT_EQ(testing::CutBox(h.kit.screen()), "");
+  h.Keys({ui::kKeyF2, ui::kKeyF2, ui::kKeyDown, ui::kKeyDown, ui::kKeyEnter});
+  ASSERT_TRUE(h.Run());
+  EXPECT_NE(h.Row(1).find("Notenbuch 8a Deutsch 2026/27"), std::string::npos) << h.Row(1);
+  h.Keys({ui::kKeyF2, ui::kKeyEsc});
+  ASSERT_TRUE(h.Run());
+  EXPECT_NE(h.Row(24).find("F2: Notenbuch 8a Deutsch 2026/27"), std::string::npos) << h.Row(24);
+  // The open one chosen, or Esc, keeps it.
+  h.Keys({ui::kKeyF2, ui::kKeyF2, ui::kKeyEnter});
+  ASSERT_TRUE(h.Run());
+  EXPECT_NE(h.Row(1).find("Notenbuch 8a Deutsch 2026/27"), std::string::npos) << h.Row(1);
+}
+
+// "7" refused, then "2,5": the refused value is replaced, not added to; the
+// same in the column of report grades.
+TEST(GradeBookEntry, AValueTypedAfterARefusalReplacesIt) {
+  Folder h;
+  h.Keys({ui::kKeyF2, ui::kKeyDown, ui::kKeyEnter});
+  h.Type("g7");
+  h.Keys({ui::kKeyEnter});
+  ASSERT_TRUE(h.Run());
+  EXPECT_NE(h.Row(22).find("\"7\" ist keine Note"), std::string::npos) << h.Row(22);
+  h.Keys({ui::kKeyF2});
+  h.Type("g7");
+  h.Keys({ui::kKeyEnter});
+  h.Type("2,5");
+  h.Keys({ui::kKeyEnter, ui::kKeyEsc});
+  h.Type("z9");
+  h.Keys({ui::kKeyEnter});
+  h.Type("3");
+  h.Keys({ui::kKeyEnter, ui::kKeyEsc});
+  ASSERT_TRUE(h.Run());
+  const GradeBook b = h.Mathe();
+  EXPECT_EQ(b.Marks[0].Entries.at(b.Students[0].Id).Value, "2,5");
+  EXPECT_EQ(b.Students[0].ReportGrade[0], "3");
+}
+
+// Einfg proposes today's date, which Enter takes.
+TEST(GradeBookEntry, ANewMarkProposesTodaysDate) {
+  Folder h;
+  std::tm day{};
+  day.tm_year = 2026 - 1900;
+  day.tm_mon = 9;
+  day.tm_mday = 5;
+  day.tm_hour = 12;
+  day.tm_isdst = -1;
+  const std::time_t t = std::mktime(&day);
+  h.z.now = [t] { return t; };
+  h.Keys({ui::kKeyF2, ui::kKeyDown, ui::kKeyEnter});
+  h.Type("g");
+  h.Keys({ui::kKeyIns, ui::kKeyDown, ui::kKeyEnter});
+  h.Type("Referat");
+  h.Keys({ui::kKeyEnter});
+  ASSERT_TRUE(h.Run());
+  EXPECT_NE(h.Row(21).find("Datum (Enter: 05.10.2026) ?"), std::string::npos) << h.Row(21);
+  h.Keys({ui::kKeyF2});
+  h.Type("g");
+  h.Keys({ui::kKeyIns, ui::kKeyDown, ui::kKeyEnter});
+  h.Type("Referat");
+  h.Keys({ui::kKeyEnter, ui::kKeyEnter, ui::kKeyEnter});
+  ASSERT_TRUE(h.Run());
+  const GradeBook b = h.Mathe();
+  ASSERT_EQ(b.Marks.size(), 2u);
+  EXPECT_EQ(b.Marks[1].Title, "Referat");
+  EXPECT_EQ(b.Marks[1].Date, "05.10.2026");
+}
+
+// A test of March 2024 into the book of 2026/27: said and asked; n takes
+// nothing.
+TEST(GradeBookEntry, ATestOfAnotherSchoolYearIsSaidBeforeItIsTaken) {
+  Folder h;
+  fs::copy_file(fs::path(ZEVA_SOURCE_DIR) / "tests" / "fixtures" / "three_columns.seq", h.tmp.path() / "ka1.seq");
+  h.Keys({ui::kKeyLeft, ui::kKeyLeft, ui::kKeyLeft, ui::kKeyEnter, ui::kKeyEnter});
+  h.Keys({ui::kKeyF2, ui::kKeyDown, ui::kKeyEnter});
+  h.Type("t");
+  ASSERT_TRUE(h.Run());
+  EXPECT_EQ(testing::BoxText(h.kit.screen(), "ZEVA-Rückfrage"),
+            "Die Arbeit vom 12.03.24 ist aus dem Schuljahr 2023/24, das Notenbuch aus 2026/27. Trotzdem übernehmen "
+            "? (j/n)");
+  EXPECT_EQ(testing::CutBox(h.kit.screen()), "");
+  h.Keys({ui::kKeyF2});
+  h.Type("t");
+  h.Keys({kKeyNein, ui::kKeyEsc});
+  ASSERT_TRUE(h.Run());
+  EXPECT_EQ(h.Mathe().Marks.size(), 1u);
+}
+
+}  // namespace
+}  // namespace zeva
