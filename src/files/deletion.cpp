@@ -154,8 +154,12 @@ std::vector<std::filesystem::path> FilesWithTest(const std::filesystem::path& te
   // A rescue's words: RETTUNG.seq(.age) has RETTUNG.txt or RETTUNG.txt.age.
   std::filesystem::path plain = test;
   if (Upper(Utf8OfPath(plain.filename())).ends_with(Upper(kAgeSuffix))) plain.replace_extension();
-  if (!IsRescueName(plain.filename())) return files;
-  const std::filesystem::path words = SetAsideFile(plain);
+  // A grade book's rescue: RETTUNG.notenbuch has RETTUNG.notenbuch.txt.
+  const std::string upper = Upper(Utf8OfPath(plain.filename()));
+  const bool bookRescue = upper.starts_with("RETTUNG") && upper.ends_with(Upper(store::kGradeBookExtension));
+  if (!bookRescue && !IsRescueName(plain.filename())) return files;
+  std::filesystem::path words = SetAsideFile(plain);
+  if (bookRescue) (words = plain) += ".txt";
   std::error_code ec;
   for (const std::filesystem::path& w : {words, AgePathOf(words)})
     if (std::filesystem::is_regular_file(std::filesystem::symlink_status(w, ec))) files.push_back(w);

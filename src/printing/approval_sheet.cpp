@@ -44,7 +44,7 @@ printer::PrintJob ApprovalSheetJob(const Zeva& z) {
   job.Line("     " + Utf8ToCp437(Utf8OfPath(ec ? z.dir : folder.lexically_normal())).substr(0, 70));
   line("     Testdateien NAME.seq, Notenbücher NAME.notenbuch, bei einem Programm-");
   line("     abbruch RETTUNG.seq, RETTUNG.notenbuch und nicht übernommene Eingaben in");
-  line("     RETTUNG.txt; die Einstellungen NUTZER40.DAT enthalten keine Schülerdaten");
+  line("     RETTUNG*.txt; die Einstellungen NUTZER40.DAT enthalten keine Schülerdaten");
   line("     und kein Kennwort. Die Notendatei der Schulverwaltung (NRW) ist für die");
   line("     Schule unverschlüsselt; bei Verschlüsselung behält ZEVA eine verschlüsselte");
   line("     Kopie (NAME.json.gz.age) und löscht die unverschlüsselte nach Rückfrage.");
