@@ -131,6 +131,48 @@ TEST(GradeBookUnsaved, AChangeAnotherProgramKeptFromTheFileIsAskedForAgainAndKep
       << testing::BoxText(next.kit.screen(), "ZEVA-Hinweis");
 }
 
+// The window's close button in the grid: with nothing typed and the book
+// written the program ends at once; with a value typed the book's question
+// comes over the grid, n goes on typing, j takes the value into the file
+// and ends.
+TEST(GradeBookUnsaved, TheCloseButtonInTheGridAsksOnlyForWhatIsTyped) {
+  struct Case {
+    const char* typed;
+    uint16_t answer;  // 0: no question
+    bool ends;
+    const char* inFile;
+  };
+  for (const Case& c : {Case{"", 0, true, ""}, Case{"2-", kKeyNein, false, ""}, Case{"2-", kKeyJa, true, "2-"}}) {
+    SCOPED_TRACE(c.typed + std::string("/") + std::to_string(c.answer));
+    Harness h;
+    testing::ShipSettings(h);
+    const fs::path file = h.tmp.path() / kBookName;
+    WriteFileAtomic(file, store::GradeBookBytes(OralBook()));
+    h.Keys({ui::kKeyF2, ui::kKeyDown, ui::kKeyEnter});
+    h.Type(std::string("g") + c.typed);
+    h.dev.PushClose();
+    if (c.answer != 0) {
+      // Each run starts at the title screen: the question is looked at in
+      // a run of its own.
+      Harness asked;
+      asked.z.dir = h.tmp.path();
+      asked.Keys({ui::kKeyF2, ui::kKeyDown, ui::kKeyEnter});
+      asked.Type(std::string("g") + c.typed);
+      asked.dev.PushClose();
+      ASSERT_FALSE(Ended(asked));
+      EXPECT_EQ(testing::BoxText(asked.kit.screen(), "ZEVA-Rückfrage"),
+                "Das Notenbuch ist nicht gespeichert. Trotzdem beenden ? (j/n)");
+      h.Keys({c.answer});
+    }
+    EXPECT_EQ(Ended(h), c.ends);
+    if (!c.ends) {
+      EXPECT_NE(h.Row(1).find("Notentabelle"), std::string::npos) << h.Row(1);
+    }
+    EXPECT_EQ(FirstValue(file), c.inFile);
+    EXPECT_FALSE(fs::exists(h.tmp.path() / "RETTUNG.notenbuch"));
+  }
+}
+
 constexpr char kF2[] = "\x1bOQ";
 constexpr char kDown[] = "\x1b[B";
 constexpr char kEnter[] = "\r";

@@ -50,8 +50,8 @@ class Vault {
   // encrypted.
   void Lock();
   // The files a rescue may write: the test, the words set aside beside it,
-  // the grade book.
-  static constexpr int kRescueFiles = 3;
+  // the grade book and the words beside it.
+  static constexpr int kRescueFiles = 4;
   // Takes the password back after Lock when it is the one forgotten.
   bool TryUnlock(Secret password);
   // Forgets the password and all that was kept of it (the program's end).

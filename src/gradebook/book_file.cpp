@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "gradebook/book_file.h"
 
+#include <algorithm>
 #include <cctype>
 #include <string>
 #include <vector>
@@ -80,7 +81,11 @@ std::vector<std::string>& BookWords() {
   return words;
 }
 
-int gEntries = 0;  // cells being typed into
+// The texts of the cells being typed into, innermost last.
+std::vector<const std::string*>& Entries() {
+  static std::vector<const std::string*> entries;
+  return entries;
+}
 
 constexpr std::string_view kBookWordsHead = "ZEVA musste enden, während im Notenbuch ein Wert getippt war. ";
 
@@ -159,9 +164,12 @@ bool LetBookGo(Zeva& z, std::string_view doing) {
   return true;
 }
 
-BookEntry::BookEntry() { ++gEntries; }
-BookEntry::~BookEntry() { --gEntries; }
-bool BookEntryOpen() { return gEntries > 0; }
+BookEntry::BookEntry(const std::string& typed) { Entries().push_back(&typed); }
+BookEntry::~BookEntry() { Entries().pop_back(); }
+bool BookEntryOpen() { return !Entries().empty(); }
+bool BookEntryTyped() {
+  return std::ranges::any_of(Entries(), [](const std::string* typed) { return !typed->empty(); });
+}
 
 void BookRescueNotice(Zeva& z) {
   std::vector<std::string> lines;

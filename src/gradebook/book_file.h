@@ -59,14 +59,17 @@ std::string BookNotSavedQuestion(std::string_view doing);
 // teacher stays.
 bool LetBookGo(Zeva& z, std::string_view doing);
 
-// Whether a cell of the book is being typed into (the grid, the report
-// grades), whose value the end of the program takes as Enter would.
+// Whether the grid or the report grades run, and whether a cell there
+// holds a value typed and not yet taken, which the end of the program takes
+// as Enter would.
 bool BookEntryOpen();
+bool BookEntryTyped();
 
-// Marks a cell being typed into while it lives.
+// Marks the grid or the report grades while they run; typed is the cell's
+// text.
 class BookEntry {
  public:
-  BookEntry();
+  explicit BookEntry(const std::string& typed);
   ~BookEntry();
   BookEntry(const BookEntry&) = delete;
   BookEntry& operator=(const BookEntry&) = delete;

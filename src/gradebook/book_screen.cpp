@@ -141,7 +141,7 @@ void EnterColumn(Zeva& z, const Column& col) {
   Row(z, kMessageRow, "", kColour);
   // Where the program ends, what the cell holds is taken as Enter takes it,
   // a refused value set aside in words beside the book's rescue.
-  const BookEntry entry;
+  const BookEntry entry(typed);
   const auto fill = [&] {
     if (typed.empty()) return;
     const std::string why = col.take(current, typed);
@@ -352,7 +352,7 @@ void MarkGrid(Zeva& z, int m) {
   Row(z, kMessageRow, "", kColour);
   // Where the program ends, what the cell holds is taken as Enter takes it,
   // a refused value set aside in words beside the book's rescue.
-  const BookEntry entry;
+  const BookEntry entry(typed);
   const auto fill = [&] {
     if (typed.empty() || marks.empty()) return;
     const int mark = marks[static_cast<size_t>(std::clamp(col, 0, static_cast<int>(marks.size()) - 1))];

@@ -351,6 +351,8 @@ void RunZeva(Zeva& z, const std::filesystem::path& open) {
     // Over a cell of the grade book being typed into, the question is the
     // book's.
     const bool book = BookEntryOpen() && !ExamChanged(z);
+    // Nothing of the book's to lose: the program ends as elsewhere.
+    if (book && !BookEntryTyped() && !BookChanged(z)) return false;
     try {
       answer = Ask(z, book ? BookNotSavedQuestion("beenden") : QuitQuestion());
     } catch (const ui::CloseRequest&) {
