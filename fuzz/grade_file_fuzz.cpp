@@ -19,7 +19,8 @@ bool SameValues(const GradeFile& a, const GradeFile& b) {
   return a.Revision == b.Revision && a.SchoolNumber == b.SchoolNumber && a.SchoolYear == b.SchoolYear &&
          a.Sections == b.Sections && a.CurrentSection == b.CurrentSection && a.TeacherId == b.TeacherId &&
          a.SchoolForm == b.SchoolForm && a.Notes == b.Notes && a.Teachers == b.Teachers &&
-         a.Subjects == b.Subjects && a.Classes == b.Classes && a.Groups == b.Groups && a.Students == b.Students &&
+         a.Subjects == b.Subjects && a.YearGroups == b.YearGroups && a.Classes == b.Classes &&
+         a.Groups == b.Groups && a.Students == b.Students &&
          a.Gzipped == b.Gzipped;
 }
 

@@ -8,10 +8,13 @@
 // large one are said and change nothing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "every_folder.h"
 #include "base/cp437.h"
@@ -92,10 +95,89 @@ int BookFiles(const fs::path& dir) {
 // then the file.
 void GradeFileEntry(Harness& h, int entry) {
   h.Keys({ui::kKeyF2});
-  for (int i = 0; i < BookFiles(h.tmp.path()) + entry; ++i) h.Keys({ui::kKeyDown});
+  for (int i = 0; i < BookFiles(h.z.dir) + entry; ++i) h.Keys({ui::kKeyDown});
   h.Keys({ui::kKeyEnter, ui::kKeyEnter});
 }
 void ReadTheFile(Harness& h) { GradeFileEntry(h, 1); }
+void WriteTheFile(Harness& h) { GradeFileEntry(h, 2); }
+
+// The entries of the pick list whose box has title in its top row, joined
+// by blanks (UTF-8): the lines inside the list's own frame, trimmed.
+std::string ListText(const ui::Screen& screen, std::string_view title) {
+  int r = 1;
+  while (r <= screen.rows() && screen.RowText(r, 1, -1).find(title) == std::string::npos) ++r;
+  for (; r <= screen.rows(); ++r) {
+    const std::string row = screen.RowText(r, 1, -1);
+    if (row.find("┌") != std::string::npos) break;
+  }
+  std::string text;
+  for (++r; r <= screen.rows(); ++r) {
+    std::string row = screen.RowText(r, 1, -1);
+    const size_t left = row.find("│");
+    if (left == std::string::npos) break;
+    const size_t right = row.find("│", left + 1);
+    std::string line = row.substr(left + std::string("│").size(), right - left - std::string("│").size());
+    line.erase(0, line.find_first_not_of(' '));
+    while (!line.empty() && line.back() == ' ') line.pop_back();
+    if (!line.empty()) text += (text.empty() ? "" : " ") + line;
+  }
+  return text;
+}
+
+// ZEVA started anew in folder (F2 goes on with the book opened last, so
+// another book is opened in a program started again).
+std::unique_ptr<Harness> StartIn(const fs::path& folder) {
+  auto h = std::make_unique<Harness>();
+  h->z.dir = folder;
+  return h;
+}
+
+// Opens the book in file name from F2's list (the books in the order of
+// their names' bytes, as the list has them).
+void OpenBook(Harness& h, const std::string& name) {
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(h.z.dir))
+    if (e.path().extension() == ".notenbuch") names.push_back(Utf8ToCp437(e.path().filename().string()));
+  std::sort(names.begin(), names.end());
+  const auto at = std::ranges::find(names, Utf8ToCp437(name));
+  ASSERT_NE(at, names.end()) << name;
+  h.Keys({ui::kKeyF2});
+  for (auto i = names.begin(); i <= at; ++i) h.Keys({ui::kKeyDown});
+  h.Keys({ui::kKeyEnter});
+}
+
+// In the open book: report grades typed from the first student on ("" keeps
+// one), then back to the title screen.
+void GiveReportGrades(Harness& h, const std::vector<std::string>& grades) {
+  h.Type("z");
+  for (const std::string& g : grades) {
+    if (g.empty()) {
+      h.Keys({ui::kKeyDown});
+      continue;
+    }
+    h.Type(g);
+    h.Keys({ui::kKeyEnter});
+  }
+  h.Keys({ui::kKeyEsc, ui::kKeyEsc});
+}
+
+// The school year's text in a book's file name: "2026-27".
+std::string YearInName() {
+  const gradebook::SchoolTime now = gradebook::SchoolTimeNow();
+  return std::to_string(now.Year) + "-" + std::to_string(now.Year % 100 + 101).substr(1);
+}
+
+// The fixture with a second course M-GK1 in Mathematik, of the EF (Ernst,
+// Emma), and a second group of the 7b in Mathematik, "M-Förder" (Brühl),
+// both the file's teacher's.
+const char* const kTwoGroupsOfOneName =
+    ".jahrgaenge += [{\"id\": 10, \"kuerzel\": \"EF\", \"kuerzelAnzeige\": \"EF\"}]"
+    " | .lerngruppen += [(.lerngruppen[] | select(.id == 101) | .id = 104 | .kID = 5104),"
+    "                    (.lerngruppen[] | select(.id == 100) | .id = 105 | .bezeichnung = \"M-Förder\")]"
+    " | .schueler += [.schueler[] | select(.id == 2002) | .id = 3001 | .nachname = \"Ernst\" | .vorname = \"Emma\""
+    "                 | .jahrgangID = 10 | .leistungsdaten = [.leistungsdaten[0] | .id = 30071 | .lerngruppenID = 104]]"
+    " | (.schueler[] | select(.id == 1002) | .leistungsdaten) +="
+    "     [.schueler[] | select(.id == 1002) | .leistungsdaten[0] | .id = 30023 | .lerngruppenID = 105]";
 
 TEST(GradeFileBooks, SchoolYearAndHalfOfADate) {
   struct Case {
@@ -418,6 +500,219 @@ TEST(GradeFileBooks, APartialGradeInNotenpunkteGoesBackAsTheCataloguesGrade) {
   ASSERT_TRUE(h.Run([&] { RunZeva(h.z); }));
   EXPECT_NE(ScreenText(h).find("Notendatei geschrieben"), std::string::npos) << ScreenText(h);
   EXPECT_EQ(Jq(gradeFile, ".schueler[3].leistungsdaten[0].teilleistungen[0].note"), "2+");
+}
+
+TEST(GradeFileBooks, TwoGroupsOfOneNameAreTwoBooksAndEachGradeGoesIntoItsOwnGroup) {
+  Harness h;
+  testing::ShipSettings(h);
+  const fs::path gradeFile = h.tmp.path() / "notendatei.json";
+  const std::string before = GradeFileOfNow(kTwoGroupsOfOneName);
+  Put(gradeFile, before);
+  ReadTheFile(h);
+  ASSERT_TRUE(h.Run([&] { RunZeva(h.z); }));
+  const std::string notice = testing::BoxText(h.kit.screen(), "ZEVA-Hinweis");
+  const std::string year = YearInName().replace(4, 1, "/");
+  for (const std::string& line : {"7b Mathematik (M) " + year + ": neu, 3 Schüler",
+                                  "7b Mathematik (M-Förder) " + year + ": neu, 1 Schüler",
+                                  "Q1 M-GK1 Mathematik " + year + ": neu, 2 Schüler",
+                                  "EF M-GK1 Mathematik " + year + ": neu, 1 Schüler"})
+    EXPECT_NE(notice.find(line), std::string::npos) << line << "\n" << notice;
+  ASSERT_EQ(BookFiles(h.tmp.path()), 4);
+  // Each book has its group's students alone, none of them marked as left.
+  const struct {
+    std::string file;
+    std::vector<std::string> students;
+  } books[] = {{"7b_Mathematik_M_" + YearInName(), {"1001", "1002", "1003"}},
+               {"7b_Mathematik_M-Förder_" + YearInName(), {"1002"}},
+               {"Q1_M-GK1_Mathematik_" + YearInName(), {"2001", "2002"}},
+               {"EF_M-GK1_Mathematik_" + YearInName(), {"3001"}}};
+  for (const auto& b : books) {
+    const GradeBook book = gradebook::ReadBook(h.tmp.path() / (b.file + ".notenbuch"));
+    std::vector<std::string> ids;
+    for (const BookStudent& st : book.Students) {
+      ids.push_back(st.ExternalId);
+      EXPECT_FALSE(st.Left) << b.file << " " << st.LastName;
+    }
+    EXPECT_EQ(ids, b.students) << b.file;
+  }
+
+  // Brühl has 4 in the class's lessons and 1 in the other group; Ernst 12
+  // points in the EF's course.
+  const std::pair<int, std::vector<std::string>> grades[] = {{0, {"", "4"}}, {1, {"1"}}, {3, {"12"}}};
+  for (const auto& [book, typed] : grades) {
+    auto again = StartIn(h.tmp.path());
+    OpenBook(*again, books[book].file + ".notenbuch");
+    GiveReportGrades(*again, typed);
+    ASSERT_TRUE(again->Run([&] { RunZeva(again->z); }));
+  }
+  auto writing = StartIn(h.tmp.path());
+  WriteTheFile(*writing);
+  writing->Keys({ui::kKeyEnter, testing::kKeyJa});
+  ASSERT_TRUE(writing->Run([&] { RunZeva(writing->z); }));
+  EXPECT_NE(ScreenText(*writing).find("Notendatei geschrieben"), std::string::npos) << ScreenText(*writing);
+  EXPECT_EQ(Jq(gradeFile, "[.schueler[] | .id as $s | .leistungsdaten[] | select(.note != null)"
+                          " | \"\\($s)/\\(.lerngruppenID)=\\(.note)\"] | join(\" \")"),
+            "1001/100=2- 1001/102=3 1002/100=4 1002/102=AT 1002/105=1 2001/103=1- 3001/104=2+");
+}
+
+TEST(GradeFileBooks, ABookMadeBeforeBooksKeptTheirGroupIsMatchedOnceAndThenKeepsIt) {
+  Harness h;
+  testing::ShipSettings(h);
+  const fs::path gradeFile = h.tmp.path() / "notendatei.json";
+  Put(gradeFile, GradeFileOfNow());
+  ReadTheFile(h);
+  ASSERT_TRUE(h.Run([&] { RunZeva(h.z); }));
+  // The two books as an earlier ZEVA wrote them, without their group.
+  const fs::path classBook = h.tmp.path() / ("7b_Mathematik_" + YearInName() + ".notenbuch");
+  const fs::path courseBook = h.tmp.path() / ("M-GK1_Mathematik_" + YearInName() + ".notenbuch");
+  for (const fs::path& p : {classBook, courseBook}) {
+    ASSERT_FALSE(Jq(p, ".lerngruppe.id").empty()) << p;
+    const std::string old = Shell("jq --tab 'del(.lerngruppe)' " + Quote(p));
+    Put(p, old);
+    ASSERT_EQ(Jq(p, ".lerngruppe"), "null");
+  }
+
+  // The school's next file has a second course M-GK1 (EF) and a second
+  // group of the 7b in Mathematik: each earlier book goes to the group of
+  // its students, the other groups become books of their own.
+  Put(gradeFile, GradeFileOfNow(kTwoGroupsOfOneName));
+  const std::string year = YearInName().replace(4, 1, "/");
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round == 0 ? "first read" : "read again");
+    auto reading = StartIn(h.tmp.path());
+    ReadTheFile(*reading);
+    ASSERT_TRUE(reading->Run([&] { RunZeva(reading->z); }));
+    const std::string notice = testing::BoxText(reading->kit.screen(), "ZEVA-Hinweis");
+    const std::string fresh = round == 0 ? ": neu, 1 Schüler" : ": vorhanden";
+    for (const std::string& line : {"7b Mathematik " + year + ": vorhanden", "M-GK1 Mathematik " + year + ": vorhanden",
+                                    "7b Mathematik (M-Förder) " + year + fresh, "EF M-GK1 Mathematik " + year + fresh})
+      EXPECT_NE(notice.find(line), std::string::npos) << line << "\n" << notice;
+    EXPECT_EQ(notice.find("abgegangen"), std::string::npos) << notice;
+    EXPECT_EQ(notice.find("neu dazu"), std::string::npos) << notice;
+    EXPECT_EQ(BookFiles(h.tmp.path()), 4);
+    EXPECT_EQ(Jq(classBook, ".lerngruppe.id"), "100");
+    EXPECT_EQ(Jq(courseBook, ".lerngruppe.id"), "101");
+  }
+}
+
+// The 7b's book read from the fixture at gradeFile (in h's folder), then,
+// in ZEVA started again: Neu, Nora typed in as joined, report grades
+// Özdemir 1, Brühl 3, Weiß 4, Neu 2, and Brühl marked as left.
+void GradesOfTheClass(Harness& h, const fs::path& gradeFile) {
+  Put(gradeFile, GradeFileOfNow());
+  ReadTheFile(h);
+  ASSERT_TRUE(h.Run([&] { RunZeva(h.z); }));
+  auto again = StartIn(h.z.dir);
+  OpenBook(*again, "7b_Mathematik_" + YearInName() + ".notenbuch");
+  again->Type("s");
+  again->Type("Neu, Nora");
+  again->Keys({ui::kKeyEnter});
+  again->Type("04.01.2027");
+  again->Keys({ui::kKeyEnter});
+  again->Type("z");
+  for (const char* g : {"1", "3", "4", "2"}) {
+    again->Type(g);
+    again->Keys({ui::kKeyEnter});
+  }
+  again->Keys({ui::kKeyEsc, ui::kKeyDown});
+  again->Type("a");
+  again->Keys({testing::kKeyJa, ui::kKeyEsc});
+  ASSERT_TRUE(again->Run([&] { RunZeva(again->z); }));
+  const GradeBook b = gradebook::ReadBook(h.z.dir / ("7b_Mathematik_" + YearInName() + ".notenbuch"));
+  ASSERT_EQ(b.Students.size(), 4u);
+  ASSERT_TRUE(b.Students[1].Left);
+  ASSERT_EQ(b.Students[3].ReportGrade[static_cast<size_t>(gradebook::SchoolTimeNow().Half - 1)], "2");
+}
+
+TEST(GradeFileBooks, AGradeThatCannotBeWrittenIsNamedAndOnlyWhatIsWrittenIsCounted) {
+  Harness h;
+  testing::ShipSettings(h);
+  const fs::path gradeFile = h.tmp.path() / "notendatei.json";
+  GradesOfTheClass(h, gradeFile);
+  if (HasFatalFailure()) return;
+  // The school's next file no longer has Weiß.
+  const std::string before = GradeFileOfNow("del(.schueler[] | select(.id == 1003))");
+  Put(gradeFile, before);
+
+  // The list before writing names the three grades that cannot go into the
+  // file, the question counts the one that can.
+  auto writing = StartIn(h.tmp.path());
+  WriteTheFile(*writing);
+  writing->Keys({ui::kKeyEnter});
+  ASSERT_TRUE(writing->Run([&] { RunZeva(writing->z); }));
+  const std::string question = testing::BoxText(writing->kit.screen(), "ZEVA-Rückfrage");
+  EXPECT_EQ(question, "1 Note in notendatei.json schreiben ? (j/n)");
+  EXPECT_EQ(Bytes(gradeFile), before);
+  const char* const notWritten[] = {
+      "Brühl, Jonas (7b Mathematik): abgegangen, die Note 3 wird nicht geschrieben",
+      "Weiß, Lena (7b Mathematik): steht nicht in der Notendatei, die Note 4 wird nicht geschrieben",
+      "Neu, Nora (7b Mathematik): steht nicht in der Notendatei, die Note 2 wird nicht geschrieben"};
+  writing = StartIn(h.tmp.path());
+  WriteTheFile(*writing);
+  ASSERT_TRUE(writing->Run([&] { RunZeva(writing->z); }));
+  const std::string list = ListText(writing->kit.screen(), "Vor dem Schreiben der Notendatei");
+  for (const char* line : notWritten) EXPECT_NE(list.find(line), std::string::npos) << line << "\n" << list;
+
+  // Written: Özdemir's grade alone, and the notice says so.
+  writing = StartIn(h.tmp.path());
+  WriteTheFile(*writing);
+  writing->Keys({ui::kKeyEnter, testing::kKeyJa});
+  ASSERT_TRUE(writing->Run([&] { RunZeva(writing->z); }));
+  const std::string notice = testing::BoxText(writing->kit.screen(), "ZEVA-Hinweis");
+  EXPECT_NE(notice.find("Notendatei geschrieben: notendatei.json 1 Note geschrieben. Nicht geschrieben:"),
+            std::string::npos)
+      << notice;
+  for (const char* line : notWritten) EXPECT_NE(notice.find(line), std::string::npos) << line << "\n" << notice;
+  const fs::path old = h.tmp.path() / "before.json";
+  Put(old, before);
+  EXPECT_EQ(DifferingLeaves(old, gradeFile), "schueler.0.leistungsdaten.0.note schueler.0.leistungsdaten.0.tsNote");
+  EXPECT_EQ(Jq(gradeFile, ".schueler[0].leistungsdaten[0].note"), "1");
+}
+
+TEST(GradeFileBooks, AFileOfAnotherSchoolOrTeacherIsSaidBeforeWritingInLinesThatFitTheScreen) {
+  Harness h;
+  testing::ShipSettings(h);
+  const fs::path gradeFile = h.tmp.path() / "notendatei_schmitz_schule_100816_fuer_die_zeugniskonferenz.json";
+  Put(gradeFile, GradeFileOfNow());
+  ReadTheFile(h);
+  ASSERT_TRUE(h.Run([&] { RunZeva(h.z); }));
+  // Peter Schmitz's file of another school, in which he teaches the 7b's
+  // Mathematik with Jana Müller.
+  Put(gradeFile,
+      GradeFileOfNow(".schulnummer = 100816 | .lehrerID = 43 | (.lerngruppen[] | select(.id == 100) | .idsLehrer) += [43]"));
+  const std::string before = Bytes(gradeFile);
+  for (const int step : {0, 1, 2}) {
+    SCOPED_TRACE(step);
+    auto writing = StartIn(h.tmp.path());
+    WriteTheFile(*writing);
+    if (step >= 1) writing->Keys({ui::kKeyEnter});
+    if (step == 2) writing->Keys({testing::kKeyJa});
+    ASSERT_TRUE(writing->Run([&] { RunZeva(writing->z); }));
+    const ui::Screen& screen = writing->kit.screen();
+    EXPECT_EQ(testing::CutBox(screen), "") << ScreenText(*writing);
+    if (step == 0) {
+      // One list names the file's other school and teacher, and each group
+      // as its book is named.
+      const std::string list = ListText(screen, "Vor dem Schreiben der Notendatei");
+      for (const char* line : {"Die Notendatei ist von der Schule 100816, das Notenbuch 7b Mathematik aus einer Datei der Schule 100815.",
+                               "Die Notendatei ist für Peter Schmitz (ID 43), das Notenbuch 7b Mathematik aus einer Datei für "
+                               "Jana Müller (ID 42).",
+                               "Weiß, Lena (7b Mathematik): noch keine Zeugnisnote",
+                               "Weiß, Lena (7b Deutsch): noch keine Zeugnisnote"})
+        EXPECT_NE(list.find(line), std::string::npos) << line << "\n" << list;
+      EXPECT_EQ(Bytes(gradeFile), before);
+    } else if (step == 1) {
+      EXPECT_EQ(testing::BoxText(screen, "ZEVA-Rückfrage"),
+                "0 Noten in notendatei_schmitz_schule_100816_fuer_die_zeugniskonferenz.json schreiben ? (j/n)");
+    } else {
+      // The file's name goes on in the next line after an underscore.
+      std::string notice = testing::BoxText(screen, "ZEVA-Hinweis");
+      std::erase(notice, ' ');
+      EXPECT_NE(notice.find("Notendateigeschrieben:notendatei_schmitz_schule_100816_fuer_die_zeugniskonferenz.json0Noten"),
+                std::string::npos)
+          << ScreenText(*writing);
+    }
+  }
 }
 
 TEST(GradeFileBooks, AFileThatCannotBeTakenIsSaidAndChangesNothing) {

@@ -50,13 +50,13 @@ Answer Ask(Zeva& z, std::string_view text) {
   constexpr uint16_t kKeyNo = 0x316E;   // "n"
   ui::Kit& kit = z.kit;
   // Sixty columns wide, wider for a long question, so that a blank and the
-  // frame stay on both sides of it; a question longer than the screen's
-  // width goes on in further lines, broken at a blank.
-  constexpr size_t kLongest = 74;
+  // frame stay on both sides of it and the shadow within the screen; a
+  // question longer than that goes on in further lines, broken at a blank.
+  constexpr size_t kLongest = 72;
   const std::vector<std::string> lines = WrapAfterLabel("", text, kLongest);
   size_t longest = 0;
   for (const std::string& line : lines) longest = std::max(longest, line.size());
-  const int width = std::min(80, std::max(60, static_cast<int>(longest) + 6));
+  const int width = std::min(78, std::max(60, static_cast<int>(longest) + 6));
   const int left = std::max(1, (80 - width) / 2);
   const int count = static_cast<int>(lines.size());
   kit.WinOpen(5, left, 4 + count, width, 0x4F, 2, 2);

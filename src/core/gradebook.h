@@ -143,12 +143,27 @@ struct Mark {
   bool operator==(const Mark&) const = default;
 };
 
+// The learning group of the school's grade file a book was made from: the
+// group's id in the file, the class's or course's id and the subject's id
+// at the school, and the file's school and teacher. A book is matched with
+// its group by these, so that two groups of one name stay two books.
+struct BookGroup {
+  int64_t Id = 0;
+  int64_t SchoolId = 0;
+  int64_t SubjectId = 0;
+  int64_t SchoolNumber = 0;
+  std::optional<int64_t> TeacherId;
+  std::string Extra;
+  bool operator==(const BookGroup&) const = default;
+};
+
 struct GradeBook {
   std::string ClassName;   // "7b"
   std::string Subject;     // "Mathematik"
   std::string SchoolYear;  // "2026/27"
   std::string Teacher;
   int CurrentHalf = 1;
+  std::optional<BookGroup> FileGroup;  // none for a book typed in by hand
   BookRule Rule;
   std::string RuleExtra;  // fields of the rule this program does not know
   // The grades allowed for a report grade (the school's catalogue); empty:

@@ -5,6 +5,7 @@
 #include <cctype>
 #include <chrono>
 #include <ctime>
+#include <map>
 #include <optional>
 
 #include "app/messages.h"
@@ -12,6 +13,8 @@
 #include "base/cp437.h"
 #include "base/error.h"
 #include "base/fileio.h"
+#include "base/path_text.h"
+#include "base/text_fit.h"
 #include "base/vault.h"
 #include "base/path_text.h"
 #include "files/deletion.h"
@@ -112,6 +115,162 @@ std::vector<std::pair<std::filesystem::path, GradeBook>> BooksIn(Zeva& z) {
     }
   }
   return books;
+}
+
+using FolderBooks = std::vector<std::pair<std::filesystem::path, GradeBook>>;
+
+// How many of the book's students the group has (by the file's id).
+int SharedStudents(const store::GradeFile& f, const store::GradeFileGroup& g, const GradeBook& b) {
+  int n = 0;
+  for (const store::GradeFileStudent* s : StudentsOf(f, g.Id))
+    n += static_cast<int>(std::ranges::count(b.Students, std::to_string(s->Id), &BookStudent::ExternalId));
+  return n;
+}
+
+// For each of the groups, the index of its book among books, -1 where it has
+// none; each book is one group's. A book made from a group is found by the
+// group's id together with the class's or course's and the subject's id at
+// the school (a group that got another's id in a later file is not taken
+// for it), then, where the group's id changed, by those two alone where they
+// name one group of the file. A book made before books kept their group is
+// found by its name, as the group's book is named, once: by the group of
+// that name that shares most students with it. A book from another school's
+// file is matched only with anySchool (writing, where it is said).
+std::vector<int> MatchBooks(const store::GradeFile& f, const std::vector<const store::GradeFileGroup*>& groups,
+                            const FolderBooks& books, bool anySchool) {
+  std::vector<int> match(groups.size(), -1);
+  std::vector<bool> taken(books.size(), false);
+  const std::string year = YearText(f.SchoolYear);
+  const auto school = [&](const BookGroup& bg, bool exact) {
+    if (bg.SchoolNumber == f.SchoolNumber) return true;
+    return !exact && (anySchool || bg.SchoolNumber == 0 || f.SchoolNumber == 0);
+  };
+  const auto pass = [&](const auto& fits) {
+    for (size_t i = 0; i < groups.size(); ++i)
+      for (size_t k = 0; k < books.size() && match[i] < 0; ++k)
+        if (!taken[k] && books[k].second.FileGroup && books[k].second.SchoolYear == year &&
+            fits(*groups[i], *books[k].second.FileGroup))
+          match[i] = static_cast<int>(k), taken[k] = true;
+  };
+  for (const bool exact : {true, false}) {
+    pass([&](const store::GradeFileGroup& g, const BookGroup& bg) {
+      return school(bg, exact) && bg.Id == g.Id && bg.SchoolId == g.SchoolId && bg.SubjectId == g.SubjectId;
+    });
+  }
+  pass([&](const store::GradeFileGroup& g, const BookGroup& bg) {
+    const auto sameLessons = [&](const store::GradeFileGroup& o) {
+      return o.SchoolId == g.SchoolId && o.SubjectId == g.SubjectId && o.CourseKindId.has_value() == g.CourseKindId.has_value();
+    };
+    return school(bg, false) && bg.SchoolId == g.SchoolId && bg.SubjectId == g.SubjectId &&
+           std::ranges::count_if(f.Groups, sameLessons) == 1;
+  });
+  for (size_t k = 0; k < books.size(); ++k) {
+    const GradeBook& b = books[k].second;
+    if (taken[k] || b.FileGroup) continue;
+    int best = -1, shared = -1;
+    for (size_t i = 0; i < groups.size(); ++i) {
+      if (match[i] >= 0 || !SameBook(b, BookOfGroup(f, *groups[i]))) continue;
+      const int n = SharedStudents(f, *groups[i], b);
+      if (n > shared) best = static_cast<int>(i), shared = n;
+    }
+    if (best >= 0) match[static_cast<size_t>(best)] = static_cast<int>(k), taken[k] = true;
+  }
+  return match;
+}
+
+// A group's book named by what tells it from another of the same class or
+// course and subject: a course by its students' year group ("Q1 M-GK1"), a
+// class's lessons by the group's name ("Deutsch (D-Förder)"), else by the
+// group's id.
+void NameByGroup(const store::GradeFile& f, const store::GradeFileGroup& g, GradeBook& b) {
+  if (g.CourseKindId) {
+    std::optional<int64_t> year;
+    bool one = true;
+    for (const store::GradeFileStudent* s : StudentsOf(f, g.Id)) {
+      if (year && *year != s->YearGroupId) one = false;
+      year = s->YearGroupId;
+    }
+    const store::GradeFileYearGroup* y = one && year ? f.FindYearGroup(*year) : nullptr;
+    if (y != nullptr && !y->Short.empty()) {
+      b.ClassName = y->Short + " " + b.ClassName;
+      return;
+    }
+  } else if (!g.Name.empty() && Lower(g.Name) != Lower(b.Subject)) {
+    b.Subject += " (" + g.Name + ")";
+    return;
+  }
+  b.Subject += " (Lerngruppe " + std::to_string(g.Id) + ")";
+}
+
+// The books the groups without one become, each named apart from the
+// folder's books and from the others of the file; none for a group that
+// has its book.
+std::vector<std::optional<GradeBook>> NewBooks(const store::GradeFile& f,
+                                               const std::vector<const store::GradeFileGroup*>& groups,
+                                               const std::vector<int>& match, const FolderBooks& books) {
+  std::vector<std::string> used;
+  for (const auto& [path, b] : books) used.push_back(Lower(BookTitle(b)));
+  std::vector<GradeBook> plain;
+  for (const store::GradeFileGroup* g : groups) plain.push_back(BookOfGroup(f, *g));
+  const auto inUse = [&](const GradeBook& b) { return std::ranges::find(used, Lower(BookTitle(b))) != used.end(); };
+  std::vector<std::optional<GradeBook>> fresh(groups.size());
+  for (size_t i = 0; i < groups.size(); ++i) {
+    if (match[i] >= 0) continue;
+    GradeBook b = plain[i];
+    bool shared = inUse(b);
+    for (size_t j = 0; j < groups.size() && !shared; ++j) shared = j != i && Lower(BookTitle(plain[j])) == Lower(BookTitle(b));
+    if (shared) {
+      NameByGroup(f, *groups[i], b);
+      if (inUse(b)) b.Subject += " (Lerngruppe " + std::to_string(groups[i]->Id) + ")";
+    }
+    used.push_back(Lower(BookTitle(b)));
+    fresh[i] = std::move(b);
+  }
+  return fresh;
+}
+
+// A file for a new book: its name (UTF-8 as the book's texts), or with a
+// number where a book of the folder has it already, plain or encrypted.
+std::filesystem::path NewBookPath(Zeva& z, const GradeBook& b) {
+  const std::string name = BookFileName(b);
+  const std::string ext = store::kGradeBookExtension;
+  const std::string stem = name.substr(0, name.size() - ext.size());
+  for (int n = 1;; ++n) {
+    const std::filesystem::path p = z.dir / PathOfUtf8(n == 1 ? name : stem + "_" + std::to_string(n) + ext);
+    if (!DataFileExists(p)) return p;
+  }
+}
+
+// Who a file is for, in words (UTF-8): the teacher's name where the file
+// names her.
+std::string TeacherWords(const store::GradeFile& f, const std::optional<int64_t>& id) {
+  if (!id) return "die ganze Schule";
+  if (const store::GradeFileTeacher* t = f.FindTeacher(*id))
+    return (t->FirstName.empty() ? "" : t->FirstName + " ") + t->LastName + " (ID " + std::to_string(*id) + ")";
+  return "die Lehrkraft mit der ID " + std::to_string(*id);
+}
+
+// Where a book came from another school's file or another teacher's than
+// the file to be written, one line each (CP437).
+std::vector<std::string> OtherOrigin(const store::GradeFile& f, const GradeBook& b) {
+  std::vector<std::string> lines;
+  if (!b.FileGroup) return lines;
+  const BookGroup& bg = *b.FileGroup;
+  const std::string book = GroupWords(b);
+  if (bg.SchoolNumber != f.SchoolNumber)
+    lines.push_back(Utf8ToCp437("Die Notendatei ist von der Schule " + std::to_string(f.SchoolNumber) + ", das Notenbuch " +
+                                book + " aus einer Datei der Schule " + std::to_string(bg.SchoolNumber) + "."));
+  if (bg.TeacherId != f.TeacherId)
+    lines.push_back(Utf8ToCp437("Die Notendatei ist für " + TeacherWords(f, f.TeacherId) + ", das Notenbuch " + book +
+                                " aus einer Datei für " + TeacherWords(f, bg.TeacherId) + "."));
+  return lines;
+}
+
+// "1 Note", "3 Noten"; where absences or partial grades are among them
+// "1 Eintrag", "3 Einträge" (CP437).
+std::string CountWords(int n, bool onlyGrades) {
+  if (onlyGrades) return std::to_string(n) + (n == 1 ? " Note" : " Noten");
+  return std::to_string(n) + (n == 1 ? " Eintrag" : Cp(" Einträge"));
 }
 
 // Words broken into lines of at most width characters, for a notice.
@@ -262,6 +421,7 @@ GradeBook BookOfGroup(const store::GradeFile& f, const store::GradeFileGroup& g)
       break;
     }
   b.CurrentHalf = HalfOf(f);
+  b.FileGroup = BookGroup{g.Id, g.SchoolId, g.SubjectId, f.SchoolNumber, f.TeacherId, {}};
   const bool points = UpperSchoolCourse(g) && f.NoteWithPoints(0) != nullptr;
   const CategoryPreset& preset = CategoryPresets()[points ? 2 : 0];
   b.Categories = preset.Categories;
@@ -302,6 +462,10 @@ BookMerge MergeGroup(GradeBook& book, const GradeBook& fromFile, const std::stri
   BookMerge m;
   book.Allowed = fromFile.Allowed;
   book.CurrentHalf = fromFile.CurrentHalf;
+  // The group of the file it now came from; what ZEVA does not know of it stays.
+  const std::string kept = book.FileGroup ? book.FileGroup->Extra : std::string();
+  book.FileGroup = fromFile.FileGroup;
+  if (book.FileGroup) book.FileGroup->Extra = kept;
   if (book.Teacher.empty()) book.Teacher = fromFile.Teacher;
   const size_t slot = static_cast<size_t>(fromFile.CurrentHalf - 1);
   std::vector<bool> seen(book.Students.size(), false);
@@ -350,7 +514,8 @@ BookMerge MergeGroup(GradeBook& book, const GradeBook& fromFile, const std::stri
   return m;
 }
 
-std::vector<store::GradeChange> ChangesOfBook(const store::GradeFile& f, const store::GradeFileGroup& g, const GradeBook& b) {
+std::vector<store::GradeChange> ChangesOfBook(const store::GradeFile& f, const store::GradeFileGroup& g, const GradeBook& b,
+                                              std::vector<std::string>* notWritten) {
   std::vector<store::GradeChange> changes;
   const size_t slot = static_cast<size_t>(HalfOf(f) - 1);
   // A Notenpunkte book's points go back as the catalogue's grade.
@@ -361,14 +526,31 @@ std::vector<store::GradeChange> ChangesOfBook(const store::GradeFile& f, const s
     return grade;
   };
   for (const BookStudent& st : b.Students) {
-    // A student who left is no longer in the file: nothing of hers is given.
-    if (st.Left || st.ExternalId.empty()) continue;
-    store::GradeChange c;
-    try {
-      c.StudentId = std::stoll(st.ExternalId);
-    } catch (const std::exception&) {
+    const FileEntries& given = st.FromFile[slot];
+    const bool entries = given.Absences || given.Unexcused ||
+                         std::ranges::any_of(given.Parts, [](const BookPart& p) { return !p.Grade.empty(); });
+    if (st.ReportGrade[slot].empty() && !entries) continue;
+    // Only a student whom the file has in the group gets her values there;
+    // any other is named, never written elsewhere.
+    const store::GradeFileStudent* fs = nullptr;
+    if (!st.ExternalId.empty() && std::ranges::all_of(st.ExternalId, [](char ch) { return ch >= '0' && ch <= '9'; }) &&
+        st.ExternalId.size() < 19)
+      fs = f.FindStudent(std::stoll(st.ExternalId));
+    const char* why = st.Left              ? "abgegangen"
+                      : fs == nullptr      ? "steht nicht in der Notendatei"
+                      : !ResultOf(*fs, g.Id) ? "steht in der Notendatei nicht in dieser Lerngruppe"
+                                             : nullptr;
+    if (why != nullptr) {
+      const std::string what = st.ReportGrade[slot].empty()
+                                   ? "die Fehlstunden und Teilnoten werden nicht geschrieben"
+                                   : "die Note " + st.ReportGrade[slot] + " wird nicht geschrieben" +
+                                         (entries ? " (die Fehlstunden und Teilnoten auch nicht)" : "");
+      if (notWritten != nullptr)
+        notWritten->push_back(Utf8ToCp437(StudentName(st) + " (" + GroupWords(b) + "): " + why + ", " + what));
       continue;
     }
+    store::GradeChange c;
+    c.StudentId = fs->Id;
     c.GroupId = g.Id;
     bool any = false;
     if (!st.ReportGrade[slot].empty()) {
@@ -387,14 +569,19 @@ std::vector<store::GradeChange> ChangesOfBook(const store::GradeFile& f, const s
   return changes;
 }
 
+std::string GroupWords(const GradeBook& b) {
+  if (b.ClassName.empty() || b.Subject.empty()) return b.ClassName + b.Subject;
+  return b.ClassName + " " + b.Subject;
+}
+
 std::vector<std::string> DifferingGrades(const GradeBook& b) {
   std::vector<std::string> lines;
   const BookResults r(b);
   const Period p = ReportPeriod(b);
   for (int s = 0; s < r.StudentCount(); ++s)
     if (r.Differs(s, p))
-      lines.push_back(Utf8ToCp437(StudentName(b.Students[static_cast<size_t>(s)]) + " (" + b.ClassName + " " + b.Subject +
-                                  "): " + r.TeacherGrade(s, p)) +
+      lines.push_back(Utf8ToCp437(StudentName(b.Students[static_cast<size_t>(s)]) + " (" + GroupWords(b) + "): " +
+                                  r.TeacherGrade(s, p)) +
                       " weicht vom Vorschlag " + r.ProposalOf(s, p).Text + " ab");
   return lines;
 }
@@ -410,27 +597,27 @@ void ReadGradeFileScreen(Zeva& z) {
   if (keepCopy) WriteFileAtomic(CopyOf(path), TheVault().Seal(chosen->Bytes));
   const std::string date = Today();
   auto books = BooksIn(z);
+  const std::vector<const store::GradeFileGroup*> groups = file.TeachersGroups();
+  const std::vector<int> match = MatchBooks(file, groups, books, false);
+  const std::vector<std::optional<GradeBook>> fresh = NewBooks(file, groups, match, books);
   std::vector<std::string> lines{Cp("Notendatei ") + Utf8ToCp437(path.filename().string()) + " (" +
                                  YearText(file.SchoolYear) + ", " + std::to_string(HalfOf(file)) + ". Halbjahr):"};
-  for (const store::GradeFileGroup* g : file.TeachersGroups()) {
-    const GradeBook fromFile = BookOfGroup(file, *g);
-    auto it = std::ranges::find_if(books, [&](const auto& pb) { return SameBook(pb.second, fromFile); });
-    std::string line = Utf8ToCp437(BookTitle(fromFile)) + ": ";
-    if (it == books.end()) {
-      const std::filesystem::path p = EntryPath(z.dir, BookFileName(fromFile));
-      WriteDataFile(p, store::GradeBookBytes(fromFile));  // encrypted while encryption is on
-      books.emplace_back(p, fromFile);
-      line += Cp("neu, ") + std::to_string(fromFile.Students.size()) + Cp(" Schüler");
+  for (size_t i = 0; i < groups.size(); ++i) {
+    std::string line;
+    if (match[i] < 0) {
+      const GradeBook& book = *fresh[i];
+      WriteDataFile(NewBookPath(z, book), store::GradeBookBytes(book));  // encrypted while encryption is on
+      line = Utf8ToCp437(BookTitle(book)) + Cp(": neu, ") + std::to_string(book.Students.size()) + Cp(" Schüler");
     } else {
-      GradeBook& book = it->second;
-      const BookMerge m = MergeGroup(book, fromFile, date);
-      if (!z.BookFile.empty() && it->first == z.BookFile) {
+      auto& [bookPath, book] = books[static_cast<size_t>(match[i])];
+      const BookMerge m = MergeGroup(book, BookOfGroup(file, *groups[i]), date);
+      if (!z.BookFile.empty() && bookPath == z.BookFile) {
         z.book = book;
         WriteBook(z);
       } else {
-        WriteDataFile(it->first, store::GradeBookBytes(book));
+        WriteDataFile(bookPath, store::GradeBookBytes(book));
       }
-      line += Cp("vorhanden");
+      line = Utf8ToCp437(BookTitle(book)) + ": vorhanden";
       if (m.Joined > 0) line += ", " + std::to_string(m.Joined) + Cp(" neu dazu");
       if (m.Left > 0) line += ", " + std::to_string(m.Left) + Cp(" abgegangen");
     }
@@ -450,20 +637,31 @@ void WriteGradeFileScreen(Zeva& z) {
   const std::filesystem::path path = chosen->Path;
   const store::GradeFile& file = chosen->File;
   const auto books = BooksIn(z);
+  const std::vector<const store::GradeFileGroup*> groups = file.TeachersGroups();
+  const std::vector<int> match = MatchBooks(file, groups, books, true);
+  const std::vector<std::optional<GradeBook>> fresh = NewBooks(file, groups, match, books);
   std::vector<store::GradeChange> changes;
-  std::vector<std::string> differ;
+  std::vector<std::string> origin, notWritten, differ;
+  std::map<int64_t, std::string> names;
   int booksFound = 0;
-  for (const store::GradeFileGroup* g : file.TeachersGroups()) {
-    const GradeBook fromFile = BookOfGroup(file, *g);
-    const auto it = std::ranges::find_if(books, [&](const auto& pb) { return SameBook(pb.second, fromFile); });
-    if (it == books.end()) continue;
+  for (size_t i = 0; i < groups.size(); ++i) {
+    if (match[i] < 0) {
+      names[groups[i]->Id] = GroupWords(*fresh[i]);
+      continue;
+    }
+    const GradeBook& book = books[static_cast<size_t>(match[i])].second;
+    names[groups[i]->Id] = GroupWords(book);
     ++booksFound;
-    for (store::GradeChange& c : ChangesOfBook(file, *g, it->second)) changes.push_back(std::move(c));
-    for (std::string& d : DifferingGrades(it->second)) differ.push_back(std::move(d));
+    for (std::string& o : OtherOrigin(file, book)) origin.push_back(std::move(o));
+    for (store::GradeChange& c : ChangesOfBook(file, *groups[i], book, &notWritten)) changes.push_back(std::move(c));
+    for (std::string& d : DifferingGrades(book)) differ.push_back(std::move(d));
   }
   if (booksFound == 0) Refuse(z, Cp("Zu den Lerngruppen der Notendatei gibt es kein Notenbuch:"), Cp("erst einlesen."));
   const SchoolTime now = SchoolTimeNow();
-  std::vector<std::string> checks = store::GradeFileChecks(file, changes, now.Year, now.Half);
+  // Another school's or teacher's file and what will not be written first.
+  std::vector<std::string> checks = origin;
+  checks.insert(checks.end(), notWritten.begin(), notWritten.end());
+  for (std::string& c : store::GradeFileChecks(file, changes, now.Year, now.Half, names)) checks.push_back(std::move(c));
   checks.insert(checks.end(), differ.begin(), differ.end());
   const store::GradeFileWrite w = store::WriteGradeFile(file, changes, store::GradeFileStamp(
       std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch()).count()));
@@ -473,32 +671,47 @@ void WriteGradeFileScreen(Zeva& z) {
     Notice(z, lines);
     return;
   }
-  // Everything still open in one list (scrolled where it is long).
-  if (!checks.empty()) PickFromList(z, 3, 3, Cp(" Vor dem Schreiben der Notendatei "), checks, 64);
+  // Everything still open in one list (scrolled where it is long), a long
+  // line going on in the next.
+  constexpr size_t kListWidth = 64;
+  std::vector<std::string> list;
+  for (const std::string& c : checks) {
+    std::vector<std::string> parts = WrapAfterLabel("  ", c, kListWidth);
+    parts.front().erase(0, 2);  // the lines it goes on in stand indented
+    list.insert(list.end(), parts.begin(), parts.end());
+  }
+  if (!list.empty()) PickFromList(z, 3, 3, Cp(" Vor dem Schreiben der Notendatei "), list, static_cast<int>(kListWidth));
   // Absences and partial grades are values of the file too, but no grades.
   const bool onlyGrades = std::ranges::all_of(changes, [](const store::GradeChange& c) {
     return !c.Absences && !c.UnexcusedAbsences && c.Parts.empty();
   });
-  if (Ask(z, std::to_string(w.Changed) + (onlyGrades ? Cp(" Noten in ") : Cp(" Einträge in ")) +
-                 Utf8ToCp437(path.filename().string()) +
-                 Cp(" schreiben ? (j/n)")) != Answer::Yes)
-    return;
+  const std::string count = CountWords(w.Changed, onlyGrades);
+  const std::string name = Utf8ToCp437(path.filename().string());
+  if (Ask(z, count + " in " + name + Cp(" schreiben ? (j/n)")) != Answer::Yes) return;
   store::SaveGradeFile(path, w.Bytes);
+  std::vector<std::string> lines;
   if (!TheVault().On()) {
-    Notice(z, Cp("Notendatei geschrieben:"), Utf8ToCp437(path.filename().string()));
-    return;
+    lines = {Cp("Notendatei geschrieben: ") + name};
+  } else {
+    // The school's program reads the file plain; ZEVA's copy stays encrypted
+    // and now holds what was written.
+    WriteFileAtomic(CopyOf(path), TheVault().Seal(w.Bytes));
+    lines.push_back(Cp("Notendatei geschrieben, unverschlüsselt für die Schule:"));
+    for (std::string& l : PathLines(path)) lines.push_back(std::move(l));
+    lines.push_back(Cp("Verschlüsselte Kopie:"));
+    for (std::string& l : PathLines(CopyOf(path))) lines.push_back(std::move(l));
   }
-  // The school's program reads the file plain; ZEVA's copy stays encrypted
-  // and now holds what was written.
-  WriteFileAtomic(CopyOf(path), TheVault().Seal(w.Bytes));
-  std::vector<std::string> lines{Cp("Notendatei geschrieben, unverschlüsselt für die Schule:")};
-  for (std::string& l : PathLines(path)) lines.push_back(std::move(l));
-  lines.push_back(Cp("Verschlüsselte Kopie:"));
-  for (std::string& l : PathLines(CopyOf(path))) lines.push_back(std::move(l));
-  lines.push_back(Cp("Nach der Abgabe bei der Schule löschen: jetzt oder"));
-  lines.push_back(Cp("später (F2, \"Unverschlüsselte Notendatei löschen\")."));
+  lines.push_back(count + " geschrieben.");
+  if (!notWritten.empty()) {
+    lines.push_back(Cp("Nicht geschrieben:"));
+    for (const std::string& n : notWritten) lines.push_back("  " + n);
+  }
+  if (TheVault().On()) {
+    lines.push_back(Cp("Nach der Abgabe bei der Schule löschen: jetzt oder"));
+    lines.push_back(Cp("später (F2, \"Unverschlüsselte Notendatei löschen\")."));
+  }
   Notice(z, lines);
-  OfferToDelete(z, path);
+  if (TheVault().On()) OfferToDelete(z, path);
 }
 
 std::vector<std::filesystem::path> PlainGradeFilesWithCopy(Zeva& z) {

@@ -27,16 +27,18 @@ SchoolTime SchoolTimeOf(int year, int month);
 SchoolTime SchoolTimeNow();
 
 // The grade book a learning group of the file becomes: class or course,
-// subject, school year, half-year, the catalogue as the allowed grades, a
-// course of the upper school in Notenpunkte; its students with the file's
-// ids, and their grades of the file's half-year where the file has them.
+// subject, school year, half-year, the group (FileGroup), the catalogue as
+// the allowed grades, a course of the upper school in Notenpunkte; its
+// students with the file's ids, and their grades of the file's half-year
+// where the file has them. Where two groups would give one name, the
+// screens name them apart (the course's year group, the group's name).
 GradeBook BookOfGroup(const store::GradeFile& file, const store::GradeFileGroup& group);
 
 // Brings an existing book up to the group's: students matched by the file's
 // id (then by name, for a student typed in by hand), new ones added as
 // joined on date (CP437 "04.01.2027"), those the group no longer has marked
-// as left. The catalogue and the half-year are the file's. Returns the
-// number of students who joined and who left.
+// as left. The catalogue, the half-year and the group are the file's.
+// Returns the number of students who joined and who left.
 struct BookMerge {
   int Joined = 0;
   int Left = 0;
@@ -46,10 +48,16 @@ BookMerge MergeGroup(GradeBook& book, const GradeBook& fromFile, const std::stri
 // What a book gives the file for its group: the report grade of each of its
 // students the file knows (a Notenpunkte book's points as the catalogue's
 // grade), in note, or in noteQuartal in the first and third quarter of a
-// file in quarters. Students of the book without a grade, or who left,
-// give nothing.
+// file in quarters. Students of the book without a grade give nothing; a
+// grade of a student who left, or whom the file does not have in the group
+// (typed in by hand, or gone from the file), is not given but named in
+// notWritten, one line each (CP437).
 std::vector<store::GradeChange> ChangesOfBook(const store::GradeFile& file, const store::GradeFileGroup& group,
-                                              const GradeBook& book);
+                                              const GradeBook& book, std::vector<std::string>* notWritten = nullptr);
+
+// How the lists name a book's group: class or course and subject, "8a
+// Deutsch" (UTF-8).
+std::string GroupWords(const GradeBook& book);
 
 // The report grades that differ from the proposal, one line each (CP437).
 std::vector<std::string> DifferingGrades(const GradeBook& book);

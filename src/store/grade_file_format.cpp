@@ -262,6 +262,7 @@ GradeFileStudent ReadStudent(const Json& o, const std::string& where) {
   s.FirstName = Text(o, "vorname", where);
   s.Sex = Text(o, "geschlecht", where);
   s.ClassId = IdOrZero(o, "klasseID", where);
+  s.YearGroupId = IdOrZero(o, "jahrgangID", where);
   std::set<int64_t> groups;
   const auto results = Objects(o, "leistungsdaten", where);
   for (size_t i = 0; i < results.size(); ++i) {
@@ -372,6 +373,14 @@ GradeFile ReadDocument(const std::string& text) {
     s.Short = ShortOf(*subjects[i], at);
     s.Name = Text(*subjects[i], "bezeichnung", at);
     f.Subjects.push_back(std::move(s));
+  }
+  const auto years = Objects(root, "jahrgaenge", top);
+  for (size_t i = 0; i < years.size(); ++i) {
+    const std::string at = Indexed(top, "jahrgaenge", i);
+    GradeFileYearGroup y;
+    y.Id = IdOrZero(*years[i], "id", at);
+    y.Short = ShortOf(*years[i], at);
+    f.YearGroups.push_back(std::move(y));
   }
   const auto classes = Objects(root, "klassen", top);
   for (size_t i = 0; i < classes.size(); ++i) {
@@ -530,6 +539,12 @@ const GradeFileSubject* GradeFile::FindSubject(int64_t id) const {
   return nullptr;
 }
 
+const GradeFileYearGroup* GradeFile::FindYearGroup(int64_t id) const {
+  for (const auto& y : YearGroups)
+    if (y.Id == id) return &y;
+  return nullptr;
+}
+
 const GradeFileClass* GradeFile::FindClass(int64_t id) const {
   for (const auto& c : Classes)
     if (c.Id == id) return &c;
@@ -664,7 +679,7 @@ GradeFileWrite WriteGradeFile(const GradeFile& file, const std::vector<GradeChan
 }
 
 std::vector<std::string> GradeFileChecks(const GradeFile& file, const std::vector<GradeChange>& changes,
-                                         int schoolYear, int half) {
+                                         int schoolYear, int half, const std::map<int64_t, std::string>& groupNames) {
   std::vector<std::string> out;
   auto yearWords = [](int year) {
     const int next = (year + 1) % 100;
@@ -678,13 +693,15 @@ std::vector<std::string> GradeFileChecks(const GradeFile& file, const std::vecto
     out.push_back(Cp("Die Notendatei ist für das " + std::to_string(fileHalf) + ". Halbjahr, nicht für das " +
                      std::to_string(half) + "."));
   for (const GradeFileGroup* g : file.TeachersGroups()) {
+    const auto named = groupNames.find(g->Id);
+    const std::string words = named != groupNames.end() ? named->second : GroupWords(file, *g);
     for (const GradeFileStudent& s : file.Students) {
       for (const GradeFileResult& r : s.Results) {
         if (r.GroupId != g->Id) continue;
         bool given = !r.Note.empty();
         for (const GradeChange& c : changes)
           given = given || (c.StudentId == s.Id && c.GroupId == g->Id && c.Note && !c.Note->empty());
-        if (!given) out.push_back(Cp(NameOf(s) + " (" + GroupWords(file, *g) + "): noch keine Zeugnisnote"));
+        if (!given) out.push_back(Cp(NameOf(s) + " (" + words + "): noch keine Zeugnisnote"));
       }
     }
   }

@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -55,6 +56,13 @@ struct GradeFileSubject {
   std::string Short;    // "kuerzelAnzeige", else "kuerzel"
   std::string Name;     // "bezeichnung"
   bool operator==(const GradeFileSubject&) const = default;
+};
+
+// A year group ("jahrgaenge"): "8", "EF", "Q1".
+struct GradeFileYearGroup {
+  int64_t Id = 0;
+  std::string Short;  // "kuerzelAnzeige", else "kuerzel"
+  bool operator==(const GradeFileYearGroup&) const = default;
 };
 
 struct GradeFileClass {
@@ -114,6 +122,7 @@ struct GradeFileStudent {
   std::string LastName, FirstName;  // UTF-8, as in the file
   std::string Sex;                  // "geschlecht"
   int64_t ClassId = 0;              // "klasseID"
+  int64_t YearGroupId = 0;          // "jahrgangID"
   std::vector<GradeFileResult> Results;
   bool operator==(const GradeFileStudent&) const = default;
 };
@@ -132,6 +141,7 @@ struct GradeFile {
   std::vector<GradeFileNote> Notes;
   std::vector<GradeFileTeacher> Teachers;
   std::vector<GradeFileSubject> Subjects;
+  std::vector<GradeFileYearGroup> YearGroups;
   std::vector<GradeFileClass> Classes;
   std::vector<GradeFilePartKind> PartKinds;
   std::vector<GradeFileGroup> Groups;
@@ -149,6 +159,7 @@ struct GradeFile {
   const GradeFileGroup* FindGroup(int64_t id) const;
   const GradeFileStudent* FindStudent(int64_t id) const;
   const GradeFileSubject* FindSubject(int64_t id) const;
+  const GradeFileYearGroup* FindYearGroup(int64_t id) const;
   const GradeFileClass* FindClass(int64_t id) const;
   const GradeFileTeacher* FindTeacher(int64_t id) const;
   const GradeFilePartKind* FindPartKind(int64_t id) const;
@@ -219,9 +230,12 @@ void SaveGradeFile(const std::filesystem::path& path, std::string_view bytes);
 // (CP437): a file of another school year (schoolYear: 2026 for 2026/27) or
 // half-year (1 or 2; a file in quarters counts quarters 1 and 2 as the
 // first half), and every student of the teacher's groups who has no report
-// grade yet, neither in the file nor among the changes.
+// grade yet, neither in the file nor among the changes. A group is named by
+// groupNames (UTF-8, by the group's id) where it is there, else by the
+// file's name of it.
 std::vector<std::string> GradeFileChecks(const GradeFile& file, const std::vector<GradeChange>& changes,
-                                         int schoolYear, int half);
+                                         int schoolYear, int half,
+                                         const std::map<int64_t, std::string>& groupNames = {});
 
 // The format's time stamp of a moment: local time with milliseconds.
 std::string GradeFileStamp(int64_t unixMilliseconds);

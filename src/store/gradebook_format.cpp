@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "store/gradebook_format.h"
 
+#include <cstdint>
 #include <initializer_list>
 #include <optional>
 #include <nlohmann/json.hpp>
@@ -104,6 +105,39 @@ const std::pair<const char*, YearRule> kYears[] = {{"halbjahre", YearRule::Halve
 
 constexpr int kMaxWeight = 1000;
 
+std::optional<int64_t> OptionalId(const Json& o, const char* key) {
+  const auto it = o.find(key);
+  if (it == o.end() || it->is_null()) return std::nullopt;
+  if (!it->is_number_integer() || (it->is_number_unsigned() && it->get<uint64_t>() > static_cast<uint64_t>(INT64_MAX)))
+    Damaged(std::string(key) + " ist keine ganze Zahl");
+  return it->get<int64_t>();
+}
+
+// The learning group of the school's grade file the book was made from.
+Json BookGroupJson(const BookGroup& g) {
+  Json o = Json::object();
+  o["id"] = g.Id;
+  o["kID"] = g.SchoolId;
+  o["fachID"] = g.SubjectId;
+  o["schulnummer"] = g.SchoolNumber;
+  if (g.TeacherId) o["lehrerID"] = *g.TeacherId;
+  PutExtra(o, g.Extra);
+  return o;
+}
+
+BookGroup BookGroupOf(const Json& o) {
+  BookGroup g;
+  const std::optional<int64_t> id = OptionalId(o, "id");
+  if (!id) Damaged("die Lerngruppe hat keine id");
+  g.Id = *id;
+  g.SchoolId = OptionalId(o, "kID").value_or(0);
+  g.SubjectId = OptionalId(o, "fachID").value_or(0);
+  g.SchoolNumber = OptionalId(o, "schulnummer").value_or(0);
+  g.TeacherId = OptionalId(o, "lehrerID");
+  g.Extra = ExtraOf(o, {"id", "kID", "fachID", "schulnummer", "lehrerID"});
+  return g;
+}
+
 std::vector<std::string> Texts(const Json& list, const char* key) {
   std::vector<std::string> out;
   for (const Json& v : list) {
@@ -182,6 +216,7 @@ std::string GradeBookBytes(const GradeBook& b) {
   o["schuljahr"] = b.SchoolYear;
   o["lehrkraft"] = b.Teacher;
   o["halbjahr"] = b.CurrentHalf;
+  if (b.FileGroup) o["lerngruppe"] = BookGroupJson(*b.FileGroup);
   Json rule = Json::object();
   rule["skala"] = WordOf(b.Rule.Scale, kScales);
   rule["tendenz"] = WordOf(b.Rule.Tendency, kTendencies);
@@ -269,6 +304,7 @@ GradeBook ParseGradeBook(std::string_view bytes) {
   b.SchoolYear = Text(o, "schuljahr");
   b.Teacher = Text(o, "lehrkraft");
   b.CurrentHalf = Whole(o, "halbjahr", 1, 1, 2);
+  if (o.contains("lerngruppe")) b.FileGroup = BookGroupOf(ObjectAt(o, "lerngruppe", "Datei"));
   const Json& rule = ObjectAt(o, "regel", "Datei");
   b.Rule.Scale = Word(rule, "skala", BookScale::Grades, kScales);
   b.Rule.Tendency = Word(rule, "tendenz", TendencyCount::Third, kTendencies);
@@ -349,8 +385,8 @@ GradeBook ParseGradeBook(std::string_view bytes) {
     m.Extra = ExtraOf(j, {"id", "titel", "datum", "bereich", "halbjahr", "gewicht", "quelle", "eintraege"});
     b.Marks.push_back(m);
   }
-  b.Extra = ExtraOf(o, {"format", "version", "klasse", "fach", "schuljahr", "lehrkraft", "halbjahr", "regel",
-                        "notenkatalog", "bereiche", "schueler", "noten"});
+  b.Extra = ExtraOf(o, {"format", "version", "klasse", "fach", "schuljahr", "lehrkraft", "halbjahr", "lerngruppe",
+                        "regel", "notenkatalog", "bereiche", "schueler", "noten"});
   return b;
 }
 

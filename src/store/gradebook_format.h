@@ -5,6 +5,9 @@
 //   {"format": "zeva-notenbuch", "version": 1,
 //    "klasse": "7b", "fach": "Mathematik", "schuljahr": "2026/27",
 //    "lehrkraft": "...", "halbjahr": 1,
+//    "lerngruppe": {"id": 302, "kID": 20, "fachID": 3,    (optional: the learning
+//                   "schulnummer": 165432, "lehrerID": 7},  group of the school's
+//                                     grade file the book was made from)
 //    "regel": {"skala": "noten" | "notenpunkte",
 //              "tendenz": "aus" | "0,25" | "0,3" | "1/3",
 //              "rundung": "besser" | "schlechter" | "lehrkraft",
