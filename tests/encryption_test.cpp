@@ -623,6 +623,37 @@ TEST_F(EncryptionTest, GradeBooksFromTheSchoolsFileAreEncrypted) {
   EXPECT_EQ(sealed, 2) << Screen();
 }
 
+// A new grade book of the name of an encrypted one is refused: the
+// encrypted book stays as it was.
+TEST_F(EncryptionTest, ANewBookOfAnEncryptedBooksNameIsRefused) {
+  EncryptedFolder({{"A.seq", kClass}});
+  const gradebook::SchoolTime now = gradebook::SchoolTimeNow();
+  const fs::path fixture = fs::path(ZEVA_SOURCE_DIR) / "tests/fixtures/grade_file/enm_rev2.json";
+  WriteAll(h.tmp.path() / "notendatei.json",
+           Shell("jq '.schuljahr = " + std::to_string(now.Year) + " | .aktuellerAbschnitt = " +
+                 std::to_string(now.Half) + "' '" + fixture.string() + "'"));
+  h.Type(kPassword);
+  h.Keys({ui::kKeyEnter});
+  // The books read from the school's file; the plain file is kept.
+  h.Keys({ui::kKeyF2, ui::kKeyDown, ui::kKeyEnter, ui::kKeyEnter, ui::kKeyEnter, testing::kKeyNein});
+  RunProgram();
+  const std::string year = std::to_string(now.Year) + "/" + std::to_string(now.Year % 100 + 101).substr(1);
+  const fs::path book = h.tmp.path() / ("7b_Mathematik_" + year.substr(0, 4) + "-" + year.substr(5) + ".notenbuch.age");
+  ASSERT_TRUE(fs::exists(book)) << Screen();
+  const std::string before = ReadAll(book);
+  // Each run is a start, with the password: F2, "Neues Notenbuch".
+  h.Type(kPassword);
+  h.Keys({ui::kKeyEnter, ui::kKeyF2, ui::kKeyEnter});
+  for (const std::string& line : {std::string("7b"), std::string("Mathematik"), year, std::string()}) {
+    h.Type(line);
+    h.Keys({ui::kKeyEnter});
+  }
+  h.Keys({ui::kKeyEnter});
+  RunProgram();
+  EXPECT_TRUE(ScreenHas("gibt es schon")) << Screen();
+  EXPECT_EQ(ReadAll(book), before);
+}
+
 // The school's grade file is pupils' data while encryption is on: read, it
 // is kept as an encrypted copy beside the books and the plain file can go;
 // written back from the copy, the school gets the plain file, named with its

@@ -31,6 +31,42 @@ std::string FileText(const fs::path& p) {
   return s.str();
 }
 
+// A new book's file keeps the umlauts of its subject, and the F2 list shows
+// it so; a second new book of the name is refused.
+TEST(GradeBookScreens, ANewBookIsNamedWithItsUmlautsAndNeverMadeTwice) {
+  Harness h;
+  testing::ShipSettings(h);
+  const auto newBook = [](Harness& in, bool leave) {
+    in.Keys({ui::kKeyF2, ui::kKeyEnter});
+    for (const char* line : {"7b", "Französisch", "2026/27", ""}) {
+      in.Type(line);
+      in.Keys({ui::kKeyEnter});
+    }
+    in.Keys({ui::kKeyEnter});
+    if (leave) in.Keys({ui::kKeyEsc});
+  };
+  newBook(h, true);
+  ASSERT_TRUE(h.Run([&] { RunZeva(h.z); }));
+  const fs::path book = h.tmp.path() / "7b_Französisch_2026-27.notenbuch";
+  ASSERT_TRUE(fs::exists(book));
+  const std::string bytes = FileText(book);
+  Harness again;
+  again.z.dir = h.tmp.path();
+  again.Keys({ui::kKeyF2});
+  ASSERT_TRUE(again.Run([&] { RunZeva(again.z); }));
+  std::string screen;
+  for (int r = 1; r <= 25; ++r) screen += again.Row(r) + "\n";
+  EXPECT_NE(screen.find("7b_Französisch_2026-27.notenbuch"), std::string::npos) << screen;
+  Harness third;
+  third.z.dir = h.tmp.path();
+  newBook(third, false);
+  ASSERT_TRUE(third.Run([&] { RunZeva(third.z); }));
+  screen.clear();
+  for (int r = 1; r <= 25; ++r) screen += third.Row(r) + "\n";
+  EXPECT_NE(screen.find("gibt es schon"), std::string::npos) << screen;
+  EXPECT_EQ(FileText(book), bytes);
+}
+
 TEST(GradeBookScreens, ATestAndOralMarksFromTheTitleScreen) {
   Harness h;
   testing::ShipSettings(h);

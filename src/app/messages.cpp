@@ -49,10 +49,11 @@ Answer Ask(Zeva& z, std::string_view text) {
   constexpr uint16_t kKeyYes = 0x246A;  // "j"
   constexpr uint16_t kKeyNo = 0x316E;   // "n"
   ui::Kit& kit = z.kit;
-  // Sixty columns wide, wider for a long question, so that a blank and the
-  // frame stay on both sides of it and the shadow within the screen; a
-  // question longer than that goes on in further lines, broken at a blank.
-  constexpr size_t kLongest = 72;
+  // Sixty columns wide, wider for a long question, at most 78 so that the
+  // shadow stays on the screen, with a blank and the frame on both sides of
+  // it; a question longer than that goes on in further lines, broken at a
+  // blank.
+  constexpr size_t kLongest = 74;
   const std::vector<std::string> lines = WrapAfterLabel("", text, kLongest);
   size_t longest = 0;
   for (const std::string& line : lines) longest = std::max(longest, line.size());

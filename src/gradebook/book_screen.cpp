@@ -14,6 +14,7 @@
 #include "base/cp437.h"
 #include "base/text_fit.h"
 #include "base/error.h"
+#include "base/path_text.h"
 #include "core/deletion.h"
 #include "core/results.h"
 #include "files/file_chooser.h"
@@ -1002,9 +1003,11 @@ void NewBook(Zeva& z) {
       b.Students.push_back(st);
     }
   }
+  // The name is UTF-8, as the book's texts; a book of that name is there
+  // plain or encrypted.
   const std::string name = BookFileName(b);
-  const std::filesystem::path path = EntryPath(z.dir, name);
-  if (std::filesystem::exists(path)) Refuse(z, "Die Datei " + Utf8ToCp437(name) + " gibt es schon !", Cp("Mit F2 öffnen."));
+  const std::filesystem::path path = z.dir / PathOfUtf8(name);
+  if (DataFileExists(path)) Refuse(z, "Die Datei " + Utf8ToCp437(name) + " gibt es schon !", Cp("Mit F2 öffnen."));
   z.book = std::move(b);
   z.BookFile = path;
   z.KeptBook.clear();

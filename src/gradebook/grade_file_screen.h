@@ -48,10 +48,11 @@ BookMerge MergeGroup(GradeBook& book, const GradeBook& fromFile, const std::stri
 // What a book gives the file for its group: the report grade of each of its
 // students the file knows (a Notenpunkte book's points as the catalogue's
 // grade), in note, or in noteQuartal in the first and third quarter of a
-// file in quarters. Students of the book without a grade give nothing; a
-// grade of a student who left, or whom the file does not have in the group
-// (typed in by hand, or gone from the file), is not given but named in
-// notWritten, one line each (CP437).
+// file in quarters, and the absences and partial grades the teacher typed.
+// Students of the book without any give nothing; what a student who left, or
+// whom the file does not have in the group (typed in by hand, or gone from
+// the file), would give is not given but named in notWritten, one line each
+// (CP437).
 std::vector<store::GradeChange> ChangesOfBook(const store::GradeFile& file, const store::GradeFileGroup& group,
                                               const GradeBook& book, std::vector<std::string>* notWritten = nullptr);
 
