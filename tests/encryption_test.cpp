@@ -4,9 +4,11 @@
 // a wrong password, a cut and a damaged file are each said and lose nothing,
 // a save and a rescue are encrypted, turning it off converts back.
 #include <gtest/gtest.h>
+
 #include <signal.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -564,6 +566,40 @@ TEST_F(EncryptionTest, ASignalWritesAnEncryptedRescue) {
   std::string plain;
   ASSERT_EQ(AgeDecrypt(ReadAll(rescue), Secret(kPassword), plain), AgeStatus::kOk);
   EXPECT_EQ(plain.substr(0, 1), "Q");
+}
+
+// A logout sends SIGTERM and then SIGHUP, a closed terminal SIGHUP from the
+// shell and from the kernel: the signal that follows while the rescue is
+// written (half a second of key derivation when encrypted) must not cut it
+// off.
+TEST_F(EncryptionTest, ASecondSignalWhileTheRescueIsWrittenDoesNotCutItOff) {
+  const struct {
+    int first, second;
+  } ends[] = {{SIGTERM, SIGHUP}, {SIGHUP, SIGHUP}, {SIGHUP, SIGTERM}};
+  EncryptedFolder({{"MATHE.seq", kClass}});
+  for (const auto& end : ends) {
+    SCOPED_TRACE(std::string(strsignal(end.first)) + ", then " + strsignal(end.second));
+    const fs::path rescue = h.tmp.path() / (std::string(files::kRescueName) + ".age");
+    fs::remove(rescue);
+    PtyProgram p(h.tmp.path());
+    ASSERT_TRUE(p.WaitFor("Kennwort")) << p.output();
+    p.Send(std::string(kPassword) + "\r");
+    ASSERT_TRUE(p.WaitFor("Notenblick V 4.0")) << p.output();
+    p.Send("\r");
+    ASSERT_TRUE(p.WaitFor("Name der Arbeit")) << p.output();
+    const size_t typed = p.output().size();
+    p.Send("Q");
+    ASSERT_TRUE(p.WaitFor("Q", typed));
+    p.Signal(end.first);
+    p.Signal(end.second);
+    // Ended by a signal of the two, as without a handler.
+    const int status = p.WaitExit(60000);
+    EXPECT_TRUE(status == 128 + end.first || status == 128 + end.second) << status;
+    ASSERT_TRUE(fs::exists(rescue));
+    std::string plain;
+    ASSERT_EQ(AgeDecrypt(ReadAll(rescue), Secret(kPassword), plain), AgeStatus::kOk);
+    EXPECT_EQ(plain.substr(0, 1), "Q");
+  }
 }
 
 // Values a form held but had not taken are set aside in words beside the

@@ -193,9 +193,13 @@ FunctionEnd
 
 ; The program folder's ZEVA must not run while its files are replaced or
 ; removed: a program that runs holds its file, which then opens for no
-; writing. Asked again until it has ended; silent, or given up: exit 2.
+; writing. A program that has just ended, or a virus scanner looking at a
+; file just written, holds it for a moment: it is tried again for five
+; seconds before the teacher is asked. Asked again until it has ended;
+; silent, or given up: exit 2.
 !macro WaitForZeva un
 Function ${un}WaitForZeva
+  StrCpy $R9 0
   ${Do}
     ${IfNot} ${FileExists} "$INSTDIR\zeva.exe"
       Return
@@ -206,6 +210,12 @@ Function ${un}WaitForZeva
       FileClose $0
       Return
     ${EndIf}
+    ${If} $R9 < 10
+      IntOp $R9 $R9 + 1
+      Sleep 500
+      ${Continue}
+    ${EndIf}
+    StrCpy $R9 0
     MessageBox MB_RETRYCANCEL|MB_ICONEXCLAMATION "ZEVA läuft noch ($INSTDIR\zeva.exe).$\r$\n$\r$\nBitte ZEVA beenden (Beenden im Menü) und dann »Wiederholen« wählen." /SD IDCANCEL IDRETRY again
     SetErrorLevel 2
     Quit

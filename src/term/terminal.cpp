@@ -75,16 +75,21 @@ void RestoreFromSignal() {
 }
 
 // SIGTERM and SIGHUP held for the main loop (HoldEndSignals): the first one
-// is only noted and the main loop woken; a second one ends at once.
+// is only noted and the main loop woken. Those that follow while the rescue
+// is written are let go: a logout sends SIGTERM and then SIGHUP, a closed
+// terminal SIGHUP from the shell and from the kernel, and neither may cut
+// the rescue off (SIGKILL still ends a program that does not end).
 volatile sig_atomic_t gHoldEnd = 0;
 volatile sig_atomic_t gHeldSignal = 0;
 
 void Notify(char what);
 
 void OnEndSignal(int sig) {
-  if (gHoldEnd && (sig == SIGTERM || sig == SIGHUP) && gHeldSignal == 0) {
-    gHeldSignal = sig;
-    Notify('E');
+  if (gHoldEnd && (sig == SIGTERM || sig == SIGHUP)) {
+    if (gHeldSignal == 0) {
+      gHeldSignal = sig;
+      Notify('E');
+    }
     return;
   }
   RestoreFromSignal();

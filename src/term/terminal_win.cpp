@@ -63,9 +63,10 @@ BOOL WINAPI OnControl(DWORD type) {
   if (type != CTRL_CLOSE_EVENT && type != CTRL_LOGOFF_EVENT && type != CTRL_SHUTDOWN_EVENT &&
       type != CTRL_BREAK_EVENT && type != CTRL_C_EVENT)
     return FALSE;
-  if (gHoldEnd && gHeldSignal == 0) {
-    InterlockedExchange(&gHeldSignal, SIGTERM);
-    if (gWake) SetEvent(gWake);
+  if (gHoldEnd) {
+    // An event that follows the first (a logoff after the close) waits for
+    // the same rescue rather than ending the program in its middle.
+    if (InterlockedCompareExchange(&gHeldSignal, SIGTERM, 0) == 0 && gWake) SetEvent(gWake);
     if (gRescued) WaitForSingleObject(gRescued, 4000);
     return TRUE;
   }
