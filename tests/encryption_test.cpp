@@ -140,10 +140,14 @@ TEST_F(EncryptionTest, TurningItOnConvertsTheFolderAndLeavesNoPlainCopy) {
     words.push_back(st.LastName);
     words.push_back(st.FirstName);
   }
+  // Words of five letters at least: a shorter one turns up by chance in the
+  // random bytes and base64 text of an encrypted file now and then ("Ben" in
+  // a header's salt), while anything written in the clear holds the longer
+  // names too.
   for (const std::string& name : names) {
     const std::string bytes = ReadAll(h.tmp.path() / name);
     for (const std::string& w : words) {
-      if (w.size() >= 3) {
+      if (w.size() >= 5) {
         EXPECT_EQ(bytes.find(w), std::string::npos) << w << " in " << name;
       }
     }
