@@ -10,6 +10,7 @@
 #include "base/cp437.h"
 #include "base/error.h"
 #include "base/fileio.h"
+#include "base/local_time.h"
 #include "base/path_text.h"
 #include "base/vault.h"
 #include "core/deletion.h"
@@ -26,13 +27,7 @@ using ui::Cp;
 namespace {
 
 Day Today(const Zeva& z) {
-  const std::time_t t = z.now();
-  std::tm local{};
-#ifdef _WIN32
-  localtime_s(&local, &t);
-#else
-  localtime_r(&t, &local);
-#endif
+  const std::tm local = base::LocalTime(z.now());
   return Day{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
 }
 

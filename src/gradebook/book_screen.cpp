@@ -12,6 +12,7 @@
 #include "app/messages.h"
 #include "app/pick_list.h"
 #include "base/cp437.h"
+#include "base/local_time.h"
 #include "base/text_fit.h"
 #include "base/error.h"
 #include "base/path_text.h"
@@ -78,13 +79,7 @@ std::optional<int> NumberInput(Zeva& z, int row, const std::string& prompt, int 
 
 // Today as a mark's date: "04.01.2027".
 std::string TodayText(const Zeva& z) {
-  const std::time_t t = z.now();
-  std::tm local{};
-#ifdef _WIN32
-  localtime_s(&local, &t);
-#else
-  localtime_r(&t, &local);
-#endif
+  const std::tm local = base::LocalTime(z.now());
   auto two = [](int n) { return std::string(n < 10 ? "0" : "") + std::to_string(n); };
   return two(local.tm_mday) + "." + two(local.tm_mon + 1) + "." + std::to_string(local.tm_year + 1900);
 }

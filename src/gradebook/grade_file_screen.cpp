@@ -13,6 +13,7 @@
 #include "base/cp437.h"
 #include "base/error.h"
 #include "base/fileio.h"
+#include "base/local_time.h"
 #include "base/path_text.h"
 #include "base/text_fit.h"
 #include "base/vault.h"
@@ -32,16 +33,7 @@ std::string Lower(std::string s) {
   return s;
 }
 
-std::tm LocalNow() {
-  const std::time_t t = std::time(nullptr);
-  std::tm tm{};
-#ifdef _WIN32
-  localtime_s(&tm, &t);
-#else
-  localtime_r(&t, &tm);
-#endif
-  return tm;
-}
+std::tm LocalNow() { return base::LocalTime(std::time(nullptr)); }
 
 std::string Today() {
   const std::tm tm = LocalNow();

@@ -15,6 +15,7 @@
 #include "base/error.h"
 #include "base/file_read.h"
 #include "base/fileio.h"
+#include "base/local_time.h"
 
 namespace zeva::store {
 
@@ -710,12 +711,7 @@ std::vector<std::string> GradeFileChecks(const GradeFile& file, const std::vecto
 
 std::string GradeFileStamp(int64_t unixMilliseconds) {
   const std::time_t seconds = static_cast<std::time_t>(unixMilliseconds / 1000);
-  std::tm tm{};
-#ifdef _WIN32
-  localtime_s(&tm, &seconds);
-#else
-  localtime_r(&seconds, &tm);
-#endif
+  const std::tm tm = base::LocalTime(seconds);
   char text[40];
   const size_t n = std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &tm);
   std::string out(text, n);
