@@ -595,6 +595,37 @@ TEST(GradeFileBooks, ABookMadeBeforeBooksKeptTheirGroupIsMatchedOnceAndThenKeeps
   }
 }
 
+// A rescue of a book carries the book's group: the school's next file goes
+// into the book, never into the rescue, also where the rescue's name comes
+// first in the folder.
+TEST(GradeFileBooks, TheNextFileGoesIntoTheBookNotIntoItsRescue) {
+  Harness h;
+  testing::ShipSettings(h);
+  const fs::path gradeFile = h.tmp.path() / "notendatei.json";
+  Put(gradeFile, GradeFileOfNow());
+  ReadTheFile(h);
+  ASSERT_TRUE(h.Run([&] { RunZeva(h.z); }));
+  const fs::path made = h.tmp.path() / ("7b_Mathematik_" + YearInName() + ".notenbuch");
+  ASSERT_TRUE(fs::exists(made));
+  const fs::path rescue = h.tmp.path() / "RETTUNG.notenbuch";
+  const fs::path book = h.tmp.path() / ("Z7b_Mathematik_" + YearInName() + ".notenbuch");
+  Put(rescue, Bytes(made));
+  fs::rename(made, book);
+  const std::string rescued = Bytes(rescue), before = Bytes(book);
+
+  // The next file has other absences for the 7b's first student.
+  Put(gradeFile, GradeFileOfNow(".schueler[0].leistungsdaten[0].fehlstundenFach = 9"));
+  auto reading = StartIn(h.tmp.path());
+  reading->Keys({ui::kKeyEnter});  // the start's notice of the rescue
+  ReadTheFile(*reading);
+  ASSERT_TRUE(reading->Run([&] { RunZeva(reading->z); }));
+  const std::string notice = testing::BoxText(reading->kit.screen(), "ZEVA-Hinweis");
+  EXPECT_NE(notice.find(": vorhanden"), std::string::npos) << ScreenText(*reading);
+  EXPECT_EQ(Bytes(rescue), rescued) << "the file went into the rescue";
+  EXPECT_NE(Bytes(book), before) << "the book did not take the file";
+  EXPECT_EQ(BookFiles(h.tmp.path()), 3);
+}
+
 // The 7b's book read from the fixture at gradeFile (in h's folder), then,
 // in ZEVA started again: Neu, Nora typed in as joined, report grades
 // Özdemir 1, Brühl 3, Weiß 4, Neu 2, and Brühl marked as left.

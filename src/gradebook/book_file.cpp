@@ -171,6 +171,13 @@ bool BookEntryTyped() {
   return std::ranges::any_of(Entries(), [](const std::string* typed) { return !typed->empty(); });
 }
 
+bool IsBookRescueName(std::string_view name) {
+  if (name.ends_with(".age")) name.remove_suffix(4);
+  for (int n = 1; n <= 9; ++n)
+    if (name == BookRescueName(n)) return true;
+  return false;
+}
+
 void BookRescueNotice(Zeva& z) {
   std::vector<std::string> lines;
   for (int n = 1; n <= 9; ++n) {

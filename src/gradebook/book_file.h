@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 #include "gradebook/layer.h"
 #include "app/zeva.h"
@@ -74,6 +75,10 @@ class BookEntry {
   BookEntry(const BookEntry&) = delete;
   BookEntry& operator=(const BookEntry&) = delete;
 };
+
+// Whether name (a file name, also with ".age") is one of the names
+// RescueBook writes: RETTUNG.notenbuch, RETTUNG2.notenbuch, ...
+bool IsBookRescueName(std::string_view name);
 
 // At start: the rescue files of grade books an earlier run left, named.
 void BookRescueNotice(Zeva& z);

@@ -94,7 +94,8 @@ std::vector<std::pair<std::filesystem::path, GradeBook>> BooksIn(Zeva& z) {
   std::vector<std::pair<std::filesystem::path, GradeBook>> books;
   const std::string_view ext[] = {store::kGradeBookExtension};
   for (const std::string& e : GatherFiles(z.dir, ext)) {
-    if (IsFolderEntry(e)) continue;
+    // A rescue holds its book's group too: the file goes into the book.
+    if (IsFolderEntry(e) || IsBookRescueName(e)) continue;
     const std::filesystem::path p = EntryPath(z.dir, e);
     if (!z.BookFile.empty() && p == z.BookFile) {
       books.emplace_back(p, z.book);
