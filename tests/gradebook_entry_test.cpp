@@ -145,6 +145,45 @@ TEST(GradeBookEntry, ANewMarkProposesTodaysDate) {
   EXPECT_EQ(b.Marks[1].Date, "05.10.2026");
 }
 
+// A new mark's date must be a day of the calendar: each wrong one is said
+// and asked again, the next right one taken.
+TEST(GradeBookEntry, ANewMarksDateMustBeADayOfTheCalendar) {
+  const auto toTheDate = [](Folder& h) {
+    h.Keys({ui::kKeyF2, ui::kKeyDown, ui::kKeyEnter});
+    h.Type("g");
+    h.Keys({ui::kKeyIns, ui::kKeyDown, ui::kKeyEnter});
+    h.Type("Referat");
+    h.Keys({ui::kKeyEnter});
+  };
+  {
+    Folder h;
+    toTheDate(h);
+    h.Type("31.02.2027");
+    h.Keys({ui::kKeyEnter});
+    ASSERT_TRUE(h.Run());
+    std::string screen;
+    for (int r = 1; r <= 25; ++r) screen += h.Row(r) + "\n";
+    EXPECT_NE(screen.find("\"31.02.2027\" ist kein Datum (TT.MM.JJJJ) !"), std::string::npos) << screen;
+    EXPECT_NE(h.Row(21).find("Datum (Enter:"), std::string::npos) << "asked again\n" << screen;
+  }
+  Folder h;
+  const size_t marks = h.Mathe().Marks.size();
+  toTheDate(h);
+  const char* wrong[] = {"31.02.2027", "29.02.2027", "1.13.2026", "0.5.2026", "12.10.202", "gestern", "12.10.2026x"};
+  for (const char* w : wrong) {
+    h.Type(w);
+    h.Keys({ui::kKeyEnter});
+  }
+  h.Type("29.2.28");
+  h.Keys({ui::kKeyEnter, ui::kKeyEnter});
+  ASSERT_TRUE(h.Run());
+  EXPECT_EQ(h.dev.beeps(), static_cast<int>(std::size(wrong)));
+  const GradeBook b = h.Mathe();
+  ASSERT_EQ(b.Marks.size(), marks + 1);
+  EXPECT_EQ(b.Marks.back().Title, "Referat");
+  EXPECT_EQ(b.Marks.back().Date, "29.2.28");
+}
+
 // A test of March 2024 into the book of 2026/27: said and asked; n takes
 // nothing.
 TEST(GradeBookEntry, ATestOfAnotherSchoolYearIsSaidBeforeItIsTaken) {

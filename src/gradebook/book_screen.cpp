@@ -77,6 +77,26 @@ std::optional<int> NumberInput(Zeva& z, int row, const std::string& prompt, int 
   return std::stoi(text);
 }
 
+// Whether text is a day of the calendar as TT.MM.JJJJ or TT.MM.JJ (one digit
+// for the day or month will do).
+bool IsCalendarDay(const std::string& text) {
+  int d = 0, m = 0, y = 0, dn = 0, mn = 0, yn = 0;
+  size_t i = 0;
+  auto digits = [&](int& value, int& count) {
+    while (i < text.size() && text[i] >= '0' && text[i] <= '9' && count < 4) value = value * 10 + (text[i++] - '0'), ++count;
+  };
+  digits(d, dn);
+  if (i >= text.size() || text[i++] != '.') return false;
+  digits(m, mn);
+  if (i >= text.size() || text[i++] != '.') return false;
+  digits(y, yn);
+  if (i != text.size() || dn < 1 || dn > 2 || mn < 1 || mn > 2 || (yn != 2 && yn != 4)) return false;
+  if (yn == 2) y += 2000;
+  const bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+  const int days[] = {31, leap ? 29 : 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  return m >= 1 && m <= 12 && d >= 1 && d <= days[m - 1];
+}
+
 // Today as a mark's date: "04.01.2027".
 std::string TodayText(const Zeva& z) {
   const std::tm local = base::LocalTime(z.now());
@@ -637,8 +657,14 @@ void NewMarkColumn(Zeva& z) {
   std::string title = Input(z, 20, Cp("Bezeichnung (z.B. mündlich, Test, Referat) ? "));
   if (title.empty()) title = Utf8ToCp437("mündlich");
   const std::string today = TodayText(z);
-  std::string date = Input(z, 21, "Datum (Enter: " + today + ") ? ");
-  if (date.empty()) date = today;
+  std::string date;
+  for (;;) {
+    date = Input(z, 21, "Datum (Enter: " + today + ") ? ");
+    if (date.empty()) date = today;
+    if (IsCalendarDay(date)) break;
+    z.kit.Beep();
+    Say(z, "\"" + date + "\" ist kein Datum (TT.MM.JJJJ) !");
+  }
   const std::optional<int> weight = NumberInput(z, 22, "Gewicht im Bereich (Enter: 1) ? ", 1, 0, 100);
   if (!weight) {
     WaitKey(z);
