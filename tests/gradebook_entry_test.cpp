@@ -12,6 +12,7 @@
 #include "base/fileio.h"
 #include "core/gradebook.h"
 #include "gradebook/book_file.h"
+#include "gradebook_util.h"
 #include "harness.h"
 #include "shell/shell.h"
 #include "store/gradebook_format.h"
@@ -24,35 +25,14 @@ using testing::Harness;
 using testing::kKeyJa;
 using testing::kKeyNein;
 
-// A book of two students with one oral mark of the first half-year.
-GradeBook Book(const char* className, const char* subject) {
-  GradeBook b;
-  b.ClassName = className;
-  b.Subject = subject;
-  b.SchoolYear = "2026/27";
-  b.Categories = CategoryPresets()[0].Categories;
-  for (const auto& [last, first] : {std::pair{"Adam", "Ada"}, std::pair{"Berg", "Bea"}}) {
-    BookStudent s;
-    s.Id = NewStudentId(b);
-    s.LastName = last;
-    s.FirstName = first;
-    b.Students.push_back(s);
-  }
-  Mark oral;
-  oral.Id = "m1";
-  oral.Title = "mündlich";
-  oral.Date = "01.10.2026";
-  oral.CategoryIndex = 1;
-  b.Marks.push_back(oral);
-  return b;
-}
+using testing::OralBook;
 
 const fs::path kMathe = "7b_Mathematik_2026-27.notenbuch";
 
 struct Folder : Harness {
   Folder() {
     testing::ShipSettings(*this);
-    WriteFileAtomic(tmp.path() / kMathe, store::GradeBookBytes(Book("7b", "Mathematik")));
+    WriteFileAtomic(tmp.path() / kMathe, store::GradeBookBytes(OralBook()));
   }
   bool Run() {
     return Harness::Run([&] { RunZeva(z); });
@@ -62,7 +42,7 @@ struct Folder : Harness {
 
 TEST(GradeBookEntry, FTwoInTheOverviewLeadsToTheOtherBooks) {
   Folder h;
-  WriteFileAtomic(h.tmp.path() / "8a_Deutsch_2026-27.notenbuch", store::GradeBookBytes(Book("8a", "Deutsch")));
+  WriteFileAtomic(h.tmp.path() / "8a_Deutsch_2026-27.notenbuch", store::GradeBookBytes(OralBook("8a", "Deutsch")));
   h.Keys({ui::kKeyF2, ui::kKeyDown, ui::kKeyEnter, ui::kKeyEsc});
   ASSERT_TRUE(h.Run());
   ASSERT_NE(h.Row(24).find("F2: Notenbuch 7b Mathematik 2026/27"), std::string::npos) << h.Row(24);

@@ -17,6 +17,7 @@
 #include "base/fileio.h"
 #include "core/gradebook.h"
 #include "gradebook/book_file.h"
+#include "gradebook_util.h"
 #include "printer/pdf_printer.h"
 #include "harness.h"
 #include "run_program.h"
@@ -73,23 +74,7 @@ Exam OneTaskTest(const char* name, const char* date, std::initializer_list<Child
 
 void WriteTest(const fs::path& file, const Exam& t) { WriteFileAtomic(file, store::ExamFileBytes(t)); }
 
-// A book of the NRW preset (Klassenarbeiten, Sonstige Mitarbeit) with the
-// students named and the marks of the first half-year given.
-GradeBook SmallBook(std::initializer_list<std::pair<const char*, const char*>> names) {
-  GradeBook b;
-  b.ClassName = "7b";
-  b.Subject = "Mathematik";
-  b.SchoolYear = "2026/27";
-  b.Categories = CategoryPresets()[0].Categories;
-  for (const auto& [last, first] : names) {
-    BookStudent s;
-    s.Id = NewStudentId(b);
-    s.LastName = last;
-    s.FirstName = first;
-    b.Students.push_back(s);
-  }
-  return b;
-}
+using testing::SmallBook;
 
 const fs::path kBookName = "7b_Mathematik_2026-27.notenbuch";
 

@@ -14,6 +14,7 @@
 #include "base/fileio.h"
 #include "core/gradebook.h"
 #include "gradebook/book_file.h"
+#include "gradebook_util.h"
 #include "harness.h"
 #include "pty_program.h"
 #include "shell/shell.h"
@@ -29,29 +30,7 @@ using testing::kKeyNein;
 
 const fs::path kBookName = "7b_Mathematik_2026-27.notenbuch";
 
-// A book of two students with one oral mark of the first half-year, no
-// value given yet.
-GradeBook OralBook() {
-  GradeBook b;
-  b.ClassName = "7b";
-  b.Subject = "Mathematik";
-  b.SchoolYear = "2026/27";
-  b.Categories = CategoryPresets()[0].Categories;
-  for (const auto& [last, first] : {std::pair{"Adam", "Ada"}, std::pair{"Berg", "Bea"}}) {
-    BookStudent s;
-    s.Id = NewStudentId(b);
-    s.LastName = last;
-    s.FirstName = first;
-    b.Students.push_back(s);
-  }
-  Mark oral;
-  oral.Id = "m1";
-  oral.Title = "mündlich";
-  oral.Date = "01.10.2026";
-  oral.CategoryIndex = 1;
-  b.Marks.push_back(oral);
-  return b;
-}
+using testing::OralBook;
 
 // The value of the oral mark a book file gives its first student; "" when none.
 std::string FirstValue(const fs::path& file) {
