@@ -550,39 +550,17 @@ TEST_F(EncryptionTest, TheApprovalSheetSaysWhatIsStoredAndHow) {
 }
 
 // The real program in a terminal: a signal in the middle of work rescues the
-// unsaved test encrypted, and no plain copy is written.
+// unsaved test encrypted, and no plain copy is written. A logout sends
+// SIGTERM and then SIGHUP, a closed terminal SIGHUP from the shell and from
+// the kernel: the signal that follows while the rescue is written (half a
+// second of key derivation) must not cut it off.
 TEST_F(EncryptionTest, ASignalWritesAnEncryptedRescue) {
-  EncryptedFolder({{"MATHE.seq", kClass}});
-  PtyProgram p(h.tmp.path());
-  ASSERT_TRUE(p.WaitFor("Kennwort")) << p.output();
-  p.Send(std::string(kPassword) + "\r");
-  ASSERT_TRUE(p.WaitFor("Notenblick V 4.0")) << p.output();
-  p.Send("\r");
-  ASSERT_TRUE(p.WaitFor("Name der Arbeit")) << p.output();
-  const size_t typed = p.output().size();
-  p.Send("Q");
-  ASSERT_TRUE(p.WaitFor("Q", typed));
-  p.Signal(SIGTERM);
-  EXPECT_NE(p.WaitExit(60000), -1);
-  EXPECT_FALSE(fs::exists(h.tmp.path() / files::kRescueName));
-  const fs::path rescue = h.tmp.path() / (std::string(files::kRescueName) + ".age");
-  ASSERT_TRUE(fs::exists(rescue));
-  std::string plain;
-  ASSERT_EQ(AgeDecrypt(ReadAll(rescue), Secret(kPassword), plain), AgeStatus::kOk);
-  EXPECT_EQ(plain.substr(0, 1), "Q");
-}
-
-// A logout sends SIGTERM and then SIGHUP, a closed terminal SIGHUP from the
-// shell and from the kernel: the signal that follows while the rescue is
-// written (half a second of key derivation when encrypted) must not cut it
-// off.
-TEST_F(EncryptionTest, ASecondSignalWhileTheRescueIsWrittenDoesNotCutItOff) {
   const struct {
-    int first, second;
-  } ends[] = {{SIGTERM, SIGHUP}, {SIGHUP, SIGHUP}, {SIGHUP, SIGTERM}};
+    int first, second;  // second 0: one signal only
+  } ends[] = {{SIGTERM, 0}, {SIGTERM, SIGHUP}, {SIGHUP, SIGHUP}, {SIGHUP, SIGTERM}};
   EncryptedFolder({{"MATHE.seq", kClass}});
   for (const auto& end : ends) {
-    SCOPED_TRACE(std::string(strsignal(end.first)) + ", then " + strsignal(end.second));
+    SCOPED_TRACE(std::string(strsignal(end.first)) + (end.second ? std::string(", then ") + strsignal(end.second) : ""));
     const fs::path rescue = h.tmp.path() / (std::string(files::kRescueName) + ".age");
     fs::remove(rescue);
     PtyProgram p(h.tmp.path());
@@ -595,10 +573,11 @@ TEST_F(EncryptionTest, ASecondSignalWhileTheRescueIsWrittenDoesNotCutItOff) {
     p.Send("Q");
     ASSERT_TRUE(p.WaitFor("Q", typed));
     p.Signal(end.first);
-    p.Signal(end.second);
-    // Ended by a signal of the two, as without a handler.
+    if (end.second != 0) p.Signal(end.second);
+    // Ended by a signal it was sent, as without a handler.
     const int status = p.WaitExit(60000);
-    EXPECT_TRUE(status == 128 + end.first || status == 128 + end.second) << status;
+    EXPECT_TRUE(status == 128 + end.first || (end.second != 0 && status == 128 + end.second)) << status;
+    EXPECT_FALSE(fs::exists(h.tmp.path() / files::kRescueName));
     ASSERT_TRUE(fs::exists(rescue));
     std::string plain;
     ASSERT_EQ(AgeDecrypt(ReadAll(rescue), Secret(kPassword), plain), AgeStatus::kOk);
