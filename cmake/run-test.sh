@@ -28,7 +28,8 @@ while kill -0 "$pid" 2>/dev/null; do
 done
 cat "$out"
 if [ "$status" -eq 124 ] || [ "$status" -eq 137 ]; then
-  echo "run-test.sh: the test ran longer than $limit seconds and was ended (status $status)." >&2
+  # 124: ended at the limit; 137: killed (at the limit's grace, or from outside).
+  echo "run-test.sh: the test was ended or killed (status $status; its limit is $limit seconds)." >&2
   if command -v ps >/dev/null 2>&1; then
     echo "run-test.sh: processes running now:" >&2
     ps -eo pid,pgid,etimes,args 2>/dev/null | awk 'NR == 1 || ($3 > 5 && $4 !~ /^\[/)' | cut -c1-200 | head -40 >&2

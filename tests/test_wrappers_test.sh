@@ -32,7 +32,7 @@ kill "$(cat "$dir/left")" 2>/dev/null
 [ $(($(date +%s) - start)) -lt 60 ] || { echo "FAILED: the script waited for what the test left running"; failures=$((failures + 1)); }
 # Past the limit the test is ended, and said so.
 out=$(ZEVA_TEST_LIMIT=1 sh "$src/cmake/run-test.sh" sh -c 'echo begonnen; exec sleep 300' 2>&1); rc=$?
-check "the limit" 124 "$rc" "$out" "ran longer than 1 seconds"
+check "the limit" 124 "$rc" "$out" "its limit is 1 seconds"
 check "the limit keeps the output" 124 "$rc" "$out" "begonnen"
 
 # wine-test.sh, with a stand-in for wine-run.sh that runs its program as a
